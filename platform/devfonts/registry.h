@@ -1,0 +1,48 @@
+// The registry of public fonts: which fonts the device lists for a face
+// name, with their metrics records, and where each font's file is. The
+// default registry reads the installed bitmap fonts (fonts.dir of the 75 and
+// 100 dpi folders) and finds one outline font per face through fontconfig;
+// tests replace it with one of their own (synthetic metrics records).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+
+namespace pm {
+
+struct PublicFont {
+  FONTMETRICS metrics{};  // lMatch is unique among the fonts of a registry
+  std::string file;       // font file for FreeType; empty for synthetic fonts
+  long faceIndexInFile = 0;
+  // For fonts that stand in for a style the family lacks: draw the style
+  // by hand (bold by a second pass one pel to the right, italic by shear).
+  bool synthesiseBold = false;
+  bool synthesiseItalic = false;
+};
+
+class FontRegistry {
+ public:
+  virtual ~FontRegistry() = default;
+  // Every public font of the face (matched without regard to the case of A
+  // to Z), in a fixed order: the bitmap fonts, then the outline font.
+  virtual std::vector<const PublicFont*> FontsOfFace(const std::string& faceName) const = 0;
+  // The font with that match number, or null.
+  virtual const PublicFont* FontByMatch(LONG match) const = 0;
+  // The outline font that stands for the face in the given selection
+  // (FATTR_SEL_BOLD and FATTR_SEL_ITALIC of fsSelection), or null.
+  virtual const PublicFont* OutlineFont(const std::string& faceName, USHORT selection) const = 0;
+};
+
+// The registry in use; built from the installed fonts on first use.
+const FontRegistry& PublicFonts();
+// Replaces the registry (tests); null returns to the installed fonts.
+// Returns the registry that was in use before, if it was a replaced one.
+std::unique_ptr<FontRegistry> ReplacePublicFonts(std::unique_ptr<FontRegistry> registry);
+
+// The display's font resolution: 100 by 100 dots per inch.
+inline constexpr LONG kDisplayFontResolution = 100;
+
+}  // namespace pm

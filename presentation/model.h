@@ -1,0 +1,66 @@
+// The records of a loaded presentation, and the three operations that
+// build them while a presentation file is read.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "fonts/fonts.h"
+#include "platform/pm.h"
+
+struct Line {
+  Line* next = nullptr;
+  std::string text;
+  std::int32_t colour = CLR_BLACK;
+  const FontEntry* font = nullptr;
+  std::uint16_t align = 0;
+  POINTL textBox[TXTBOX_COUNT] = {};
+  std::uint16_t shadow = 0;
+  std::uint16_t depth = 0;
+};
+
+struct Sheet {
+  Sheet* next = nullptr;
+  Sheet* forward = nullptr;
+  Sheet* back = nullptr;
+  Line* lines = nullptr;
+  std::uint16_t mode = 0;
+  std::int16_t number = 0;
+  std::int16_t nextNumber = 0;
+};
+
+struct Presentation {
+  std::optional<std::string> title;  // none until a title entry is read
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+  Sheet* sheets = nullptr;
+};
+
+inline constexpr std::uint16_t kFxShadow = 0x01;
+inline constexpr std::uint16_t kFxDepth = 0x02;
+
+struct LineStyle {
+  std::int32_t colour = CLR_BLACK;
+  std::optional<std::string> text;  // the pending line; none when no line is pending
+  std::string face = "Helv";
+  std::uint16_t align = 'C';
+  std::uint16_t typeBits = 0;
+  std::uint16_t point = 12;
+  std::uint16_t fxBits = 0;
+};
+
+// The one presentation of the program.
+extern Presentation presentation;
+
+// The default line style (every field at its default).
+extern const LineStyle kDefaultLineStyle;
+
+// Turns the pending line, if any, into a Line at the end of the sheet's
+// lines, with its font and measured text box.
+void CompleteLine(Sheet& building, LineStyle& style);
+// Stores a copy of the sheet being built, if it has a number, at the end of
+// the presentation's sheets, and readies it for the next sheet.
+void CompleteSheet(Presentation& presentation, Sheet& building);
+// Sets every sheet's forward and back links from the numbers.
+void LinkSheets(Presentation& presentation);

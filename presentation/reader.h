@@ -1,0 +1,24 @@
+// The presentation file reader.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+inline constexpr int kUnknownKeyword = 256;
+
+// Reads the file into the presentation; 1 on success, 0 on failure (after a
+// message box).
+int LoadPresentation(const char* path);
+// The code of the keyword table, or kUnknownKeyword.
+int LookUpKeyword(std::string_view word);
+// Prepares the presentation for a new file.
+void ResetPresentation();
+// Sets width and height of the presentation as far as the argument allows.
+void ParsePageSize(std::string_view argument);
+std::uint16_t ParseTypeBits(std::string_view argument);
+std::uint16_t ParseFxBits(std::string_view argument);
+// The colour index of a colour name; CLR_BLACK for a name not in the table.
+std::int32_t LookUpColour(std::string_view argument);
+// A number of a sheet, next or point entry: optional sign and digits; no
+// digit gives 0. The value is cut to 32 bits; callers keep the low 16.
+std::int32_t ParseNumber(std::string_view argument);
