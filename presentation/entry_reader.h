@@ -4,13 +4,15 @@
 // the line feed. Also used by the authors' tool, which reports line numbers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 struct Entry {
   std::string keyword;
-  std::string argument;  // the argument in force (carried over when none was read)
+  std::string argument;            // the argument in force (carried over when none was read)
   bool argumentRead = false;       // false: the file ended before an argument
   std::uint32_t keywordLine = 0;   // 1-based line of the keyword in the file
   std::uint32_t argumentLine = 0;  // 1-based line where the argument starts
@@ -26,16 +28,27 @@ class EntryReader {
   bool Next(Entry& entry);
   // True once a read error (not the end of the file) stopped the reading.
   bool Failed() const { return failed_; }
+  // The errno of the read error that stopped the reading; 0 without one.
+  int ErrorNumber() const { return errorNumber_; }
 
  private:
-  int Get();    // next character after the CR LF and Ctrl-Z rules, or EOF
-  int Peek();
+  static constexpr int kNothingPushed = -2;
+
+  int Get();  // next character after the CR LF and Ctrl-Z rules, or EOF
+  void Unget(int c);
   int RawGet();
+  int RawPeek();
+  bool Fill();
 
   std::FILE* file_;
   bool failed_ = false;
+  int errorNumber_ = 0;
   bool atEnd_ = false;
-  int pushed_ = -2;  // one character read ahead; -2 for none
+  int pushed_ = kNothingPushed;  // one character read ahead
   std::uint32_t line_ = 1;
   std::string argument_;
+  std::uint32_t argumentLine_ = 0;
+  std::array<unsigned char, 4096> buffer_{};
+  std::size_t position_ = 0;
+  std::size_t length_ = 0;
 };

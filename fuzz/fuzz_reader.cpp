@@ -1,0 +1,59 @@
+// Feeds arbitrary bytes to the presentation file reader as a file.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fonts/testing.h"
+#include "platform/pm.h"
+#include "presentation/reader.h"
+#include "presentation/testing.h"
+#include "render/canvas.h"
+
+namespace {
+
+// The program never frees records or font cache entries. The records are
+// released after every run; the font cache only every so many runs, since
+// it then needs a fresh canvas and a new font catalogue.
+constexpr int kRunsBetweenFontResets = 4096;
+
+std::string inputPath;
+int runsSinceReset = 0;
+
+ULONG SilentMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) { return MBID_ENTER; }
+
+void RemoveInputFile() { std::remove(inputPath.c_str()); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  SetMessageBoxProvider(SilentMessageBox);
+  CreateCanvas();
+  const char* directory = std::getenv("TMPDIR");
+  inputPath = std::string(directory && *directory ? directory : "/tmp") + "/tavolux-fuzz-reader-" +
+              std::to_string(::getpid()) + ".tvx";
+  std::atexit(RemoveInputFile);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(inputPath.c_str(), "wb");
+  if (file == nullptr) return 0;
+  const bool written = std::fwrite(data, 1, size, file) == size;
+  if (std::fclose(file) != 0 || !written) return 0;
+
+  LoadPresentation(inputPath.c_str());
+
+  ReleasePresentationsForTesting();
+  if (++runsSinceReset == kRunsBetweenFontResets) {
+    runsSinceReset = 0;
+    ResetFontsForTesting();
+    // Logical fonts stay in the old presentation space, so go on in a fresh
+    // canvas, whose making runs the font catalogue again.
+    CreateCanvas();
+  }
+  return 0;
+}

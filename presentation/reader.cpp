@@ -1,0 +1,325 @@
+// The presentation file reader: opens the file, carries out its entries in
+// file order and links the sheets.
+#include "presentation/reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/pm.h"
+#include "presentation/entry_reader.h"
+#include "presentation/model.h"
+#include "render/canvas.h"
+#include "render/page_background.h"
+
+namespace {
+
+enum KeywordCode : int {
+  kTitle = 0,
+  kSize = 1,
+  kPage = 2,
+  kSheet = 3,
+  kMode = 4,
+  kNext = 5,
+  kLine = 6,
+  kAlign = 7,
+  kFont = 8,
+  kType = 9,
+  kPoint = 10,
+  kColour = 11,
+  kSub = 12,
+  kBitmap = 13,
+  kFx = 14,
+};
+
+// The keywords in the order of their codes.
+constexpr std::array<std::string_view, 15> kKeywords = {
+    "title", "size", "page",  "sheet",  "mode", "next",   "line", "align",
+    "font",  "type", "point", "colour", "sub",  "bitmap", "fx"};
+static_assert(kKeywords.size() == kFx + 1 && kKeywords[kColour] == "colour");
+
+struct ColourName {
+  std::string_view name;
+  std::int32_t index;
+};
+
+constexpr std::array<ColourName, 16> kColours = {{
+    {"white", CLR_WHITE},
+    {"black", CLR_BLACK},
+    {"blue", CLR_BLUE},
+    {"red", CLR_RED},
+    {"pink", CLR_PINK},
+    {"green", CLR_GREEN},
+    {"cyan", CLR_CYAN},
+    {"yellow", CLR_YELLOW},
+    {"darkgray", CLR_DARKGRAY},
+    {"darkblue", CLR_DARKBLUE},
+    {"darkred", CLR_DARKRED},
+    {"darkpink", CLR_DARKPINK},
+    {"darkgreen", CLR_DARKGREEN},
+    {"darkcyan", CLR_DARKCYAN},
+    {"brown", CLR_BROWN},
+    {"palegray", CLR_PALEGRAY},
+}};
+
+struct LetterBit {
+  char letter;  // lower case; the upper-case letter sets the same bit
+  std::uint16_t bit;
+};
+
+constexpr std::array<LetterBit, 4> kTypeLetters = {{
+    {'b', FATTR_SEL_BOLD},
+    {'i', FATTR_SEL_ITALIC},
+    {'u', FATTR_SEL_UNDERSCORE},
+    {'s', FATTR_SEL_STRIKEOUT},
+}};
+
+constexpr std::array<LetterBit, 2> kFxLetters = {{
+    {'s', kFxShadow},
+    {'d', kFxDepth},
+}};
+
+constexpr char kMessageTitle[] = "Tavolux!";
+
+// Only the letters A to Z are folded; no locale takes part.
+constexpr char FoldCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+constexpr std::uint16_t UpperCase(std::uint16_t c) {
+  return c >= 'a' && c <= 'z' ? static_cast<std::uint16_t>(c - 'a' + 'A') : c;
+}
+
+constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+constexpr bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The first character of an argument as a code 0 to 255; 0 for an empty one.
+std::uint16_t FirstCharacter(std::string_view argument) {
+  return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
+}
+
+std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
+  std::uint16_t bits = 0;
+  for (char c : argument) {
+    for (const LetterBit& entry : letters) {
+      if (FoldCase(c) == entry.letter) bits |= entry.bit;
+    }
+  }
+  return bits;
+}
+
+// Reads a number from position on: white space, an optional sign, decimal
+// digits. Without a digit there is no number. The value wraps at 32 bits.
+std::optional<std::int32_t> ReadNumber(std::string_view text, std::size_t& position) {
+  while (position < text.size() && IsWhite(text[position])) ++position;
+  bool negative = false;
+  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
+    negative = text[position] == '-';
+    ++position;
+  }
+  const std::size_t firstDigit = position;
+  std::uint32_t value = 0;
+  while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
+    value = value * 10u + static_cast<std::uint32_t>(text[position] - '0');
+    ++position;
+  }
+  if (position == firstDigit) return std::nullopt;
+  if (negative) value = 0u - value;
+  return static_cast<std::int32_t>(value);
+}
+
+std::int16_t LowSixteenBits(std::int32_t value) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
+}
+
+void ShowFailure(const std::string& text) {
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), kMessageTitle, 0,
+                MB_ENTER | MB_ICONEXCLAMATION);
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a regular file for reading. Anything else (a directory, a device, a
+// pipe) counts as a file that cannot be opened; the descriptor is opened
+// without blocking so that a pipe with no writer cannot hang the reader.
+FileHandle OpenPresentationFile(const char* path) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) {
+    ::close(fd);
+    return nullptr;
+  }
+  return FileHandle(file);
+}
+
+// The reader's working state during one load.
+struct Load {
+  LineStyle style = kDefaultLineStyle;
+  Sheet building{};
+};
+
+// Carries out one entry as the keyword table says.
+void CarryOut(int code, const std::string& argument, Load& load) {
+  switch (code) {
+    case kTitle:
+      presentation.title = argument;
+      break;
+    case kSize:
+      ParsePageSize(argument);
+      break;
+    case kPage:
+      LoadPageBackground(PageBackground.ps, argument.c_str());
+      break;
+    case kSheet:
+      CompleteLine(load.building, load.style);
+      CompleteSheet(presentation, load.building);
+      load.building.number = LowSixteenBits(ParseNumber(argument));
+      break;
+    case kMode:
+      load.building.mode = UpperCase(FirstCharacter(argument));
+      break;
+    case kNext:
+      load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
+      break;
+    case kLine:
+      CompleteLine(load.building, load.style);
+      load.style.text = argument;
+      break;
+    case kAlign:
+      load.style.align = FirstCharacter(argument);
+      break;
+    case kFont:
+      load.style.face = argument;
+      break;
+    case kType:
+      load.style.typeBits = ParseTypeBits(argument);
+      break;
+    case kPoint:
+      load.style.point = static_cast<std::uint16_t>(LowSixteenBits(ParseNumber(argument)));
+      break;
+    case kColour:
+      load.style.colour = LookUpColour(argument);
+      break;
+    case kFx:
+      load.style.fxBits = ParseFxBits(argument);
+      break;
+    case kSub:
+    case kBitmap:
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int LoadPresentation(const char* path) {
+  // 1. Open the file; if that fails, nothing changes.
+  FileHandle file = OpenPresentationFile(path);
+  if (!file) {
+    ShowFailure("Presentation file '" + std::string(path ? path : "") + "' not found");
+    return 0;
+  }
+
+  // 2. Clear the page size, the page background and the list of sheets.
+  ResetPresentation();
+
+  // 3. Default style, nothing built yet, argument empty.
+  Load load;
+  EntryReader reader(file.get());
+  Entry entry;
+
+  // 4. Carry out the entries until the file ends.
+  while (reader.Next(entry)) {
+    const int code = LookUpKeyword(entry.keyword);
+    if (code == kUnknownKeyword) {
+      ShowFailure("Fout in presentatie bestand. (" + entry.keyword + ")");
+      return 0;
+    }
+    CarryOut(code, entry.argument, load);
+  }
+  // A read error ends the reading like an unrecognised entry: what was
+  // stored stays, unlinked; the pending line and sheet are dropped.
+  if (reader.Failed()) {
+    ShowFailure("Fout in presentatie bestand. (" +
+                std::string(std::strerror(reader.ErrorNumber())) + ")");
+    return 0;
+  }
+
+  // 5. Complete the last line and sheet, then link the sheets.
+  CompleteLine(load.building, load.style);
+  CompleteSheet(presentation, load.building);
+  LinkSheets(presentation);
+
+  // 6. The file closes as it goes out of scope.
+  return 1;
+}
+
+int LookUpKeyword(std::string_view word) {
+  for (std::size_t code = 0; code < kKeywords.size(); ++code) {
+    if (EqualIgnoringCase(word, kKeywords[code])) return static_cast<int>(code);
+  }
+  return kUnknownKeyword;
+}
+
+void ResetPresentation() {
+  presentation.width = 0;
+  presentation.height = 0;
+  PageBackground.loaded = 0;
+  presentation.sheets = nullptr;
+}
+
+void ParsePageSize(std::string_view argument) {
+  std::size_t position = 0;
+  const std::optional<std::int32_t> width = ReadNumber(argument, position);
+  if (!width) return;
+  presentation.width = *width;
+  if (position >= argument.size() || argument[position] != ',') return;
+  ++position;
+  const std::optional<std::int32_t> height = ReadNumber(argument, position);
+  if (!height) return;
+  presentation.height = *height;
+}
+
+std::uint16_t ParseTypeBits(std::string_view argument) {
+  return ParseLetters(argument, kTypeLetters);
+}
+
+std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxLetters); }
+
+std::int32_t LookUpColour(std::string_view argument) {
+  for (const ColourName& colour : kColours) {
+    if (EqualIgnoringCase(argument, colour.name)) return colour.index;
+  }
+  return CLR_BLACK;
+}
+
+std::int32_t ParseNumber(std::string_view argument) {
+  std::size_t position = 0;
+  return ReadNumber(argument, position).value_or(0);
+}

@@ -1,0 +1,168 @@
+// The character and entry rules, with line numbers, as the authors' tool
+// sees them; and what a read error does.
+#include "presentation/entry_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ExpectedEntry {
+  std::string keyword;
+  std::string argument;
+  bool argumentRead;
+  std::uint32_t keywordLine;
+  std::uint32_t argumentLine;
+};
+
+struct EntryCase {
+  const char* name;
+  std::string bytes;
+  std::vector<ExpectedEntry> entries;
+};
+
+// A file of the given bytes, removed when closed.
+std::FILE* FileOf(const std::string& bytes) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return nullptr;
+  EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file), bytes.size());
+  std::rewind(file);
+  return file;
+}
+
+std::vector<Entry> ReadAll(std::FILE* file, bool& failed) {
+  EntryReader reader(file);
+  std::vector<Entry> entries;
+  Entry entry;
+  while (reader.Next(entry)) entries.push_back(entry);
+  failed = reader.Failed();
+  return entries;
+}
+
+// The reader's buffer holds 4096 bytes; these put a CR LF pair and a Ctrl-Z
+// across its edge.
+const std::string kPadding(4096 - 6, 'p');  // "line " + padding + 1 byte reaches 4096
+
+const std::vector<EntryCase> kEntryCases = {
+    {"KeywordAndArgument", "title A tale\n", {{"title", "A tale", true, 1, 1}}},
+    {"IndentationAndBlankLines",
+     "\n\n  line  x y \n\n\tsheet 2",
+     {{"line", "x y ", true, 3, 3}, {"sheet", "2", true, 5, 5}}},
+    {"KeywordAloneTakesTheNextNonBlankLine",
+     "sheet\n\n   line Hello\nfont Helv\n",
+     {{"sheet", "line Hello", true, 1, 3}, {"font", "Helv", true, 4, 4}}},
+    {"CrLfCountsAsOneLineEnd",
+     "a 1\r\n\r\nb 2\r\n",
+     {{"a", "1", true, 1, 1}, {"b", "2", true, 3, 3}}},
+    {"LoneCrIsWhiteSpaceAndNoLineEnd",
+     "a\r1\rz\nb 2",
+     {{"a", "1\rz", true, 1, 1}, {"b", "2", true, 2, 2}}},
+    {"FinalCtrlZEndsTheFile", "a 1\x1A", {{"a", "1", true, 1, 1}}},
+    {"CtrlZInTheMiddleIsACharacter",
+     "a 1\x1A\nb\x1A 2\n",
+     {{"a", "1\x1A", true, 1, 1}, {"b\x1A", "2", true, 2, 2}}},
+    {"CtrlZAloneIsAnEmptyFile", "\x1A", {}},
+    {"CtrlZBeforeTheEndIsAKeyword", "\x1A\n", {{"\x1A", "", false, 1, 0}}},
+    {"ArgumentCarriedOverAtTheEnd",
+     "a first\nb",
+     {{"a", "first", true, 1, 1}, {"b", "first", false, 2, 1}}},
+    {"FirstKeywordWithoutArgumentHasAnEmptyOne", "  only \n\n", {{"only", "", false, 1, 0}}},
+    {"OtherControlBytesAreCharacters",
+     std::string("k\x01 \x80\xFF\0x\n", 8),
+     {{"k\x01", std::string("\x80\xFF\0x", 4), true, 1, 1}}},
+    {"VerticalTabAndFormFeedAreWhite", "\v\fa\v\f1\n", {{"a", "1", true, 1, 1}}},
+    {"CrLfAcrossTheBufferEdge",
+     "line " + kPadding + "\r\nnext 2\n",
+     {{"line", kPadding, true, 1, 1}, {"next", "2", true, 2, 2}}},
+    {"CtrlZAtTheBufferEdgeIsACharacter",
+     "line " + kPadding +
+         "\x1A"
+         "after\n",
+     {{"line",
+       kPadding + "\x1A"
+                  "after",
+       true, 1, 1}}},
+    {"FinalCtrlZAtTheBufferEdge", "line " + kPadding + "\x1A", {{"line", kPadding, true, 1, 1}}},
+};
+
+// Cases show under their names in test listings.
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
+class EntryCaseTest : public ::testing::TestWithParam<EntryCase> {};
+
+TEST_P(EntryCaseTest, ReadsTheEntries) {
+  const EntryCase& c = GetParam();
+  std::FILE* file = FileOf(c.bytes);
+  ASSERT_NE(file, nullptr);
+  bool failed = true;
+  const std::vector<Entry> entries = ReadAll(file, failed);
+  std::fclose(file);
+  EXPECT_FALSE(failed);
+  ASSERT_EQ(entries.size(), c.entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(entries[i].keyword, c.entries[i].keyword);
+    EXPECT_EQ(entries[i].argument, c.entries[i].argument);
+    EXPECT_EQ(entries[i].argumentRead, c.entries[i].argumentRead);
+    EXPECT_EQ(entries[i].keywordLine, c.entries[i].keywordLine);
+    EXPECT_EQ(entries[i].argumentLine, c.entries[i].argumentLine);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EntryCaseTest, ::testing::ValuesIn(kEntryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stream that gives its bytes and then fails with EIO.
+struct FailingStream {
+  std::string bytes;
+  std::size_t position = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buffer, std::size_t size) {
+  auto* stream = static_cast<FailingStream*>(cookie);
+  if (stream->position == stream->bytes.size()) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = std::min(size, stream->bytes.size() - stream->position);
+  std::memcpy(buffer, stream->bytes.data() + stream->position, count);
+  stream->position += count;
+  return static_cast<ssize_t>(count);
+}
+
+struct ReadErrorCase {
+  const char* bytes;
+  std::vector<std::string> keywords;  // the entries handed out before the error
+};
+
+TEST(EntryReaderReadError, EndsTheReadingAndHandsOutOnlyWholeEntries) {
+  const ReadErrorCase cases[] = {
+      {"", {}},
+      {"title A\nline B\n", {"title", "line"}},  // the error comes after a whole entry
+      {"title A\nline B", {"title"}},            // the error cuts the argument short
+      {"title A\nline", {"title"}},              // ... or the keyword
+  };
+  for (const ReadErrorCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    FailingStream stream{c.bytes};
+    std::FILE* file = ::fopencookie(&stream, "r", {ReadThenFail, nullptr, nullptr, nullptr});
+    ASSERT_NE(file, nullptr);
+    EntryReader reader(file);
+    std::vector<std::string> keywords;
+    Entry entry;
+    while (reader.Next(entry)) keywords.push_back(entry.keyword);
+    EXPECT_EQ(keywords, c.keywords);
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.ErrorNumber(), EIO);
+    EXPECT_FALSE(reader.Next(entry)) << "reading went on after the error";
+    std::fclose(file);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,462 @@
+// The presentation file reader: the worked example, the reader's edge cases
+// as one table, and the failures.
+#include "presentation/reader.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <optional>
+
+#include "fonts/fonts.h"
+#include "render/canvas.h"
+#include "support.h"
+
+namespace {
+
+constexpr std::uint16_t kFaceHelv = 2;
+constexpr std::uint16_t kFaceTmsRmn = 3;
+
+constexpr char kGardenPlan[] =
+    "title Garden plan\n"
+    "size 600,400\n"
+    "sheet 1\n"
+    "next 2\n"
+    "line Garden plan\n"
+    "font Tms Rmn\n"
+    "point 24\n"
+    "colour darkblue\n"
+    "fx S\n"
+    "line Spring\n"
+    "point 14\n"
+    "colour black\n"
+    "fx none\n"
+    "sheet 2\n"
+    "mode bullets\n"
+    "next 1\n"
+    "line Beds\n"
+    "align L\n"
+    "type B\n"
+    "line Paths\n"
+    "type normal\n"
+    "line Pond\n"
+    "colour red\n";
+
+struct ExpectedLine {
+  const char* text;
+  std::uint16_t face;
+  std::uint16_t point;
+  std::uint16_t typeBits;
+  std::int32_t colour;
+  char align;
+  std::uint16_t shadow;
+  std::uint16_t depth;
+};
+
+void ExpectLine(const Line& line, const ExpectedLine& expected) {
+  SCOPED_TRACE(expected.text);
+  EXPECT_EQ(line.text, expected.text);
+  ASSERT_NE(line.font, nullptr);
+  EXPECT_EQ(line.font->faceIndex, expected.face);
+  EXPECT_EQ(line.font->point, expected.point);
+  EXPECT_EQ(line.font->typeBits, expected.typeBits);
+  EXPECT_EQ(line.colour, expected.colour);
+  EXPECT_EQ(line.align, static_cast<std::uint16_t>(expected.align));
+  EXPECT_EQ(line.shadow, expected.shadow);
+  EXPECT_EQ(line.depth, expected.depth);
+}
+
+using ReaderTest = PresentationTest;
+
+TEST_F(ReaderTest, GardenPlanGivesTheRecordsOfEachEntry) {
+  ASSERT_EQ(LoadPresentation(WriteFile("garden.tvx", kGardenPlan).c_str()), 1);
+  EXPECT_TRUE(ShownMessages().empty());
+
+  ASSERT_TRUE(presentation.title.has_value());
+  EXPECT_EQ(*presentation.title, "Garden plan");
+  EXPECT_EQ(presentation.width, 600);
+  EXPECT_EQ(presentation.height, 400);
+
+  const std::vector<const Sheet*> sheets = SheetsInOrder();
+  ASSERT_EQ(sheets.size(), 2u);
+  const Sheet& first = *sheets[0];
+  const Sheet& second = *sheets[1];
+
+  EXPECT_EQ(first.number, 1);
+  EXPECT_EQ(first.nextNumber, 2);
+  EXPECT_EQ(first.mode, 0);
+  EXPECT_EQ(first.forward, &second);
+  EXPECT_EQ(first.back, &second);
+  const std::vector<const Line*> firstLines = LinesOf(first);
+  ASSERT_EQ(firstLines.size(), 2u);
+  ExpectLine(*firstLines[0], {"Garden plan", kFaceTmsRmn, 24, 0, CLR_DARKBLUE, 'C', 2, 0});
+  ExpectLine(*firstLines[1], {"Spring", kFaceTmsRmn, 14, 0, CLR_BLACK, 'C', 0, 0});
+
+  EXPECT_EQ(second.number, 2);
+  EXPECT_EQ(second.nextNumber, 1);
+  EXPECT_EQ(second.mode, 'B');
+  EXPECT_EQ(second.forward, &first);
+  EXPECT_EQ(second.back, &first);
+  const std::vector<const Line*> secondLines = LinesOf(second);
+  ASSERT_EQ(secondLines.size(), 3u);
+  ExpectLine(*secondLines[0], {"Beds", kFaceTmsRmn, 14, FATTR_SEL_BOLD, CLR_BLACK, 'L', 0, 0});
+  ExpectLine(*secondLines[1], {"Paths", kFaceTmsRmn, 14, 0, CLR_BLACK, 'L', 0, 0});
+  ExpectLine(*secondLines[2], {"Pond", kFaceTmsRmn, 14, 0, CLR_RED, 'L', 0, 0});
+}
+
+// Where the file of a case comes from.
+enum class Source { kFile, kMissing, kDirectory, kFifo, kDevice, kReadError, kEmptyPath };
+
+constexpr char kFirstFile[] = "title First\nsize 10,20\npage none.bmp\nsheet 1\nline A\n";
+constexpr char kFirstDescribed[] = "'First' 10x20 | 1 fwd=- back=-: 'A'";
+
+struct ReaderCase {
+  const char* name;
+  std::string bytes;
+  std::string described;  // DescribePresentation() afterwards
+  int result = 1;
+  std::vector<std::string> messages = {};  // "%PATH%" stands for the path
+  Source source = Source::kFile;
+  const char* before = nullptr;  // a file loaded first
+  const char* fileName = "case.tvx";
+};
+
+std::string Replaced(std::string text, std::string_view what, std::string_view with) {
+  for (std::size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
+}
+
+const std::string kLongText(300, 'w');
+
+const std::vector<ReaderCase> kReaderCases = {
+    {"KeywordsAndColoursIgnoreLetterCase",
+     "TITLE Big\nSheet 1\nLINE a\nColour RED\nline b\ncolour DarkBlue\n",
+     "'Big' 0x0 | 1 fwd=- back=-: 'a' colour=2 'b' colour=9"},
+    {"KeywordAloneTakesTheNextLineAsArgument",
+     "sheet 1\nline A\nsheet\nline Hello\nsheet 2\nline B\n",
+     "- 0x0 | 1 fwd=- back=-: 'A' | 2 fwd=- back=-: 'B'"},
+    {"TrailingBlanksCountInLinesAndColours", "sheet 1\nline Hi \t\ncolour red \nline  \t Lo\n",
+     "- 0x0 | 1 fwd=- back=-: 'Hi \t' 'Lo'"},
+    {"CrLfReadsAsLf", "title T\r\nsheet 1\r\nline A\r\ncolour red\r\n\r\nline B\r\n",
+     "'T' 0x0 | 1 fwd=- back=-: 'A' colour=2 'B' colour=2"},
+    {"LoneCarriageReturnIsKept", "sheet 1\nline A\r\r\nline B\rC\n",
+     "- 0x0 | 1 fwd=- back=-: 'A\r' 'B\rC'"},
+    {"FinalCtrlZIsNotRead", "sheet 1\nline A\x1A", "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"CtrlZAfterLastLineEndIsNotRead", "sheet 1\nline A\n\x1A", "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"CtrlZInsideALineIsACharacter",
+     "sheet 1\nline A\x1A"
+     "B\n",
+     "- 0x0 | 1 fwd=- back=-: 'A\x1A"
+     "B'"},
+    {"OnlyTheVeryLastCtrlZIsDropped", "sheet 1\nline A\x1A\x1A", "- 0x0 | 1 fwd=- back=-: 'A\x1A'"},
+    {"LastEntryWithoutLineEnd", "sheet 1\nline A\ncolour red",
+     "- 0x0 | 1 fwd=- back=-: 'A' colour=2"},
+    {"TrailingBlankLinesChangeNothing", "sheet 1\nline A\n\n \t\n\n",
+     "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"EmptyFile", "", "- 0x0"},
+    {"WhiteSpaceOnlyFile", " \n\t\r\n\v\f\r", "- 0x0"},
+    {"EntriesBeforeTheFirstSheetBelongToIt", "line A\nmode bullets\nnext 3\nsheet 1\nline B\n",
+     "- 0x0 | 1 mode=B next=3 fwd=- back=-: 'A' 'B'"},
+    {"SheetZeroJoinsTheNextSheet", "sheet 0\nline A\nsheet 2\nline B\n",
+     "- 0x0 | 2 fwd=- back=-: 'A' 'B'"},
+    {"SheetWithoutDigitsLosesItsLinesAtTheEnd", "sheet 1\nline A\nsheet x\nline B\n",
+     "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"NumbersKeepTheirLowSixteenBits", "sheet 65537\nnext -65535\npoint 65560\nline A\n",
+     "- 0x0 | 1 next=1 fwd=1 back=1: 'A' point=24"},
+    {"TypeLetters", "sheet 1\nline A\ntype plain\nline B\ntype normal\nline C\ntype bius\n",
+     "- 0x0 | 1 fwd=- back=-: 'A' type=1 'B' 'C' type=51"},
+    {"FxLettersScaleWithThePoint",
+     "sheet 1\nfx shadow\nline A\nline B\npoint 24\nline C\nfx none\nline D\nfx D\n",
+     "- 0x0 | 1 fwd=- back=-: 'A' shadow=1 'B' point=24 shadow=2 depth=1 'C' point=24 "
+     "'D' point=24 depth=1"},
+    {"AlignIsStoredAsWrittenModeUpperCased", "mode xyz\nsheet 1\nalign c\nline A\n",
+     "- 0x0 | 1 mode=X fwd=- back=-: 'A' align=c"},
+    {"SizeWidthOnly", "size 640\n", "- 640x0"},
+    {"SizeCommaMustFollowTheDigits", "size 640 , 480\n", "- 640x0"},
+    {"SizeBoth", "size 640, 480\n", "- 640x480"},
+    {"SizeWithSigns", "size -5,+7\n", "- -5x7"},
+    {"SizeWithoutDigitsChangesNothing", "size 100,200\nsize x,300\nsize 300\n", "- 300x200"},
+    {"LastWordOfTheFileTakesTheArgumentBefore", "sheet 7\nline", "- 0x0 | 7 fwd=- back=-: '7'"},
+    {"UnknownKeywordKeepsStoredSheetsUnlinked",
+     "title T\nsize 10,20\nsheet 1\nnext 2\nline A\nsheet 2\nnext 1\nline B\nbogus x\nline C\n",
+     "'T' 10x20 | 1 next=2 fwd=- back=-: 'A'",
+     0,
+     {"Fout in presentatie bestand. (bogus)"}},
+    {"SecondFileStartsAfresh",
+     "sheet 5\nline B\n",
+     "'First' 0x0 | 5 fwd=- back=-: 'B'",
+     1,
+     {"Cannot access bitmap file 'none.bmp'"},
+     Source::kFile,
+     kFirstFile},
+    {"MissingFileChangesNothing",
+     "",
+     kFirstDescribed,
+     0,
+     {"Cannot access bitmap file 'none.bmp'", "Presentation file '%PATH%' not found"},
+     Source::kMissing,
+     kFirstFile},
+    {"DirectoryIsNotFound",
+     "",
+     kFirstDescribed,
+     0,
+     {"Cannot access bitmap file 'none.bmp'", "Presentation file '%PATH%' not found"},
+     Source::kDirectory,
+     kFirstFile},
+    {"FifoIsNotFoundAndDoesNotBlock",
+     "",
+     kFirstDescribed,
+     0,
+     {"Cannot access bitmap file 'none.bmp'", "Presentation file '%PATH%' not found"},
+     Source::kFifo,
+     kFirstFile},
+    {"DeviceIsNotFound",
+     "",
+     kFirstDescribed,
+     0,
+     {"Cannot access bitmap file 'none.bmp'", "Presentation file '%PATH%' not found"},
+     Source::kDevice,
+     kFirstFile},
+    {"EmptyPathIsNotFound",
+     "",
+     kFirstDescribed,
+     0,
+     {"Cannot access bitmap file 'none.bmp'", "Presentation file '' not found"},
+     Source::kEmptyPath,
+     kFirstFile},
+    {"PercentSignsInThePathAreQuotedExactly",
+     "",
+     "- 0x0",
+     0,
+     {"Presentation file '%PATH%' not found"},
+     Source::kMissing,
+     nullptr,
+     "100%s %d %n%%.tvx"},
+    {"ReadErrorEndsTheLoad",
+     "",
+     "'First' 0x0",
+     0,
+     {"Cannot access bitmap file 'none.bmp'",
+      std::string("Fout in presentatie bestand. (") + std::strerror(EIO) + ")"},
+     Source::kReadError,
+     kFirstFile},
+    {"LongKeywordIsUnknownWhole",
+     "sheet 1\nline A\nlinelinelineline B\n",
+     "- 0x0",
+     0,
+     {"Fout in presentatie bestand. (linelinelineline)"}},
+    {"LongLineKeepsAllItsCharacters", "sheet 1\nline " + kLongText + "\n",
+     "- 0x0 | 1 fwd=- back=-: '" + kLongText + "'"},
+    {"LongArgumentIsNotCut", "size " + std::string(90, '0') + "64,48\n", "- 64x48"},
+    {"LongFaceNameIsNoFace", "font System ProportionalX\nsheet 1\nline A\n",
+     "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"FaceNameWithAZeroByteIsNoFace", std::string("font Tms Rmn\0x\nsheet 1\nline A\n", 30),
+     "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"FaceNamesIgnoreLetterCase", "font TMS RMN\nsheet 1\nline A\n",
+     "- 0x0 | 1 fwd=- back=-: 'A' face=Tms Rmn"},
+};
+
+// Cases show under their names in test listings.
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
+
+class ReaderCaseTest : public PresentationTest, public ::testing::WithParamInterface<ReaderCase> {
+ protected:
+  std::string PathOfCase(const ReaderCase& c) {
+    switch (c.source) {
+      case Source::kFile:
+        return WriteFile(c.fileName, c.bytes);
+      case Source::kMissing:
+        return PathIn(c.fileName);
+      case Source::kDirectory: {
+        const std::string path = PathIn("folder.tvx");
+        std::filesystem::create_directory(path);
+        return path;
+      }
+      case Source::kFifo: {
+        const std::string path = PathIn("pipe.tvx");
+        EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+        return path;
+      }
+      case Source::kDevice:
+        return "/dev/null";
+      case Source::kReadError:
+        return "/proc/self/mem";
+      case Source::kEmptyPath:
+        return "";
+    }
+    return "";
+  }
+};
+
+TEST_P(ReaderCaseTest, GivesThePresentationOfTheFile) {
+  const ReaderCase& c = GetParam();
+  if (c.before != nullptr) {
+    ASSERT_EQ(LoadPresentation(WriteFile("before.tvx", c.before).c_str()), 1);
+  }
+  const std::string path = PathOfCase(c);
+  EXPECT_EQ(LoadPresentation(path.c_str()), c.result);
+  EXPECT_EQ(DescribePresentation(), c.described);
+
+  std::vector<std::string> expected;
+  for (const std::string& message : c.messages)
+    expected.push_back(Replaced(message, "%PATH%", path));
+  EXPECT_EQ(ShownTexts(), expected);
+  for (const ShownMessage& message : ShownMessages()) {
+    EXPECT_EQ(message.parent, HWND_DESKTOP);
+    EXPECT_EQ(message.owner, HWND_DESKTOP);
+    EXPECT_EQ(message.caption, "Tavolux!");
+    EXPECT_EQ(message.windowId, 0u);
+    EXPECT_EQ(message.style, MB_ENTER | MB_ICONEXCLAMATION);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The read error case relies on /proc/self/mem being a regular file whose
+// first read fails; this shows that it is.
+TEST(ReadErrorSource, ProcSelfMemIsRegularAndFailsToRead) {
+  struct stat status {};
+  ASSERT_EQ(::stat("/proc/self/mem", &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
+  std::FILE* file = std::fopen("/proc/self/mem", "rb");
+  ASSERT_NE(file, nullptr);
+  char byte = 0;
+  errno = 0;
+  EXPECT_EQ(std::fread(&byte, 1, 1, file), 0u);
+  EXPECT_TRUE(std::ferror(file));
+  EXPECT_EQ(errno, EIO);
+  std::fclose(file);
+}
+
+TEST_F(ReaderTest, CrLfFileGivesTheSamePresentationAsLf) {
+  std::string crlf;
+  for (char c : std::string_view(kGardenPlan)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  ASSERT_EQ(LoadPresentation(WriteFile("lf.tvx", kGardenPlan).c_str()), 1);
+  const std::string fromLf = DescribePresentation();
+  ASSERT_EQ(LoadPresentation(WriteFile("crlf.tvx", crlf).c_str()), 1);
+  EXPECT_EQ(DescribePresentation(), fromLf);
+  EXPECT_NE(fromLf.find("'Garden plan' colour=9 face=Tms Rmn point=24 shadow=2"), std::string::npos)
+      << fromLf;
+}
+
+TEST_F(ReaderTest, PageEntryLoadsTheBitmapAndALaterFileClearsTheFlag) {
+  // A 2 by 1 bitmap at 24 bits per pel: one row of 6 bytes padded to 8.
+  std::string bitmap = std::string("BM") + std::string(12, '\0');
+  const auto putLe = [&bitmap](std::size_t at, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) bitmap[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  bitmap += std::string(12, '\0');
+  bitmap += std::string(8, '\x7F');
+  putLe(2, static_cast<std::uint32_t>(bitmap.size()), 4);
+  putLe(10, 26, 4);
+  putLe(14, 12, 4);
+  putLe(18, 2, 2);
+  putLe(20, 1, 2);
+  putLe(22, 1, 2);
+  putLe(24, 24, 2);
+  const std::string bitmapPath = WriteFile("page.bmp", bitmap);
+
+  ASSERT_EQ(LoadPresentation(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n").c_str()),
+            1);
+  EXPECT_TRUE(ShownMessages().empty()) << ShownTexts().front();
+  EXPECT_NE(PageBackground.loaded, 0);
+  EXPECT_EQ(PageBackground.maxX, 1);
+  EXPECT_EQ(PageBackground.maxY, 0);
+
+  ASSERT_EQ(LoadPresentation(WriteFile("without.tvx", "sheet 1\n").c_str()), 1);
+  EXPECT_EQ(PageBackground.loaded, 0);
+
+  PageBackground.loaded = 1;
+  EXPECT_EQ(LoadPresentation(PathIn("missing.tvx").c_str()), 0);
+  EXPECT_EQ(PageBackground.loaded, 1) << "a failed opening changed the page background";
+}
+
+TEST_F(ReaderTest, EarlierSheetsStayValidAfterALaterLoad) {
+  ASSERT_EQ(LoadPresentation(WriteFile("one.tvx", "sheet 1\nnext 1\nline Kept\n").c_str()), 1);
+  const Sheet* current = presentation.sheets;
+  ASSERT_NE(current, nullptr);
+  ASSERT_EQ(LoadPresentation(WriteFile("two.tvx", "sheet 2\nline Other\n").c_str()), 1);
+  ASSERT_NE(presentation.sheets, current);
+  EXPECT_EQ(current->number, 1);
+  EXPECT_EQ(current->forward, current);
+  ASSERT_NE(current->lines, nullptr);
+  EXPECT_EQ(current->lines->text, "Kept");
+}
+
+struct NumberCase {
+  const char* argument;
+  std::int32_t value;
+};
+
+TEST(ParseNumber, SignDigitsAndWhatFollows) {
+  const NumberCase cases[] = {
+      {"12", 12}, {"  \t+7x", 7}, {"-30", -30}, {"", 0},           {"x12", 0},
+      {"+", 0},   {"- 5", 0},     {"1 2", 1},   {"4294967297", 1}, {"2147483648", INT32_MIN},
+      {"007", 7},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(ParseNumber(c.argument), c.value) << c.argument;
+}
+
+TEST(LookUpKeyword, WholeWordsInTableOrder) {
+  const std::pair<const char*, int> cases[] = {
+      {"title", 0},
+      {"SIZE", 1},
+      {"Page", 2},
+      {"sheet", 3},
+      {"mode", 4},
+      {"next", 5},
+      {"line", 6},
+      {"align", 7},
+      {"font", 8},
+      {"type", 9},
+      {"point", 10},
+      {"colour", 11},
+      {"sub", 12},
+      {"bitmap", 13},
+      {"FX", 14},
+      {"color", kUnknownKeyword},
+      {"tit", kUnknownKeyword},
+      {"titles", kUnknownKeyword},
+      {"title ", kUnknownKeyword},
+      {"", kUnknownKeyword},
+      {"t\xC9tle", kUnknownKeyword},
+  };
+  for (const auto& [word, code] : cases) EXPECT_EQ(LookUpKeyword(word), code) << word;
+}
+
+TEST(LookUpColour, EveryNameAndWhatIsBlack) {
+  const std::pair<const char*, std::int32_t> cases[] = {
+      {"white", CLR_WHITE},         {"black", CLR_BLACK},
+      {"blue", CLR_BLUE},           {"red", CLR_RED},
+      {"pink", CLR_PINK},           {"green", CLR_GREEN},
+      {"cyan", CLR_CYAN},           {"yellow", CLR_YELLOW},
+      {"darkgray", CLR_DARKGRAY},   {"darkblue", CLR_DARKBLUE},
+      {"darkred", CLR_DARKRED},     {"darkpink", CLR_DARKPINK},
+      {"darkgreen", CLR_DARKGREEN}, {"darkcyan", CLR_DARKCYAN},
+      {"brown", CLR_BROWN},         {"PaleGray", CLR_PALEGRAY},
+      {"red ", CLR_BLACK},          {"re", CLR_BLACK},
+      {"grey", CLR_BLACK},          {"", CLR_BLACK},
+      {"darkgrey", CLR_BLACK},
+  };
+  for (const auto& [name, index] : cases) EXPECT_EQ(LookUpColour(name), index) << name;
+}
+
+TEST(ParseLetters, TypeAndFxBits) {
+  EXPECT_EQ(ParseTypeBits("B"), FATTR_SEL_BOLD);
+  EXPECT_EQ(ParseTypeBits("iu"), FATTR_SEL_ITALIC | FATTR_SEL_UNDERSCORE);
+  EXPECT_EQ(ParseTypeBits("S"), FATTR_SEL_STRIKEOUT);
+  EXPECT_EQ(ParseTypeBits("xyz 123"), 0);
+  EXPECT_EQ(ParseFxBits("Sd"), kFxShadow | kFxDepth);
+  EXPECT_EQ(ParseFxBits("bold italic"), kFxDepth);  // the d of bold
+  EXPECT_EQ(ParseFxBits("none"), 0);
+}
+
+}  // namespace
