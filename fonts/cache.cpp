@@ -1,0 +1,122 @@
+// The font cache: one FontEntry per face, point size and type bits, each
+// naming a logical font of the canvas's presentation space.
+#include <cstring>
+#include <deque>
+#include <new>
+
+#include "fonts/face_list.h"
+#include "fonts/fonts.h"
+#include "fonts/testing.h"
+
+FontEntry* fontCache = nullptr;
+std::int32_t nextLcid = 1;
+
+namespace {
+
+// Entries live until the program ends; the deque keeps their addresses
+// stable and releases them at exit.
+std::deque<FontEntry> entryArena;
+
+// The attributes of every bitmap font: 56 in usRecordLength, zeros
+// elsewhere; fsSelection, lMatch and szFacename are set before each use.
+FATTRS bitmapAttributes = {sizeof(FATTRS), 0, 0, {}, 0, 0, 0, 0, 0, 0};
+static_assert(sizeof(FATTRS) == 56);
+
+void CopyFaceName(CHAR (&target)[FACESIZE], const char* name) {
+  std::size_t length = std::strlen(name);
+  if (length > FACESIZE - 1) length = FACESIZE - 1;
+  std::memset(target, 0, FACESIZE);
+  std::memcpy(target, name, length);
+}
+
+FontEntry* FindFontEntry(std::uint16_t faceIndex, std::uint16_t point, std::uint16_t typeBits) {
+  for (FontEntry* entry = fontCache; entry != nullptr; entry = entry->next)
+    if (entry->faceIndex == faceIndex && entry->point == point && entry->typeBits == typeBits)
+      return entry;
+  return nullptr;
+}
+
+std::int32_t FindOutlineLcid(std::uint16_t faceIndex) {
+  for (const FontEntry* entry = fontCache; entry != nullptr; entry = entry->next)
+    if (entry->scaled != 0 && entry->faceIndex == faceIndex) return entry->lcid;
+  return 0;
+}
+
+LONG CreateBitmapFont(HPS hps, std::int32_t lcid, int faceIndex, int sizeIndex,
+                      std::uint16_t typeBits) {
+  const std::int32_t match = FontMatchTable[faceIndex][sizeIndex];
+  if (match == 0) return GPI_ERROR;
+  bitmapAttributes.fsSelection = typeBits;
+  bitmapAttributes.lMatch = match;
+  CopyFaceName(bitmapAttributes.szFacename, kFaceNames[faceIndex]);
+  return GpiCreateLogFont(hps, nullptr, lcid, &bitmapAttributes);
+}
+
+void CreateOutlineFont(HPS hps, std::int32_t lcid, const char* faceName) {
+  FATTRS attributes{};
+  attributes.usRecordLength = sizeof(FATTRS);
+  CopyFaceName(attributes.szFacename, faceName);
+  attributes.usCodePage = static_cast<USHORT>(GpiQueryCp(hps));
+  attributes.fsFontUse = FATTR_FONTUSE_OUTLINE | FATTR_FONTUSE_TRANSFORMABLE;
+  GpiCreateLogFont(hps, nullptr, lcid, &attributes);
+}
+
+// Storage for one more entry, taken before any logical font is made so that
+// a failed allocation uses up no lcid; null when memory runs out.
+FontEntry* AllocateFontEntry() {
+  try {
+    return &entryArena.emplace_back();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+FontEntry* AddFontEntry(FontEntry* entry, std::uint16_t faceIndex, std::uint16_t point,
+                        std::uint16_t typeBits, std::int32_t lcid, std::int32_t scaled) {
+  entry->faceIndex = faceIndex;
+  entry->point = point;
+  entry->typeBits = typeBits;
+  entry->scaled = scaled;
+  entry->lcid = lcid;
+  entry->next = fontCache;
+  fontCache = entry;
+  return entry;
+}
+
+}  // namespace
+
+// next lcid is compared with no maximum: the platform's table of logical
+// fonts has no upper bound, so a presentation with more than 254 distinct
+// fonts keeps getting bitmap fonts of their own.
+FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::uint16_t typeBits) {
+  const auto face = FaceIndexOf(faceName);
+  if (!face) return nullptr;
+  const auto faceIndex = static_cast<std::uint16_t>(*face);
+
+  if (FontEntry* known = FindFontEntry(faceIndex, point, typeBits)) return known;
+
+  FontEntry* entry = AllocateFontEntry();
+  if (entry == nullptr) return nullptr;
+
+  const auto sizeIndex = StandardSizeIndexOf(std::int32_t{point} * 10);
+  if (sizeIndex &&
+      CreateBitmapFont(hps, nextLcid, *face, *sizeIndex, typeBits) != GPI_ERROR) {
+    const std::int32_t lcid = nextLcid++;
+    return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 0);
+  }
+
+  std::int32_t lcid = FindOutlineLcid(faceIndex);
+  if (lcid == 0) {
+    CreateOutlineFont(hps, nextLcid, faceName);
+    lcid = nextLcid++;
+  }
+  return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 1);
+}
+
+void ResetFontsForTesting() {
+  for (auto& row : FontMatchTable)
+    for (auto& match : row) match = 0;
+  fontCache = nullptr;
+  entryArena.clear();
+  nextLcid = 1;
+}

@@ -1,0 +1,28 @@
+#include "fonts/face_list.h"
+
+#include "fonts/fonts.h"
+
+namespace {
+
+constexpr char FoldAsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool EqualIgnoringAsciiCase(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (FoldAsciiUpper(*a) != FoldAsciiUpper(*b)) return false;
+  return *a == *b;
+}
+
+}  // namespace
+
+std::optional<int> FaceIndexOf(const char* faceName) {
+  if (faceName == nullptr) return std::nullopt;
+  for (int face = 0; face < kFaceCount; ++face)
+    if (EqualIgnoringAsciiCase(faceName, kFaceNames[face])) return face;
+  return std::nullopt;
+}
+
+std::optional<int> StandardSizeIndexOf(std::int32_t decipoints) {
+  for (int size = 0; size < kStandardSizeCount; ++size)
+    if (kStandardSizes[size] == decipoints) return size;
+  return std::nullopt;
+}

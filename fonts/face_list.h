@@ -1,0 +1,11 @@
+// Look-ups in the face list and the standard sizes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// The face index of faceName, compared whole and without regard to the case
+// of A to Z; none for a name that is none of the five faces.
+std::optional<int> FaceIndexOf(const char* faceName);
+// The index of the standard size equal to decipoints; none for others.
+std::optional<int> StandardSizeIndexOf(std::int32_t decipoints);

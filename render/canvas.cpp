@@ -1,0 +1,39 @@
+// The off-screen canvas and the page background's presentation space, made
+// once at start-up and kept until the program ends.
+#include "render/canvas.h"
+
+#include "fonts/fonts.h"
+
+SheetCanvasRecord SheetCanvas;
+PageBackgroundRecord PageBackground;
+HAB anchorBlock = 0;
+
+namespace {
+
+constexpr ULONG kPresentationSpaceFlags = PU_PELS | GPIT_MICRO | GPIA_ASSOC;
+static_assert(kPresentationSpaceFlags == 0x5008);
+
+HDC OpenMemoryDC() { return DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0); }
+
+HPS CreatePelsPS(HDC dc) {
+  const SIZEL size{0, 0};
+  return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
+}
+
+}  // namespace
+
+int CreateCanvas() {
+  SheetCanvas.dc = OpenMemoryDC();
+  SheetCanvas.ps = CreatePelsPS(SheetCanvas.dc);
+
+  // The 12-byte header form; cbFix tells the layer which form it is.
+  const BITMAPINFOHEADER header{12, kCanvasWidth, kCanvasHeight, 1, 4};
+  const HBITMAP canvasBitmap = GpiCreateBitmap(
+      SheetCanvas.ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0, nullptr, nullptr);
+  GpiSetBitmap(SheetCanvas.ps, canvasBitmap);
+
+  PageBackground.dc = OpenMemoryDC();
+  PageBackground.ps = CreatePelsPS(PageBackground.dc);
+
+  return ScanFonts(SheetCanvas.ps);
+}

@@ -1,0 +1,76 @@
+// Drawing one sheet into the canvas: the page background, then each line
+// from the top down, placed by its alignment, with bullet, shadow and depth.
+#include "render/renderer.h"
+
+#include "fonts/fonts.h"
+#include "presentation/model.h"
+#include "render/page_background.h"
+
+namespace {
+
+constexpr std::int32_t kTopGap = 10;
+constexpr std::int32_t kMargin = 10;
+
+void DrawText(HPS ps, const Line& line, std::int32_t x, std::int32_t y) {
+  const POINTL start{x, y};
+  GpiCharStringAt(ps, &start, static_cast<LONG>(line.text.size()), line.text.c_str());
+}
+
+// A filled disc of radius r / 2 around (left margin + r, top - A).
+void DrawBullet(HPS ps, const Line& line, std::int32_t r, std::int32_t top, std::int32_t ascent) {
+  GpiSetColor(ps, line.colour);
+  const POINTL centre{kMargin + r, top - ascent};
+  GpiMove(ps, &centre);
+  GpiFullArc(ps, DRO_FILL, MAKEFIXED(r / 2, 0));
+}
+
+}  // namespace
+
+void RenderSheet(HPS ps, const Sheet* sheet) {
+  DrawPageBackground(ps);
+
+  const std::int32_t width = presentation.width;
+  std::int32_t y = presentation.height - kTopGap;
+  // A first line aligned other than C, L or R starts at the left margin.
+  std::int32_t x = kMargin;
+
+  for (const Line* line = sheet->lines; line != nullptr; line = line->next) {
+    SelectFont(ps, line->font);
+    const std::int32_t ascent = line->textBox[TXTBOX_TOPLEFT].y;
+    const std::int32_t textWidth = line->textBox[TXTBOX_BOTTOMRIGHT].x;
+
+    switch (line->align) {
+      case 'C':
+        x = (width - textWidth) / 2;
+        break;
+      case 'L':
+        x = kMargin;
+        if (sheet->mode == 'B') {
+          const std::int32_t r = ascent / 3;
+          DrawBullet(ps, *line, r, y, ascent);
+          x = kMargin + 3 * r;
+        }
+        break;
+      case 'R':
+        x = width - textWidth - kMargin;
+        break;
+      default:
+        break;  // keeps the previous line's x
+    }
+
+    y -= (5 * ascent) / 4;
+
+    if (const std::int32_t s = line->shadow; s != 0) {
+      GpiSetColor(ps, CLR_BLACK);
+      DrawText(ps, *line, x + s, y - s);
+    }
+    if (const std::int32_t d = line->depth; d != 0) {
+      GpiSetColor(ps, CLR_BLACK);
+      for (std::int32_t k = d; k >= 1; --k) DrawText(ps, *line, x + k, y - k);
+    }
+    GpiSetColor(ps, line->colour);
+    DrawText(ps, *line, x, y);
+
+    y -= ascent / 4;
+  }
+}

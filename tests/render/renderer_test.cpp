@@ -1,0 +1,237 @@
+// The sheet renderer on the real canvas: every case renders a sheet built
+// by hand and compares the canvas, pel for pel, with the same glyphs and
+// discs drawn at the places the layout arithmetic gives.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "fonts/fonts.h"
+#include "presentation/model.h"
+#include "render/canvas.h"
+#include "render/renderer.h"
+#include "tests/render/render_test_util.h"
+
+namespace render_test {
+namespace {
+
+struct LineSpec {
+  char align;
+  LONG ascent;  // y of the top left point of the text box
+  LONG width;   // x of the bottom right point
+  LONG colour;
+  std::uint16_t shadow = 0;
+  std::uint16_t depth = 0;
+};
+
+// One drawing the renderer is expected to make, in order.
+struct Op {
+  enum Kind { kText, kDisc } kind;
+  int line;  // whose text and font
+  LONG x;
+  LONG y;
+  LONG colour;
+  LONG radius = 0;  // discs only
+};
+
+Op Text(int line, LONG x, LONG y, LONG colour) { return {Op::kText, line, x, y, colour}; }
+Op Disc(int line, LONG x, LONG y, LONG radius, LONG colour) {
+  return {Op::kDisc, line, x, y, colour, radius};
+}
+
+struct RenderCase {
+  const char* name;
+  LONG pageWidth;
+  LONG pageHeight;
+  std::uint16_t mode;
+  std::vector<LineSpec> lines;
+  std::vector<Op> expected;
+};
+
+void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+
+constexpr LONG R = CLR_RED, B = CLR_BLUE, K = CLR_BLACK, G = CLR_DARKGREEN;
+
+const RenderCase kCases[] = {
+    {"CentredWorkedExample", 640, 480, 0, {{'C', 20, 100, R}}, {Text(0, 270, 445, R)}},
+    {"LeftWithBulletWorkedExample", 640, 480, 'B', {{'L', 20, 100, B}},
+     {Disc(0, 16, 450, 3, B), Text(0, 28, 445, B)}},
+    {"LeftWithoutBulletSheet", 640, 480, 'b', {{'L', 20, 100, B}}, {Text(0, 10, 445, B)}},
+    {"Right", 640, 480, 0, {{'R', 20, 100, R}}, {Text(0, 530, 445, R)}},
+    {"RightOnANarrowPage", 300, 480, 0, {{'R', 20, 100, R}}, {Text(0, 190, 445, R)}},
+    {"WiderThanThePageTruncatesTowardZero", 640, 480, 0, {{'C', 20, 643, R}, {'C', 20, 645, B}},
+     {Text(0, -1, 445, R), Text(1, -2, 415, B)}},
+    {"AscentOf13StepsBy16AndThen3", 640, 480, 0, {{'C', 13, 100, R}, {'C', 20, 100, B}},
+     {Text(0, 270, 454, R), Text(1, 270, 426, B)}},
+    {"LowerCaseAlignKeepsThePreviousX", 640, 480, 0, {{'R', 20, 100, R}, {'l', 13, 50, B}},
+     {Text(0, 530, 445, R), Text(1, 530, 424, B)}},
+    {"UnknownAlignKeepsXOverSeveralLines", 640, 480, 'B',
+     {{'L', 20, 100, R}, {'c', 20, 300, B}, {'?', 20, 10, G}},
+     {Disc(0, 16, 450, 3, R), Text(0, 28, 445, R), Text(1, 28, 415, B), Text(2, 28, 385, G)}},
+    {"FirstLineOfUnknownAlignStartsAtTheMargin", 640, 480, 0, {{'x', 20, 100, R}},
+     {Text(0, 10, 445, R)}},
+    {"BulletSheetCentreAndRightGetNoBullet", 640, 480, 'B',
+     {{'C', 20, 100, R}, {'R', 20, 100, B}}, {Text(0, 270, 445, R), Text(1, 530, 415, B)}},
+    {"TinyAscentGivesARadiusZeroBullet", 640, 480, 'B', {{'L', 2, 10, R}},
+     {Disc(0, 10, 468, 0, R), Text(0, 10, 468, R)}},
+    {"BulletOfALaterLineUsesItsTop", 640, 480, 'B', {{'C', 20, 100, R}, {'L', 30, 100, B}},
+     {Text(0, 270, 445, R), Disc(1, 20, 410, 5, B), Text(1, 40, 403, B)}},
+    {"ShadowThenDepthFarToNearThenText", 640, 480, 0, {{'C', 20, 100, R, 2, 3}},
+     {Text(0, 272, 443, K), Text(0, 273, 442, K), Text(0, 272, 443, K), Text(0, 271, 444, K),
+      Text(0, 270, 445, R)}},
+    {"ShadowOnly", 640, 480, 0, {{'L', 20, 100, B, 1, 0}},
+     {Text(0, 11, 444, K), Text(0, 10, 445, B)}},
+    {"PageOfZeroByZeroShowsOnlyTheBackground", 0, 0, 'B', {{'C', 20, 100, R}, {'L', 20, 100, B}},
+     {}},
+    // The first line's baseline lies at 565, above the canvas: no trace of it.
+    {"TallPageClipsAboveTheCanvas", 640, 600, 0, {{'C', 20, 100, R}, {'C', 100, 100, B}},
+     {Text(1, 270, 435, B)}},
+    {"SheetWithoutLines", 640, 480, 'B', {}, {}},
+};
+
+// The fonts the lines use, by line: bitmap and scaled, upright and italic.
+struct FontSpec {
+  const char* face;
+  std::uint16_t point;
+  std::uint16_t typeBits;
+};
+constexpr FontSpec kLineFonts[] = {
+    {"Helv", 18, FATTR_SEL_BOLD}, {"Tms Rmn", 20, FATTR_SEL_ITALIC}, {"Courier", 12, 0}};
+
+class RendererTest : public ::testing::TestWithParam<RenderCase> {
+ protected:
+  static void SetUpTestSuite() { EnsureCanvas(); }
+  // No page bitmap: the background is the plain erase.
+  void SetUp() override { PageBackground.loaded = 0; }
+  void TearDown() override {
+    presentation.width = 0;
+    presentation.height = 0;
+  }
+
+  // Builds the case's sheet out of lines owned by the fixture.
+  const Sheet& BuildSheet(const RenderCase& c) {
+    sheet.mode = c.mode;
+    Line** tail = &sheet.lines;
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const LineSpec& spec = c.lines[i];
+      const FontSpec& font = kLineFonts[i % std::size(kLineFonts)];
+      Line& line = lines.emplace_back();
+      line.text = "Tavolux" + std::to_string(i);
+      line.colour = spec.colour;
+      line.font = ObtainFont(SheetCanvas.ps, font.face, font.point, font.typeBits);
+      line.align = static_cast<std::uint8_t>(spec.align);
+      line.textBox[TXTBOX_TOPLEFT] = {0, spec.ascent};
+      line.textBox[TXTBOX_BOTTOMLEFT] = {0, -spec.ascent / 4};
+      line.textBox[TXTBOX_TOPRIGHT] = {spec.width, spec.ascent};
+      line.textBox[TXTBOX_BOTTOMRIGHT] = {spec.width, -spec.ascent / 4};
+      line.textBox[TXTBOX_CONCAT] = {spec.width, 0};
+      line.shadow = spec.shadow;
+      line.depth = spec.depth;
+      EXPECT_NE(line.font, nullptr);
+      *tail = &line;
+      tail = &line.next;
+    }
+    return sheet;
+  }
+
+  // Leaves something on the canvas that the renderer has to erase.
+  static void Scribble() {
+    GpiSetColor(SheetCanvas.ps, CLR_PINK);
+    const POINTL centre{320, 240};
+    GpiMove(SheetCanvas.ps, &centre);
+    GpiFullArc(SheetCanvas.ps, DRO_FILL, MAKEFIXED(400, 0));
+  }
+
+  void DrawExpected(const RenderCase& c) {
+    const HPS ps = SheetCanvas.ps;
+    GpiErase(ps);
+    for (const Op& op : c.expected) {
+      GpiSetColor(ps, op.colour);
+      const POINTL at{op.x, op.y};
+      if (op.kind == Op::kDisc) {
+        GpiMove(ps, &at);
+        GpiFullArc(ps, DRO_FILL, MAKEFIXED(op.radius, 0));
+      } else {
+        const Line& line = lines[static_cast<std::size_t>(op.line)];
+        SelectFont(ps, line.font);
+        GpiCharStringAt(ps, &at, static_cast<LONG>(line.text.size()), line.text.c_str());
+      }
+    }
+  }
+
+  Sheet sheet;
+  std::deque<Line> lines;
+};
+
+TEST_P(RendererTest, DrawsWhereTheLayoutPutsIt) {
+  const RenderCase& c = GetParam();
+  presentation.width = c.pageWidth;
+  presentation.height = c.pageHeight;
+  const Sheet& built = BuildSheet(c);
+
+  Scribble();
+  RenderSheet(SheetCanvas.ps, &built);
+  const std::vector<LONG> rendered = CanvasPels(SheetCanvas.ps);
+
+  DrawExpected(c);
+  const std::vector<LONG> expected = CanvasPels(SheetCanvas.ps);
+
+  EXPECT_EQ(CountPels(rendered, CLR_PINK), 0) << "the canvas was not erased";
+  // Every colour that an expected drawing uses shows up (in the tall-page
+  // case the visible second line proves that the first left no trace).
+  for (const Op& op : c.expected) {
+    if (op.y > 0 && op.y < kCanvasHeight && op.x < kCanvasWidth) {
+      EXPECT_GT(CountPels(rendered, op.colour == CLR_BLACK ? 7 : op.colour), 0) << op.colour;
+    }
+  }
+  if (c.expected.empty()) {
+    EXPECT_EQ(CountPels(rendered, CLR_BACKGROUND), kCanvasWidth * kCanvasHeight);
+  }
+
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < rendered.size(); ++i)
+    if (rendered[i] != expected[i]) ++differing;
+  EXPECT_EQ(differing, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, RendererTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The bullet of the worked example, read pel by pel: a disc of radius 3
+// around (16, 450) in the line's colour, clear of the text at x = 28.
+TEST(RendererBulletTest, DiscLiesAtTheMarginInTheLinesColour) {
+  EnsureCanvas();
+  PageBackground.loaded = 0;
+  presentation.width = 640;
+  presentation.height = 480;
+  Line line;
+  line.text = "Bullet";
+  line.colour = CLR_DARKRED;
+  line.font = ObtainFont(SheetCanvas.ps, "Helv", 12, 0);
+  line.align = 'L';
+  line.textBox[TXTBOX_TOPLEFT] = {0, 20};
+  line.textBox[TXTBOX_BOTTOMRIGHT] = {100, -4};
+  Sheet sheet;
+  sheet.mode = 'B';
+  sheet.lines = &line;
+
+  RenderSheet(SheetCanvas.ps, &sheet);
+  EXPECT_EQ(PelAt(SheetCanvas.ps, 16, 450), CLR_DARKRED);
+  for (const POINTL off : {POINTL{16, 450}, POINTL{15, 449}, POINTL{17, 451}})
+    EXPECT_EQ(PelAt(SheetCanvas.ps, off.x, off.y), CLR_DARKRED);
+  for (const POINTL away : {POINTL{11, 450}, POINTL{21, 450}, POINTL{16, 455}, POINTL{16, 445}})
+    EXPECT_EQ(PelAt(SheetCanvas.ps, away.x, away.y), CLR_BACKGROUND) << away.x << "," << away.y;
+  // Nothing of the line lies left of the text start but the disc.
+  int inkLeftOfText = 0;
+  for (LONG x = 0; x < 28; ++x)
+    for (LONG y = 400; y < 480; ++y)
+      if (PelAt(SheetCanvas.ps, x, y) != CLR_BACKGROUND) ++inkLeftOfText;
+  EXPECT_GT(inkLeftOfText, 0);
+  EXPECT_LE(inkLeftOfText, 7 * 7);
+  presentation.width = 0;
+  presentation.height = 0;
+}
+
+}  // namespace
+}  // namespace render_test
