@@ -34,6 +34,15 @@ class FontRegistry {
   // The outline font that stands for the face in the given selection
   // (FATTR_SEL_BOLD and FATTR_SEL_ITALIC of fsSelection), or null.
   virtual const PublicFont* OutlineFont(const std::string& faceName, USHORT selection) const = 0;
+  // The font of the same family, size and resolution as the bitmap font
+  // `match` in the given selection (FATTR_SEL_BOLD, FATTR_SEL_ITALIC), with
+  // the synthesise flags set for what the family lacks; null when the
+  // registry keeps no such fonts (the caller then synthesises both).
+  virtual const PublicFont* StyledVariant(LONG match, USHORT selection) const {
+    (void)match;
+    (void)selection;
+    return nullptr;
+  }
 };
 
 // The registry in use; built from the installed fonts on first use.

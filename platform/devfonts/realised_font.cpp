@@ -1,0 +1,433 @@
+// Realised fonts on FreeType. Small sizes keep every glyph they have drawn
+// as runs of set pels; large sizes render each glyph straight into the
+// target, clipped to it, so time and memory follow the target's size.
+#include "platform/devfonts/realised_font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_SIZES_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include "platform/codepage.h"
+
+namespace pm {
+namespace {
+
+// Above this many pels of em, glyphs are rendered into the target directly.
+constexpr std::uint32_t kLargestCachedEm = 256;
+constexpr std::uint32_t kLargestBox = 65535;
+// Slant of a synthesised italic: one pel right for every four up.
+constexpr FT_Fixed kSyntheticItalicSlant = 0x4000;
+constexpr int kSyntheticItalicRise = 4;
+// Steepest shear honoured: sixteen pels right for every one up.
+constexpr std::int64_t kSteepestShear = std::int64_t{16} << 16;
+// Coverage at or above which a pel is set: half of full.
+constexpr unsigned char kCoverageThreshold = 128;
+
+// A box side of the character box in pels; FIXED read as unsigned 16.16
+// so that boxes up to 65535 pels hold.
+std::uint32_t BoxPels(FIXED side) {
+  const std::uint32_t pels = (static_cast<std::uint32_t>(side) + 0x8000u) >> 16;
+  return std::clamp<std::uint32_t>(pels, 1, kLargestBox);
+}
+
+// The shear as the x moved per unit of y, in 16.16; (x, 0) is upright.
+FT_Fixed ShearSlant(const POINTL& shear) {
+  if (shear.y == 0) return 0;
+  const std::int64_t slant = (std::int64_t{shear.x} << 16) / shear.y;
+  return static_cast<FT_Fixed>(std::clamp(slant, -kSteepestShear, kSteepestShear));
+}
+
+std::int32_t RoundedScale(std::int64_t units, std::int64_t pels, std::int64_t unitsPerEm) {
+  if (unitsPerEm <= 0) return 0;
+  const std::int64_t scaled = units * pels;
+  const std::int64_t rounded = scaled >= 0 ? (scaled + unitsPerEm / 2) / unitsPerEm
+                                           : -((-scaled + unitsPerEm / 2) / unitsPerEm);
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(rounded, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+struct RealisationKey {
+  std::string file;
+  long faceIndex;
+  std::uint32_t width;
+  std::uint32_t height;
+  FT_Fixed slant;
+  bool scalable;
+  bool bold;
+  bool italic;
+  auto operator<=>(const RealisationKey&) const = default;
+};
+
+// Span collection for glyphs kept as runs.
+struct SpanSink {
+  std::vector<GlyphSpan>* spans;
+};
+
+void CollectSpans(int y, int count, const FT_Span* spans, void* user) {
+  auto* sink = static_cast<SpanSink*>(user);
+  for (int i = 0; i < count; ++i) {
+    if (spans[i].coverage < kCoverageThreshold) continue;
+    const std::int32_t x0 = spans[i].x;
+    const std::int32_t x1 = x0 + spans[i].len;
+    std::vector<GlyphSpan>& out = *sink->spans;
+    if (!out.empty() && out.back().y == y && out.back().x1 == x0)
+      out.back().x1 = x1;
+    else
+      out.push_back(GlyphSpan{y, x0, x1});
+  }
+}
+
+// Span drawing straight into a bitmap, for large glyphs.
+struct TargetSink {
+  Bitmap* bitmap;
+  std::uint32_t value;
+  std::int32_t boldExtra;
+};
+
+void FillTargetSpans(int y, int count, const FT_Span* spans, void* user) {
+  auto* sink = static_cast<TargetSink*>(user);
+  for (int i = 0; i < count; ++i) {
+    if (spans[i].coverage < kCoverageThreshold) continue;
+    FillSpan(*sink->bitmap, y, spans[i].x, spans[i].x + spans[i].len + sink->boldExtra,
+             sink->value);
+  }
+}
+
+class FreeTypeFont final : public RealisedFont {
+ public:
+  FreeTypeFont(FT_Face face, const RealisationKey& key) : face_(face), key_(key) {
+    if (FT_New_Size(face_, &size_) != 0) size_ = nullptr;
+    Activate();
+    scalable_ = FT_IS_SCALABLE(face_) != 0;
+    if (scalable_) {
+      FT_Set_Pixel_Sizes(face_, key.width, key.height);
+      direct_ = key.width > kLargestCachedEm || key.height > kLargestCachedEm;
+    } else {
+      SelectNearestStrike(key.height);
+    }
+    matrix_ = {0x10000, 0, 0, 0x10000};
+    if (scalable_) matrix_.xy = key.slant + (key.italic ? kSyntheticItalicSlant : 0);
+    Activate();
+    MeasureLines();
+  }
+  ~FreeTypeFont() override {
+    if (size_) FT_Done_Size(size_);
+  }
+  FreeTypeFont(const FreeTypeFont&) = delete;
+  FreeTypeFont& operator=(const FreeTypeFont&) = delete;
+
+  void Draw(unsigned char byte, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
+            std::uint32_t value) override {
+    if (direct_) {
+      DrawDirect(byte, bitmap, penX, penY, value);
+      return;
+    }
+    const GlyphImage& glyph = Glyph(byte);
+    if (glyph.spans.empty()) return;
+    const std::int64_t left = std::int64_t{penX} + glyph.left;
+    const std::int64_t right = std::int64_t{penX} + glyph.right;
+    const std::int64_t bottom = std::int64_t{penY} + glyph.bottom;
+    const std::int64_t top = std::int64_t{penY} + glyph.top;
+    if (right <= 0 || left >= bitmap.width || top <= 0 || bottom >= bitmap.height) return;
+    if (left >= 0 && right <= bitmap.width && bottom >= 0 && top <= bitmap.height) {
+      // Wholly inside: the runs go straight into the pels.
+      if (bitmap.Indexed())
+        FillInside(bitmap.indices.data(), bitmap.width, glyph, penX, penY,
+                   static_cast<std::uint8_t>(value));
+      else
+        FillInside(bitmap.rgb.data(), bitmap.width, glyph, penX, penY, value);
+      bitmap.Touch();
+      return;
+    }
+    for (const GlyphSpan& span : glyph.spans)
+      FillSpan(bitmap, penY + span.y, penX + span.x0, penX + span.x1, value);
+  }
+
+  bool HasGlyph(unsigned char byte) override { return GlyphIndex(byte) != 0; }
+
+ protected:
+  void LoadAdvance(unsigned char byte) override {
+    const std::int32_t bold = key_.bold ? 1 : 0;
+    if (!direct_) {
+      SetAdvance(byte, LoadedGlyph(byte).advance + bold);
+      return;
+    }
+    // Large sizes: from the unscaled advance, without loading the outline.
+    FT_Fixed units = 0;
+    if (FT_Get_Advance(face_, GlyphIndex(byte), FT_LOAD_NO_SCALE, &units) != 0) units = 0;
+    SetAdvance(byte, RoundedScale(units, key_.width, face_->units_per_EM) + bold);
+  }
+
+ private:
+  struct CachedGlyph {
+    GlyphImage image;
+    std::int32_t advance = 0;
+  };
+
+  void Activate() {
+    if (size_) FT_Activate_Size(size_);
+    FT_Set_Transform(face_, &matrix_, nullptr);
+  }
+
+  FT_UInt GlyphIndex(unsigned char byte) const {
+    return FT_Get_Char_Index(face_, static_cast<FT_ULong>(Cp850ToUnicode(byte)));
+  }
+
+  void SelectNearestStrike(std::uint32_t em) {
+    if (face_->num_fixed_sizes <= 0) return;
+    int best = 0;
+    for (int i = 1; i < face_->num_fixed_sizes; ++i) {
+      const auto distance = [&](int strike) {
+        return std::abs(static_cast<long>(face_->available_sizes[strike].height) -
+                        static_cast<long>(em));
+      };
+      if (distance(i) < distance(best)) best = i;
+    }
+    FT_Select_Size(face_, best);
+  }
+
+  void MeasureLines() {
+    const std::int64_t em = key_.height;
+    const std::int64_t upem = face_->units_per_EM;
+    if (scalable_) {
+      metrics_.ascender = RoundedScale(face_->ascender, em, upem);
+      metrics_.descender = RoundedScale(-face_->descender, em, upem);
+      const std::int32_t thickness =
+          std::max(1, RoundedScale(face_->underline_thickness, em, upem));
+      const std::int32_t centre = RoundedScale(face_->underline_position, em, upem);
+      metrics_.underscoreSize = thickness;
+      metrics_.underscorePosition = std::min(-1, centre + thickness / 2);
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+      if (os2 && os2->yStrikeoutSize > 0) {
+        metrics_.strikeoutSize = std::max(1, RoundedScale(os2->yStrikeoutSize, em, upem));
+        metrics_.strikeoutPosition = RoundedScale(os2->yStrikeoutPosition, em, upem);
+      } else {
+        metrics_.strikeoutSize = thickness;
+        metrics_.strikeoutPosition = metrics_.ascender / 3;
+      }
+    } else {
+      const FT_Size_Metrics& size = face_->size->metrics;
+      metrics_.ascender = static_cast<std::int32_t>((size.ascender + 32) >> 6);
+      metrics_.descender = static_cast<std::int32_t>((-size.descender + 32) >> 6);
+      const std::int32_t pels = std::max<std::int32_t>(1, metrics_.ascender + metrics_.descender);
+      metrics_.underscoreSize = std::max(1, pels / 14);
+      metrics_.underscorePosition = -std::max(1, metrics_.descender / 2);
+      metrics_.strikeoutSize = metrics_.underscoreSize;
+      metrics_.strikeoutPosition = std::max(1, metrics_.ascender / 3);
+    }
+    metrics_.ascender = std::max(metrics_.ascender, 1);
+    metrics_.descender = std::max(metrics_.descender, 0);
+  }
+
+  const CachedGlyph& LoadedGlyph(unsigned char byte) {
+    if (!glyphKnown_[byte]) {
+      glyphs_[byte] = RenderGlyph(byte);
+      glyphKnown_.set(byte);
+    }
+    return glyphs_[byte];
+  }
+  const GlyphImage& Glyph(unsigned char byte) { return LoadedGlyph(byte).image; }
+
+  CachedGlyph RenderGlyph(unsigned char byte) {
+    CachedGlyph glyph;
+    Activate();
+    const FT_UInt index = GlyphIndex(byte);
+    glyph.image.notdef = index == 0;
+    std::vector<GlyphSpan>& spans = glyph.image.spans;
+    if (scalable_) {
+      if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return glyph;
+      FT_Outline& outline = face_->glyph->outline;
+      FT_BBox box;
+      FT_Outline_Get_CBox(&outline, &box);
+      SpanSink sink{&spans};
+      FT_Raster_Params params{};
+      params.source = &outline;
+      params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+      params.gray_spans = CollectSpans;
+      params.user = &sink;
+      params.clip_box = {box.xMin >> 6, box.yMin >> 6, (box.xMax + 63) >> 6, (box.yMax + 63) >> 6};
+      FT_Outline_Render(face_->glyph->library, &outline, &params);
+    } else {
+      if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+      BitmapToSpans(face_->glyph, spans);
+    }
+    glyph.advance = static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
+    if (key_.bold)
+      for (GlyphSpan& span : spans) ++span.x1;  // a second pass one pel right
+    Bound(glyph.image);
+    return glyph;
+  }
+
+  // Rows of a mono bitmap glyph as runs; a synthesised italic shifts each
+  // row right by its height over the baseline.
+  void BitmapToSpans(FT_GlyphSlot slot, std::vector<GlyphSpan>& spans) const {
+    const FT_Bitmap& image = slot->bitmap;
+    if (image.pixel_mode != FT_PIXEL_MODE_MONO || !image.buffer) return;
+    const int pitch = std::abs(image.pitch);
+    for (unsigned row = 0; row < image.rows; ++row) {
+      const unsigned stored = image.pitch >= 0 ? row : image.rows - 1 - row;
+      const unsigned char* bits = image.buffer + static_cast<std::size_t>(stored) * pitch;
+      const std::int32_t y = slot->bitmap_top - 1 - static_cast<std::int32_t>(row);
+      const std::int32_t shift = key_.italic ? FloorDiv(y, kSyntheticItalicRise) : 0;
+      std::int32_t runStart = -1;
+      for (unsigned column = 0; column <= image.width; ++column) {
+        const bool set = column < image.width && (bits[column >> 3] & (0x80 >> (column & 7)));
+        if (set && runStart < 0) runStart = static_cast<std::int32_t>(column);
+        if (!set && runStart >= 0) {
+          const std::int32_t x = slot->bitmap_left + shift;
+          spans.push_back(GlyphSpan{y, x + runStart, x + static_cast<std::int32_t>(column)});
+          runStart = -1;
+        }
+      }
+    }
+  }
+
+  static void Bound(GlyphImage& image) {
+    if (image.spans.empty()) return;
+    image.left = image.bottom = INT32_MAX;
+    image.right = image.top = INT32_MIN;
+    for (const GlyphSpan& span : image.spans) {
+      image.left = std::min(image.left, span.x0);
+      image.right = std::max(image.right, span.x1);
+      image.bottom = std::min(image.bottom, span.y);
+      image.top = std::max(image.top, span.y + 1);
+    }
+  }
+
+  void DrawDirect(unsigned char byte, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
+                  std::uint32_t value) {
+    // No outline is loaded for a glyph that cannot reach the target: its
+    // ink lies within a few ems (and the shear's lean) of the pen.
+    const std::int64_t reach = 2 * (std::int64_t{key_.width} + key_.height) +
+                               ((std::abs(matrix_.xy) * std::int64_t{key_.height}) >> 16);
+    if (penX - reach > bitmap.width || penX + reach < 0 || penY - reach > bitmap.height ||
+        penY + reach < 0)
+      return;
+    Activate();
+    if (FT_Load_Glyph(face_, GlyphIndex(byte), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return;
+    FT_Outline& outline = face_->glyph->outline;
+    FT_Outline_Translate(&outline, static_cast<FT_Pos>(penX) * 64, static_cast<FT_Pos>(penY) * 64);
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    if (box.xMax <= 0 || box.yMax <= 0 || box.xMin >= FT_Pos{bitmap.width} * 64 ||
+        box.yMin >= FT_Pos{bitmap.height} * 64)
+      return;
+    TargetSink sink{&bitmap, value, key_.bold ? 1 : 0};
+    FT_Raster_Params params{};
+    params.source = &outline;
+    params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+    params.gray_spans = FillTargetSpans;
+    params.user = &sink;
+    params.clip_box = {0, 0, bitmap.width, bitmap.height};
+    FT_Outline_Render(face_->glyph->library, &outline, &params);
+  }
+
+  template <typename Pel>
+  static void FillInside(Pel* pels, std::int32_t width, const GlyphImage& glyph, std::int32_t penX,
+                         std::int32_t penY, Pel value) {
+    for (const GlyphSpan& span : glyph.spans) {
+      Pel* row = pels + static_cast<std::size_t>(penY + span.y) * static_cast<std::size_t>(width);
+      std::fill(row + penX + span.x0, row + penX + span.x1, value);
+    }
+  }
+
+  FT_Face face_;
+  FT_Size size_ = nullptr;
+  RealisationKey key_;
+  FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
+  bool scalable_ = false;
+  bool direct_ = false;
+  std::array<CachedGlyph, 256> glyphs_{};
+  std::bitset<256> glyphKnown_;
+};
+
+// The FreeType library with every face and realisation of the layer; they
+// live until the program ends.
+class FontLibrary {
+ public:
+  FontLibrary() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  }
+  ~FontLibrary() {
+    realised_.clear();  // sizes go before their faces
+    for (auto& [key, face] : faces_)
+      if (face) FT_Done_Face(face);
+    if (library_) FT_Done_FreeType(library_);
+  }
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  RealisedFont* Find(const RealisationKey& key) {
+    const auto found = realised_.find(key);
+    if (found != realised_.end()) return found->second.get();
+    FT_Face face = Face(key.file, key.faceIndex);
+    std::unique_ptr<RealisedFont> font;
+    if (face) font = std::make_unique<FreeTypeFont>(face, key);
+    return realised_.emplace(key, std::move(font)).first->second.get();
+  }
+
+ private:
+  FT_Face Face(const std::string& file, long index) {
+    const auto key = std::make_pair(file, index);
+    const auto found = faces_.find(key);
+    if (found != faces_.end()) return found->second;
+    FT_Face face = nullptr;
+    if (!library_ || FT_New_Face(library_, file.c_str(), index, &face) != 0) face = nullptr;
+    if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+      FT_Set_Charmap(face, face->charmaps[0]);
+    faces_.emplace(key, face);
+    return face;
+  }
+
+  FT_Library library_ = nullptr;
+  std::map<std::pair<std::string, long>, FT_Face> faces_;
+  std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
+};
+
+FontLibrary& Library() {
+  static FontLibrary library;
+  return library;
+}
+
+}  // namespace
+
+RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
+  if (font.file.empty()) return nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  FT_Fixed slant = 0;
+  if (font.scalable) {
+    width = BoxPels(ps.charBox.cx);
+    height = BoxPels(ps.charBox.cy);
+    slant = ShearSlant(ps.charShear);
+  } else {
+    width = height = static_cast<std::uint32_t>(std::clamp<LONG>(font.fixedEm, 1, kLargestBox));
+  }
+  if (font.lastRealised && font.lastWidth == width && font.lastHeight == height &&
+      font.lastShear == slant)
+    return font.lastRealised;
+  const RealisationKey key{font.file,  font.faceIndexInFile, width,
+                           height,     slant,                font.scalable,
+                           font.synthesiseBold, font.synthesiseItalic};
+  RealisedFont* realised = Library().Find(key);
+  font.lastRealised = realised;
+  font.lastWidth = width;
+  font.lastHeight = height;
+  font.lastShear = slant;
+  return realised;
+}
+
+}  // namespace pm
