@@ -1,0 +1,335 @@
+// Loading page bitmap files into the PageBackground and drawing them under a
+// sheet: pels of the canvas, the message for files that cannot be used, and
+// that such files change nothing.
+#include "render/page_background.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "presentation/reader.h"
+#include "render/canvas.h"
+#include "tests/render/bitmap_file_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bmpfile::Image;
+
+// The default colour table as 0xRRGGBB, by index.
+constexpr std::uint32_t kDefaultColours[16] = {
+    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+
+// A colour a little off a default one, so the copy has to find the nearest.
+std::uint32_t Near(int index) {
+  const std::uint32_t rgb = kDefaultColours[index];
+  std::uint32_t out = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t channel = rgb >> shift & 0xFF;
+    out |= (channel >= 0x80 ? channel - 6 : channel + 6) << shift;
+  }
+  return out;
+}
+
+struct ShownMessage {
+  HWND parent, owner;
+  std::string text, caption;
+  ULONG windowId, style;
+};
+std::vector<ShownMessage> shownMessages;
+
+ULONG RecordMessage(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style) {
+  shownMessages.push_back(
+      {parent, owner, text ? text : "(null)", caption ? caption : "(null)", windowId, style});
+  return MBID_ENTER;
+}
+
+std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
+
+// A picture whose pels differ along x and y, so flipped or shifted rows show.
+// colourOf turns a pel value into the canvas index it must become.
+struct Picture {
+  Image image;
+  std::function<LONG(std::uint32_t)> colourOf;
+  LONG At(std::int32_t x, std::int32_t y) const {
+    return colourOf(image.pels[static_cast<std::size_t>(y) * image.width + x]);
+  }
+};
+
+// The palette puts the colours in an order of its own, so a pel index that
+// reached the canvas unmapped shows.
+constexpr int Shuffled(std::uint32_t entry) { return static_cast<int>((entry * 5 + 3) % 16); }
+
+Picture MakePicture(std::int32_t width, std::int32_t height, std::uint16_t bitCount) {
+  Picture picture;
+  Image& image = picture.image;
+  image.width = width;
+  image.height = height;
+  image.bitCount = bitCount;
+  const std::uint32_t values = bitCount == 24 ? 16 : 1u << bitCount;
+  if (bitCount != 24)
+    for (std::uint32_t i = 0; i < values; ++i) image.palette.push_back(Near(Shuffled(i)));
+  for (std::int32_t y = 0; y < height; ++y)
+    for (std::int32_t x = 0; x < width; ++x) {
+      const std::uint32_t v = static_cast<std::uint32_t>(x / 3 + 7 * (y / 2) + x * y % 5) % values;
+      image.pels.push_back(bitCount == 24 ? Near(static_cast<int>(v)) : v);
+    }
+  if (bitCount == 24)
+    picture.colourOf = [](std::uint32_t rgb) {
+      for (int i = 0; i < 16; ++i)
+        if (Near(i) == rgb) return LONG{i};
+      return LONG{-1};
+    };
+  else
+    picture.colourOf = [](std::uint32_t index) { return LONG{Shuffled(index)}; };
+  return picture;
+}
+
+Picture Plain(std::int32_t width, std::int32_t height, int colour) {
+  Picture picture;
+  picture.image = {width, height, 4, {}, {}};
+  for (int i = 0; i < 16; ++i) picture.image.palette.push_back(kDefaultColours[i]);
+  picture.image.pels.assign(static_cast<std::size_t>(width) * height,
+                            static_cast<std::uint32_t>(colour));
+  picture.colourOf = [](std::uint32_t index) { return LONG(index); };
+  return picture;
+}
+
+class PageBackgroundTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { CreateCanvas(); }
+
+  void SetUp() override {
+    shownMessages.clear();
+    previousProvider_ = SetMessageBoxProvider(RecordMessage);
+    PageBackground.loaded = 0;
+    std::string pattern = (fs::temp_directory_path() / "tavolux-pagebg-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+
+  void TearDown() override {
+    SetMessageBoxProvider(previousProvider_);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const fs::path path = dir_ / name;
+    bmpfile::WriteFile(path, bytes);
+    return path.string();
+  }
+
+  std::string Write(const std::string& name, const Picture& picture,
+                    const bmpfile::Layout& layout = {}) {
+    return Write(name, bmpfile::Encode(picture.image, layout));
+  }
+
+  // Paints the whole canvas red, so that an erase that did not happen shows.
+  static void SpoilCanvas() {
+    GpiSetColor(SheetCanvas.ps, CLR_RED);
+    const POINTL centre{320, 240};
+    GpiMove(SheetCanvas.ps, &centre);
+    GpiFullArc(SheetCanvas.ps, DRO_FILL, MAKEFIXED(1000, 0));
+  }
+
+  static std::vector<LONG> CanvasPels() {
+    std::vector<LONG> pels;
+    pels.reserve(kCanvasWidth * kCanvasHeight);
+    for (LONG y = 0; y < kCanvasHeight; ++y)
+      for (LONG x = 0; x < kCanvasWidth; ++x) {
+        const POINTL at{x, y};
+        pels.push_back(GpiQueryPel(SheetCanvas.ps, &at));
+      }
+    return pels;
+  }
+
+  // Draws into the spoilt canvas and compares every pel with the picture in
+  // the lower-left corner on the erase colour.
+  static void ExpectDrawn(const Picture* picture) {
+    SpoilCanvas();
+    DrawPageBackground(SheetCanvas.ps);
+    const std::vector<LONG> pels = CanvasPels();
+    int wrong = 0;
+    for (LONG y = 0; y < kCanvasHeight; ++y)
+      for (LONG x = 0; x < kCanvasWidth; ++x) {
+        const bool inside = picture && x < picture->image.width && y < picture->image.height;
+        const LONG expected = inside ? picture->At(x, y) : CLR_BACKGROUND;
+        const LONG got = pels[static_cast<std::size_t>(y) * kCanvasWidth + x];
+        if (got != expected && ++wrong <= 5)
+          ADD_FAILURE() << "pel (" << x << ", " << y << ") is " << got << ", not " << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+
+  fs::path dir_;
+
+ private:
+  MessageBoxProvider previousProvider_ = nullptr;
+};
+
+TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
+  struct Case {
+    std::uint16_t bitCount;
+    std::uint32_t cbFix;
+  };
+  const Case cases[] = {{1, 12}, {4, 12}, {8, 12}, {24, 12}, {1, 40}, {4, 40}, {8, 40}, {24, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bitCount << " bits, cbFix " << c.cbFix);
+    const Picture picture = MakePicture(37, 23, c.bitCount);
+    LoadPageBackground(PageBackground.ps, Write("page.bmp", picture, {.cbFix = c.cbFix}).c_str());
+    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_EQ(PageBackground.loaded, 1);
+    EXPECT_EQ(PageBackground.maxX, 36);
+    EXPECT_EQ(PageBackground.maxY, 22);
+    ExpectDrawn(&picture);
+  }
+}
+
+TEST_F(PageBackgroundTest, ShowsOnlyTheLowerLeftOfALargerBitmap) {
+  const Picture picture = MakePicture(701, 503, 8);
+  LoadPageBackground(PageBackground.ps, Write("large.bmp", picture, {.cbFix = 40}).c_str());
+  EXPECT_EQ(PageBackground.maxX, 700);
+  EXPECT_EQ(PageBackground.maxY, 502);
+  ExpectDrawn(&picture);
+}
+
+TEST_F(PageBackgroundTest, WithoutAPageBitmapTheSheetIsThePlainErase) {
+  ExpectDrawn(nullptr);
+  // A bitmap that is still selected but no longer loaded (a new
+  // presentation file was opened) is not drawn.
+  LoadPageBackground(PageBackground.ps, Write("page.bmp", Plain(640, 480, CLR_DARKBLUE)).c_str());
+  PageBackground.loaded = 0;
+  ExpectDrawn(nullptr);
+}
+
+TEST_F(PageBackgroundTest, ALaterPageEntryReplacesTheEarlierOne) {
+  const Picture first = Plain(300, 200, CLR_DARKGREEN);
+  const Picture second = MakePicture(20, 10, 4);
+  LoadPageBackground(PageBackground.ps, Write("first.bmp", first).c_str());
+  LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str());
+  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_EQ(PageBackground.maxX, 19);
+  EXPECT_EQ(PageBackground.maxY, 9);
+  ExpectDrawn(&second);
+  ExpectDrawn(&second);  // drawn again for the next sheet, from the bitmap alone
+}
+
+TEST_F(PageBackgroundTest, AMissingFileIsReportedAndKeepsTheEarlierBitmap) {
+  const std::string missing = (dir_ / "missing.bmp").string();
+  LoadPageBackground(PageBackground.ps, missing.c_str());
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(PageBackground.loaded, 0);
+  ExpectDrawn(nullptr);
+
+  const Picture good = MakePicture(50, 40, 4);
+  LoadPageBackground(PageBackground.ps, Write("good.bmp", good).c_str());
+  LoadPageBackground(PageBackground.ps, missing.c_str());
+  ASSERT_EQ(shownMessages.size(), 2u);
+  const ShownMessage& shown = shownMessages.back();
+  EXPECT_EQ(shown.text, Expected(missing));
+  EXPECT_EQ(shown.caption, "Tavolux!");
+  EXPECT_EQ(shown.parent, HWND_DESKTOP);
+  EXPECT_EQ(shown.owner, HWND_DESKTOP);
+  EXPECT_EQ(shown.windowId, 0u);
+  EXPECT_EQ(shown.style, 0x27u);
+  EXPECT_EQ(PageBackground.loaded, 1);
+  EXPECT_EQ(PageBackground.maxX, 49);
+  EXPECT_EQ(PageBackground.maxY, 39);
+  ExpectDrawn(&good);
+}
+
+TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
+  const std::string paths[] = {
+      "",
+      "missing.bmp",
+      " spaced name .bmp ",
+      (dir_ / "100% sure %s%n%d.bmp").string(),
+      (dir_ / "it's 'quoted'.bmp").string(),
+      (dir_ / "caf\xe9\x82.bmp").string(),
+      std::string(3000, 'x'),
+  };
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    shownMessages.clear();
+    LoadPageBackground(PageBackground.ps, path.c_str());
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, Expected(path));
+  }
+}
+
+// Every file that cannot serve as a page bitmap: the message with its path,
+// and the bitmap loaded before stays as it was, drawn as before.
+TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
+  std::vector<std::string> paths;
+  for (const bmpfile::BrokenFile& broken : bmpfile::BrokenFiles())
+    paths.push_back(Write(std::string(broken.name) + ".bmp", broken.bytes));
+  const fs::path directory = dir_ / "folder.bmp";
+  fs::create_directory(directory);
+  paths.push_back(directory.string());
+  const fs::path fifo = dir_ / "fifo.bmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  paths.push_back(fifo.string());
+  paths.push_back("/dev/null");
+  const Picture picture = MakePicture(33, 17, 24);
+  const std::string good = Write("good.bmp", picture);
+  paths.push_back(good + "/inside");
+
+  LoadPageBackground(PageBackground.ps, good.c_str());
+  ASSERT_TRUE(shownMessages.empty());
+  SIZEL before{};
+  ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
+
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    shownMessages.clear();
+    LoadPageBackground(PageBackground.ps, path.c_str());
+    ASSERT_EQ(shownMessages.size(), 1u);
+    EXPECT_EQ(shownMessages[0].text, Expected(path));
+    EXPECT_EQ(PageBackground.loaded, 1);
+    EXPECT_EQ(PageBackground.maxX, 32);
+    EXPECT_EQ(PageBackground.maxY, 16);
+    SIZEL after{};
+    ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &after));
+    EXPECT_EQ(after.cx, before.cx);
+    EXPECT_EQ(after.cy, before.cy);
+  }
+  ExpectDrawn(&picture);
+}
+
+// The page entries of a presentation file, in file order: the last one that
+// loads is shown, a missing one is reported, and the next file without a
+// page entry shows none.
+TEST_F(PageBackgroundTest, PageEntriesOfAPresentationFile) {
+  const Picture first = Plain(200, 100, CLR_DARKRED);
+  const Picture second = MakePicture(64, 48, 8);
+  const std::string firstPath = Write("first.bmp", first);
+  const std::string secondPath = Write("second.bmp", second, {.cbFix = 40});
+  const std::string missing = (dir_ / "missing.bmp").string();
+  const std::string text = "title Pages\npage " + firstPath + "\npage " + secondPath + "\npage " +
+                           missing + "\nsheet 1\nline One\n";
+  const std::string withPages =
+      Write("pages.tvx", std::vector<std::uint8_t>(text.begin(), text.end()));
+  const std::string plainText = "sheet 1\nline One\n";
+  const std::string withoutPages =
+      Write("plain.tvx", std::vector<std::uint8_t>(plainText.begin(), plainText.end()));
+
+  ASSERT_EQ(LoadPresentation(withPages.c_str()), 1);
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0].text, Expected(missing));
+  EXPECT_EQ(PageBackground.loaded, 1);
+  ExpectDrawn(&second);
+
+  ASSERT_EQ(LoadPresentation(withoutPages.c_str()), 1);
+  EXPECT_EQ(shownMessages.size(), 1u);
+  ExpectDrawn(nullptr);
+}
+
+}  // namespace
