@@ -1,1 +1,4 @@
-int main() { return 0; }
+// Tavolux! reads no command line: everything comes from the menu.
+#include "shell/tavolux.h"
+
+int main() { return RunTavolux(); }

@@ -1,0 +1,45 @@
+// Icon 1, the program icon: a presentation easel, a white board with a black
+// frame and lines of writing on three legs, and at the left a small figure
+// that reaches to the board.
+#pragma once
+
+#include "resources/ids.h"
+#include "resources/picture.h"
+
+inline constexpr PictureRows kEaselPicture = {
+    "................................",
+    "....................#...........",
+    "...................###..........",
+    "..........#####################.",
+    "..........#ooooooooooooooooooo#.",
+    "..........#ooooooooooooooooooo#.",
+    "..........#oo############ooooo#.",
+    "..........#ooooooooooooooooooo#.",
+    "..###.....#ooooooooooooooooooo#.",
+    ".#####....#oo###############oo#.",
+    ".#####...##ooooooooooooooooooo#.",
+    ".#####..#.#ooooooooooooooooooo#.",
+    "..###..#..#oo#########o##ooooo#.",
+    "..###.#...#ooooooooooooooooooo#.",
+    ".#####....#ooooooooooooooooooo#.",
+    ".####.....#oo##############ooo#.",
+    ".####.....#ooooooooooooooooooo#.",
+    "#.###.....#ooooooooooooooooooo#.",
+    "#.###.....#ooooooooooooooooooo#.",
+    "#.###.....#####################.",
+    "..###....#######################",
+    "..###.........#.....#.....#.....",
+    "...#.........#......#......#....",
+    "..#.#........#......#......#....",
+    "..#.#........#......#......#....",
+    "..#.#........#......#......#....",
+    "..#.#.......#.......#.......#...",
+    ".#...#......#.......#.......#...",
+    ".#...#......#.......#.......#...",
+    ".#...#......#.......#.......#...",
+    ".#...#.....#.................#..",
+    "##...##....#.................#..",
+};
+
+inline constexpr PointerTemplate kProgramIcon =
+    MakePointerTemplate(kProgramIconId, "IC", 16, 16, kEaselPicture);

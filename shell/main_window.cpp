@@ -1,0 +1,113 @@
+// MainWindowProc, the window procedure of the main window's client: one case
+// per message, each handed to a small handler.
+#include "presentation/model.h"
+#include "render/canvas.h"
+#include "render/renderer.h"
+#include "resources/ids.h"
+#include "shell/tavolux.h"
+
+namespace {
+
+MRESULT OnCreate() {
+  pointerHandle = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kStickPointerId);
+  DrawSplash(SheetCanvas.ps);
+  return 0;
+}
+
+MRESULT OnDestroy() {
+  WinDestroyPointer(pointerHandle);
+  pointerHandle = NULLHANDLE;
+  return 0;
+}
+
+MRESULT OnSize(HWND hwnd) {
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// Copies the update rectangle of the canvas to the same place in the window.
+MRESULT OnPaint(HWND hwnd) {
+  RECTL update{};
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  WinFillRect(hps, &update, CLR_BACKGROUND);
+  const POINTL points[3] = {
+      {update.xLeft, update.yBottom}, {update.xRight, update.yTop}, {update.xLeft, update.yBottom}};
+  GpiBitBlt(hps, SheetCanvas.ps, 3, points, ROP_SRCCOPY, BBO_AND);
+  WinEndPaint(hps);
+  return 0;
+}
+
+MRESULT OnMouseMove() {
+  WinSetPointer(HWND_DESKTOP, pointerHandle);
+  return TRUE;
+}
+
+// Open: the current sheet becomes the first sheet of whatever presentation
+// is loaded afterwards, and is shown. Refused while an earlier Open still
+// runs (its load may wait on a message box that leaves this window usable).
+MRESULT OnOpen(HWND hwnd) {
+  if (loadInProgress) return 0;
+  loadInProgress = true;
+  OpenPresentation(hwnd);
+  loadInProgress = false;
+  currentSheet = presentation.sheets;
+  WinPostMsg(hwnd, WM_USER, 0, 0);
+  return 0;
+}
+
+MRESULT OnAbout(HWND hwnd) {
+  WinDlgBox(HWND_DESKTOP, hwnd, AboutDlgProc, NULLHANDLE, kAboutDialogId, nullptr);
+  return 0;
+}
+
+MRESULT OnExit(HWND hwnd) {
+  WinPostMsg(hwnd, WM_QUIT, 0, 0);
+  return 0;
+}
+
+// Every command is answered here; ids without an action (65, 0, ...) do
+// nothing and never reach the default window procedure.
+MRESULT OnCommand(HWND hwnd, MPARAM mp1) {
+  switch (static_cast<SHORT>(SHORT1FROMMP(mp1))) {
+    case kCmdOpen: return OnOpen(hwnd);
+    case kCmdAbout: return OnAbout(hwnd);
+    case kCmdExit: return OnExit(hwnd);
+    default: return 0;
+  }
+}
+
+MRESULT OnShowSheet(HWND hwnd) {
+  if (currentSheet == nullptr) return 0;
+  RenderSheet(SheetCanvas.ps, currentSheet);
+  WinInvalidateRect(hwnd, nullptr, FALSE);
+  return 0;
+}
+
+// Moves the current sheet along a link; a missing link costs nothing.
+MRESULT Step(HWND hwnd, Sheet* Sheet::*link) {
+  if (currentSheet == nullptr || currentSheet->*link == nullptr) return 0;
+  currentSheet = currentSheet->*link;
+  WinPostMsg(hwnd, WM_USER, 0, 0);
+  return 0;
+}
+
+MRESULT OnButton1Up(HWND hwnd) { return Step(hwnd, &Sheet::forward); }
+MRESULT OnButton2Up(HWND hwnd) { return Step(hwnd, &Sheet::back); }
+
+}  // namespace
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: return OnCreate();
+    case WM_DESTROY: return OnDestroy();
+    case WM_SIZE: return OnSize(hwnd);
+    case WM_COMMAND: return OnCommand(hwnd, mp1);
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_ERASEBACKGROUND: return TRUE;
+    case WM_MOUSEMOVE: return OnMouseMove();
+    case WM_BUTTON1UP: return OnButton1Up(hwnd);
+    case WM_BUTTON2UP: return OnButton2Up(hwnd);
+    case WM_USER: return OnShowSheet(hwnd);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

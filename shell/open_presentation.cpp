@@ -1,0 +1,56 @@
+// The Open command's file dialog, and fitting the frame to the page of the
+// presentation just read.
+#include <cstring>
+
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "shell/tavolux.h"
+
+namespace {
+
+constexpr ULONG kFileDialogSize = 328;
+constexpr char kFileDialogTitle[] = "Select presentation file";
+constexpr const char* kPresentationPattern = "*.TVX";
+
+// The low 16 bits of a value, taken as signed.
+constexpr LONG Low16(LONG value) {
+  return static_cast<SHORT>(static_cast<USHORT>(static_cast<ULONG>(value) & 0xFFFF));
+}
+
+}  // namespace
+
+void OpenPresentation(HWND owner) {
+  FILEDLG dialog;
+  std::memset(&dialog, 0, sizeof dialog);
+  dialog.cbSize = kFileDialogSize;
+  dialog.fl = FDS_OPEN_DIALOG | FDS_CENTER;
+  char title[sizeof kFileDialogTitle];
+  std::memcpy(title, kFileDialogTitle, sizeof title);
+  dialog.pszTitle = title;
+  std::strcpy(dialog.szFullFile, kPresentationPattern);
+
+  WinFileDlg(HWND_DESKTOP, owner, &dialog);
+  if (dialog.lReturn != static_cast<LONG>(DID_OK)) return;
+  // The path is whatever the dialog gave; keep it terminated within the field.
+  dialog.szFullFile[sizeof dialog.szFullFile - 1] = '\0';
+  if (LoadPresentation(dialog.szFullFile)) FitWindowToPage();
+}
+
+std::string WindowTitle(const std::optional<std::string>& title) {
+  if (!title) return kProgramName;
+  return std::string(kProgramName) + " : " + *title;
+}
+
+SIZEL FrameSizeForPage(LONG pageWidth, LONG pageHeight, LONG titleBarHeight, LONG menuHeight) {
+  return {Low16(pageWidth), Low16(Low16(pageHeight) + titleBarHeight + menuHeight)};
+}
+
+void FitWindowToPage() {
+  const SIZEL frame =
+      FrameSizeForPage(presentation.width, presentation.height,
+                       WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR),
+                       WinQuerySysValue(HWND_DESKTOP, SV_CYMENU));
+  const std::string title = WindowTitle(presentation.title);
+  WinSetWindowText(frameWindow, title.c_str());
+  WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);
+}

@@ -1,0 +1,7 @@
+// The shell's program-wide values.
+#include "shell/tavolux.h"
+
+HWND frameWindow = NULLHANDLE;
+HPOINTER pointerHandle = NULLHANDLE;
+Sheet* currentSheet = nullptr;
+bool loadInProgress = false;

@@ -1,0 +1,40 @@
+// The program itself: start-up, the main window's procedure, opening and
+// navigation, and the about box.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/pm.h"
+
+struct Sheet;
+
+inline constexpr const char* kProgramName = "Tavolux!";
+inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
+
+// Program-wide values of the shell.
+extern HWND frameWindow;       // set by start-up
+extern HPOINTER pointerHandle;  // valid from the client's WM_CREATE to its WM_DESTROY
+extern Sheet* currentSheet;     // none until a presentation with sheets is opened
+extern bool loadInProgress;     // an Open is running; a second one is refused
+
+// Start-up, the message loop and shutdown; returns the exit code, 0.
+int RunTavolux();
+
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Draws the program name and the credit line into ps.
+void DrawSplash(HPS ps);
+
+// Runs the file dialog and, when a file was chosen, reads it and fits the
+// window to it.
+void OpenPresentation(HWND owner);
+// Sets the frame's title and size from the presentation.
+void FitWindowToPage();
+// The window title for a presentation title: "Tavolux! : title", or the
+// program name alone for a presentation that never had a title.
+std::string WindowTitle(const std::optional<std::string>& title);
+// The frame size for a page: the page width, and the page height plus a
+// title bar and a menu bar, each in 16-bit arithmetic.
+SIZEL FrameSizeForPage(LONG pageWidth, LONG pageHeight, LONG titleBarHeight, LONG menuHeight);
