@@ -22,8 +22,14 @@ struct Bitmap {
   std::vector<std::uint32_t> palette;  // 0x00RRGGBB; empty at 24 bits
   std::vector<std::uint8_t> indices;   // width * height, for 1, 4, 8 bits
   std::vector<std::uint32_t> rgb;      // width * height, for 24 bits
+  // Goes up with every change of the pels. Copies out of a 24-bit bitmap
+  // keep its pels mapped onto the target's palette and use that only while
+  // the version is unchanged, so code that writes into `indices` or `rgb`
+  // directly (not through PutPel or FillSpan) must call Touch() afterwards.
+  std::uint64_t version = 0;
 
   bool Indexed() const { return bitCount <= 8; }
+  void Touch() { ++version; }
 };
 
 struct DeviceContext {
@@ -81,10 +87,27 @@ inline void PutPel(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::uint32_t
     bitmap.indices[at] = static_cast<std::uint8_t>(value);
   else
     bitmap.rgb[at] = value;
+  bitmap.Touch();
 }
 
 // Fills pels x0 <= x < x1 of row y with value, clipped to the bitmap.
 void FillSpan(Bitmap& bitmap, std::int32_t y, std::int32_t x0, std::int32_t x1,
               std::uint32_t value);
+
+// Largest bitmap the layer creates: at most kMaxBitmapSide pels per side
+// and kMaxBitmapPels pels in all.
+inline constexpr std::int32_t kMaxBitmapSide = 32768;
+inline constexpr std::int64_t kMaxBitmapPels = std::int64_t{64} * 1024 * 1024;
+
+// The pels of a 24-bit bitmap mapped onto an indexed palette, kept by the
+// bitmap table beside each bitmap so that repeated copies of the same
+// picture into the same kind of target are plain row copies.
+struct MappedPlane {
+  std::uint64_t sourceVersion = 0;
+  std::vector<std::uint32_t> targetPalette;  // empty: nothing cached yet
+  std::vector<std::uint8_t> indices;         // width * height
+};
+// The mapped-plane cache of a bitmap, or null for an unknown handle.
+MappedPlane* LookUpMappedPlane(HBITMAP hbm);
 
 }  // namespace pm

@@ -1,0 +1,177 @@
+// GpiCreateBitmap: a bitmap of 1, 4, 8 or 24 bits per pel, blank or with
+// its pels and colour table taken from the blocks of a bitmap file.
+//
+// Headers come in two forms, told apart by cbFix: the 12-byte form with
+// 16-bit width and height and 3-byte colour entries, and the longer forms
+// (16 to 64 bytes) with 32-bit width and height and 4-byte colour entries;
+// those say how many colours their table holds (cclrUsed) when cbFix
+// reaches that far. Only the first cbFix bytes of a header are read.
+#include <cstring>
+#include <optional>
+
+#include "platform/gpi/internal.h"
+
+namespace pm {
+namespace {
+
+struct Description {
+  std::uint32_t cbFix = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint16_t planes = 0;
+  std::uint16_t bitCount = 0;
+  std::uint32_t compression = 0;
+  std::uint32_t coloursUsed = 0;  // 0: as many as the depth has
+};
+
+constexpr std::uint32_t kShortForm = sizeof(BITMAPINFOHEADER);
+constexpr std::uint32_t kLongFormMin = 16;
+constexpr std::uint32_t kLongFormMax = sizeof(BITMAPINFOHEADER2);
+constexpr std::uint32_t kCoversColoursUsed =
+    offsetof(BITMAPINFOHEADER2, cclrUsed) + sizeof(ULONG);
+
+std::optional<Description> ReadDescription(const void* header) {
+  Description d;
+  std::memcpy(&d.cbFix, header, sizeof d.cbFix);
+  if (d.cbFix == kShortForm) {
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, header, sizeof h);
+    d.width = h.cx;
+    d.height = h.cy;
+    d.planes = h.cPlanes;
+    d.bitCount = h.cBitCount;
+    return d;
+  }
+  if (d.cbFix < kLongFormMin || d.cbFix > kLongFormMax) return std::nullopt;
+  BITMAPINFOHEADER2 h{};
+  std::memcpy(&h, header, d.cbFix);
+  d.width = h.cx;
+  d.height = h.cy;
+  d.planes = h.cPlanes;
+  d.bitCount = h.cBitCount;
+  d.compression = h.ulCompression;
+  if (d.cbFix >= kCoversColoursUsed) d.coloursUsed = h.cclrUsed;
+  return d;
+}
+
+bool Acceptable(const Description& d) {
+  const bool depthKnown = d.bitCount == 1 || d.bitCount == 4 || d.bitCount == 8 || d.bitCount == 24;
+  if (!depthKnown || d.planes != 1 || d.compression != 0) return false;
+  if (d.width == 0 || d.height == 0) return false;
+  if (d.width > static_cast<std::uint32_t>(kMaxBitmapSide) ||
+      d.height > static_cast<std::uint32_t>(kMaxBitmapSide))
+    return false;
+  return std::int64_t{d.width} * std::int64_t{d.height} <= kMaxBitmapPels;
+}
+
+std::size_t PaletteSize(std::uint16_t bitCount) {
+  return bitCount <= 8 ? std::size_t{1} << bitCount : 0;
+}
+
+// The colour table of a bitmap that comes without one: black and white at
+// 1 bit, the default colour table at 4, and at 8 the default colours
+// followed by black.
+std::vector<std::uint32_t> DefaultPalette(std::uint16_t bitCount) {
+  std::vector<std::uint32_t> palette(PaletteSize(bitCount), 0x000000);
+  if (bitCount == 1) {
+    palette[1] = 0xFFFFFF;
+  } else {
+    for (std::size_t i = 0; i < 16 && i < palette.size(); ++i) palette[i] = kDefaultPalette[i];
+  }
+  return palette;
+}
+
+// The colour table that follows info's header. Entries the table does not
+// hold stay black, so every pel value names a palette entry.
+std::vector<std::uint32_t> PaletteOf(const BITMAPINFO2* info, const Description& d) {
+  std::vector<std::uint32_t> palette(PaletteSize(d.bitCount), 0x000000);
+  std::size_t entries = palette.size();
+  if (d.coloursUsed != 0 && d.coloursUsed < entries) entries = d.coloursUsed;
+  const std::size_t entrySize = d.cbFix == kShortForm ? 3 : 4;
+  const BYTE* table = reinterpret_cast<const BYTE*>(info) + d.cbFix;
+  for (std::size_t i = 0; i < entries; ++i) {
+    const BYTE* entry = table + i * entrySize;
+    palette[i] = std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0];
+  }
+  return palette;
+}
+
+// Rows from the bottom up, each padded to a multiple of 4 bytes; 1 and 4
+// bit pels are packed with the leftmost pel in the highest bits, 24-bit
+// pels are blue, green, red.
+void DecodePels(Bitmap& bitmap, const BYTE* bits) {
+  const std::size_t width = static_cast<std::size_t>(bitmap.width);
+  const std::size_t stride = (width * bitmap.bitCount + 31) / 32 * 4;
+  for (std::size_t y = 0; y < static_cast<std::size_t>(bitmap.height); ++y) {
+    const BYTE* row = bits + y * stride;
+    switch (bitmap.bitCount) {
+      case 1: {
+        std::uint8_t* out = bitmap.indices.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x) out[x] = row[x >> 3] >> (7 - (x & 7)) & 1;
+        break;
+      }
+      case 4: {
+        std::uint8_t* out = bitmap.indices.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x)
+          out[x] = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
+        break;
+      }
+      case 8:
+        std::memcpy(bitmap.indices.data() + y * width, row, width);
+        break;
+      default: {
+        std::uint32_t* out = bitmap.rgb.data() + y * width;
+        for (std::size_t x = 0; x < width; ++x) {
+          const BYTE* pel = row + 3 * x;
+          out[x] = std::uint32_t{pel[2]} << 16 | std::uint32_t{pel[1]} << 8 | pel[0];
+        }
+        break;
+      }
+    }
+  }
+}
+
+bool SameShape(const Description& a, const Description& b) {
+  return a.width == b.width && a.height == b.height && a.bitCount == b.bitCount &&
+         a.planes == b.planes && a.compression == b.compression;
+}
+
+}  // namespace
+}  // namespace pm
+
+// Without CBM_INIT the pels are 0 and an indexed bitmap has the default
+// colour table of its depth. With CBM_INIT, bits must be given; info, when
+// given, describes the same bitmap as header and brings the colour table
+// (without it the default table is used). Returns 0 for a bad presentation
+// space, an unknown header form, a depth other than 1, 4, 8 or 24, more than
+// one plane, compression, or a size that is zero or beyond the layer's
+// limits (kMaxBitmapSide, kMaxBitmapPels).
+HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
+                        const BYTE* bits, const BITMAPINFO2* info) {
+  if (!pm::LookUpPS(hps) || !header) return 0;
+  const std::optional<pm::Description> d = pm::ReadDescription(header);
+  if (!d || !pm::Acceptable(*d)) return 0;
+  const bool init = (options & CBM_INIT) != 0;
+  std::optional<pm::Description> table;
+  if (init) {
+    if (!bits) return 0;
+    if (info) {
+      table = pm::ReadDescription(info);
+      if (!table || !pm::SameShape(*d, *table)) return 0;
+    }
+  }
+
+  pm::Bitmap bitmap;
+  bitmap.width = static_cast<std::int32_t>(d->width);
+  bitmap.height = static_cast<std::int32_t>(d->height);
+  bitmap.bitCount = d->bitCount;
+  const std::size_t pels = static_cast<std::size_t>(d->width) * d->height;
+  if (bitmap.Indexed()) {
+    bitmap.palette = table ? pm::PaletteOf(info, *table) : pm::DefaultPalette(d->bitCount);
+    bitmap.indices.assign(pels, 0);
+  } else {
+    bitmap.rgb.assign(pels, 0);
+  }
+  if (init) pm::DecodePels(bitmap, bits);
+  return pm::AddBitmap(std::move(bitmap));
+}

@@ -1,0 +1,118 @@
+// The handle tables of the graphics half: device contexts, presentation
+// spaces and bitmaps. A handle is the table's tag in the top bits and the
+// record's position plus one below, so 0 is never a handle and a handle of
+// one kind is never taken for another. Records live until the program ends;
+// the tables are deques, so a record never moves once it exists.
+#include <deque>
+
+#include "platform/devfonts/registry.h"
+#include "platform/gpi/internal.h"
+
+namespace pm {
+namespace {
+
+constexpr int kTagShift = 28;
+constexpr LHANDLE kIndexMask = (LHANDLE{1} << kTagShift) - 1;
+
+enum class Tag : LHANDLE { kDC = 1, kPS = 2, kBitmap = 3 };
+
+struct BitmapSlot {
+  Bitmap bitmap;
+  MappedPlane mapped;
+};
+
+template <typename Record>
+struct Table {
+  Tag tag;
+  std::deque<Record> records;
+
+  LHANDLE Add(Record record) {
+    if (records.size() >= kIndexMask) return 0;
+    records.push_back(std::move(record));
+    return static_cast<LHANDLE>(tag) << kTagShift | static_cast<LHANDLE>(records.size());
+  }
+
+  Record* Find(LHANDLE handle) {
+    if (handle >> kTagShift != static_cast<LHANDLE>(tag)) return nullptr;
+    const LHANDLE position = handle & kIndexMask;
+    if (position == 0 || position > records.size()) return nullptr;
+    return &records[position - 1];
+  }
+};
+
+// The program-wide tables of the layer.
+Table<DeviceContext>& DeviceContexts() {
+  static Table<DeviceContext> table{Tag::kDC, {}};
+  return table;
+}
+Table<PresentationSpace>& PresentationSpaces() {
+  static Table<PresentationSpace> table{Tag::kPS, {}};
+  return table;
+}
+Table<BitmapSlot>& Bitmaps() {
+  static Table<BitmapSlot> table{Tag::kBitmap, {}};
+  return table;
+}
+
+}  // namespace
+
+DeviceContext* LookUpDC(HDC hdc) { return DeviceContexts().Find(hdc); }
+
+PresentationSpace* LookUpPS(HPS hps) { return PresentationSpaces().Find(hps); }
+
+Bitmap* LookUpBitmap(HBITMAP hbm) {
+  BitmapSlot* slot = Bitmaps().Find(hbm);
+  return slot ? &slot->bitmap : nullptr;
+}
+
+MappedPlane* LookUpMappedPlane(HBITMAP hbm) {
+  BitmapSlot* slot = Bitmaps().Find(hbm);
+  return slot ? &slot->mapped : nullptr;
+}
+
+Bitmap* SelectedBitmap(HPS hps) {
+  const PresentationSpace* ps = LookUpPS(hps);
+  return ps ? LookUpBitmap(ps->bitmap) : nullptr;
+}
+
+HBITMAP AddBitmap(Bitmap bitmap) { return Bitmaps().Add(BitmapSlot{std::move(bitmap), {}}); }
+
+}  // namespace pm
+
+// A memory device context; every one is compatible with the display, so
+// the compatible context and the device data are not needed.
+HDC DevOpenDC(HAB, LONG type, PCSZ, LONG, const void*, HDC) {
+  if (type != OD_MEMORY) return 0;
+  return pm::DeviceContexts().Add(pm::DeviceContext{type});
+}
+
+// The display's capabilities that the layer knows: its font resolution.
+BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* values) {
+  if (!pm::LookUpDC(hdc) || count <= 0 || !values) return FALSE;
+  if (start < CAPS_HORIZONTAL_FONT_RES || count > CAPS_VERTICAL_FONT_RES - start + 1) return FALSE;
+  for (LONG i = 0; i < count; ++i) values[i] = pm::kDisplayFontResolution;
+  return TRUE;
+}
+
+// A micro presentation space in pels, associated with hdc; the size and the
+// options are taken as the program passes them (pels, micro, associated).
+HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG) {
+  if (!pm::LookUpDC(hdc)) return 0;
+  pm::PresentationSpace ps;
+  ps.dc = hdc;
+  return pm::PresentationSpaces().Add(std::move(ps));
+}
+
+HDC GpiQueryDevice(HPS hps) {
+  const pm::PresentationSpace* ps = pm::LookUpPS(hps);
+  return ps ? ps->dc : 0;
+}
+
+HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap) {
+  pm::PresentationSpace* ps = pm::LookUpPS(hps);
+  if (!ps) return 0;
+  if (bitmap != 0 && !pm::LookUpBitmap(bitmap)) return 0;
+  const HBITMAP previous = ps->bitmap;
+  ps->bitmap = bitmap;
+  return previous;
+}
