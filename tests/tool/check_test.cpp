@@ -1,0 +1,250 @@
+// The check command on small files with known faults: exactly the expected
+// findings, with the lines of the entries' keywords.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/page_bitmap.h"
+#include "support.h"
+#include "tool/check.h"
+#include "tool/commands.h"
+
+namespace {
+
+struct CheckCase {
+  const char* name;
+  std::string content;
+  std::vector<std::string> expected;  // "LINE: error|warning: text"
+};
+
+std::vector<std::string> Findings(const std::string& path) {
+  std::vector<std::string> lines;
+  for (const Diagnostic& d : CheckPresentationFile(path))
+    lines.push_back(std::to_string(d.line) +
+                    (d.severity == Severity::kError ? ": error: " : ": warning: ") + d.text);
+  return lines;
+}
+
+const std::vector<CheckCase>& Cases() {
+  static const std::vector<CheckCase> cases = {
+      {"WorkedExampleIsClean", kGardenPlan, {}},
+      {"UnknownKeywordStopsTheWalk",
+       "size 640,480\nsheet 1\nline a\ncolor red\ncolour purple\n",
+       {"4: error: 'color' is no keyword; the program stops reading here"}},
+      {"LongKeyword",
+       "size 640,480\nsheet 1\nbackgroundcolour red\n",
+       {"3: error: 'backgroundcolour' is no keyword (and longer than the 11 characters of a "
+        "keyword); the program stops reading here"}},
+      {"UnknownColour",
+       "size 640,480\nsheet 1\nline a\ncolour purple\nline b\ncolour DarkRed\n",
+       {"4: warning: colour 'purple' is no colour name; the text is drawn black"}},
+      {"ColourWithTrailingBlanks",
+       "size 640,480\nsheet 1\ncolour red  \nline a\ncolour red\r\r\nline b\n",
+       {"3: warning: colour 'red  ' is no colour name because of its trailing blanks; the text is "
+        "drawn black",
+        "5: warning: colour 'red\\r' is no colour name because of its trailing blanks; the text "
+        "is drawn black"}},
+      {"LineEndsOfCarriageReturnAndLineFeedCountOnce",
+       "size 640,480\r\n\r\nsheet 1\r\ncolour purple\r\nline a\r\n",
+       {"4: warning: colour 'purple' is no colour name; the text is drawn black"}},
+      {"UnknownFaces",
+       "size 640,480\nsheet 1\nline a\nfont Arial\nline b\nfont courier \nline c\nfont tms rmn\n",
+       {"4: warning: font 'Arial' is none of the five faces; its lines are drawn in Helv",
+        "6: warning: font 'courier ' is none of the five faces because of its trailing blanks; its "
+        "lines are drawn in Helv"}},
+      {"FaceNameBeyondTheLimit",
+       "size 640,480\nsheet 1\nfont System Proportional Bold\nline a\n",
+       {"3: warning: font 'System Proportional Bold' is none of the five faces; its lines are "
+        "drawn in Helv",
+        "3: warning: the face name has 24 characters, more than the 19 of the format"}},
+      {"NumbersWithoutDigits",
+       "size 640,480\nsheet 1\nnext two\npoint big\nline a\n",
+       {"3: warning: next 'two' has no digits: it is read as 0, so the sheet leads nowhere by the "
+        "first button",
+        "4: warning: point 'big' has no digits: it is read as 0, so the point size becomes 0"}},
+      {"NumbersBeyondSixteenBits",
+       "size 640,480\nsheet 65537\nnext 1\npoint 70000\nline a\n",
+       {"2: warning: sheet 65537 does not fit 16 bits; it is read as 1",
+        "4: warning: point 70000 does not fit 16 bits; it is read as 4464"}},
+      {"SizesThatDoNotParse",
+       "size 640 , 480\nsize big\nsize 640,\nsize 640,480\nsheet 1\nline a\n",
+       {"1: warning: size '640 , 480' sets only the width: the comma must follow the width "
+        "directly, as in '640,480'",
+        "2: warning: size 'big' has no digits: the page size does not change",
+        "3: warning: size '640,' sets only the width: the height after the comma has no digits"}},
+      {"PageTallerThanTheWindow",
+       "size 640,600\nsheet 1\nline a\n",
+       {"1: warning: size '640,600': the window shows 480 pels of height, so the top 120 pels of "
+        "the page, where the first lines go, are cut off"}},
+      {"NoSizeEntry",
+       "sheet 1\nline a\n",
+       {"0: warning: the file has no size entry: the page is 0 by 0 pels, so no line can be seen"}},
+      {"SheetZeroJoinsTheNextSheet",
+       "size 640,480\nsheet 1\nnext 2\nline a\nsheet 0\nline b\nsheet 2\nnext 1\n",
+       {"5: warning: sheet '0' has the number 0 and stores nothing: its lines join the sheet at "
+        "line 7"}},
+      {"SheetWithoutNumberIsLostAtTheEnd",
+       "size 640,480\nsheet 1\nline a\nsheet x\nline b\n",
+       {"4: warning: sheet 'x' has no number and stores nothing: its lines are lost at the end of "
+        "the file"}},
+      {"LinesBeforeTheFirstSheet",
+       "size 640,480\ntitle T\nline early\nline second\nsheet 1\nline a\n",
+       {"3: warning: a line before the first sheet entry: it joins the first sheet"}},
+      {"LinesAndNoSheet",
+       "size 640,480\nline a\n",
+       {"0: warning: the file has no sheet with a number: the program shows nothing of it",
+        "2: warning: a line, and no sheet entry follows: it is lost"}},
+      {"KeywordAloneOnItsLine",
+       "size 640,480\nsheet 1\nline a\nsheet\nline Hello\n",
+       {"4: warning: 'sheet' stands alone on its line: its argument is the next line, 'line "
+        "Hello' (line 5)",
+        "4: warning: sheet 'line Hello' has no number and stores nothing: its lines are lost at "
+        "the end of the file"}},
+      {"KeywordAsTheLastWordOfTheFile",
+       "size 640,480\nsheet 1\nline a\nalign",
+       {"4: warning: 'align' is the last word of the file: it takes the argument of the entry "
+        "before ('a')",
+        "4: warning: align 'a' starts with none of C, L and R; the line keeps the place of the "
+        "line before"}},
+      {"NextThatNamesNoSheet",
+       "size 640,480\nsheet 1\nnext 7\nline a\n",
+       {"3: warning: next 7 names no sheet: sheet 1 leads nowhere by the first button"}},
+      {"SheetsOfOneNumber",
+       "size 640,480\nsheet 1\nnext 2\nsheet 2\nnext 1\nsheet 2\nline never\n",
+       {"6: warning: sheet 2 has the number of the sheet at line 4: it can never be shown"}},
+      {"LaterSheetOfANumberShownByTheSecondButton",
+       "size 640,480\nsheet 1\nnext 2\nsheet 2\nnext 3\nsheet 3\nnext 1\nsheet 2\nnext 3\n",
+       {"8: warning: sheet 2 has the number of the sheet at line 4: every next leads to that one, "
+        "so this one shows only by the second button"}},
+      {"SheetReachedOnlyByTheSecondButton",
+       "size 640,480\nsheet 1\nsheet 2\nnext 1\n",
+       {"3: warning: sheet 2 cannot be reached from the first sheet by the first button, only by "
+        "the second"}},
+      {"SheetThatCannotBeReached",
+       "size 640,480\nsheet 1\nnext 2\nsheet 2\nnext 1\nsheet 3\nnext 3\n",
+       {"6: warning: sheet 3 cannot be reached from the first sheet by the first button"}},
+      {"TypeAndFxLetters",
+       "size 640,480\nsheet 1\nline a\ntype plain\nline b\ntype normal\nline c\nfx shadow\n"
+       "line d\nfx none\nline e\ntype x\nline f\ntype B, I\n",
+       {"4: warning: type 'plain' sets italic (from 'i'); the letters p, l, a and n mean nothing",
+        "8: warning: fx 'shadow' sets shadow and depth (from 's' and 'd'); the letters h, a, o and "
+        "w mean nothing",
+        "12: warning: type 'x' sets nothing: the letter x means nothing (type letters are B, I, U "
+        "and S)"}},
+      {"AlignLetters",
+       "size 640,480\nsheet 1\nline a\nalign l\nline b\nalign Middle\nline c\nalign Right\n",
+       {"4: warning: align 'l' starts with a lower-case 'l': only the capitals C, L and R align; "
+        "the line keeps the place of the line before",
+        "6: warning: align 'Middle' starts with none of C, L and R; the line keeps the place of "
+        "the line before"}},
+      {"ArgumentBeyondTheLimit",
+       "size 640,480\nsheet 1\nline " + std::string(80, 'x') + "\nline " + std::string(79, 'y') +
+           "\n",
+       {"3: warning: the argument has 80 characters, more than the 79 of the format"}},
+      {"SettingsWrittenBeforeTheirLine",
+       "size 640,480\nsheet 1\nnext 2\npoint 24\ncolour red\nline Title\npoint 12\ncolour red\n"
+       "line Body\ntype B\nline Bold\ntype I\nsheet 2\nnext 1\nfx S\nline Shadowed\nfx none\n",
+       {"4: warning: point '24' has no effect: line 7 replaces it before a line takes it; a line "
+        "takes the settings in force at the next line or sheet entry, so settings go after their "
+        "line",
+        "15: warning: fx 'S' has no effect: line 17 replaces it before a line takes it; a line "
+        "takes the settings in force at the next line or sheet entry, so settings go after their "
+        "line"}},
+      {"SeveralSettingsReplacedGiveOneWarning",
+       "size 640,480\nsheet 1\nfont Courier\npoint 24\nline Title\nfont Helv\npoint 14\n"
+       "line Body\n",
+       {"3: warning: font 'Courier' and point '24' have no effect: they are replaced before a line "
+        "takes them; a line takes the settings in force at the next line or sheet entry, so "
+        "settings go after their line"}},
+      {"SettingAfterTheLastLine",
+       "size 640,480\nsheet 1\nnext 2\nline a\nsheet 2\nnext 1\ncolour red\n",
+       {"7: warning: colour 'red' has no effect: no line takes it before the end of the file"}},
+      {"MissingPageBitmap",
+       "size 640,480\npage no-such-page.bmp\nsheet 1\nline a\n",
+       {"2: error: cannot access bitmap file 'no-such-page.bmp': No such file or directory"}},
+  };
+  return cases;
+}
+
+// Names the case in test output.
+[[maybe_unused]] void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+class CheckTable : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::filesystem::path file = WriteScratchFile(folder, "case.tvx", GetParam().content);
+  EXPECT_EQ(Findings(file.string()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<CheckCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
+  const std::filesystem::path folder = ScratchFolder();
+  // A file header whose offBits lies beyond the end of the file.
+  std::string bitmap = "BM";
+  bitmap += std::string("\x30\x00\x00\x00", 4) + std::string(4, '\0') +
+            std::string("\xFF\x00\x00\x00", 4) + std::string("\x0C\x00\x00\x00", 4) +
+            std::string("\x02\x00\x02\x00\x01\x00\x04\x00", 8);
+  bitmap.resize(0x30, '\0');
+  WriteScratchFile(folder, "bad.bmp", bitmap);
+  const std::filesystem::path file =
+      WriteScratchFile(folder, "case.tvx", "size 640,480\nsheet 1\nline a\npage bad.bmp\nline b\n");
+  const CurrentDirectory inFolder(folder);
+
+  const auto decoded = DecodePageBitmap(
+      {reinterpret_cast<const std::uint8_t*>(bitmap.data()), bitmap.size()}, bitmap.size());
+  ASSERT_TRUE(std::holds_alternative<PageBitmapError>(decoded));
+  const std::string reason = std::get<PageBitmapError>(decoded).reason;
+  EXPECT_EQ(Findings(file.string()),
+            std::vector<std::string>{"4: error: cannot access bitmap file 'bad.bmp': " + reason});
+}
+
+TEST(Check, PageBitmapBesideThePresentationGetsAHint) {
+  const std::filesystem::path folder = ScratchFolder();
+  WriteScratchFile(folder, "beside.bmp", "BM");
+  const std::filesystem::path file =
+      WriteScratchFile(folder, "case.tvx", "size 640,480\npage beside.bmp\nsheet 1\nline a\n");
+  const std::vector<std::string> found = Findings(file.string());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], "2: error: cannot access bitmap file 'beside.bmp': No such file or "
+                      "directory (a relative path is taken from the current directory; the file "
+                      "is there beside the presentation, so run from '" +
+                          folder.string() + "')");
+}
+
+TEST(Check, FileThatCannotBeOpened) {
+  const std::filesystem::path folder = ScratchFolder();
+  EXPECT_EQ(Findings((folder / "missing.tvx").string()),
+            std::vector<std::string>{"0: error: cannot open the file: No such file or directory"});
+  EXPECT_EQ(Findings(folder.string()),
+            std::vector<std::string>{"0: error: cannot open the file: it is not a regular file"});
+}
+
+TEST(Check, CommandPrintsFindingsThenASummaryAndExitsByErrors) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string good =
+      WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\ncolour purple\nline a\n").string();
+  const std::string bad = WriteScratchFile(folder, "bad.tvx", "size 640,480\nshet 1\n").string();
+
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::vector<std::string> onlyWarnings = {"check", good};
+  EXPECT_EQ(RunTool(onlyWarnings, out, err), kExitOk);
+  EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n"
+                       "checked 1 file: no errors, 1 warning\n");
+
+  out.str("");
+  const std::vector<std::string> both = {"check", good, bad};
+  EXPECT_EQ(RunTool(both, out, err), kExitFileErrors);
+  EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n" +
+                           bad + ":2: error: 'shet' is no keyword; the program stops reading here\n"
+                                 "checked 2 files: 1 error, 1 warning\n");
+  EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace

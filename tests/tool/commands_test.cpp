@@ -1,0 +1,86 @@
+// The command line: help for each command, and exit status 2 on bad usage.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "tool/commands.h"
+
+namespace {
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  int status;
+  std::string outStarts;  // what standard output starts with ("" for nothing)
+  std::string errHas;     // what standard error holds ("" for nothing)
+};
+
+TEST(Commands, HelpAndBadUsage) {
+  const std::vector<UsageCase> cases = {
+      {{}, kExitUsage, "", "tavolux-tool: no command given"},
+      {{"--help"}, kExitOk, "Usage: tavolux-tool COMMAND", ""},
+      {{"help"}, kExitOk, "Usage: tavolux-tool COMMAND", ""},
+      {{"frobnicate"}, kExitUsage, "", "tavolux-tool: unknown command frobnicate"},
+      {{"check", "--help"}, kExitOk, "Usage: tavolux-tool check FILE...", ""},
+      {{"check"}, kExitUsage, "", "check: no file given"},
+      {{"check", "--strict", "a.tvx"}, kExitUsage, "", "check: unknown option --strict"},
+      {{"dump", "-h"}, kExitOk, "Usage: tavolux-tool dump FILE", ""},
+      {{"dump"}, kExitUsage, "", "dump: give exactly one file"},
+      {{"dump", "a.tvx", "b.tvx"}, kExitUsage, "", "dump: give exactly one file"},
+      {{"export", "--help"}, kExitOk, "Usage: tavolux-tool export FILE", ""},
+      {{"export"}, kExitUsage, "", "export: no file given"},
+      {{"export", "a.tvx", "b.tvx"}, kExitUsage, "", "export: give exactly one file"},
+      {{"export", "a.tvx", "--scale"}, kExitUsage, "", "export: --scale needs a value"},
+      {{"export", "a.tvx", "--scale", "0"}, kExitUsage, "", "--scale takes a whole number"},
+      {{"export", "a.tvx", "--scale", "17"}, kExitUsage, "", "--scale takes a whole number"},
+      {{"export", "a.tvx", "--scale", "2x"}, kExitUsage, "", "--scale takes a whole number"},
+      {{"export", "a.tvx", "-o"}, kExitUsage, "", "export: -o needs a value"},
+      {{"export", "a.tvx", "--png"}, kExitUsage, "", "export: unknown option --png"},
+  };
+  for (const UsageCase& c : cases) {
+    std::ostringstream out;
+    std::ostringstream err;
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += " " + a;
+    EXPECT_EQ(RunTool(c.arguments, out, err), c.status) << shown;
+    if (c.outStarts.empty())
+      EXPECT_EQ(out.str(), "") << shown;
+    else
+      EXPECT_EQ(out.str().rfind(c.outStarts, 0), 0u) << shown << "\n" << out.str();
+    if (c.errHas.empty())
+      EXPECT_EQ(err.str(), "") << shown;
+    else
+      EXPECT_NE(err.str().find(c.errHas), std::string::npos) << shown << "\n" << err.str();
+  }
+}
+
+TEST(Commands, ExportOfAFileThatCannotBeOpenedExitsWithOne) {
+  const std::filesystem::path folder = ScratchFolder();
+  std::ostringstream out;
+  std::ostringstream err;
+  const std::string missing = (folder / "missing.tvx").string();
+  EXPECT_EQ(RunTool(std::vector<std::string>{"export", missing, "-o", (folder / "out").string()},
+                    out, err),
+            kExitFileErrors);
+  EXPECT_EQ(err.str(), missing + ": error: Presentation file '" + missing + "' not found\n" +
+                           missing + ": no sheets to export\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+}
+
+TEST(Commands, ProgressLineOnlyForATerminal) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file =
+      WriteScratchFile(folder, "two.tvx", "size 640,480\nsheet 1\nline a\nsheet 2\nline b\n").string();
+  const std::vector<std::string> arguments = {"export", file, "-o", (folder / "out").string()};
+  std::ostringstream out;
+  std::ostringstream quiet;
+  ASSERT_EQ(RunTool(arguments, out, quiet, false), kExitOk);
+  EXPECT_EQ(quiet.str(), "");
+  std::ostringstream terminal;
+  ASSERT_EQ(RunTool(arguments, out, terminal, true), kExitOk);
+  EXPECT_EQ(terminal.str(), "\rexport: sheet 1 of 2\rexport: sheet 2 of 2\n");
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The dump command: the loaded presentation as JSON.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support.h"
+#include "tool/commands.h"
+#include "tool/dump.h"
+#include "tool/json.h"
+#include "tool/session.h"
+
+namespace {
+
+std::string DumpOf(const std::filesystem::path& file) {
+  return DumpPresentationJson(LoadForTool(file.string()));
+}
+
+TEST(Dump, WorkedExampleMatchesTheCommittedJson) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::filesystem::path file = WriteScratchFile(folder, "garden.tvx", kGardenPlan);
+  const std::string expected =
+      ReadWholeFile(std::filesystem::path(TAVOLUX_SOURCE_DIR) / "tests/tool/data/garden_plan.json");
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(DumpOf(file), expected);
+}
+
+TEST(Dump, FaultyFileShowsTheSheetsStoredSoFarUnlinkedAndTheError) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "faulty.tvx",
+      "title Half\nsize 320,200\nsheet 1\nnext 2\nsheet 2\nnext 1\nmode b\nsheet 3\nnext 1\ncolor red\n");
+  EXPECT_EQ(DumpOf(file),
+            "{\n"
+            "  \"title\": \"Half\",\n"
+            "  \"width\": 320,\n"
+            "  \"height\": 200,\n"
+            "  \"pageBitmap\": {\"loaded\": false},\n"
+            "  \"sheets\": [\n"
+            "    {\n"
+            "      \"index\": 0,\n"
+            "      \"number\": 1,\n"
+            "      \"nextNumber\": 2,\n"
+            "      \"mode\": null,\n"
+            "      \"forward\": null,\n"
+            "      \"back\": null,\n"
+            "      \"lines\": []\n"
+            "    },\n"
+            "    {\n"
+            "      \"index\": 1,\n"
+            "      \"number\": 2,\n"
+            "      \"nextNumber\": 1,\n"
+            "      \"mode\": \"B\",\n"
+            "      \"forward\": null,\n"
+            "      \"back\": null,\n"
+            "      \"lines\": []\n"
+            "    }\n"
+            "  ],\n"
+            "  \"messages\": [\"Fout in presentatie bestand. (color)\"],\n"
+            "  \"error\": \"Fout in presentatie bestand. (color)\"\n"
+            "}\n");
+}
+
+TEST(Dump, PageBitmapSizeAndMessagesOfBitmapsThatFail) {
+  const std::filesystem::path folder = ScratchFolder();
+  WriteScratchFile(folder, "page.bmp", FourBitBitmapFile(5, 3, 1, {0xFFFFFF, 0x0000FF}));
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "page.tvx", "size 640,480\npage page.bmp\npage missing.bmp\nsheet 1\n");
+  const CurrentDirectory inFolder(folder);
+  const std::string dump = DumpOf(file);
+  EXPECT_NE(dump.find("  \"pageBitmap\": {\"loaded\": true, \"width\": 5, \"height\": 3},\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("  \"messages\": [\"Cannot access bitmap file 'missing.bmp'\"],\n"
+                      "  \"error\": null\n"),
+            std::string::npos)
+      << dump;
+}
+
+TEST(Dump, TextOfCodePage850BecomesEscapedUtf8) {
+  const std::filesystem::path folder = ScratchFolder();
+  // 0x82 is e acute and 0x9B o slash in code page 850.
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "text.tvx",
+      "title Caf\x82 \"Dansk\" \\ \x9B\nsize 640,480\nsheet 1\nline tab\there\x01\x1A end\n");
+  const std::string dump = DumpOf(file);
+  EXPECT_NE(dump.find("  \"title\": \"Caf\xC3\xA9 \\\"Dansk\\\" \\\\ \xC3\xB8\",\n"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("\"text\": \"tab\\there\\u0001\\u001a end\""), std::string::npos) << dump;
+}
+
+struct JsonCase {
+  std::string utf8;
+  std::string literal;
+};
+
+TEST(Json, StringsAreEscapedByTheRulesOfJson) {
+  const std::vector<JsonCase> cases = {
+      {"", "\"\""},
+      {"plain", "\"plain\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"back\\slash", "\"back\\\\slash\""},
+      {"a\nb\rc\td", "\"a\\nb\\rc\\td\""},
+      {std::string("\x00\x1F\x7F", 3), "\"\\u0000\\u001f\\u007f\""},
+      {"\xC3\xA9t\xC3\xA9", "\"\xC3\xA9t\xC3\xA9\""},
+  };
+  for (const JsonCase& c : cases) EXPECT_EQ(JsonString(c.utf8), c.literal) << c.literal;
+}
+
+TEST(Dump, CommandExitsByTheOutcomeOfTheLoad) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string good = WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\n").string();
+  const std::string bad = WriteScratchFile(folder, "bad.tvx", "sheet 1\nnonsense\n").string();
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunTool(std::vector<std::string>{"dump", good}, out, err), kExitOk);
+  EXPECT_NE(out.str().find("\"error\": null"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(RunTool(std::vector<std::string>{"dump", bad}, out, err), kExitFileErrors);
+  EXPECT_NE(out.str().find("\"error\": \"Fout in presentatie bestand. (nonsense)\""),
+            std::string::npos);
+  out.str("");
+  const std::string page =
+      WriteScratchFile(folder, "page.tvx", "size 640,480\npage /no/such.bmp\nsheet 1\n").string();
+  EXPECT_EQ(RunTool(std::vector<std::string>{"dump", page}, out, err), kExitFileErrors);
+  EXPECT_NE(out.str().find("\"error\": null"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(RunTool(std::vector<std::string>{"dump", (folder / "none.tvx").string()}, out, err),
+            kExitFileErrors);
+  EXPECT_NE(out.str().find("\"error\": \"Presentation file '" + (folder / "none.tvx").string() +
+                           "' not found\""),
+            std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The export command: PNG files with the pels of the canvas, and a PDF with
+// a page per sheet.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <QImage>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "presentation/model.h"
+#include "render/canvas.h"
+#include "render/renderer.h"
+#include "support.h"
+#include "tool/commands.h"
+#include "tool/export.h"
+#include "tool/pdf_writer.h"
+
+namespace {
+
+// Three sheets that use colours, a bullet, shadow and depth, on a page
+// bitmap that covers part of the canvas.
+constexpr const char* kColourful =
+    "size 640,480\n"
+    "page page.bmp\n"
+    "sheet 4\nnext 9\n"
+    "font Tms Rmn\npoint 24\ncolour darkblue\nfx SD\nline A shadowed title\n"
+    "fx none\npoint 14\ncolour red\nline Red text below\n"
+    "sheet 9\nnext 4\nmode bullets\nalign L\nfont Helv\ncolour darkgreen\n"
+    "line First point\nline Second point\nalign R\ncolour brown\nline On the right\n"
+    "sheet -2\nmode plain\nalign C\ncolour yellow\nline Yellow on the page\n";
+
+std::vector<const Sheet*> LoadedSheets() {
+  std::vector<const Sheet*> sheets;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
+    sheets.push_back(sheet);
+  return sheets;
+}
+
+// Number of pels of the image that differ from the canvas scaled by scale.
+int PelsDifferingFromCanvas(const QImage& image, int scale) {
+  int differing = 0;
+  for (int row = 0; row < image.height(); ++row) {
+    for (int column = 0; column < image.width(); ++column) {
+      const POINTL pel{column / scale, kCanvasHeight - 1 - row / scale};
+      const auto canvas = static_cast<QRgb>(GpiQueryPelRGB(SheetCanvas.ps, &pel)) & 0xFFFFFF;
+      if ((image.pixel(column, row) & 0xFFFFFF) != canvas) ++differing;
+    }
+  }
+  return differing;
+}
+
+class Export : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = ScratchFolder();
+    WriteScratchFile(folder_, "page.bmp",
+                     FourBitBitmapFile(300, 200, 1, {0xFFFFFF, 0x00C0C0}));
+    file_ = WriteScratchFile(folder_, "colourful.tvx", kColourful).string();
+  }
+
+  int Run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"export", file_});
+    const CurrentDirectory inFolder(folder_);
+    return RunTool(arguments, out_, err_);
+  }
+
+  std::filesystem::path folder_;
+  std::string file_;
+  std::ostringstream out_;
+  std::ostringstream err_;
+};
+
+TEST_F(Export, EachPngHoldsThePelsThatRenderSheetDraws) {
+  ASSERT_EQ(Run({"-o", "out"}), kExitOk) << err_.str();
+  const std::vector<const Sheet*> sheets = LoadedSheets();
+  ASSERT_EQ(sheets.size(), 3u);
+  const std::vector<std::string> names = {"sheet-000-n4.png", "sheet-001-n9.png",
+                                          "sheet-002-n-2.png"};
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const QImage image(QString::fromStdString((folder_ / "out" / names[i]).string()));
+    ASSERT_FALSE(image.isNull()) << names[i];
+    ASSERT_EQ(image.width(), kCanvasWidth);
+    ASSERT_EQ(image.height(), kCanvasHeight);
+    RenderSheet(SheetCanvas.ps, sheets[i]);
+    EXPECT_EQ(PelsDifferingFromCanvas(image, 1), 0) << names[i];
+  }
+  // The sheets differ, so a PNG of the wrong sheet would not pass.
+  const QImage first(QString::fromStdString((folder_ / "out" / names[0]).string()));
+  RenderSheet(SheetCanvas.ps, sheets[1]);
+  EXPECT_GT(PelsDifferingFromCanvas(first, 1), 0);
+}
+
+TEST_F(Export, ScaleRepeatsEveryPelWithoutSmoothing) {
+  ASSERT_EQ(Run({"-o", "big", "--scale", "3"}), kExitOk) << err_.str();
+  const QImage image(QString::fromStdString((folder_ / "big" / "sheet-001-n9.png").string()));
+  ASSERT_EQ(image.width(), 3 * kCanvasWidth);
+  ASSERT_EQ(image.height(), 3 * kCanvasHeight);
+  RenderSheet(SheetCanvas.ps, LoadedSheets()[1]);
+  EXPECT_EQ(PelsDifferingFromCanvas(image, 3), 0);
+}
+
+// The objects that the cross-reference table of a PDF file points at.
+std::vector<std::string> ObjectsAtXrefOffsets(const std::string& pdf) {
+  std::vector<std::string> found;
+  const std::size_t startxref = pdf.rfind("startxref\n");
+  if (startxref == std::string::npos) return found;
+  const std::size_t table = std::stoul(pdf.substr(startxref + 10));
+  if (pdf.compare(table, 5, "xref\n") != 0) return found;
+  std::size_t at = pdf.find('\n', table + 5) + 1;
+  const int count = std::stoi(pdf.substr(pdf.find(' ', table + 5) + 1));
+  at += 20;  // the free entry of object 0
+  for (int object = 1; object < count; ++object, at += 20) {
+    const std::size_t offset = std::stoul(pdf.substr(at, 10));
+    found.push_back(pdf.substr(offset, pdf.find('\n', offset) - offset));
+  }
+  return found;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// The value of a "Name:   value" line of pdfinfo.
+std::string InfoField(const std::string& info, const std::string& name) {
+  const std::size_t at = info.find("\n" + name + ":");
+  if (at == std::string::npos) return {};
+  const std::size_t valueAt = info.find_first_not_of(' ', at + name.size() + 2);
+  return info.substr(valueAt, info.find('\n', valueAt) - valueAt);
+}
+
+TEST_F(Export, PdfHasOnePagePerSheetAndATrueCrossReferenceTable) {
+  ASSERT_EQ(Run({"-o", "out", "--pdf", "all.pdf"}), kExitOk) << err_.str();
+  const std::string pdf = ReadWholeFile(folder_ / "all.pdf");
+  ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
+
+  const std::vector<std::string> objects = ObjectsAtXrefOffsets(pdf);
+  ASSERT_EQ(objects.size(), 2u + 3 * 3);
+  for (std::size_t i = 0; i < objects.size(); ++i)
+    EXPECT_EQ(objects[i], std::to_string(i + 1) + " 0 obj");
+
+  EXPECT_EQ(Occurrences(pdf, "/MediaBox [0 0 640 480]"), 3);
+
+#ifdef TAVOLUX_PDFINFO
+  const std::string command =
+      std::string(TAVOLUX_PDFINFO) + " '" + (folder_ / "all.pdf").string() + "' 2>&1";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string info;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) info.push_back(static_cast<char>(c));
+  EXPECT_EQ(pclose(pipe), 0) << info;
+  EXPECT_EQ(InfoField(info, "Pages"), "3") << info;
+  EXPECT_EQ(InfoField(info, "Page size"), "640 x 480 pts") << info;
+  EXPECT_EQ(info.find("Syntax Error"), std::string::npos) << info;
+#endif
+}
+
+TEST(PdfWriter, ImageStreamInflatesToThePelsOfThePage) {
+  const std::filesystem::path folder = ScratchFolder();
+  std::vector<std::uint8_t> rgb(4 * 2 * 3);
+  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 11);
+  PdfWriter writer((folder / "one.pdf").string());
+  ASSERT_TRUE(writer.Ok());
+  ASSERT_TRUE(writer.AddPage(4, 2, rgb));
+  EXPECT_FALSE(writer.AddPage(4, 3, rgb));  // too few pels for the size
+  ASSERT_TRUE(writer.Finish());
+
+  const std::string pdf = ReadWholeFile(folder / "one.pdf");
+  const std::size_t image = pdf.find("/Width 4 /Height 2 ");
+  ASSERT_NE(image, std::string::npos);
+  const std::size_t lengthAt = pdf.find("/Length ", image);
+  const std::size_t streamAt = pdf.find(">>\nstream\n", image);
+  ASSERT_LT(lengthAt, streamAt);
+  const std::size_t length = std::stoul(pdf.substr(lengthAt + 8));
+  const std::size_t start = streamAt + 10;
+  EXPECT_EQ(pdf.compare(start + length, 11, "\nendstream\n"), 0);
+  std::vector<std::uint8_t> inflated(rgb.size() + 16);
+  uLongf inflatedLength = static_cast<uLongf>(inflated.size());
+  ASSERT_EQ(uncompress(inflated.data(), &inflatedLength,
+                       reinterpret_cast<const Bytef*>(pdf.data() + start), static_cast<uLong>(length)),
+            Z_OK);
+  inflated.resize(inflatedLength);
+  EXPECT_EQ(inflated, rgb);
+  EXPECT_EQ(ObjectsAtXrefOffsets(pdf).size(), 5u);
+}
+
+TEST_F(Export, FaultyFileExportsTheStoredSheetsAndExitsWithOne) {
+  WriteScratchFile(folder_, "faulty.tvx", "size 640,480\nsheet 1\nline a\nsheet 2\ncolor red\n");
+  file_ = (folder_ / "faulty.tvx").string();
+  EXPECT_EQ(Run({"-o", "out"}), kExitFileErrors);
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "out" / "sheet-000-n1.png"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "out" / "sheet-001-n2.png"));
+  EXPECT_EQ(err_.str(), file_ + ": error: Fout in presentatie bestand. (color)\n");
+}
+
+TEST(ExportNames, CarryIndexAndNumber) {
+  EXPECT_EQ(SheetPngName(0, 1), "sheet-000-n1.png");
+  EXPECT_EQ(SheetPngName(12, -7), "sheet-012-n-7.png");
+  EXPECT_EQ(SheetPngName(1234, 32767), "sheet-1234-n32767.png");
+}
+
+}  // namespace

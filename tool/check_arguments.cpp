@@ -1,0 +1,242 @@
+// Argument checks of the check command.
+#include "tool/check_arguments.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "fonts/fonts.h"
+#include "presentation/reader.h"
+#include "render/canvas.h"
+#include "tool/diagnostics.h"
+
+namespace {
+
+constexpr bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+struct LetterMeaning {
+  char letter;  // upper case; the lower case letter means the same
+  const char* meaning;
+};
+
+constexpr std::array<LetterMeaning, 4> kTypeLetters = {
+    {{'B', "bold"}, {'I', "italic"}, {'U', "underscore"}, {'S', "strikeout"}}};
+constexpr std::array<LetterMeaning, 2> kFxLetters = {{{'S', "shadow"}, {'D', "depth"}}};
+
+// Words that say "none of these" and are read as such, since none of their
+// letters means anything; written on purpose, so not worth a warning.
+constexpr std::array<std::string_view, 4> kResetWords = {"normal", "none", "plain", "off"};
+
+constexpr std::uint64_t kSaturation = std::uint64_t{1} << 40;
+
+std::string JoinWithAnd(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += i + 1 == parts.size() ? " and " : ", ";
+    out += parts[i];
+  }
+  return out;
+}
+
+template <std::size_t N>
+std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view argument,
+                                      const std::array<LetterMeaning, N>& table) {
+  std::vector<std::string> meanings;
+  std::vector<std::string> setBy;
+  std::string meaningless;
+  for (const char c : argument) {
+    const char upper = UpperAscii(c);
+    const auto hit = std::find_if(table.begin(), table.end(),
+                                  [upper](const LetterMeaning& m) { return m.letter == upper; });
+    if (hit != table.end()) {
+      if (std::find(meanings.begin(), meanings.end(), hit->meaning) == meanings.end()) {
+        meanings.emplace_back(hit->meaning);
+        setBy.push_back(std::string("'") + c + "'");
+      }
+    } else if ((IsAsciiLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80) &&
+               meaningless.find(c) == std::string::npos) {
+      meaningless.push_back(c);
+    }
+  }
+  if (meaningless.empty()) return {};
+
+  std::vector<std::string> letters;
+  for (const char c : meaningless) letters.push_back(std::string(1, c));
+  std::string known;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (i > 0) known += i + 1 == N ? " and " : ", ";
+    known += table[i].letter;
+  }
+  const std::string nothing = (letters.size() == 1 ? "the letter " : "the letters ") +
+                              JoinWithAnd(letters) + (letters.size() == 1 ? " means" : " mean") +
+                              " nothing";
+  const std::string head = std::string(keyword) + " " + Quote(argument);
+  if (meanings.empty()) {
+    const bool resetWord =
+        std::any_of(kResetWords.begin(), kResetWords.end(), [argument](std::string_view word) {
+          return EqualsFoldingAsciiLetters(argument, word);
+        });
+    if (resetWord) return {};
+    return {head + " sets nothing: " + nothing + " (" + std::string(keyword) + " letters are " +
+            known + ")"};
+  }
+  return {head + " sets " + JoinWithAnd(meanings) + " (from " + JoinWithAnd(setBy) + "); " +
+          nothing};
+}
+
+}  // namespace
+
+bool EqualsFoldingAsciiLetters(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+NumberScan ScanNumber(std::string_view text, std::size_t from) {
+  NumberScan scan;
+  std::size_t at = std::min(from, text.size());
+  while (at < text.size() && IsWhite(text[at])) ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    scan.negative = text[at] == '-';
+    ++at;
+  }
+  while (at < text.size() && IsDigit(text[at])) {
+    scan.hasDigits = true;
+    scan.magnitude = std::min(kSaturation, scan.magnitude * 10 + (text[at] - '0'));
+    ++at;
+  }
+  scan.end = scan.hasDigits ? at : from;
+  return scan;
+}
+
+std::vector<std::string> CheckNumberWidth(std::string_view keyword, std::string_view argument,
+                                          NumberField field) {
+  const NumberScan scan = ScanNumber(argument);
+  if (!scan.hasDigits) return {};
+  const std::int64_t value = scan.negative ? -static_cast<std::int64_t>(scan.magnitude)
+                                           : static_cast<std::int64_t>(scan.magnitude);
+  const bool fits = field == NumberField::kSheetNumber
+                        ? value >= std::numeric_limits<std::int16_t>::min() &&
+                              value <= std::numeric_limits<std::int16_t>::max()
+                        : value >= 0 && value <= std::numeric_limits<std::uint16_t>::max();
+  if (fits) return {};
+  const std::int32_t cut = ParseNumber(argument);
+  const std::int64_t kept = field == NumberField::kSheetNumber
+                                ? static_cast<std::int64_t>(static_cast<std::int16_t>(cut))
+                                : static_cast<std::int64_t>(static_cast<std::uint16_t>(cut));
+  const std::string shown =
+      scan.magnitude >= kSaturation ? std::string(argument.substr(0, scan.end)) : std::to_string(value);
+  return {std::string(keyword) + " " + shown + " does not fit 16 bits; it is read as " +
+          std::to_string(kept)};
+}
+
+std::vector<std::string> CheckNumberArgument(std::string_view keyword, std::string_view argument,
+                                             NumberField field) {
+  const NumberScan scan = ScanNumber(argument);
+  if (!scan.hasDigits) {
+    const std::string effect = field == NumberField::kPointSize
+                                   ? "the point size becomes 0"
+                                   : "the sheet leads nowhere by the first button";
+    return {std::string(keyword) + " " + Quote(argument) + " has no digits: it is read as 0, so " +
+            effect};
+  }
+  std::vector<std::string> found = CheckNumberWidth(keyword, argument, field);
+  if (field == NumberField::kPointSize && scan.magnitude == 0)
+    found.push_back("point 0 gives text without size");
+  return found;
+}
+
+std::vector<std::string> CheckSizeArgument(std::string_view argument) {
+  const std::string head = "size " + Quote(argument);
+  const NumberScan width = ScanNumber(argument);
+  if (!width.hasDigits) return {head + " has no digits: the page size does not change"};
+  if (width.end >= argument.size() || argument[width.end] != ',') {
+    if (argument.find(',', width.end) != std::string_view::npos)
+      return {head + " sets only the width: the comma must follow the width directly, as in "
+                     "'640,480'"};
+    return {head + " sets only the width: write the height after a comma, as in '640,480'"};
+  }
+  const NumberScan height = ScanNumber(argument, width.end + 1);
+  if (!height.hasDigits) return {head + " sets only the width: the height after the comma has no digits"};
+
+  std::vector<std::string> found;
+  const auto signedValue = [](const NumberScan& scan) {
+    return scan.negative ? -static_cast<std::int64_t>(scan.magnitude)
+                         : static_cast<std::int64_t>(scan.magnitude);
+  };
+  const std::int64_t w = signedValue(width);
+  const std::int64_t h = signedValue(height);
+  if (w <= 0 || h <= 0) {
+    found.push_back(head + " gives an empty page: no line can be seen");
+  } else if (h > kCanvasHeight) {
+    found.push_back(head + ": the window shows " + std::to_string(kCanvasHeight) +
+                    " pels of height, so the top " + std::to_string(h - kCanvasHeight) +
+                    " pels of the page, where the first lines go, are cut off");
+  } else if (w > kCanvasWidth) {
+    found.push_back(head + ": the window shows " + std::to_string(kCanvasWidth) +
+                    " pels of width, so centred and right-aligned lines are drawn partly outside");
+  }
+  return found;
+}
+
+std::vector<std::string> CheckColourArgument(std::string_view argument) {
+  if (LookUpColour(argument) != CLR_BLACK || EqualsFoldingAsciiLetters(argument, "black"))
+    return {};
+  std::string_view trimmed = argument;
+  while (!trimmed.empty() && IsWhite(trimmed.back())) trimmed.remove_suffix(1);
+  const std::string head = "colour " + Quote(argument);
+  if (trimmed.size() != argument.size() &&
+      (LookUpColour(trimmed) != CLR_BLACK || EqualsFoldingAsciiLetters(trimmed, "black")))
+    return {head + " is no colour name because of its trailing blanks; the text is drawn black"};
+  return {head + " is no colour name; the text is drawn black"};
+}
+
+std::vector<std::string> CheckFaceArgument(std::string_view face) {
+  std::vector<std::string> found;
+  const bool known = std::any_of(kFaceNames.begin(), kFaceNames.end(), [face](const char* name) {
+    return EqualsFoldingAsciiLetters(face, name);
+  });
+  if (!known) {
+    std::string_view trimmed = face;
+    while (!trimmed.empty() && IsWhite(trimmed.back())) trimmed.remove_suffix(1);
+    const bool blanks =
+        trimmed.size() != face.size() &&
+        std::any_of(kFaceNames.begin(), kFaceNames.end(), [trimmed](const char* name) {
+          return EqualsFoldingAsciiLetters(trimmed, name);
+        });
+    found.push_back("font " + Quote(face) + " is none of the five faces" +
+                    (blanks ? std::string(" because of its trailing blanks") : std::string()) +
+                    "; its lines are drawn in Helv");
+  }
+  // The five faces all fit, so a longer name is also an unknown one.
+  if (face.size() > kMaxFaceLength)
+    found.push_back("the face name has " + std::to_string(face.size()) +
+                    " characters, more than the " + std::to_string(kMaxFaceLength) +
+                    " of the format");
+  return found;
+}
+
+std::vector<std::string> CheckTypeArgument(std::string_view argument) {
+  return CheckLetters("type", argument, kTypeLetters);
+}
+
+std::vector<std::string> CheckFxArgument(std::string_view argument) {
+  return CheckLetters("fx", argument, kFxLetters);
+}
+
+std::vector<std::string> CheckAlignArgument(std::string_view argument) {
+  if (argument.empty()) return {};
+  const char letter = argument.front();
+  if (letter == 'C' || letter == 'L' || letter == 'R') return {};
+  const std::string keep = "; the line keeps the place of the line before";
+  const char upper = UpperAscii(letter);
+  if (upper == 'C' || upper == 'L' || upper == 'R')
+    return {"align " + Quote(argument) + " starts with a lower-case " + Quote(argument.substr(0, 1)) +
+            ": only the capitals C, L and R align" + keep};
+  return {"align " + Quote(argument) + " starts with none of C, L and R" + keep};
+}

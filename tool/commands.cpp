@@ -1,0 +1,190 @@
+// Parsing of the command line and the three commands.
+#include "tool/commands.h"
+
+#include <array>
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "tool/check.h"
+#include "tool/dump.h"
+#include "tool/export.h"
+#include "tool/session.h"
+
+namespace {
+
+constexpr std::string_view kToolHelp =
+    "Usage: tavolux-tool COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Reads Tavolux! presentation files with the program's own reader, fonts\n"
+    "and renderer.\n"
+    "\n"
+    "Commands:\n"
+    "  check FILE...   report errors and likely mistakes, with line numbers\n"
+    "  dump FILE       print the loaded presentation as JSON\n"
+    "  export FILE     draw every sheet as a PNG file (and a PDF)\n"
+    "\n"
+    "'tavolux-tool COMMAND --help' tells more about each command.\n"
+    "Exit status: 0 success, 1 a file has errors, 2 bad usage.\n";
+
+constexpr std::string_view kCheckHelp =
+    "Usage: tavolux-tool check FILE...\n"
+    "\n"
+    "Reads each presentation file as Tavolux! does and prints one line per\n"
+    "finding, in file order, as FILE:LINE: error: TEXT or FILE:LINE: warning: TEXT,\n"
+    "then a summary line. LINE is the line of the entry's keyword.\n"
+    "\n"
+    "Errors stop the program: a first word that is no keyword, a file that\n"
+    "cannot be opened, a page bitmap that cannot be opened or is malformed.\n"
+    "Warnings are for what the program accepts but is likely a mistake: an\n"
+    "unknown colour or face name, a number without digits, sheet 0, lines\n"
+    "before the first sheet, a keyword alone on its line, a next that names no\n"
+    "sheet, sheets of one number, sheets the first button never reaches, type\n"
+    "and fx letters that mean nothing, arguments beyond the format's limits,\n"
+    "align letters in lower case, a page larger than the window, no size entry,\n"
+    "and settings that no line takes (a line takes the settings in force at the\n"
+    "next line or sheet entry, so settings go after their line).\n"
+    "\n"
+    "Relative page bitmap paths are taken from the current directory, as the\n"
+    "program takes them.\n"
+    "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage.\n";
+
+constexpr std::string_view kDumpHelp =
+    "Usage: tavolux-tool dump FILE\n"
+    "\n"
+    "Loads the presentation file as Tavolux! does and prints what the program\n"
+    "holds as JSON: title, width, height, the page bitmap, and every sheet in\n"
+    "file order with its number, nextNumber, mode, the indices of its forward\n"
+    "and back sheets (or null), and its lines with text, face, point, typeBits,\n"
+    "colour, align, shadow, depth and the five points of the text box. Texts are\n"
+    "turned from code page 850 into UTF-8. For a faulty file the dump shows\n"
+    "the sheets stored before the fault, unlinked, and \"error\" holds the\n"
+    "program's message. \"messages\" lists every message the program shows.\n"
+    "Exit status: 0 success, 1 the file has errors (also a page bitmap that\n"
+    "cannot be loaded), 2 bad usage.\n";
+
+constexpr std::string_view kExportHelp =
+    "Usage: tavolux-tool export FILE [-o DIR] [--scale N] [--pdf OUT.pdf]\n"
+    "\n"
+    "Draws every sheet as the program's window shows it (640 by 480 pels, 16\n"
+    "colours) and writes one PNG file per sheet into DIR (default: the current\n"
+    "directory), named sheet-INDEX-nNUMBER.png by its place in the file and its\n"
+    "sheet number.\n"
+    "\n"
+    "  -o DIR         directory for the PNG files (made if missing)\n"
+    "  --scale N      enlarge by N whole pels, without smoothing (1 to 16)\n"
+    "  --pdf OUT.pdf  also write one PDF with a page per sheet\n"
+    "\n"
+    "Exit status: 0 success, 1 the file has errors or a file cannot be written,\n"
+    "2 bad usage.\n";
+
+bool IsHelp(std::string_view argument) { return argument == "--help" || argument == "-h"; }
+
+int Usage(std::ostream& err, std::string_view problem, std::string_view help) {
+  err << "tavolux-tool: " << problem << "\n\n" << help;
+  return kExitUsage;
+}
+
+bool LooksLikeOption(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-';
+}
+
+int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  for (const std::string& argument : arguments) {
+    if (IsHelp(argument)) {
+      out << kCheckHelp;
+      return kExitOk;
+    }
+    if (LooksLikeOption(argument)) return Usage(err, "check: unknown option " + argument, kCheckHelp);
+  }
+  if (arguments.empty()) return Usage(err, "check: no file given", kCheckHelp);
+
+  std::size_t errors = 0;
+  std::size_t warnings = 0;
+  for (const std::string& file : arguments) {
+    const std::vector<Diagnostic> found = CheckPresentationFile(file);
+    for (const Diagnostic& diagnostic : found) out << FormatDiagnostic(file, diagnostic) << "\n";
+    errors += CountSeverity(found, Severity::kError);
+    warnings += CountSeverity(found, Severity::kWarning);
+  }
+  out << "checked " << CountOf(arguments.size(), "file") << ": " << CountOf(errors, "error")
+      << ", " << CountOf(warnings, "warning") << "\n";
+  return errors == 0 ? kExitOk : kExitFileErrors;
+}
+
+int RunDump(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  for (const std::string& argument : arguments) {
+    if (IsHelp(argument)) {
+      out << kDumpHelp;
+      return kExitOk;
+    }
+    if (LooksLikeOption(argument)) return Usage(err, "dump: unknown option " + argument, kDumpHelp);
+  }
+  if (arguments.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
+  const LoadOutcome outcome = LoadForTool(arguments.front());
+  out << DumpPresentationJson(outcome);
+  // A page bitmap that fails is an error of the file too, though the load
+  // goes on.
+  return outcome.result != 0 && outcome.messages.empty() ? kExitOk : kExitFileErrors;
+}
+
+std::optional<int> ParseScale(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 ||
+      value > kMaxExportScale)
+    return std::nullopt;
+  return value;
+}
+
+int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
+                     std::ostream& err, bool terminal) {
+  ExportOptions options;
+  options.progress = terminal;
+  std::optional<std::string> file;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (IsHelp(argument)) {
+      out << kExportHelp;
+      return kExitOk;
+    }
+    const bool takesValue = argument == "-o" || argument == "--scale" || argument == "--pdf";
+    if (takesValue && i + 1 >= arguments.size())
+      return Usage(err, "export: " + argument + " needs a value", kExportHelp);
+    if (argument == "-o") {
+      options.directory = arguments[++i];
+    } else if (argument == "--scale") {
+      const std::optional<int> scale = ParseScale(arguments[++i]);
+      if (!scale) return Usage(err, "export: --scale takes a whole number from 1 to 16", kExportHelp);
+      options.scale = *scale;
+    } else if (argument == "--pdf") {
+      options.pdf = arguments[++i];
+    } else if (LooksLikeOption(argument)) {
+      return Usage(err, "export: unknown option " + argument, kExportHelp);
+    } else if (file) {
+      return Usage(err, "export: give exactly one file", kExportHelp);
+    } else {
+      file = argument;
+    }
+  }
+  if (!file) return Usage(err, "export: no file given", kExportHelp);
+  options.file = *file;
+  return RunExport(options, out, err);
+}
+
+}  // namespace
+
+int RunTool(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+            bool terminal) {
+  if (arguments.empty()) return Usage(err, "no command given", kToolHelp);
+  const std::string& command = arguments.front();
+  const std::span<const std::string> rest = arguments.subspan(1);
+  if (IsHelp(command) || command == "help") {
+    out << kToolHelp;
+    return kExitOk;
+  }
+  if (command == "check") return RunCheck(rest, out, err);
+  if (command == "dump") return RunDump(rest, out, err);
+  if (command == "export") return RunExportCommand(rest, out, err, terminal);
+  return Usage(err, "unknown command " + command, kToolHelp);
+}

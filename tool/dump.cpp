@@ -1,0 +1,100 @@
+// JSON of the loaded presentation.
+#include "tool/dump.h"
+
+#include <vector>
+
+#include "fonts/fonts.h"
+#include "presentation/model.h"
+#include "render/canvas.h"
+#include "tool/json.h"
+
+namespace {
+
+std::string Character(std::uint16_t code) {
+  if (code == 0) return "null";
+  return JsonCp850String(std::string(1, static_cast<char>(code & 0xFF)));
+}
+
+std::string FaceOf(const FontEntry* font) {
+  if (font == nullptr || font->faceIndex >= kFaceNames.size()) return "null";
+  return JsonString(kFaceNames[font->faceIndex]);
+}
+
+std::string SheetIndex(const std::vector<const Sheet*>& sheets, const Sheet* target) {
+  if (target == nullptr) return "null";
+  for (std::size_t i = 0; i < sheets.size(); ++i)
+    if (sheets[i] == target) return std::to_string(i);
+  return "null";
+}
+
+void AppendLine(std::string& out, const Line& line) {
+  const std::string in = "          ";
+  out += "        {\n";
+  out += in + "\"text\": " + JsonCp850String(line.text) + ",\n";
+  out += in + "\"face\": " + FaceOf(line.font) + ",\n";
+  out += in + "\"point\": " + (line.font ? std::to_string(line.font->point) : "null") + ",\n";
+  out += in + "\"typeBits\": " + (line.font ? std::to_string(line.font->typeBits) : "null") + ",\n";
+  out += in + "\"colour\": " + std::to_string(line.colour) + ",\n";
+  out += in + "\"align\": " + Character(line.align) + ",\n";
+  out += in + "\"shadow\": " + std::to_string(line.shadow) + ",\n";
+  out += in + "\"depth\": " + std::to_string(line.depth) + ",\n";
+  out += in + "\"textBox\": [";
+  for (int i = 0; i < TXTBOX_COUNT; ++i) {
+    if (i > 0) out += ", ";
+    out += "[" + std::to_string(line.textBox[i].x) + ", " + std::to_string(line.textBox[i].y) + "]";
+  }
+  out += "]\n        }";
+}
+
+}  // namespace
+
+std::string DumpPresentationJson(const LoadOutcome& outcome) {
+  std::vector<const Sheet*> sheets;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
+    sheets.push_back(sheet);
+
+  std::string out = "{\n";
+  out += "  \"title\": " + (presentation.title ? JsonCp850String(*presentation.title) : "null") + ",\n";
+  out += "  \"width\": " + std::to_string(presentation.width) + ",\n";
+  out += "  \"height\": " + std::to_string(presentation.height) + ",\n";
+  if (PageBackground.loaded != 0) {
+    out += "  \"pageBitmap\": {\"loaded\": true, \"width\": " + std::to_string(PageBackground.maxX + 1) +
+           ", \"height\": " + std::to_string(PageBackground.maxY + 1) + "},\n";
+  } else {
+    out += "  \"pageBitmap\": {\"loaded\": false},\n";
+  }
+  out += "  \"sheets\": [";
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    const Sheet& sheet = *sheets[i];
+    out += i > 0 ? ",\n" : "\n";
+    out += "    {\n";
+    out += "      \"index\": " + std::to_string(i) + ",\n";
+    out += "      \"number\": " + std::to_string(sheet.number) + ",\n";
+    out += "      \"nextNumber\": " + std::to_string(sheet.nextNumber) + ",\n";
+    out += "      \"mode\": " + Character(sheet.mode) + ",\n";
+    out += "      \"forward\": " + SheetIndex(sheets, sheet.forward) + ",\n";
+    out += "      \"back\": " + SheetIndex(sheets, sheet.back) + ",\n";
+    out += "      \"lines\": [";
+    bool firstLine = true;
+    for (const Line* line = sheet.lines; line != nullptr; line = line->next) {
+      out += firstLine ? "\n" : ",\n";
+      firstLine = false;
+      AppendLine(out, *line);
+    }
+    out += firstLine ? "]\n" : "\n      ]\n";
+    out += "    }";
+  }
+  out += sheets.empty() ? "],\n" : "\n  ],\n";
+  out += "  \"messages\": [";
+  for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
+    if (i > 0) out += ", ";
+    out += JsonCp850String(outcome.messages[i]);
+  }
+  out += "],\n";
+  const std::string error =
+      outcome.result == 0 && !outcome.messages.empty() ? JsonCp850String(outcome.messages.back())
+                                                       : "null";
+  out += "  \"error\": " + error + "\n";
+  out += "}\n";
+  return out;
+}

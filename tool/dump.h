@@ -1,0 +1,10 @@
+// The dump command: the loaded presentation as JSON.
+#pragma once
+
+#include <string>
+
+#include "tool/session.h"
+
+// The program's presentation, page background and the outcome of its load
+// as a JSON document (UTF-8, ending in a line feed).
+std::string DumpPresentationJson(const LoadOutcome& outcome);

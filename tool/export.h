@@ -1,0 +1,29 @@
+// The export command: every sheet drawn as the main window's canvas holds
+// it, written as PNG files and, if asked, as the pages of one PDF file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+
+struct ExportOptions {
+  std::string file;
+  std::string directory = ".";
+  int scale = 1;
+  std::optional<std::string> pdf;
+  bool progress = false;  // a progress line on the error stream
+};
+
+inline constexpr int kMaxExportScale = 16;
+
+// The name of the PNG file of a sheet: its file-order index and its number.
+std::string SheetPngName(std::size_t index, std::int16_t number);
+// The pels of the bitmap selected in ps as 8-bit RGB, rows from the top
+// down, each pel repeated scale by scale times.
+std::vector<std::uint8_t> CanvasRgb(HPS ps, int scale, std::int32_t& width, std::int32_t& height);
+// Runs the export; the exit status of the command.
+int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);

@@ -1,0 +1,14 @@
+// A PNG file of 8-bit RGBA pels: the program icon for desktop menus.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// The PNG encoding of width * height pels, 4 bytes each (red, green, blue,
+// alpha), rows from the top down; empty when the sizes do not fit the pels.
+std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
+                                        std::span<const std::uint8_t> rgba);
+// Writes the bytes to the file; true on success.
+bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);

@@ -1,0 +1,26 @@
+// Loading a presentation the way the program does, without a window system:
+// the canvas and the font catalogue once per process, then the program's own
+// reader, with the message boxes it shows recorded instead of shown.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct LoadOutcome {
+  int result = 0;                     // what LoadPresentation returned
+  std::vector<std::string> messages;  // the message box texts, in order
+};
+
+// Makes the canvas and runs the font catalogue on the first call; later
+// calls do nothing.
+void PrepareCanvas();
+// Loads the file into the program's presentation, starting from an empty
+// presentation (each file stands alone), and records the messages of the
+// load.
+LoadOutcome LoadForTool(const std::string& path);
+
+// The texts the reader and the page loader format, for matching recorded
+// messages to their causes.
+std::string NotFoundMessage(const std::string& path);
+std::string UnknownKeywordMessage(const std::string& keyword);
+std::string BitmapMessage(const std::string& path);
