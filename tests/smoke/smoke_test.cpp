@@ -1,0 +1,294 @@
+// Starts the built program in a real X server (Xvfb), opens the tour through
+// the file dialog with xdotool, clicks through it, and compares screenshots
+// of the client area, pel for pel, with what the renderer draws for those
+// sheets. Ends through the Exit menu and checks the exit code.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/pm.h"
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "render/canvas.h"
+#include "render/renderer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kExamples = fs::path(TAVOLUX_SOURCE_DIR) / "examples";
+const fs::path kOutput = fs::path(TAVOLUX_BINARY_DIR) / "smoke";
+
+// A child process that is killed when the test ends early.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const fs::path& dir,
+        const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    const fs::path old = fs::current_path();
+    fs::current_path(dir);
+    if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    fs::current_path(old);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }
+  // The exit code once the process ended within the time, or none.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs a command and gives its standard output (trailing newline removed).
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  std::uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+  }
+};
+
+// Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
+std::optional<Image> ReadPpm(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maxval;
+  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
+  in.get();
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  if (!in) return std::nullopt;
+  return image;
+}
+
+struct Geometry {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+class SmokeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(kOutput);
+    display_ = ":" + std::to_string(70 + getpid() % 200);
+    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
+    server_.emplace(std::vector<std::string>{XvfbPath(), display_, "-screen", "0", "1024x768x24",
+                                             "-nolisten", "tcp"},
+                    fs::current_path(), std::vector<std::string>{});
+    ASSERT_TRUE(server_->Started());
+    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start on " << display_;
+  }
+
+  static std::string XvfbPath() { return Output("command -v Xvfb"); }
+
+  std::string X(const std::string& args) {
+    return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
+
+  // The window whose title is exactly `title`, waiting up to 20 seconds.
+  std::string WaitForWindow(const std::string& title) {
+    for (int i = 0; i < 200; ++i) {
+      std::string id = X("search --name '^" + title + "$'");
+      if (!id.empty()) return id.substr(0, id.find('\n'));
+      std::this_thread::sleep_for(100ms);
+    }
+    return {};
+  }
+
+  Geometry WindowGeometry(const std::string& window) {
+    Geometry g;
+    std::istringstream in(X("getwindowgeometry --shell " + window));
+    std::string line;
+    while (std::getline(in, line)) {
+      const auto eq = line.find('=');
+      if (eq == std::string::npos) continue;
+      const std::string key = line.substr(0, eq);
+      const int value = std::atoi(line.c_str() + eq + 1);
+      if (key == "X") g.x = value;
+      if (key == "Y") g.y = value;
+      if (key == "WIDTH") g.width = value;
+      if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+  }
+
+  std::optional<Image> Screenshot(const std::string& name) {
+    const fs::path ppm = kOutput / (name + ".ppm");
+    Output("DISPLAY=" + display_ + " import -window root -depth 8 " + ppm.string());
+    return ReadPpm(ppm);
+  }
+
+  std::string display_;
+  std::optional<Child> server_;
+};
+
+// What the renderer draws for each sheet of the tour, as 0xRRGGBB pels of
+// the canvas, in file order.
+std::vector<std::vector<std::uint32_t>> RenderTour() {
+  SetMessageBoxProvider([](HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG { return MBID_ENTER; });
+  CreateCanvas();
+  const fs::path old = fs::current_path();
+  fs::current_path(kExamples);
+  const int loaded = LoadPresentation("tour.tvx");
+  fs::current_path(old);
+  std::vector<std::vector<std::uint32_t>> sheets;
+  if (!loaded) return sheets;
+  for (const Sheet* s = presentation.sheets; s; s = s->next) {
+    RenderSheet(SheetCanvas.ps, s);
+    std::vector<std::uint32_t> pels(kCanvasWidth * kCanvasHeight);
+    for (int y = 0; y < kCanvasHeight; ++y)
+      for (int x = 0; x < kCanvasWidth; ++x) {
+        const POINTL at{x, y};
+        pels[static_cast<size_t>(y) * kCanvasWidth + x] =
+            static_cast<std::uint32_t>(GpiQueryPelRGB(SheetCanvas.ps, &at));
+      }
+    sheets.push_back(std::move(pels));
+  }
+  return sheets;
+}
+
+// Compares the client area (its lower-left pel at the window's lower-left
+// corner) with a canvas picture over `rows` rows from the bottom; returns
+// the number of pels that differ.
+int DifferingPels(const Image& shot, const Geometry& window, const std::vector<std::uint32_t>& canvas,
+                  int rows) {
+  int differ = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < std::min(window.width, kCanvasWidth); ++x) {
+      const int sx = window.x + x, sy = window.y + window.height - 1 - y;
+      if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) continue;
+      if (shot.At(sx, sy) != canvas[static_cast<size_t>(y) * kCanvasWidth + x]) ++differ;
+    }
+  return differ;
+}
+
+TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
+  const auto expected = RenderTour();
+  ASSERT_GE(expected.size(), 2u) << "the tour did not load in the test itself";
+
+  Child program({TAVOLUX_PROGRAM}, kExamples,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux!");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+  std::this_thread::sleep_for(500ms);
+
+  // Presentation -> Open... through the menu's mnemonics, then the path.
+  // No window manager runs, so the test gives the keyboard focus itself.
+  X("windowfocus --sync " + window);
+  X("key alt+p");
+  std::this_thread::sleep_for(300ms);
+  X("key o");
+  const std::string dialog = WaitForWindow("Select presentation file");
+  ASSERT_FALSE(dialog.empty()) << "the file dialog did not appear";
+  std::this_thread::sleep_for(500ms);
+  X("windowfocus --sync " + dialog);
+  X("type --delay 10 '" + (kExamples / "tour.tvx").string() + "'");
+  X("key Return");
+
+  ASSERT_FALSE(WaitForWindow("Tavolux! : A tour of Tavolux!").empty())
+      << "the window title did not change to the tour's";
+  std::this_thread::sleep_for(800ms);
+
+  const Geometry g = WindowGeometry(window);
+  EXPECT_EQ(g.width, 640);
+  // The client area lies under the menu bar; compare all but its top rows.
+  const int rows = std::min(kCanvasHeight, g.height) - 40;
+  ASSERT_GT(rows, 300);
+
+  auto shot = Screenshot("tour-sheet-1");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(DifferingPels(*shot, g, expected[0], rows), 0) << "sheet 1 on the screen";
+
+  X("mousemove --window " + window + " 320 300 click 1");
+  std::this_thread::sleep_for(800ms);
+  shot = Screenshot("tour-sheet-2");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(DifferingPels(*shot, g, expected[1], rows), 0) << "sheet 2 after the first button";
+
+  // A picture of the client area for a person to look at, and the memory the
+  // program has needed so far.
+  const int shown = std::min(kCanvasHeight, g.height);
+  Output("convert " + (kOutput / "tour-sheet-2.ppm").string() + " -crop 640x" +
+         std::to_string(shown) + "+" + std::to_string(g.x) + "+" +
+         std::to_string(g.y + g.height - shown) + " " + (kOutput / "tour-sheet.png").string());
+  std::ifstream status("/proc/" + std::to_string(program.Pid()) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) std::printf("peak resident memory with the tour open: %s\n",
+                                                  line.substr(6).c_str());
+
+  X("mousemove --window " + window + " 320 300 click 3");
+  std::this_thread::sleep_for(800ms);
+  shot = Screenshot("tour-sheet-1-again");
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(DifferingPels(*shot, g, expected[0], rows), 0) << "sheet 1 after the second button";
+
+  // Exit -> Exit Tavolux!, the first item of its menu.
+  X("windowfocus --sync " + window);
+  X("key alt+x");
+  std::this_thread::sleep_for(300ms);
+  X("key Return");
+  const auto code = program.Wait(15s);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
+}  // namespace
