@@ -1,0 +1,60 @@
+#include "bench/bench_support.h"
+
+#include <array>
+#include <fstream>
+
+#include "platform/pm.h"
+#include "render/canvas.h"
+
+namespace bench {
+namespace {
+
+ULONG SilentMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) { return MBID_ENTER; }
+
+}  // namespace
+
+void SilenceMessageBoxes() { SetMessageBoxProvider(SilentMessageBox); }
+
+void EnsureCanvas() {
+  static const bool created = [] {
+    SilenceMessageBoxes();
+    CreateCanvas();
+    return true;
+  }();
+  (void)created;
+}
+
+std::filesystem::path ExamplesDir() {
+  return std::filesystem::path(TAVOLUX_SOURCE_DIR) / "examples";
+}
+
+std::filesystem::path GeneratedPresentation(int sheets) {
+  static constexpr std::array<const char*, 5> kFaces = {"Helv", "Tms Rmn", "Courier",
+                                                        "System Proportional",
+                                                        "System Monospaced"};
+  static constexpr std::array<int, 7> kPoints = {8, 10, 12, 14, 18, 24, 30};
+  static constexpr std::array<const char*, 4> kColours = {"black", "darkblue", "red", "darkgreen"};
+  static constexpr std::array<const char*, 3> kAligns = {"C", "L", "R"};
+
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tavolux-bench-" + std::to_string(sheets) + ".tvx");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "title Generated presentation of " << sheets << " sheets\nsize 640,480\n";
+  int n = 0;
+  for (int s = 1; s <= sheets; ++s) {
+    out << "sheet " << s << "\nnext " << (s % sheets) + 1 << "\n";
+    if (s % 3 == 0) out << "mode bullets\n"; else if (s % 3 == 1) out << "mode plain\n";
+    for (int l = 0; l < 10; ++l, ++n) {
+      out << "font " << kFaces[n % kFaces.size()] << "\n"
+          << "point " << kPoints[n % kPoints.size()] << "\n"
+          << "type " << ((n % 4 == 0) ? "B" : (n % 4 == 1) ? "I" : "normal") << "\n"
+          << "colour " << kColours[n % kColours.size()] << "\n"
+          << "align " << kAligns[n % kAligns.size()] << "\n"
+          << "fx " << ((n % 5 == 0) ? "SD" : "none") << "\n"
+          << "line Line " << l + 1 << " of sheet " << s << ": the quick brown fox\n";
+    }
+  }
+  return path;
+}
+
+}  // namespace bench

@@ -1,0 +1,86 @@
+// Loading presentations, drawing the busiest sheet, and the font catalogue
+// and cache.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/bench_support.h"
+#include "fonts/fonts.h"
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "presentation/testing.h"
+#include "render/canvas.h"
+#include "render/renderer.h"
+
+namespace {
+
+void BM_LoadPresentation(benchmark::State& state) {
+  bench::EnsureCanvas();
+  const int sheets = static_cast<int>(state.range(0));
+  const auto path = bench::GeneratedPresentation(sheets);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReleasePresentationsForTesting();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
+  }
+  const double lines = 10.0 * sheets;
+  state.counters["lines"] = lines;
+  state.counters["per_line"] =
+      benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate |
+                                    benchmark::Counter::kInvert);
+  state.SetComplexityN(sheets);
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_LoadPresentation)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The sheet of the tour with the most lines (page bitmap, bullets, shadow
+// and depth).
+const Sheet* BusiestTourSheet() {
+  std::filesystem::current_path(bench::ExamplesDir());
+  if (!LoadPresentation("tour.tvx")) return nullptr;
+  const Sheet* busiest = nullptr;
+  int most = -1;
+  for (const Sheet* s = presentation.sheets; s; s = s->next) {
+    int lines = 0;
+    for (const Line* l = s->lines; l; l = l->next) ++lines;
+    if (lines > most) most = lines, busiest = s;
+  }
+  return busiest;
+}
+
+void BM_RenderBusiestSheet(benchmark::State& state) {
+  bench::EnsureCanvas();
+  ReleasePresentationsForTesting();
+  const Sheet* sheet = BusiestTourSheet();
+  if (!sheet) {
+    state.SkipWithError("tour.tvx did not load");
+    return;
+  }
+  int lines = 0;
+  for (const Line* l = sheet->lines; l; l = l->next) ++lines;
+  for (auto _ : state) RenderSheet(SheetCanvas.ps, sheet);
+  state.counters["lines"] = lines;
+  state.counters["page_bitmap"] = PageBackground.loaded;
+}
+BENCHMARK(BM_RenderBusiestSheet)->Unit(benchmark::kMicrosecond);
+
+void BM_ScanFonts(benchmark::State& state) {
+  bench::EnsureCanvas();
+  // The table is only ever written with the same values again, so scanning
+  // anew needs no reset; the first, cold scan is timed in main.
+  for (auto _ : state) benchmark::DoNotOptimize(ScanFonts(SheetCanvas.ps));
+}
+BENCHMARK(BM_ScanFonts)->Unit(benchmark::kMillisecond);
+
+void BM_ObtainCachedFont(benchmark::State& state) {
+  bench::EnsureCanvas();
+  ObtainFont(SheetCanvas.ps, "Helv", 12, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(ObtainFont(SheetCanvas.ps, "Helv", 12, 0));
+}
+BENCHMARK(BM_ObtainCachedFont);
+
+}  // namespace
