@@ -1,0 +1,122 @@
+// The records of the window services: the application, the one message
+// queue, the window table, the classes, the pointers and the nested modal
+// loops. Shared by the files of platform/win only.
+#pragma once
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "platform/resources.h"
+
+namespace pm::win {
+
+enum class WindowKind { Frame, Client, Dialog };
+
+// Deletes a top-level widget at once, or later when it is inside one of its
+// own event handlers (a window procedure may destroy its window while Qt is
+// still delivering the event that led there).
+struct WidgetDeleter {
+  void operator()(QWidget* widget) const;
+};
+using OwnedWidget = std::unique_ptr<QWidget, WidgetDeleter>;
+
+struct WindowRecord {
+  WindowKind kind = WindowKind::Client;
+  PFNWP proc = nullptr;
+  QPointer<QWidget> widget;
+  OwnedWidget topLevel;  // frames and dialogs own their Qt window
+  HWND frame = 0;        // a client's frame
+  HWND client = 0;       // a frame's client
+  HWND owner = 0;        // a dialog's owner
+  std::string text;      // window text, code page 850 bytes
+  int paintCount = 0;
+  // Dialog boxes: set by WinDismissDlg.
+  bool dismissed = false;
+  ULONG result = 0;
+};
+
+// A paint presentation space with its 24-bit bitmap and the Qt image it is
+// shown through. Reused from paint to paint so the buffers stay allocated.
+struct PaintSurface {
+  HPS hps = 0;
+  HBITMAP bitmap = 0;
+  QImage image;
+};
+
+// An open paint: the client, the update rectangle and the surface in use.
+struct OpenPaint {
+  HWND client = 0;
+  RECTL rect{};
+  PaintSurface surface;
+  bool erase = false;    // the client asked the layer to erase (white)
+  bool painted = false;  // WinEndPaint has put the surface on the screen
+  bool outsidePaintEvent = false;  // begun outside Qt's paint event
+};
+
+struct Layer {
+  std::unique_ptr<QApplication> application;  // null when the host made its own
+  bool initialised = false;
+  MessageBoxProvider previousProvider = nullptr;
+  std::deque<QMSG> queue;
+  std::map<std::string, PFNWP> classes;
+  std::map<HWND, WindowRecord> windows;
+  HWND nextWindow = 0x100;
+  std::map<HPOINTER, QCursor> pointers;
+  HPOINTER nextPointer = 0x100;
+  HPOINTER currentPointer = 0;
+  HWND pointerTarget = 0;  // the client handling WM_MOUSEMOVE
+  std::vector<QPointer<QWidget>> modalStack;
+  std::function<void(QWidget*)> modalStartAction;
+  std::vector<const ResourceSet*> modules;
+  std::vector<PaintSurface> spareSurfaces;
+  std::vector<OpenPaint> openPaints;
+  HDC paintDC = 0;
+  int handlerDepth = 0;  // Qt event handlers of layer widgets now running
+};
+
+Layer& TheLayer();
+
+WindowRecord* LookUpWindow(HWND hwnd);
+// Resource set 0 is the program's own; others come from
+// ResourceModuleForTesting.
+const ResourceSet* ResourcesOf(HMODULE module);
+
+// Calls the window procedure of hwnd at once; 0 for an unknown window.
+MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// A nested modal loop: dispatches the queue and lets Qt process its events
+// until finished() holds. Returns false when it met a WM_QUIT, which it
+// leaves at the front of the queue for the outer loop.
+bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
+
+// The owner's top-level widget (the frame of a client, or the window itself).
+QWidget* TopLevelOf(HWND owner);
+
+// The message box provider of the window services.
+ULONG QtMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
+
+// Text of code page 850 as a QString.
+QString FromCp850(const char* text);
+
+// The program's coordinates: y runs up from the bottom of the widget.
+inline LONG FlipY(const QWidget& widget, int qtY) { return widget.height() - 1 - qtY; }
+
+// The icon of a template as a Qt image, 32 by 32, with alpha: black, white,
+// transparent, and inverting pels shown black.
+QImage IconImage(const PointerTemplate& icon);
+// White where the icon inverts the screen, transparent elsewhere: drawn
+// with the difference composition it inverts what lies below.
+QImage IconInvertingMask(const PointerTemplate& icon);
+
+}  // namespace pm::win

@@ -1,0 +1,138 @@
+// The anchor block, the one message queue of the layer and its nested modal
+// loops. Posted messages and Qt's input interleave in order: WinGetMsg lets
+// Qt process its events only while the queue is empty.
+#include <QEventLoop>
+
+#include "platform/win/layer.h"
+
+namespace pm::win {
+
+namespace {
+
+// Qt keeps argc and argv for the life of the application; the program reads
+// no command line, so its name is the only argument.
+int applicationArgc = 1;
+char applicationName[] = "tavolux";
+char* applicationArgv[] = {applicationName, nullptr};
+
+constexpr HAB kAnchorBlock = 1;
+constexpr HMQ kMessageQueue = 1;
+
+void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+Layer& TheLayer() {
+  static Layer layer;
+  return layer;
+}
+
+MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->proc) return 0;
+  return record->proc(hwnd, msg, mp1, mp2);
+}
+
+bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished) {
+  Layer& layer = TheLayer();
+  layer.modalStack.emplace_back(modal);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  if (layer.modalStartAction) {
+    auto action = std::move(layer.modalStartAction);
+    layer.modalStartAction = nullptr;
+    action(modal);
+  }
+  bool quit = false;
+  while (!finished()) {
+    if (!layer.queue.empty()) {
+      const QMSG qmsg = layer.queue.front();
+      if (qmsg.msg == WM_QUIT) {
+        quit = true;
+        break;
+      }
+      layer.queue.pop_front();
+      WinDispatchMsg(kAnchorBlock, &qmsg);
+      continue;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  layer.modalStack.pop_back();
+  return !quit;
+}
+
+}  // namespace pm::win
+
+using namespace pm::win;
+
+HAB WinInitialize(ULONG) {
+  Layer& layer = TheLayer();
+  if (layer.initialised) return kAnchorBlock;
+  if (!QApplication::instance())
+    layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  layer.initialised = true;
+  layer.previousProvider = SetMessageBoxProvider(QtMessageBox);
+  return kAnchorBlock;
+}
+
+BOOL WinTerminate(HAB) {
+  Layer& layer = TheLayer();
+  if (!layer.initialised) return FALSE;
+  // Windows the program left behind go before the application does.
+  while (!layer.windows.empty()) {
+    const HWND first = layer.windows.begin()->first;
+    const WindowRecord& record = layer.windows.begin()->second;
+    const HWND top = record.kind == WindowKind::Client && record.frame ? record.frame : first;
+    WinDestroyWindow(top);
+    if (layer.windows.count(first)) layer.windows.erase(first);
+  }
+  DeferredDeletes();
+  SetMessageBoxProvider(layer.previousProvider);
+  // Pointers and images are released while the application still exists.
+  std::unique_ptr<QApplication> application = std::move(layer.application);
+  layer = Layer{};
+  application.reset();
+  return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB, LONG) { return TheLayer().initialised ? kMessageQueue : 0; }
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+  if (hmq != kMessageQueue) return FALSE;
+  TheLayer().queue.clear();
+  return TRUE;
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  Layer& layer = TheLayer();
+  if (hwnd && !LookUpWindow(hwnd)) return FALSE;
+  QMSG qmsg{};
+  qmsg.hwnd = hwnd;
+  qmsg.msg = msg;
+  qmsg.mp1 = mp1;
+  qmsg.mp2 = mp2;
+  const QPoint cursor = QCursor::pos();
+  qmsg.ptl = POINTL{cursor.x(), cursor.y()};
+  layer.queue.push_back(qmsg);
+  return TRUE;
+}
+
+BOOL WinGetMsg(HAB, QMSG* qmsg, HWND, ULONG, ULONG) {
+  Layer& layer = TheLayer();
+  while (layer.queue.empty()) {
+    DeferredDeletes();
+    if (!layer.queue.empty()) break;
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+  }
+  *qmsg = layer.queue.front();
+  layer.queue.pop_front();
+  return qmsg->msg == WM_QUIT ? FALSE : TRUE;
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* qmsg) {
+  if (!qmsg) return 0;
+  return Send(qmsg->hwnd, qmsg->msg, qmsg->mp1, qmsg->mp2);
+}
+
+MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return Send(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,130 @@
+// The hooks of testing.h.
+#include "platform/win/testing.h"
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPixmap>
+
+#include "platform/win/dialog_metrics.h"
+#include "platform/win/layer.h"
+
+using namespace pm::win;
+
+namespace {
+
+QWidget* WidgetOfKind(HWND hwnd, std::initializer_list<WindowKind> kinds) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record) return nullptr;
+  for (const WindowKind kind : kinds)
+    if (record->kind == kind) return record->widget.data();
+  return nullptr;
+}
+
+}  // namespace
+
+QWidget* FrameWidgetForTesting(HWND frame) {
+  return WidgetOfKind(frame, {WindowKind::Frame, WindowKind::Dialog});
+}
+
+QWidget* ClientWidgetForTesting(HWND client) { return WidgetOfKind(client, {WindowKind::Client}); }
+
+QWidget* WidgetForTesting(HWND hwnd) {
+  return WidgetOfKind(hwnd, {WindowKind::Frame, WindowKind::Client, WindowKind::Dialog});
+}
+
+HWND FrameOfClientForTesting(HWND client) {
+  const WindowRecord* record = LookUpWindow(client);
+  return record && record->kind == WindowKind::Client ? record->frame : 0;
+}
+
+HWND ClientOfFrameForTesting(HWND frame) {
+  const WindowRecord* record = LookUpWindow(frame);
+  return record && record->kind == WindowKind::Frame ? record->client : 0;
+}
+
+std::vector<HWND> FrameWindowsForTesting() {
+  std::vector<HWND> frames;
+  for (const auto& [hwnd, record] : TheLayer().windows)
+    if (record.kind == WindowKind::Frame) frames.push_back(hwnd);
+  return frames;
+}
+
+QAction* MenuActionForTesting(HWND frame, SHORT id) {
+  auto* window = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame));
+  if (!window || !window->menuWidget()) return nullptr;
+  for (QAction* action : window->menuWidget()->findChildren<QAction*>())
+    if (!action->menu() && action->data().isValid() && action->data().toInt() == id)
+      return action;
+  return nullptr;
+}
+
+int LivePointerCountForTesting() { return static_cast<int>(TheLayer().pointers.size()); }
+
+HPOINTER CurrentPointerForTesting() { return TheLayer().currentPointer; }
+
+QWidget* ActiveModalForTesting() {
+  const auto& stack = TheLayer().modalStack;
+  return stack.empty() ? nullptr : stack.back().data();
+}
+
+void WhenModalLoopStartsForTesting(std::function<void(QWidget*)> action) {
+  TheLayer().modalStartAction = std::move(action);
+}
+
+bool ChooseFileForTesting(QWidget* fileDialog, const QString& name) {
+  auto* dialog = qobject_cast<QFileDialog*>(fileDialog);
+  if (!dialog) return false;
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+  if (!field || !buttons) return false;
+  field->setText(name);
+  QPushButton* open = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen
+                                          ? QDialogButtonBox::Open
+                                          : QDialogButtonBox::Save);
+  if (!open) return false;
+  open->click();
+  return true;
+}
+
+void ProcessQueueForTesting() {
+  Layer& layer = TheLayer();
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  while (!layer.queue.empty() && layer.queue.front().msg != WM_QUIT) {
+    const QMSG qmsg = layer.queue.front();
+    layer.queue.pop_front();
+    WinDispatchMsg(1, &qmsg);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+  }
+}
+
+std::vector<QMSG> QueuedMessagesForTesting() {
+  const auto& queue = TheLayer().queue;
+  return {queue.begin(), queue.end()};
+}
+
+void ClearQueueForTesting() { TheLayer().queue.clear(); }
+
+QImage ClientImageForTesting(HWND client) {
+  QWidget* widget = ClientWidgetForTesting(client);
+  if (!widget) return {};
+  return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int PaintCountForTesting(HWND client) {
+  const WindowRecord* record = LookUpWindow(client);
+  return record ? record->paintCount : 0;
+}
+
+HMODULE ResourceModuleForTesting(const ResourceSet& resources) {
+  auto& modules = TheLayer().modules;
+  modules.push_back(&resources);
+  return modules.size();
+}
+
+int DialogCharWidthForTesting() { return DialogCharSize().width(); }
+int DialogCharHeightForTesting() { return DialogCharSize().height(); }

@@ -1,0 +1,91 @@
+// Qt events of the standard window turned into messages: paint, size, mouse
+// move and close are sent at once, button presses and releases are posted.
+#include "platform/win/widgets.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+
+#include <array>
+
+#include "platform/win/layer.h"
+
+namespace pm::win {
+
+namespace {
+
+// Messages of the two mouse buttons: down, up, double click.
+struct ButtonMessages {
+  Qt::MouseButton button;
+  std::array<ULONG, 3> messages;
+};
+constexpr std::array<ButtonMessages, 2> kButtonMessages{{
+    {Qt::LeftButton, {WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK}},
+    {Qt::RightButton, {WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK}},
+}};
+
+MPARAM PointParam(const QWidget& widget, const QPointF& position) {
+  const QPoint p = position.toPoint();
+  return MPFROM2SHORT(static_cast<USHORT>(p.x()), static_cast<USHORT>(FlipY(widget, p.y())));
+}
+
+MPARAM SizeParam(const QSize& size) {
+  return MPFROM2SHORT(static_cast<USHORT>(std::max(0, size.width())),
+                      static_cast<USHORT>(std::max(0, size.height())));
+}
+
+}  // namespace
+
+HandlerScope::HandlerScope() { ++TheLayer().handlerDepth; }
+HandlerScope::~HandlerScope() { --TheLayer().handlerDepth; }
+
+bool FrameWidget::event(QEvent* event) {
+  HandlerScope scope;
+  return QMainWindow::event(event);
+}
+
+// Close from the window manager or the system menu: the client decides.
+void FrameWidget::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  if (const WindowRecord* frame = LookUpWindow(frame_)) Send(frame->client, WM_CLOSE, 0, 0);
+}
+
+ClientWidget::ClientWidget(HWND client) : client_(client) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+bool ClientWidget::event(QEvent* event) {
+  HandlerScope scope;
+  return QWidget::event(event);
+}
+
+void ClientWidget::paintEvent(QPaintEvent* event) { PaintClient(*this, event->rect()); }
+
+void ClientWidget::resizeEvent(QResizeEvent* event) {
+  Send(client_, WM_SIZE, SizeParam(event->oldSize()), SizeParam(event->size()));
+}
+
+void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
+  Layer& layer = TheLayer();
+  layer.pointerTarget = client_;
+  const MRESULT handled = Send(client_, WM_MOUSEMOVE, PointParam(*this, event->position()), 0);
+  // Unhandled: the pointer of the system over the window.
+  if (!handled && LookUpWindow(client_)) unsetCursor();
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* event) { PostButton(*event, 0); }
+void ClientWidget::mouseReleaseEvent(QMouseEvent* event) { PostButton(*event, 1); }
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { PostButton(*event, 2); }
+
+void ClientWidget::PostButton(const QMouseEvent& event, int kind) {
+  for (const ButtonMessages& entry : kButtonMessages) {
+    if (entry.button != event.button()) continue;
+    WinPostMsg(client_, entry.messages[static_cast<std::size_t>(kind)],
+               PointParam(*this, event.position()), 0);
+    return;
+  }
+}
+
+}  // namespace pm::win

@@ -1,0 +1,61 @@
+// The Qt widgets behind a standard window: the frame, a top-level window
+// with the menu bar, and the client, whose Qt events become messages to its
+// window procedure.
+#pragma once
+
+#include <QMainWindow>
+#include <QWidget>
+
+#include "platform/pm.h"
+
+namespace pm::win {
+
+// Marks that Qt is delivering an event to a widget of the layer, so that a
+// window destroyed from inside the handler is deleted once it has returned.
+struct HandlerScope {
+  HandlerScope();
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+};
+
+class FrameWidget : public QMainWindow {
+ public:
+  explicit FrameWidget(HWND frame) : frame_(frame) {}
+  HWND Handle() const { return frame_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  HWND frame_;
+};
+
+class ClientWidget : public QWidget {
+ public:
+  explicit ClientWidget(HWND client);
+  HWND Handle() const { return client_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Focus changes repaint nothing: the client's pels come from WM_PAINT only.
+  void focusInEvent(QFocusEvent*) override {}
+  void focusOutEvent(QFocusEvent*) override {}
+
+ private:
+  // Posts the button message of kind (0 down, 1 up, 2 double click).
+  void PostButton(const QMouseEvent& event, int kind);
+  HWND client_;
+};
+
+// Runs WM_ERASEBACKGROUND and WM_PAINT for a paint event of the client.
+void PaintClient(ClientWidget& widget, const QRect& update);
+
+}  // namespace pm::win

@@ -1,0 +1,115 @@
+// Position and size of windows in the program's coordinates (lower-left
+// origin, y up) and the system values measured on the real decoration.
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+
+#include "platform/win/layer.h"
+#include "platform/win/widgets.h"
+
+namespace pm::win {
+
+namespace {
+
+// The frame widget of the first frame window, for the system values that
+// are measured on a real window.
+const FrameWidget* AnyFrame() {
+  for (const auto& [hwnd, record] : TheLayer().windows)
+    if (record.kind == WindowKind::Frame && record.widget)
+      return static_cast<const FrameWidget*>(record.widget.data());
+  return nullptr;
+}
+
+LONG ScreenHeight() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry().height() : 0;
+}
+
+}  // namespace
+
+}  // namespace pm::win
+
+using namespace pm::win;
+
+BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
+  WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->widget) return FALSE;
+  QWidget& widget = *record->widget;
+  if (!widget.isWindow()) return FALSE;
+  if (flags & SWP_HIDE) widget.hide();
+  // The frame's outer rectangle, title bar and borders included; the
+  // program's y runs up from the bottom of the screen.
+  const QRect outer = widget.frameGeometry();
+  const QRect inner = widget.geometry();
+  const int decorationWidth = outer.width() - inner.width();
+  const int decorationHeight = outer.height() - inner.height();
+  const int bottom = outer.y() + outer.height();  // exclusive, in Qt's y
+  int left = outer.x();
+  int lowEdge = bottom;
+  if (flags & SWP_MOVE) {
+    left = x;
+    lowEdge = ScreenHeight() - y;
+  }
+  if (flags & SWP_SIZE) {
+    const int width = std::max(0, static_cast<int>(cx) - decorationWidth);
+    const int height = std::max(0, static_cast<int>(cy) - decorationHeight);
+    widget.resize(width, height);
+    // Keep the lower-left corner: the top edge moves by the change of height.
+    widget.move(left, lowEdge - std::max<int>(static_cast<int>(cy), decorationHeight));
+  } else if (flags & SWP_MOVE) {
+    widget.move(left, lowEdge - outer.height());
+  }
+  if (flags & SWP_ZORDER) widget.raise();
+  if (flags & SWP_SHOW) widget.show();
+  return TRUE;
+}
+
+BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->widget || !swp) return FALSE;
+  const QWidget& widget = *record->widget;
+  *swp = SWP{};
+  swp->hwnd = hwnd;
+  if (widget.isWindow()) {
+    const QRect outer = widget.frameGeometry();
+    swp->x = outer.x();
+    swp->y = ScreenHeight() - (outer.y() + outer.height());
+    swp->cx = outer.width();
+    swp->cy = outer.height();
+    return TRUE;
+  }
+  // A client: from the lower-left corner of its frame's outer rectangle.
+  const QWidget* top = widget.window();
+  const QRect outer = top->frameGeometry();
+  const QPoint topLeft = widget.mapToGlobal(QPoint(0, 0)) - outer.topLeft();
+  swp->x = topLeft.x();
+  swp->y = outer.height() - (topLeft.y() + widget.height());
+  swp->cx = widget.width();
+  swp->cy = widget.height();
+  return TRUE;
+}
+
+LONG WinQuerySysValue(HWND, LONG index) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const FrameWidget* frame = AnyFrame();
+  switch (index) {
+    case SV_CXSCREEN:
+      return screen ? screen->geometry().width() : 0;
+    case SV_CYSCREEN:
+      return screen ? screen->geometry().height() : 0;
+    case SV_CYTITLEBAR: {
+      if (!frame) return 0;
+      const QRect outer = frame->frameGeometry();
+      const QRect inner = frame->geometry();
+      const int border = (outer.width() - inner.width()) / 2;
+      return std::max(0, inner.y() - outer.y() - border);
+    }
+    case SV_CYMENU: {
+      if (!frame || !frame->menuWidget()) return 0;
+      const QWidget* bar = frame->menuWidget();
+      return bar->isVisible() ? bar->height() : bar->sizeHint().height();
+    }
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,48 @@
+// The window table of the layer and the small services every window file
+// uses: look-ups, the owner's top-level widget, resource sets and window
+// texts.
+#include "platform/codepage.h"
+#include "platform/win/layer.h"
+
+namespace pm::win {
+
+void WidgetDeleter::operator()(QWidget* widget) const {
+  if (!widget) return;
+  if (TheLayer().handlerDepth > 0) {
+    widget->hide();
+    widget->deleteLater();
+  } else {
+    delete widget;
+  }
+}
+
+WindowRecord* LookUpWindow(HWND hwnd) {
+  auto& windows = TheLayer().windows;
+  auto it = windows.find(hwnd);
+  return it == windows.end() ? nullptr : &it->second;
+}
+
+const ResourceSet* ResourcesOf(HMODULE module) {
+  if (module == 0) return &ProgramResources();
+  const auto& modules = TheLayer().modules;
+  if (module > modules.size()) return nullptr;
+  return modules[module - 1];
+}
+
+QWidget* TopLevelOf(HWND owner) {
+  const WindowRecord* record = LookUpWindow(owner);
+  if (!record) return nullptr;
+  if (record->kind == WindowKind::Client) {
+    const WindowRecord* frame = LookUpWindow(record->frame);
+    if (frame) return frame->widget.data();
+    return record->widget ? record->widget->window() : nullptr;
+  }
+  return record->widget.data();
+}
+
+QString FromCp850(const char* text) {
+  if (!text) return {};
+  return QString::fromStdString(pm::Cp850ToUtf8(text));
+}
+
+}  // namespace pm::win

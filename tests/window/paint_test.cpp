@@ -1,0 +1,160 @@
+// Painting: the paint presentation space covers the update rectangle in
+// window coordinates, and what the procedure copies there is what the client
+// shows, with y flipped to Qt's top-down rows.
+#include <QPainter>
+
+#include "platform/gpi/internal.h"
+#include "window_fixture.h"
+
+namespace {
+
+// A 640 by 480 canvas of 4-bit pels, as the program keeps one.
+HPS MakeCanvas() {
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS ps = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 640, 480, 1, 4};
+  GpiSetBitmap(ps, GpiCreateBitmap(ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0,
+                                   nullptr, nullptr));
+  GpiErase(ps);
+  return ps;
+}
+
+void SetCanvasPel(HPS canvas, int x, int y, LONG colour) {
+  pm::Bitmap* bitmap = pm::SelectedBitmap(canvas);
+  pm::PutPel(*bitmap, x, y, pm::PelValueFor(*bitmap, colour));
+}
+
+QRgb Rgb(LONG colour) { return 0xFF000000u | pm::ColourToRGB(colour); }
+
+class PaintTest : public WindowTest {
+ protected:
+  // A WM_PAINT as the program's: fill, copy the canvas, end.
+  void PaintFromCanvas(HPS canvas) {
+    SetMessageHook([this, canvas](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg == WM_ERASEBACKGROUND) return TRUE;
+      if (msg != WM_PAINT) return std::nullopt;
+      RECTL rect{};
+      const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+      EXPECT_NE(ps, 0u);
+      rects_.push_back(rect);
+      WinFillRect(ps, &rect, CLR_BACKGROUND);
+      const POINTL points[3] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop},
+                                {rect.xLeft, rect.yBottom}};
+      GpiBitBlt(ps, canvas, 3, points, ROP_SRCCOPY, BBO_AND);
+      WinEndPaint(ps);
+      return 0;
+    });
+  }
+  std::vector<RECTL> rects_;
+};
+
+TEST_F(PaintTest, ClientShowsTheCanvasWithTheOriginAtTheLowerLeft) {
+  const HPS canvas = MakeCanvas();
+  struct Mark {
+    int x;
+    int y;
+    LONG colour;
+  };
+  const Mark marks[] = {{0, 0, CLR_RED},       {639, 0, CLR_BLUE},    {0, 479, CLR_GREEN},
+                        {639, 479, CLR_BLACK}, {100, 30, CLR_DARKCYAN}, {101, 30, CLR_YELLOW}};
+  for (const Mark& m : marks) SetCanvasPel(canvas, m.x, m.y, m.colour);
+  PaintFromCanvas(canvas);
+  CreateWindow();
+  ASSERT_EQ(ClientWidgetForTesting(client_)->size(), QSize(640, 480));
+  const QImage shown = ClientImageForTesting(client_);
+  ASSERT_EQ(shown.size(), QSize(640, 480));
+  for (const Mark& m : marks)
+    EXPECT_EQ(shown.pixel(m.x, 479 - m.y), Rgb(m.colour)) << m.x << "," << m.y;
+  EXPECT_EQ(shown.pixel(200, 200), Rgb(CLR_WHITE));
+  ASSERT_FALSE(rects_.empty());
+  const RECTL whole = rects_.back();
+  EXPECT_EQ(whole.xLeft, 0);
+  EXPECT_EQ(whole.yBottom, 0);
+  EXPECT_EQ(whole.xRight, 640);
+  EXPECT_EQ(whole.yTop, 480);
+  EXPECT_GT(PaintCountForTesting(client_), 0);
+}
+
+TEST_F(PaintTest, PartOfTheClientGetsItsRectangleInWindowCoordinates) {
+  const HPS canvas = MakeCanvas();
+  // A mark inside the part and one just outside it.
+  SetCanvasPel(canvas, 10, 420, CLR_RED);
+  SetCanvasPel(canvas, 39, 459, CLR_BLUE);
+  SetCanvasPel(canvas, 40, 459, CLR_GREEN);
+  PaintFromCanvas(canvas);
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  rects_.clear();
+  // Qt's rectangle from (10, 20), 30 wide and 40 high, in a client 480 high.
+  QImage image(client->size(), QImage::Format_RGB32);
+  image.fill(Qt::gray);
+  client->render(&image, QPoint(10, 20), QRegion(QRect(10, 20, 30, 40)));
+  ASSERT_EQ(rects_.size(), 1u);
+  EXPECT_EQ(rects_[0].xLeft, 10);
+  EXPECT_EQ(rects_[0].xRight, 40);
+  EXPECT_EQ(rects_[0].yBottom, 420);
+  EXPECT_EQ(rects_[0].yTop, 460);
+  EXPECT_EQ(image.pixel(10, 59), Rgb(CLR_RED));
+  EXPECT_EQ(image.pixel(39, 20), Rgb(CLR_BLUE));
+  EXPECT_EQ(image.pixel(11, 59), Rgb(CLR_WHITE));
+  // Outside the part nothing was painted.
+  EXPECT_EQ(image.pixel(40, 20), QColor(Qt::gray).rgb());
+}
+
+TEST_F(PaintTest, EraseAnsweredTrueFillsWhiteAndFalseLeavesThePels) {
+  struct Case {
+    MRESULT eraseReply;
+    bool white;
+  };
+  constexpr Case cases[] = {{TRUE, true}, {FALSE, false}};
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.eraseReply);
+    SetMessageHook([&c](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg == WM_ERASEBACKGROUND) return c.eraseReply;
+      if (msg == WM_PAINT) return 0;  // paints nothing
+      return std::nullopt;
+    });
+    QImage image(client->size(), QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    client->render(&image);
+    EXPECT_EQ(image.pixel(5, 5), c.white ? qRgb(255, 255, 255) : QColor(Qt::darkGreen).rgb());
+  }
+}
+
+TEST_F(PaintTest, FillRectUsesWindowCoordinatesAndStaysInsideTheBitmap) {
+  SetMessageHook([](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg != WM_PAINT) return std::nullopt;
+    RECTL rect{};
+    const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+    WinFillRect(ps, &rect, CLR_WHITE);
+    // Reaches far outside the client: only the part inside is drawn.
+    const RECTL big{-1000, -1000, 3, 2};
+    WinFillRect(ps, &big, CLR_RED);
+    WinEndPaint(ps);
+    return 0;
+  });
+  CreateWindow();
+  const QImage shown = ClientImageForTesting(client_);
+  const int bottom = shown.height() - 1;
+  EXPECT_EQ(shown.pixel(0, bottom), Rgb(CLR_RED));
+  EXPECT_EQ(shown.pixel(2, bottom - 1), Rgb(CLR_RED));
+  EXPECT_EQ(shown.pixel(3, bottom), Rgb(CLR_WHITE));
+  EXPECT_EQ(shown.pixel(0, bottom - 2), Rgb(CLR_WHITE));
+}
+
+TEST_F(PaintTest, InvalidateLeadsToAPaint) {
+  const HPS canvas = MakeCanvas();
+  PaintFromCanvas(canvas);
+  CreateWindow();
+  rects_.clear();
+  ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+  EXPECT_TRUE(rects_.empty());  // later, not inside the call
+  for (int i = 0; i < 50 && rects_.empty(); ++i) ProcessQueueForTesting();
+  ASSERT_FALSE(rects_.empty());
+  EXPECT_EQ(rects_.back().xRight - rects_.back().xLeft, 640);
+  EXPECT_EQ(rects_.back().yTop - rects_.back().yBottom, 480);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// The standard window: creation, menu, frame decoration, mouse messages,
+// closing, destruction, text and size.
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/win/menu.h"
+#include "window_fixture.h"
+
+namespace {
+
+using StdWindowTest = WindowTest;
+
+TEST_F(StdWindowTest, ClientGetsCreateBeforeTheCallReturns) {
+  std::vector<ULONG> seenInsideCreate;
+  SetMessageHook([&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    // During WM_CREATE the client exists with its frame.
+    if (msg == WM_CREATE) {
+      EXPECT_NE(ClientWidgetForTesting(hwnd), nullptr);
+      EXPECT_NE(FrameOfClientForTesting(hwnd), 0u);
+    }
+    return std::nullopt;
+  });
+  ULONG flags = kStandardFrameFlags;
+  HWND client = 0;
+  frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags, kTestClass,
+                              "Title", 0, module_, 1, &client);
+  ASSERT_NE(frame_, 0u);
+  ASSERT_NE(client, 0u);
+  client_ = client;
+  ASSERT_FALSE(SeenMessages().empty());
+  EXPECT_EQ(SeenMessages().front().msg, WM_CREATE);
+  EXPECT_EQ(SeenMessages().front().hwnd, client);
+  EXPECT_EQ(FrameOfClientForTesting(client), frame_);
+  EXPECT_EQ(ClientOfFrameForTesting(frame_), client);
+  EXPECT_EQ(WinQueryWindow(client, QW_PARENT), frame_);
+  EXPECT_TRUE(FrameWidgetForTesting(frame_)->isVisible());
+}
+
+TEST_F(StdWindowTest, CreateRefusedByTheClientMakesNoWindow) {
+  SetMessageHook([](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg == WM_CREATE) return TRUE;
+    return std::nullopt;
+  });
+  ULONG flags = kStandardFrameFlags;
+  HWND client = 0;
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "x", 0, module_, 1,
+                               &client),
+            0u);
+  EXPECT_EQ(client, 0u);
+  EXPECT_TRUE(FrameWindowsForTesting().empty());
+}
+
+TEST_F(StdWindowTest, UnregisteredClassMakesNoWindow) {
+  ULONG flags = kStandardFrameFlags;
+  HWND client = 0;
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "NoSuchClass", "x", 0, module_,
+                               1, &client),
+            0u);
+}
+
+TEST(MenuText, TildeBecomesMnemonicAndAmpersandIsDoubled) {
+  struct Case {
+    const char* pm;
+    const char* qt;
+  };
+  constexpr Case cases[] = {
+      {"~Open...", "&Open..."}, {"E~xit", "E&xit"},         {"Exit Tavolux!", "Exit Tavolux!"},
+      {"Save & ~go", "Save && &go"}, {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pm::win::MenuTextToQt(c.pm), QString(c.qt)) << c.pm;
+}
+
+TEST_F(StdWindowTest, MenuBarFollowsTheTemplate) {
+  CreateWindow();
+  auto* frame = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame_));
+  ASSERT_NE(frame, nullptr);
+  const QList<QAction*> bar = frame->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 2);
+  EXPECT_EQ(bar[0]->text(), "&File");
+  EXPECT_EQ(bar[1]->text(), "E&xit");
+  ASSERT_NE(bar[0]->menu(), nullptr);
+  const QList<QAction*> file = bar[0]->menu()->actions();
+  ASSERT_EQ(file.size(), 4);
+  struct Expected {
+    const char* text;
+    bool separator;
+    bool enabled;
+  };
+  constexpr Expected expected[] = {
+      {"&Open...", false, true}, {"&Close", false, false}, {"", true, true},
+      {"Save && &go", false, true}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(file[i]->isSeparator(), expected[i].separator);
+    if (expected[i].separator) continue;
+    EXPECT_EQ(file[i]->text(), expected[i].text);
+    EXPECT_EQ(file[i]->isEnabled(), expected[i].enabled);
+  }
+  EXPECT_EQ(MenuActionForTesting(frame_, 10), file[0]);
+  EXPECT_EQ(MenuActionForTesting(frame_, 11), file[1]);
+  ASSERT_NE(MenuActionForTesting(frame_, 0), nullptr);
+  EXPECT_EQ(MenuActionForTesting(frame_, 0)->text(), "&Resume");
+  EXPECT_EQ(MenuActionForTesting(frame_, 99), nullptr);
+}
+
+TEST_F(StdWindowTest, ChoosingAMenuItemPostsItsCommand) {
+  CreateWindow();
+  ClearQueueForTesting();
+  const SHORT ids[] = {10, 20, 0};
+  for (const SHORT id : ids) {
+    QAction* action = MenuActionForTesting(frame_, id);
+    ASSERT_NE(action, nullptr) << id;
+    action->trigger();
+  }
+  // Posted, not sent: nothing reached the window yet.
+  EXPECT_TRUE(SeenOf(WM_COMMAND).empty());
+  const auto queued = QueuedMessagesForTesting();
+  ASSERT_EQ(queued.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(queued[i].hwnd, client_);
+    EXPECT_EQ(queued[i].msg, WM_COMMAND);
+    EXPECT_EQ(SHORT1FROMMP(queued[i].mp1), static_cast<USHORT>(ids[i]));
+  }
+  ProcessQueueForTesting();
+  EXPECT_EQ(SeenOf(WM_COMMAND).size(), 3u);
+}
+
+TEST_F(StdWindowTest, FrameHasMinimiseButNoMaximiseButton) {
+  CreateWindow();
+  const Qt::WindowFlags flags = FrameWidgetForTesting(frame_)->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(FrameWidgetForTesting(frame_)->windowIcon().isNull());
+}
+
+TEST_F(StdWindowTest, ShellPositionGivesTheClientAFirstSize) {
+  CreateWindow();
+  const QWidget* client = ClientWidgetForTesting(client_);
+  EXPECT_EQ(client->size(), QSize(640, 480));
+  EXPECT_TRUE(client->hasMouseTracking());
+}
+
+TEST_F(StdWindowTest, ButtonsArePostedInPmCoordinates) {
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  ClearQueueForTesting();
+  QTest::mousePress(client, Qt::LeftButton, {}, QPoint(5, 0));
+  QTest::mouseRelease(client, Qt::LeftButton, {}, QPoint(5, 0));
+  QTest::mousePress(client, Qt::RightButton, {}, QPoint(7, client->height() - 1));
+  QTest::mouseRelease(client, Qt::RightButton, {}, QPoint(7, client->height() - 1));
+  EXPECT_TRUE(SeenOf(WM_BUTTON1UP).empty());
+  struct Expected {
+    ULONG msg;
+    USHORT x;
+    USHORT y;
+  };
+  const USHORT top = static_cast<USHORT>(client->height() - 1);
+  const Expected expected[] = {{WM_BUTTON1DOWN, 5, top},
+                               {WM_BUTTON1UP, 5, top},
+                               {WM_BUTTON2DOWN, 7, 0},
+                               {WM_BUTTON2UP, 7, 0}};
+  const auto queued = QueuedMessagesForTesting();
+  ASSERT_EQ(queued.size(), std::size(expected));
+  for (std::size_t i = 0; i < queued.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(queued[i].hwnd, client_);
+    EXPECT_EQ(queued[i].msg, expected[i].msg);
+    EXPECT_EQ(SHORT1FROMMP(queued[i].mp1), expected[i].x);
+    EXPECT_EQ(SHORT2FROMMP(queued[i].mp1), expected[i].y);
+  }
+}
+
+TEST_F(StdWindowTest, DoubleClickGivesTwoReleases) {
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  ClearQueueForTesting();
+  // The events Qt gives a widget for a double click.
+  const QEvent::Type sequence[] = {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                   QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+  for (const QEvent::Type type : sequence) {
+    const QPointF at(10, 10);
+    QMouseEvent event(type, at, client->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &event);
+  }
+  std::vector<ULONG> messages;
+  for (const QMSG& qmsg : QueuedMessagesForTesting()) messages.push_back(qmsg.msg);
+  EXPECT_EQ(messages, (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK,
+                                          WM_BUTTON1UP}));
+}
+
+TEST_F(StdWindowTest, MouseMoveIsSentAtOnce) {
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  SeenMessages().clear();
+  QTest::mouseMove(client, QPoint(3, 4));
+  const auto moves = SeenOf(WM_MOUSEMOVE);
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(SHORT1FROMMP(moves.back().mp1), 3);
+  EXPECT_EQ(SHORT2FROMMP(moves.back().mp1), client->height() - 1 - 4);
+}
+
+TEST_F(StdWindowTest, CloseOfTheFrameGoesToTheClientAndEndsTheLoop) {
+  CreateWindow();
+  ClearQueueForTesting();
+  SeenMessages().clear();
+  FrameWidgetForTesting(frame_)->close();
+  // The frame stays; the client heard WM_CLOSE and its default posted WM_QUIT.
+  EXPECT_TRUE(FrameWidgetForTesting(frame_)->isVisible());
+  ASSERT_EQ(SeenOf(WM_CLOSE).size(), 1u);
+  QMSG qmsg{};
+  EXPECT_FALSE(WinGetMsg(hab_, &qmsg, 0, 0, 0));
+  EXPECT_EQ(qmsg.msg, WM_QUIT);
+}
+
+TEST_F(StdWindowTest, DestroySendsDestroyToTheClientAndRemovesTheWidgets) {
+  CreateWindow();
+  QPointer<QWidget> frameWidget = FrameWidgetForTesting(frame_);
+  SeenMessages().clear();
+  ASSERT_TRUE(WinDestroyWindow(frame_));
+  ASSERT_EQ(SeenOf(WM_DESTROY).size(), 1u);
+  EXPECT_EQ(SeenOf(WM_DESTROY)[0].hwnd, client_);
+  EXPECT_TRUE(frameWidget.isNull());
+  EXPECT_EQ(ClientWidgetForTesting(client_), nullptr);
+  EXPECT_FALSE(WinDestroyWindow(frame_));
+  frame_ = 0;
+}
+
+TEST_F(StdWindowTest, WindowDestroyedFromItsOwnCloseIsDeletedAfterwards) {
+  CreateWindow();
+  SetMessageHook([this](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg != WM_CLOSE) return std::nullopt;
+    EXPECT_TRUE(WinDestroyWindow(frame_));
+    return 0;
+  });
+  QPointer<QWidget> frameWidget = FrameWidgetForTesting(frame_);
+  frameWidget->close();
+  EXPECT_EQ(FrameWidgetForTesting(frame_), nullptr);
+  EXPECT_EQ(SeenOf(WM_DESTROY).size(), 1u);
+  // The widget goes once the message loop waits again.
+  ClearQueueForTesting();
+  QTimer::singleShot(0, [this] { WinPostMsg(0, WM_USER, 0, 0); });
+  QMSG qmsg{};
+  ASSERT_TRUE(WinGetMsg(hab_, &qmsg, 0, 0, 0));
+  EXPECT_TRUE(frameWidget.isNull());
+  frame_ = 0;
+}
+
+TEST_F(StdWindowTest, WindowTextGoesThroughCodePage850) {
+  CreateWindow();
+  // 0x82 is e acute and 0x9C the pound sign in code page 850.
+  ASSERT_TRUE(WinSetWindowText(frame_, "Caf\x82 \x9C"));
+  EXPECT_EQ(FrameWidgetForTesting(frame_)->windowTitle(), QString::fromUtf8("Café £"));
+  char buffer[5];
+  EXPECT_EQ(WinQueryWindowText(frame_, sizeof buffer, buffer), 4);
+  EXPECT_STREQ(buffer, "Caf\x82");
+  char whole[32];
+  EXPECT_EQ(WinQueryWindowText(frame_, sizeof whole, whole), 6);
+  EXPECT_STREQ(whole, "Caf\x82 \x9C");
+}
+
+TEST_F(StdWindowTest, SizingKeepsTheLowerLeftCornerAndSendsSize) {
+  CreateWindow();
+  SWP before{};
+  ASSERT_TRUE(WinQueryWindowPos(frame_, &before));
+  SeenMessages().clear();
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 600, 400, SWP_SIZE));
+  SWP after{};
+  ASSERT_TRUE(WinQueryWindowPos(frame_, &after));
+  EXPECT_EQ(after.cx, 600);
+  EXPECT_EQ(after.cy, 400);
+  EXPECT_EQ(after.x, before.x);
+  EXPECT_EQ(after.y, before.y);
+  const auto sizes = SeenOf(WM_SIZE);
+  ASSERT_FALSE(sizes.empty());
+  const QWidget* client = ClientWidgetForTesting(client_);
+  EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), client->width());
+  EXPECT_EQ(SHORT2FROMMP(sizes.back().mp2), client->height());
+  // The outer size takes the title bar, the menu bar and the borders.
+  const QWidget* frame = FrameWidgetForTesting(frame_);
+  const int borders = frame->frameGeometry().height() - frame->geometry().height() -
+                      WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  EXPECT_EQ(client->height(), 400 - WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) -
+                                  WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) - borders);
+  EXPECT_EQ(frame->frameGeometry().width(), 600);
+}
+
+TEST_F(StdWindowTest, SystemValuesMeasureTheRealDecoration) {
+  CreateWindow();
+  auto* frame = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame_));
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), frame->menuBar()->height());
+  EXPECT_GT(WinQuerySysValue(HWND_DESKTOP, SV_CYMENU), 0);
+  const QRect outer = frame->frameGeometry();
+  const QRect inner = frame->geometry();
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR),
+            inner.y() - outer.y() - (outer.width() - inner.width()) / 2);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screen.width());
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), screen.height());
+}
+
+}  // namespace
