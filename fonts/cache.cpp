@@ -9,6 +9,8 @@
 #include "fonts/testing.h"
 
 FontEntry* fontCache = nullptr;
+// Rises at most once per cache entry made, so it cannot pass 2^31 - 1: that
+// many entries would need far more memory than the process can have.
 std::int32_t nextLcid = 1;
 
 namespace {

@@ -219,6 +219,9 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
 // Selects bitmap into a memory presentation space; returns the bitmap that
 // was selected before (0 for none). Selecting 0 deselects.
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap);
+// Deletes a bitmap that no presentation space has selected, releasing its
+// pels; FALSE for a selected or unknown bitmap.
+BOOL GpiDeleteBitmap(HBITMAP bitmap);
 
 // ---------------------------------------------------------------------------
 // Drawing

@@ -24,12 +24,8 @@ std::deque<Line> lineArena;
 constexpr const char* kStandInFace = "Helv";
 
 const FontEntry* FontForStyle(const LineStyle& style) {
-  // A name with a zero byte in it is none of the faces, though the part
-  // before the zero may be one.
-  const bool wholeName = style.face.find('\0') == std::string::npos;
   const FontEntry* font =
-      wholeName ? ObtainFont(SheetCanvas.ps, style.face.c_str(), style.point, style.typeBits)
-                : nullptr;
+      ObtainFont(SheetCanvas.ps, style.face.c_str(), style.point, style.typeBits);
   if (font == nullptr) font = ObtainFont(SheetCanvas.ps, kStandInFace, style.point, style.typeBits);
   return font;
 }

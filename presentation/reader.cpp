@@ -109,6 +109,12 @@ constexpr bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// A keyword or argument as a text of the records: like every text, it ends
+// at its first zero character, and what follows that is not part of it.
+std::string_view AsText(const std::string& characters) {
+  return std::string_view(characters.c_str());
+}
+
 // The first character of an argument as a code 0 to 255; 0 for an empty one.
 std::uint16_t FirstCharacter(std::string_view argument) {
   return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
@@ -185,16 +191,16 @@ struct Load {
 };
 
 // Carries out one entry as the keyword table says.
-void CarryOut(int code, const std::string& argument, Load& load) {
+void CarryOut(int code, std::string_view argument, Load& load) {
   switch (code) {
     case kTitle:
-      presentation.title = argument;
+      presentation.title = std::string(argument);
       break;
     case kSize:
       ParsePageSize(argument);
       break;
     case kPage:
-      LoadPageBackground(PageBackground.ps, argument.c_str());
+      LoadPageBackground(PageBackground.ps, std::string(argument).c_str());
       break;
     case kSheet:
       CompleteLine(load.building, load.style);
@@ -209,7 +215,7 @@ void CarryOut(int code, const std::string& argument, Load& load) {
       break;
     case kLine:
       CompleteLine(load.building, load.style);
-      load.style.text = argument;
+      load.style.text = std::string(argument);
       break;
     case kAlign:
       load.style.align = FirstCharacter(argument);
@@ -256,12 +262,13 @@ int LoadPresentation(const char* path) {
 
   // 4. Carry out the entries until the file ends.
   while (reader.Next(entry)) {
-    const int code = LookUpKeyword(entry.keyword);
+    const std::string_view keyword = AsText(entry.keyword);
+    const int code = LookUpKeyword(keyword);
     if (code == kUnknownKeyword) {
-      ShowFailure("Fout in presentatie bestand. (" + entry.keyword + ")");
+      ShowFailure("Fout in presentatie bestand. (" + std::string(keyword) + ")");
       return 0;
     }
-    CarryOut(code, entry.argument, load);
+    CarryOut(code, AsText(entry.argument), load);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.

@@ -96,7 +96,9 @@ void LoadPageBackground(HPS ps, const char* path) {
   const auto* header = reinterpret_cast<const BITMAPINFOHEADER2*>(blocks->header.data());
   const auto* info = reinterpret_cast<const BITMAPINFO2*>(blocks->header.data());
   const HBITMAP bitmap = GpiCreateBitmap(ps, header, CBM_INIT, blocks->pels.data(), info);
-  GpiSetBitmap(ps, bitmap);
+  // The bitmap of an earlier page entry is never used again: release its
+  // pels, so a file of many page entries does not pile them up.
+  if (const HBITMAP earlier = GpiSetBitmap(ps, bitmap)) GpiDeleteBitmap(earlier);
   PageBackground.maxX = std::int32_t{blocks->cx} - 1;
   PageBackground.maxY = std::int32_t{blocks->cy} - 1;
   PageBackground.loaded = 1;

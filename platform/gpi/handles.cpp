@@ -19,6 +19,7 @@ enum class Tag : LHANDLE { kDC = 1, kPS = 2, kBitmap = 3 };
 struct BitmapSlot {
   Bitmap bitmap;
   MappedPlane mapped;
+  bool deleted = false;  // its pels are released and its handle is dead
 };
 
 template <typename Record>
@@ -60,13 +61,22 @@ DeviceContext* LookUpDC(HDC hdc) { return DeviceContexts().Find(hdc); }
 
 PresentationSpace* LookUpPS(HPS hps) { return PresentationSpaces().Find(hps); }
 
-Bitmap* LookUpBitmap(HBITMAP hbm) {
+namespace {
+
+BitmapSlot* LiveBitmap(HBITMAP hbm) {
   BitmapSlot* slot = Bitmaps().Find(hbm);
+  return slot && !slot->deleted ? slot : nullptr;
+}
+
+}  // namespace
+
+Bitmap* LookUpBitmap(HBITMAP hbm) {
+  BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->bitmap : nullptr;
 }
 
 MappedPlane* LookUpMappedPlane(HBITMAP hbm) {
-  BitmapSlot* slot = Bitmaps().Find(hbm);
+  BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->mapped : nullptr;
 }
 
@@ -106,6 +116,18 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG) {
 HDC GpiQueryDevice(HPS hps) {
   const pm::PresentationSpace* ps = pm::LookUpPS(hps);
   return ps ? ps->dc : 0;
+}
+
+// Releases the pels of a bitmap that no presentation space holds; its handle
+// names nothing afterwards.
+BOOL GpiDeleteBitmap(HBITMAP bitmap) {
+  pm::BitmapSlot* slot = pm::LiveBitmap(bitmap);
+  if (!slot) return FALSE;
+  for (const pm::PresentationSpace& ps : pm::PresentationSpaces().records)
+    if (ps.bitmap == bitmap) return FALSE;
+  *slot = pm::BitmapSlot{};
+  slot->deleted = true;
+  return TRUE;
 }
 
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap) {

@@ -99,6 +99,26 @@ TEST(GpiHandles, SetBitmapReturnsThePreviousSelection) {
   EXPECT_EQ(pm::SelectedBitmap(ps), pm::LookUpBitmap(first));
 }
 
+TEST(GpiHandles, OnlyABitmapThatNoSpaceHoldsIsDeleted) {
+  const HPS ps = MakePS();
+  BITMAPINFOHEADER header{12, 8, 4, 1, 4};
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER2*>(&header);
+  const HBITMAP kept = GpiCreateBitmap(ps, h, 0, nullptr, nullptr);
+  const HBITMAP dropped = GpiCreateBitmap(ps, h, 0, nullptr, nullptr);
+  GpiSetBitmap(ps, dropped);
+  EXPECT_FALSE(GpiDeleteBitmap(dropped)) << "a selected bitmap stays";
+  EXPECT_NE(pm::LookUpBitmap(dropped), nullptr);
+
+  GpiSetBitmap(ps, kept);
+  EXPECT_TRUE(GpiDeleteBitmap(dropped));
+  EXPECT_EQ(pm::LookUpBitmap(dropped), nullptr);
+  EXPECT_FALSE(GpiDeleteBitmap(dropped)) << "deleted once only";
+  EXPECT_EQ(GpiSetBitmap(ps, dropped), 0u) << "a deleted bitmap cannot be selected";
+  EXPECT_EQ(pm::SelectedBitmap(ps), pm::LookUpBitmap(kept));
+  EXPECT_FALSE(GpiDeleteBitmap(0));
+  EXPECT_FALSE(GpiDeleteBitmap(ps));
+}
+
 TEST(GpiHandles, AddedBitmapsAreFoundByTheirHandle) {
   pm::Bitmap bitmap;
   bitmap.width = 3;

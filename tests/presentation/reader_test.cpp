@@ -132,6 +132,12 @@ std::string Replaced(std::string text, std::string_view what, std::string_view w
 
 const std::string kLongText(300, 'w');
 
+// The bytes of a literal, zero bytes inside it included.
+template <std::size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 const std::vector<ReaderCase> kReaderCases = {
     {"KeywordsAndColoursIgnoreLetterCase",
      "TITLE Big\nSheet 1\nLINE a\nColour RED\nline b\ncolour DarkBlue\n",
@@ -254,8 +260,17 @@ const std::vector<ReaderCase> kReaderCases = {
     {"LongArgumentIsNotCut", "size " + std::string(90, '0') + "64,48\n", "- 64x48"},
     {"LongFaceNameIsNoFace", "font System ProportionalX\nsheet 1\nline A\n",
      "- 0x0 | 1 fwd=- back=-: 'A'"},
-    {"FaceNameWithAZeroByteIsNoFace", std::string("font Tms Rmn\0x\nsheet 1\nline A\n", 30),
-     "- 0x0 | 1 fwd=- back=-: 'A'"},
+    // Every text ends at its first zero byte, keywords and arguments alike.
+    {"FaceNameEndsAtAZeroByte", Bytes("font Tms Rmn\0x\nsheet 1\nline A\n"),
+     "- 0x0 | 1 fwd=- back=-: 'A' face=Tms Rmn"},
+    {"TextsEndAtAZeroByte", Bytes("title Gar\0den\nsheet 1\nline A\0B\ntype i\0b\nline C\n"),
+     "'Gar' 0x0 | 1 fwd=- back=-: 'A' type=1 'C' type=1"},
+    {"KeywordEndsAtAZeroByte", Bytes("sheet\0s 1\nline A\n"), "- 0x0 | 1 fwd=- back=-: 'A'"},
+    {"UnknownKeywordEndsAtAZeroByte",
+     Bytes("sheet 1\nline A\nbo\0gus x\n"),
+     "- 0x0",
+     0,
+     {"Fout in presentatie bestand. (bo)"}},
     {"FaceNamesIgnoreLetterCase", "font TMS RMN\nsheet 1\nline A\n",
      "- 0x0 | 1 fwd=- back=-: 'A' face=Tms Rmn"},
 };

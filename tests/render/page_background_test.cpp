@@ -222,6 +222,18 @@ TEST_F(PageBackgroundTest, ALaterPageEntryReplacesTheEarlierOne) {
   ExpectDrawn(&second);  // drawn again for the next sheet, from the bitmap alone
 }
 
+TEST_F(PageBackgroundTest, TheReplacedBitmapIsReleased) {
+  LoadPageBackground(PageBackground.ps, Write("first.bmp", Plain(300, 200, CLR_DARKGREEN)).c_str());
+  const HBITMAP first = GpiSetBitmap(PageBackground.ps, 0);
+  ASSERT_NE(first, 0u);
+  GpiSetBitmap(PageBackground.ps, first);
+  const Picture second = MakePicture(20, 10, 4);
+  LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str());
+  // The first bitmap's handle names nothing any more: it cannot be selected.
+  EXPECT_EQ(GpiSetBitmap(PageBackground.ps, first), 0u);
+  ExpectDrawn(&second);
+}
+
 TEST_F(PageBackgroundTest, AMissingFileIsReportedAndKeepsTheEarlierBitmap) {
   const std::string missing = (dir_ / "missing.bmp").string();
   LoadPageBackground(PageBackground.ps, missing.c_str());

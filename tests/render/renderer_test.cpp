@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,7 @@ struct RenderCase {
 void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr LONG R = CLR_RED, B = CLR_BLUE, K = CLR_BLACK, G = CLR_DARKGREEN;
+constexpr LONG kLowest = std::numeric_limits<LONG>::min();
 
 const RenderCase kCases[] = {
     {"CentredWorkedExample", 640, 480, 0, {{'C', 20, 100, R}}, {Text(0, 270, 445, R)}},
@@ -88,6 +90,18 @@ const RenderCase kCases[] = {
     {"TallPageClipsAboveTheCanvas", 640, 600, 0, {{'C', 20, 100, R}, {'C', 100, 100, B}},
      {Text(1, 270, 435, B)}},
     {"SheetWithoutLines", 640, 480, 'B', {}, {}},
+    // The layout arithmetic is 32-bit: a page width near the bottom of the
+    // range less a huge text width wraps around onto the canvas.
+    {"CentringWrapsAt32Bits", kLowest + 50, 480, 0, {{'C', 20, 2147483158, R}},
+     {Text(0, 270, 445, R)}},
+    {"RightAlignmentWrapsAt32Bits", kLowest + 50, 480, 0, {{'R', 20, 2147483158, B}},
+     {Text(0, 530, 445, B)}},
+    // The first top wraps from the bottom of the range to the top of it.
+    {"TopWrapsAt32Bits", kLowest + 5, kLowest + 5, 'B', {{'L', 20, 100, R}, {'C', 20, 100, B}},
+     {}},
+    {"EffectsPastTheLastPelWrapAt32Bits", 2147483647, 480, 0,
+     {{'R', 20, 0, R, 60000, 3000}}, {}},
+    {"BulletOfTheLowestTopWrapsAt32Bits", 640, 480, 'B', {{'L', kLowest, 100, R}}, {}},
 };
 
 // The fonts the lines use, by line: bitmap and scaled, upright and italic.
