@@ -9,9 +9,11 @@
 
 #include "fonts/testing.h"
 #include "platform/pm.h"
+#include "presentation/model.h"
 #include "presentation/reader.h"
 #include "presentation/testing.h"
 #include "render/canvas.h"
+#include "render/renderer.h"
 
 namespace {
 
@@ -19,6 +21,9 @@ namespace {
 // released after every run; the font cache only every so many runs, since
 // it then needs a fresh canvas and a new font catalogue.
 constexpr int kRunsBetweenFontResets = 4096;
+// Whatever was read is drawn too, as the program would show it; a few sheets
+// are enough to reach every path of the renderer.
+constexpr int kSheetsDrawn = 8;
 
 std::string inputPath;
 int runsSinceReset = 0;
@@ -46,6 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (std::fclose(file) != 0 || !written) return 0;
 
   LoadPresentation(inputPath.c_str());
+  int drawn = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet && drawn < kSheetsDrawn;
+       sheet = sheet->next, ++drawn)
+    RenderSheet(SheetCanvas.ps, sheet);
 
   ReleasePresentationsForTesting();
   if (++runsSinceReset == kRunsBetweenFontResets) {
