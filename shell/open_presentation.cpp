@@ -46,10 +46,12 @@ SIZEL FrameSizeForPage(LONG pageWidth, LONG pageHeight, LONG titleBarHeight, LON
 }
 
 void FitWindowToPage() {
+  // Two statements, so that the title bar is asked for before the menu bar;
+  // the order of function arguments would leave that to the compiler.
+  const LONG titleBarHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+  const LONG menuHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
   const SIZEL frame =
-      FrameSizeForPage(presentation.width, presentation.height,
-                       WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR),
-                       WinQuerySysValue(HWND_DESKTOP, SV_CYMENU));
+      FrameSizeForPage(presentation.width, presentation.height, titleBarHeight, menuHeight);
   const std::string title = WindowTitle(presentation.title);
   WinSetWindowText(frameWindow, title.c_str());
   WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);

@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -83,23 +84,37 @@ INSTANTIATE_TEST_SUITE_P(EachWayOut, AboutBox,
                            return "Unknown";
                          });
 
+QStringList LabelTexts(QWidget* box) {
+  QStringList texts;
+  for (QLabel* label : box->findChildren<QLabel*>())
+    if (!label->text().isEmpty()) texts << label->text();
+  return texts;
+}
+
 TEST(AboutBoxAgain, ShowsAFreshBoxEachTime) {
   RunTavoluxWith([](AppSession& app) {
-    QWidget* first = nullptr;
+    QPointer<QWidget> first;
+    QStringList firstTexts;
     OnNextModal([&](QWidget* box) {
       first = box;
+      firstTexts = LabelTexts(box);
       QTest::keyClick(box, Qt::Key_Escape);
     });
     app.ChooseMenuItem(66);
-    ASSERT_NE(first, nullptr);
+    ASSERT_FALSE(firstTexts.isEmpty()) << "the first box was not shown";
+    // Dismissing the box destroyed it: nothing of it outlives the command.
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(FrameWindowsForTesting().size(), 1u);
     int shownAgain = 0;
     OnNextModal([&](QWidget* box) {
       ++shownAgain;
+      EXPECT_EQ(LabelTexts(box), firstTexts) << "the same box, built again from dialog 2";
       EXPECT_NE(FindButton(box, "OK"), nullptr);
       QTest::keyClick(box, Qt::Key_Return);
     });
     app.ChooseMenuItem(66);
     EXPECT_EQ(shownAgain, 1);
+    EXPECT_EQ(ActiveModalForTesting(), nullptr);
   });
 }
 

@@ -42,7 +42,10 @@ TEST(MessageBox, ShowsTextTitleIconAndOneEnterButtonWhileTheWindowStaysUsable) {
       boxShown = true;
       EXPECT_EQ(MessageBoxText(box).toStdString(), "Presentation file '" + missing + "' not found");
       EXPECT_EQ(box->windowTitle(), "Tavolux!");
-      if (auto* messageBox = qobject_cast<QMessageBox*>(box)) {
+      // The exclamation icon; a box of another kind would not show it.
+      auto* messageBox = qobject_cast<QMessageBox*>(box);
+      EXPECT_NE(messageBox, nullptr);
+      if (messageBox) {
         EXPECT_EQ(messageBox->icon(), QMessageBox::Warning);
       }
       QList<QAbstractButton*> buttons;

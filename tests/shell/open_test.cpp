@@ -101,6 +101,12 @@ TEST(Open, FileDialogHasTitlePatternAndCentredOpenStyle) {
       const auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
       EXPECT_TRUE(name->text() == "*.TVX" ||
                   (fileDialog && fileDialog->nameFilters().contains("*.TVX")));
+      // An Open dialog: it takes only a file that exists.
+      ASSERT_NE(fileDialog, nullptr);
+      EXPECT_EQ(fileDialog->acceptMode(), QFileDialog::AcceptOpen);
+      EXPECT_EQ(fileDialog->fileMode(), QFileDialog::ExistingFile);
+      // FDS_CENTER and the rest of the record the program passes are
+      // checked in call_order_test.cpp.
       CancelDialog(dialog);
     });
     app.ChooseMenuItem(64);

@@ -1,0 +1,330 @@
+// The calls that the program makes, with their arguments, in their order:
+// start-up and shutdown, the splash, painting, the Open command and the
+// fitting of the window, the mouse buttons, the about box, and what goes to
+// the default window procedure.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+#include "platform/win/testing.h"
+#include "shell/tavolux.h"
+#include "tests/shell/app_session.h"
+#include "tests/shell/call_trace.h"
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+std::string Text(const char* text) { return std::string("\"") + text + "\""; }
+
+const std::string kGarden =
+    "title Garden plan\nsize 600,400\n"
+    "sheet 1\nnext 2\ncolour red\nline One\n"
+    "sheet 2\nnext 3\ncolour blue\nline Two\n"
+    "sheet 3\nnext 99\ncolour green\nline Three\n";
+
+// Sends Open to the client as the menu does, works the file dialog with
+// dialogAction (and confirms a message box of the load), and returns the
+// reply; the WM_USER that Open posts is still queued then.
+MRESULT SendOpen(AppSession& app, std::function<void(QWidget*)> dialogAction) {
+  OnNextModal([dialogAction](QWidget* dialog) {
+    OnNextModal([](QWidget* box) {
+      if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+    });
+    dialogAction(dialog);
+  });
+  const MRESULT reply = WinSendMsg(app.client(), WM_COMMAND, MPFROMSHORT(64), 0);
+  OnNextModal({});
+  return reply;
+}
+
+std::function<void(QWidget*)> Choose(const std::string& path) {
+  return [path](QWidget* dialog) { ChooseFileInDialog(dialog, path); };
+}
+
+std::function<void(QWidget*)> Cancelling() {
+  return [](QWidget* dialog) { CancelDialog(dialog); };
+}
+
+TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
+  ClearCallTrace();
+  const RunOutcome outcome = RunTavoluxWith([](AppSession& app) { app.ChooseMenuItem(68); });
+  EXPECT_EQ(outcome.exitCode, 0);
+  const Calls expected = {
+      "WinInitialize(0)",
+      "WinCreateMsgQueue(hab, 0)",
+      "CreateCanvas()",
+      "WinRegisterClass(hab, \"Tavolux!\", MainWindowProc, 0, 0)",
+      // WS_VISIBLE | WS_SYNCPAINT, and the frame creation flags 19487.
+      "WinCreateStdWindow(desktop, 0x82000000, 0x4C1F, \"Tavolux!\", \"Tavolux!\", 0, 0, 1)",
+      "WinCreateStdWindow returned",
+      "WinDestroyWindow(frame)",
+      "WinDestroyPointer(pointer)",
+      "WinDestroyWindow returned",
+      "WinDestroyMsgQueue(hmq)",
+      "WinTerminate(hab)",
+  };
+  EXPECT_EQ(CallTraceOf({"WinInitialize", "WinCreateMsgQueue", "CreateCanvas", "WinRegisterClass",
+                         "WinCreateStdWindow", "WinDestroyWindow", "WinDestroyPointer",
+                         "WinDestroyMsgQueue", "WinTerminate"}),
+            expected);
+}
+
+TEST(CallOrder, SplashIsDrawnStepByStepWhileTheWindowIsCreated) {
+  ClearCallTrace();
+  RunTavoluxWith([](AppSession&) {});
+  const Calls all = CallTrace();
+  const auto begin = std::find_if(all.begin(), all.end(), [](const std::string& call) {
+    return call.starts_with("WinCreateStdWindow(");
+  });
+  const auto end = std::find(begin, all.end(), "WinCreateStdWindow returned");
+  ASSERT_NE(end, all.end());
+  Calls creation(begin + 1, end);
+  // Whatever else the window system sends while it creates the window.
+  std::erase_if(creation, [](const std::string& call) {
+    return call.starts_with("WinInvalidateRect(") || call.starts_with("WinDefWindowProc(");
+  });
+  const Calls expected = {
+      "WinLoadPointer(desktop, 0, 6)",
+      "GpiErase(canvas)",
+      "ObtainFont(canvas, \"Tms Rmn\", 120, 0x0001)",
+      "SelectFont(canvas, \"Tms Rmn\" 120 0x0001)",
+      "GpiSetColor(canvas, 2)",
+      "GpiSetCharBox(canvas, 120:0 by 200:0)",
+      "GpiCharStringAt(canvas, (20,80), 8, \"Tavolux!\")",
+      "ObtainFont(canvas, \"System Proportional\", 10, 0x0001)",
+      "SelectFont(canvas, \"System Proportional\" 10 0x0001)",
+      "GpiSetColor(canvas, 10)",
+      "GpiCharStringAt(canvas, (20,56), " + std::to_string(std::strlen(kSplashCredit)) + ", " +
+          Text(kSplashCredit) + ")",
+  };
+  EXPECT_EQ(creation, expected) << "nothing else, and nothing painted, while the window is created";
+}
+
+// Every paint is the same four calls on the update rectangle.
+void ExpectEveryPaintFillsThenCopies(const Calls& calls) {
+  int paints = 0;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (!calls[i].starts_with("WinBeginPaint(")) continue;
+    ++paints;
+    SCOPED_TRACE(calls[i]);
+    EXPECT_TRUE(calls[i].starts_with("WinBeginPaint(client, 0) gave {"));
+    RECTL r{};
+    ASSERT_EQ(std::sscanf(calls[i].c_str(), "WinBeginPaint(client, 0) gave {%d,%d,%d,%d}",
+                          &r.xLeft, &r.yBottom, &r.xRight, &r.yTop),
+              4);
+    const std::string rect = "{" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) +
+                             "," + std::to_string(r.xRight) + "," + std::to_string(r.yTop) + "}";
+    const std::string lowerLeft = "(" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + ")";
+    const std::string upperRight = "(" + std::to_string(r.xRight) + "," + std::to_string(r.yTop) + ")";
+    const Calls expected = {
+        "WinFillRect(paintps, " + rect + ", 0)",
+        "GpiBitBlt(paintps, canvas, 3, " + lowerLeft + " " + upperRight + " " + lowerLeft +
+            ", 0x00CC, 1)",
+        "WinEndPaint(paintps)",
+    };
+    ASSERT_LE(i + 3, calls.size() - 1);
+    EXPECT_EQ(Calls(calls.begin() + static_cast<long>(i) + 1, calls.begin() + static_cast<long>(i) + 4),
+              expected);
+  }
+  EXPECT_GT(paints, 0);
+}
+
+TEST(CallOrder, PaintingFillsTheUpdateRectangleThenCopiesItFromTheCanvas) {
+  RunTavoluxWith([](AppSession& app) {
+    const SIZEL sizes[] = {{200, 150}, {760, 600}};
+    for (const SIZEL& size : sizes) {
+      SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
+      WinSetWindowPos(app.frame(), HWND_TOP, 0, 0, size.cx, size.cy, SWP_SIZE);
+      app.Settle();
+      ClearCallTrace();
+      app.Screen();
+      ExpectEveryPaintFillsThenCopies(CallTrace());
+      EXPECT_EQ(CallTraceOf({"GpiErase", "GpiCharStringAt", "RenderSheet", "ObtainFont"}), Calls{})
+          << "painting draws nothing into the canvas";
+    }
+  });
+}
+
+TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
+  const std::string garden = WriteTestFile("garden.tvx", kGarden);
+  RunTavoluxWith([&](AppSession& app) {
+    const LONG frameHeight = 400 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                             WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
+    ClearCallTrace();
+    EXPECT_EQ(SendOpen(app, Choose(garden)), 0u);
+    const Calls whileOpening = {
+        "WinFileDlg(desktop, client)",
+        "LoadPresentation(" + Text(garden.c_str()) + ")",
+        "WinQuerySysValue(desktop, 30)",  // SV_CYTITLEBAR first
+        "WinQuerySysValue(desktop, 36)",  // then SV_CYMENU
+        "WinSetWindowText(frame, \"Tavolux! : Garden plan\")",
+        "WinSetWindowPos(frame, 3, 0, 0, 600, " + std::to_string(frameHeight) + ", 0x0001)",
+        "WinInvalidateRect(client, null, 0)",  // WM_SIZE during the resize
+        "WinPostMsg(client, 0x1000, 0, 0)",
+    };
+    const auto names = {"WinFileDlg", "LoadPresentation", "WinQuerySysValue", "WinSetWindowText",
+                        "WinSetWindowPos", "WinInvalidateRect", "WinPostMsg", "RenderSheet"};
+    EXPECT_EQ(CallTraceOf(names), whileOpening) << "the command itself draws nothing";
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    ClearCallTrace();
+    app.Settle();
+    const Calls onWmUser = {"RenderSheet(canvas, sheet 1)", "WinInvalidateRect(client, null, 0)"};
+    EXPECT_EQ(CallTraceOf({"RenderSheet", "WinInvalidateRect", "WinPostMsg"}), onWmUser);
+  });
+}
+
+TEST(CallOrder, FileDialogRecordIsZeroedAndHoldsOnlyItsFourFields) {
+  RunTavoluxWith([&](AppSession& app) {
+    for (int open = 0; open < 2; ++open) {
+      SCOPED_TRACE(open);
+      SendOpen(app, [](QWidget* dialog) {
+        // What the user sees changes nothing of what the program passed.
+        CancelDialog(dialog);
+      });
+      const FILEDLG& passed = LastFileDialogRecord();
+      EXPECT_EQ(LastFileDialogTitle(), "Select presentation file");
+      FILEDLG expected;
+      std::memset(&expected, 0, sizeof expected);
+      expected.cbSize = 328;
+      expected.fl = FDS_OPEN_DIALOG | FDS_CENTER;
+      expected.pszTitle = passed.pszTitle;
+      std::strcpy(expected.szFullFile, "*.TVX");
+      EXPECT_EQ(passed.cbSize, 328u);
+      EXPECT_EQ(passed.fl, 0x0101u);
+      EXPECT_STREQ(passed.szFullFile, "*.TVX");
+      EXPECT_EQ(std::memcmp(&passed, &expected, sizeof expected), 0)
+          << "a field other than cbSize, fl, pszTitle and szFullFile is not zero";
+    }
+  });
+}
+
+TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
+  const std::string garden = WriteTestFile("garden.tvx", kGarden);
+  const std::string faulty = WriteTestFile("faulty.tvx", "title Other\nsize 300,200\nsheet 4\nline x\nsheet 5\nline y\nbogus\n");
+  struct Case {
+    const char* what;
+    std::function<void(QWidget*)> dialogAction;
+    Calls expected;
+  };
+  const Case cases[] = {
+      {"cancel", Cancelling(),
+       {"WinFileDlg(desktop, client)", "WinPostMsg(client, 0x1000, 0, 0)",
+        "RenderSheet(canvas, sheet 1)"}},
+      {"faulty keyword", Choose(faulty),
+       {"WinFileDlg(desktop, client)", "LoadPresentation(" + Text(faulty.c_str()) + ")",
+        "WinPostMsg(client, 0x1000, 0, 0)", "RenderSheet(canvas, sheet 4)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunTavoluxWith([&](AppSession& app) {
+      SendOpen(app, Choose(garden));
+      app.Click(Qt::LeftButton);
+      app.Settle();
+      ClearCallTrace();
+      SendOpen(app, c.dialogAction);
+      app.Settle();
+      EXPECT_EQ(CallTraceOf({"WinFileDlg", "LoadPresentation", "WinQuerySysValue",
+                             "WinSetWindowText", "WinSetWindowPos", "WinPostMsg", "RenderSheet"}),
+                c.expected);
+    });
+  }
+}
+
+TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
+  const std::string garden = WriteTestFile("garden.tvx", kGarden);
+  RunTavoluxWith([&](AppSession& app) {
+    SendOpen(app, Choose(garden));
+    app.Settle();
+    struct Step {
+      ULONG msg;
+      int sheet;  // current sheet afterwards
+      bool moves;
+    };
+    const Step steps[] = {
+        {WM_BUTTON2UP, 1, false},  // no sheet leads to 1
+        {WM_BUTTON1UP, 2, true},  {WM_BUTTON1UP, 3, true},
+        {WM_BUTTON1UP, 3, false},  // 3 names 99, which does not exist
+        {WM_BUTTON2UP, 2, true},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << std::hex << step.msg << std::dec << " to " << step.sheet);
+      ClearCallTrace();
+      EXPECT_EQ(WinSendMsg(app.client(), step.msg, MPFROM2SHORT(50, 50), 0), 0u);
+      EXPECT_EQ(app.CurrentSheetNumber(), step.sheet);
+      const Calls posted = step.moves ? Calls{"WinPostMsg(client, 0x1000, 0, 0)"} : Calls{};
+      EXPECT_EQ(CallTrace(), posted) << "a release only moves and posts";
+      ClearCallTrace();
+      app.Settle();
+      const Calls drawn = step.moves ? Calls{"RenderSheet(canvas, sheet " + std::to_string(step.sheet) + ")",
+                                             "WinInvalidateRect(client, null, 0)"}
+                                     : Calls{};
+      EXPECT_EQ(CallTraceOf({"RenderSheet", "WinInvalidateRect"}), drawn);
+    }
+  });
+}
+
+TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
+  RunTavoluxWith([](AppSession& app) {
+    struct Case {
+      ULONG msg;
+      MPARAM mp1;
+      MRESULT reply;
+      Calls calls;
+    };
+    const Case cases[] = {
+        {WM_SIZE, MPFROM2SHORT(300, 200), 0, {"WinInvalidateRect(client, null, 0)"}},
+        {WM_ERASEBACKGROUND, 0, TRUE, {}},
+        {WM_MOUSEMOVE, MPFROM2SHORT(10, 10), TRUE, {"WinSetPointer(desktop, pointer)"}},
+        // Without a current sheet these do nothing at all.
+        {WM_USER, 0, 0, {}},
+        {WM_BUTTON1UP, MPFROM2SHORT(10, 10), 0, {}},
+        {WM_BUTTON2UP, MPFROM2SHORT(10, 10), 0, {}},
+        // Commands without an action, with and without bits above the id.
+        {WM_COMMAND, MPFROMSHORT(65), 0, {}},
+        {WM_COMMAND, MPFROMSHORT(0), 0, {}},
+        {WM_COMMAND, MPFROMSHORT(67), 0, {}},
+        {WM_COMMAND, MPFROMSHORT(0xFFFF), 0, {}},
+        {WM_COMMAND, MPFROM2SHORT(65, 68), 0, {}},
+        {WM_COMMAND, MPFROM2SHORT(0, 64), 0, {}},
+        // Everything else goes to the default procedure unchanged.
+        {WM_BUTTON1DOWN, MPFROM2SHORT(10, 20), 0, {"WinDefWindowProc(client, 0x0071, 1310730, 7)"}},
+        {WM_BUTTON2DOWN, MPFROM2SHORT(10, 20), 0, {"WinDefWindowProc(client, 0x0074, 1310730, 7)"}},
+        {WM_CHAR, MPFROM2SHORT(0x20, 1), 0, {"WinDefWindowProc(client, 0x007A, 65568, 7)"}},
+        {0x0999, 12345, 0, {"WinDefWindowProc(client, 0x0999, 12345, 7)"}},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::hex << c.msg << " " << c.mp1);
+      ClearCallTrace();
+      EXPECT_EQ(WinSendMsg(app.client(), c.msg, c.mp1, 7), c.reply);
+      EXPECT_EQ(CallTrace(), c.calls);
+      EXPECT_EQ(ActiveModalForTesting(), nullptr);
+      app.Settle();
+    }
+    // Exit, with bits above its id, ends the program.
+    ClearCallTrace();
+    EXPECT_EQ(WinSendMsg(app.client(), WM_COMMAND, MPFROM2SHORT(68, 0x1234), 7), 0u);
+    EXPECT_EQ(CallTrace(), Calls{"WinPostMsg(client, 0x002A, 0, 0)"});
+  });
+}
+
+TEST(CallOrder, AboutRunsDialogTwoThroughTheDefaultDialogProcedure) {
+  RunTavoluxWith([](AppSession& app) {
+    ClearCallTrace();
+    OnNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(WinSendMsg(app.client(), WM_COMMAND, MPFROMSHORT(66), 0), 0u);
+    EXPECT_EQ(CallTraceOf({"WinDlgBox", "WinPostMsg", "RenderSheet", "WinSetWindowText",
+                           "WinSetWindowPos", "WinDefWindowProc"}),
+              (Calls{"WinDlgBox(desktop, client, AboutDlgProc, 0, 2, null)", "WinDlgBox returned"}));
+    EXPECT_FALSE(CallTraceOf({"WinDefDlgProc"}).empty())
+        << "the box's messages reach the default dialog procedure";
+  });
+}
+
+}  // namespace
