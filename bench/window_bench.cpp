@@ -27,15 +27,22 @@ using Clock = std::chrono::steady_clock;
 
 std::function<void()> pendingScenario;
 
+void RunScenario() {
+  auto scenario = std::move(pendingScenario);
+  pendingScenario = nullptr;
+  scenario();
+  WinPostMsg(ClientOfFrameForTesting(frameWindow), WM_QUIT, 0, 0);
+}
+
+// Waits for start-up to reach its message loop. The scenario itself runs as
+// a posted call, not inside a timer's callback: Qt delivers no timer while
+// one runs, and the window's update requests come on a timer.
 void RunScenarioWhenWindowExists() {
   if (frameWindow == NULLHANDLE) {
     QTimer::singleShot(0, RunScenarioWhenWindowExists);
     return;
   }
-  auto scenario = std::move(pendingScenario);
-  pendingScenario = nullptr;
-  scenario();
-  WinPostMsg(ClientOfFrameForTesting(frameWindow), WM_QUIT, 0, 0);
+  QMetaObject::invokeMethod(QCoreApplication::instance(), RunScenario, Qt::QueuedConnection);
 }
 
 // Called by Qt as WinInitialize makes the application object.
@@ -62,12 +69,15 @@ void RunProgramWith(std::function<void()> scenario) {
 }
 
 // Lets Qt and the program handle events until the client has been painted
-// more often than `paints`.
-void PumpUntilPainted(HWND client, int paints) {
+// more often than `paints`; false when no paint came within five seconds.
+bool PumpUntilPainted(HWND client, int paints) {
+  const auto give_up = Clock::now() + std::chrono::seconds(5);
   while (PaintCountForTesting(client) <= paints) {
+    if (Clock::now() > give_up) return false;
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     ProcessQueueForTesting();
   }
+  return true;
 }
 
 void BM_StartUpToFirstPaintedSplash(benchmark::State& state) {
@@ -76,7 +86,8 @@ void BM_StartUpToFirstPaintedSplash(benchmark::State& state) {
     const auto start = Clock::now();
     double seconds = 0;
     RunProgramWith([&] {
-      PumpUntilPainted(ClientOfFrameForTesting(frameWindow), 0);
+      if (!PumpUntilPainted(ClientOfFrameForTesting(frameWindow), 0))
+        state.SkipWithError("the splash was not painted");
       seconds = std::chrono::duration<double>(Clock::now() - start).count();
     });
     state.SetIterationTime(seconds);
@@ -102,14 +113,16 @@ void BM_PaintWholeClient(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintWholeClient)->Unit(benchmark::kMicrosecond);
 
-void SendRelease(QWidget* widget, Qt::MouseButton button) {
-  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, widget->mapToGlobal(at), button, button,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), button,
-                      Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(widget, &press);
-  QCoreApplication::sendEvent(widget, &release);
+// A press and a release of a mouse button over the middle of the client, as
+// Qt delivers them to the window.
+void Click(QWidget& widget, Qt::MouseButton button) {
+  const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
+  const QPointF global = widget.mapToGlobal(at);
+  QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
 }
 
 void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
@@ -128,8 +141,11 @@ void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
     bool forward = true;
     for (auto _ : state) {
       const int paints = PaintCountForTesting(client);
-      SendRelease(widget, forward ? Qt::LeftButton : Qt::RightButton);
-      PumpUntilPainted(client, paints);
+      Click(*widget, forward ? Qt::LeftButton : Qt::RightButton);
+      if (!PumpUntilPainted(client, paints)) {
+        state.SkipWithError("the next sheet was not painted");
+        break;
+      }
       forward = !forward;
     }
   });
