@@ -21,24 +21,6 @@
 
 namespace {
 
-enum KeywordCode : int {
-  kTitle = 0,
-  kSize = 1,
-  kPage = 2,
-  kSheet = 3,
-  kMode = 4,
-  kNext = 5,
-  kLine = 6,
-  kAlign = 7,
-  kFont = 8,
-  kType = 9,
-  kPoint = 10,
-  kColour = 11,
-  kSub = 12,
-  kBitmap = 13,
-  kFx = 14,
-};
-
 // The keywords in the order of their codes.
 constexpr std::array<std::string_view, 15> kKeywords = {
     "title", "size", "page",  "sheet",  "mode", "next",   "line", "align",

@@ -4,6 +4,24 @@
 #include <cstdint>
 #include <string_view>
 
+// Codes of the keyword table, as LookUpKeyword gives them.
+enum KeywordCode : int {
+  kTitle = 0,
+  kSize = 1,
+  kPage = 2,
+  kSheet = 3,
+  kMode = 4,
+  kNext = 5,
+  kLine = 6,
+  kAlign = 7,
+  kFont = 8,
+  kType = 9,
+  kPoint = 10,
+  kColour = 11,
+  kSub = 12,
+  kBitmap = 13,
+  kFx = 14,
+};
 inline constexpr int kUnknownKeyword = 256;
 
 // Reads the file into the presentation; 1 on success, 0 on failure (after a

@@ -20,25 +20,6 @@
 
 namespace {
 
-// Codes of the keyword table.
-enum KeywordCode : int {
-  kTitle = 0,
-  kSize = 1,
-  kPage = 2,
-  kSheet = 3,
-  kMode = 4,
-  kNext = 5,
-  kLine = 6,
-  kAlign = 7,
-  kFont = 8,
-  kType = 9,
-  kPoint = 10,
-  kColour = 11,
-  kSub = 12,
-  kBitmap = 13,
-  kFx = 14,
-};
-
 // The beginnings of the reader's and the page loader's messages.
 constexpr std::string_view kUnknownKeywordPrefix = "Fout in presentatie bestand. (";
 constexpr std::string_view kBitmapMessagePrefix = "Cannot access bitmap file '";
