@@ -23,15 +23,15 @@ Row RowOf(int face) {
 
 class CatalogueTest : public FontsTest {
  protected:
-  int Scan(const std::vector<FontSpec>& specs) {
-    pm::ReplacePublicFonts(std::make_unique<FakeRegistry>(specs));
+  int Scan(const std::vector<FakeFont>& fakeFonts) {
+    pm::ReplacePublicFonts(std::make_unique<FakeRegistry>(fakeFonts));
     MemoryCanvas canvas;
     return ScanFonts(canvas.ps);
   }
 };
 
 TEST_F(CatalogueTest, RecordsOnlyDisplayBitmapFontsOfStandardSizes) {
-  const std::vector<FontSpec> specs = {
+  const std::vector<FakeFont> fakeFonts = {
       // Helv: every standard size at 100 by 100, plus fonts that must not enter.
       DisplayBitmap("Helv", 80, 11),
       DisplayBitmap("Helv", 100, 12),
@@ -51,7 +51,7 @@ TEST_F(CatalogueTest, RecordsOnlyDisplayBitmapFontsOfStandardSizes) {
       // Courier has no fonts at all; System Monospaced, after it, is still scanned.
       DisplayBitmap("System Monospaced", 240, 41),
   };
-  ASSERT_EQ(Scan(specs), 1);
+  ASSERT_EQ(Scan(fakeFonts), 1);
 
   EXPECT_EQ(RowOf(0), kEmptyRow);                          // System Proportional
   EXPECT_EQ(RowOf(1), kEmptyRow);                          // Courier
@@ -70,7 +70,7 @@ TEST_F(CatalogueTest, OnlyOutlineAndForeignFontsLeaveTheTableEmpty) {
 // A count query that fails (here: no presentation space) ends the scan.
 TEST_F(CatalogueTest, AFailedCountQueryStopsTheScan) {
   pm::ReplacePublicFonts(std::make_unique<FakeRegistry>(
-      std::vector<FontSpec>{DisplayBitmap("System Proportional", 120, 7)}));
+      std::vector<FakeFont>{DisplayBitmap("System Proportional", 120, 7)}));
   EXPECT_EQ(ScanFonts(0), 0);
   EXPECT_EQ(RowOf(0), kEmptyRow);
 }
@@ -87,14 +87,14 @@ class CatalogueLimitTest : public CatalogueTest, public ::testing::WithParamInte
 
 TEST_P(CatalogueLimitTest, StopsAtAFaceWithTooManyFonts) {
   const CountCase c = GetParam();
-  std::vector<FontSpec> specs = {DisplayBitmap("System Proportional", 120, 7)};
-  specs.push_back(DisplayBitmap("Courier", 80, 100));
+  std::vector<FakeFont> fakeFonts = {DisplayBitmap("System Proportional", 120, 7)};
+  fakeFonts.push_back(DisplayBitmap("Courier", 80, 100));
   for (int i = 1; i < c.fontsOfCourier; ++i)
-    specs.push_back({"Courier", 120, 75, 75, false, 100 + i});
-  specs.push_back(DisplayBitmap("Helv", 140, 9000));
-  specs.push_back(DisplayBitmap("System Monospaced", 180, 9001));
+    fakeFonts.push_back({"Courier", 120, 75, 75, false, 100 + i});
+  fakeFonts.push_back(DisplayBitmap("Helv", 140, 9000));
+  fakeFonts.push_back(DisplayBitmap("System Monospaced", 180, 9001));
 
-  EXPECT_EQ(Scan(specs), c.result);
+  EXPECT_EQ(Scan(fakeFonts), c.result);
   EXPECT_EQ(RowOf(0), (Row{0, 0, 7, 0, 0, 0}));
   if (c.laterRowsFilled) {
     EXPECT_EQ(RowOf(1), (Row{100, 0, 0, 0, 0, 0}));

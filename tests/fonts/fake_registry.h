@@ -21,7 +21,7 @@ inline bool SameFaceName(const std::string& a, const std::string& b) {
   return true;
 }
 
-struct FontSpec {
+struct FakeFont {
   std::string face;
   SHORT decipoints;
   SHORT xRes;
@@ -38,9 +38,9 @@ class FakeRegistry : public pm::FontRegistry {
     std::vector<std::string> outlineFaces;
   };
 
-  explicit FakeRegistry(const std::vector<FontSpec>& specs) : lookups_(std::make_shared<Lookups>()) {
-    fonts_.reserve(specs.size());
-    for (const FontSpec& spec : specs) fonts_.push_back(Make(spec));
+  explicit FakeRegistry(const std::vector<FakeFont>& fakeFonts) : lookups_(std::make_shared<Lookups>()) {
+    fonts_.reserve(fakeFonts.size());
+    for (const FakeFont& wanted : fakeFonts) fonts_.push_back(Make(wanted));
   }
 
   std::shared_ptr<Lookups> lookups() const { return lookups_; }
@@ -69,17 +69,17 @@ class FakeRegistry : public pm::FontRegistry {
   }
 
  private:
-  static pm::PublicFont Make(const FontSpec& spec) {
+  static pm::PublicFont Make(const FakeFont& wanted) {
     pm::PublicFont font;
     FONTMETRICS& m = font.metrics;
-    std::strncpy(m.szFamilyname, spec.face.c_str(), FACESIZE - 1);
-    std::strncpy(m.szFacename, spec.face.c_str(), FACESIZE - 1);
-    m.sNominalPointSize = spec.decipoints;
-    m.sXDeviceRes = spec.xRes;
-    m.sYDeviceRes = spec.yRes;
-    m.fsDefn = spec.outline ? FM_DEFN_OUTLINE : 0;
-    m.lMatch = spec.match;
-    const LONG pels = spec.decipoints * 100 / 720;  // em height at 100 dpi
+    std::strncpy(m.szFamilyname, wanted.face.c_str(), FACESIZE - 1);
+    std::strncpy(m.szFacename, wanted.face.c_str(), FACESIZE - 1);
+    m.sNominalPointSize = wanted.decipoints;
+    m.sXDeviceRes = wanted.xRes;
+    m.sYDeviceRes = wanted.yRes;
+    m.fsDefn = wanted.outline ? FM_DEFN_OUTLINE : 0;
+    m.lMatch = wanted.match;
+    const LONG pels = wanted.decipoints * 100 / 720;  // em height at 100 dpi
     m.lEmHeight = pels;
     m.lMaxAscender = pels * 3 / 4;
     m.lMaxDescender = pels / 4;
@@ -95,10 +95,10 @@ class FakeRegistry : public pm::FontRegistry {
 };
 
 // A bitmap font of the display's resolution.
-inline FontSpec DisplayBitmap(const std::string& face, SHORT decipoints, LONG match) {
+inline FakeFont DisplayBitmap(const std::string& face, SHORT decipoints, LONG match) {
   return {face, decipoints, 100, 100, false, match};
 }
-inline FontSpec Outline(const std::string& face, LONG match) {
+inline FakeFont Outline(const std::string& face, LONG match) {
   return {face, 120, 100, 100, true, match};
 }
 

@@ -17,7 +17,7 @@
 namespace render_test {
 namespace {
 
-struct LineSpec {
+struct LineRecipe {
   char align;
   LONG ascent;  // y of the top left point of the text box
   LONG width;   // x of the bottom right point
@@ -46,7 +46,7 @@ struct RenderCase {
   LONG pageWidth;
   LONG pageHeight;
   std::uint16_t mode;
-  std::vector<LineSpec> lines;
+  std::vector<LineRecipe> lines;
   std::vector<Op> expected;
 };
 
@@ -105,12 +105,12 @@ const RenderCase kCases[] = {
 };
 
 // The fonts the lines use, by line: bitmap and scaled, upright and italic.
-struct FontSpec {
+struct FakeFont {
   const char* face;
   std::uint16_t point;
   std::uint16_t typeBits;
 };
-constexpr FontSpec kLineFonts[] = {
+constexpr FakeFont kLineFonts[] = {
     {"Helv", 18, FATTR_SEL_BOLD}, {"Tms Rmn", 20, FATTR_SEL_ITALIC}, {"Courier", 12, 0}};
 
 class RendererTest : public ::testing::TestWithParam<RenderCase> {
@@ -128,20 +128,20 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
     sheet.mode = c.mode;
     Line** tail = &sheet.lines;
     for (std::size_t i = 0; i < c.lines.size(); ++i) {
-      const LineSpec& spec = c.lines[i];
-      const FontSpec& font = kLineFonts[i % std::size(kLineFonts)];
+      const LineRecipe& wanted = c.lines[i];
+      const FakeFont& font = kLineFonts[i % std::size(kLineFonts)];
       Line& line = lines.emplace_back();
       line.text = "Tavolux" + std::to_string(i);
-      line.colour = spec.colour;
+      line.colour = wanted.colour;
       line.font = ObtainFont(SheetCanvas.ps, font.face, font.point, font.typeBits);
-      line.align = static_cast<std::uint8_t>(spec.align);
-      line.textBox[TXTBOX_TOPLEFT] = {0, spec.ascent};
-      line.textBox[TXTBOX_BOTTOMLEFT] = {0, -spec.ascent / 4};
-      line.textBox[TXTBOX_TOPRIGHT] = {spec.width, spec.ascent};
-      line.textBox[TXTBOX_BOTTOMRIGHT] = {spec.width, -spec.ascent / 4};
-      line.textBox[TXTBOX_CONCAT] = {spec.width, 0};
-      line.shadow = spec.shadow;
-      line.depth = spec.depth;
+      line.align = static_cast<std::uint8_t>(wanted.align);
+      line.textBox[TXTBOX_TOPLEFT] = {0, wanted.ascent};
+      line.textBox[TXTBOX_BOTTOMLEFT] = {0, -wanted.ascent / 4};
+      line.textBox[TXTBOX_TOPRIGHT] = {wanted.width, wanted.ascent};
+      line.textBox[TXTBOX_BOTTOMRIGHT] = {wanted.width, -wanted.ascent / 4};
+      line.textBox[TXTBOX_CONCAT] = {wanted.width, 0};
+      line.shadow = wanted.shadow;
+      line.depth = wanted.depth;
       EXPECT_NE(line.font, nullptr);
       *tail = &line;
       tail = &line.next;
