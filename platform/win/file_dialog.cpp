@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QScreen>
 #include <QWindow>
 
 #include <cstring>
@@ -17,6 +18,17 @@ namespace {
 
 bool IsPattern(const QString& name) {
   return name.contains(u'*') || name.contains(u'?');
+}
+
+// FDS_CENTER: the dialog stands in the middle of its owner's frame, or of
+// the screen when the desktop owns it.
+void CentreOver(QWidget& dialog, const QWidget* owner) {
+  const QScreen* screen = dialog.screen();
+  const QRect area = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+  if (area.isEmpty()) return;
+  QRect frame = dialog.frameGeometry();
+  frame.moveCenter(area.center());
+  dialog.move(frame.topLeft());
 }
 
 }  // namespace
@@ -65,6 +77,7 @@ HWND WinFileDlg(HWND, HWND owner, FILEDLG* record) {
   bool finished = false;
   QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
   dialog.show();
+  if (record->fl & FDS_CENTER) CentreOver(dialog, ownerWindow);
   const bool quit = !RunModalLoop(&dialog, [&finished] { return finished; });
   if (ownerWindow) ownerWindow->setEnabled(true);
 

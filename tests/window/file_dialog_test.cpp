@@ -80,6 +80,21 @@ TEST_F(FileDialogTest, ListsPresentationFilesInAnyCaseAndReturnsTheChosenPath) {
   EXPECT_TRUE(FrameWidgetForTesting(frame_)->isEnabled());
 }
 
+TEST_F(FileDialogTest, CentredStandsInTheMiddleOfTheOwner) {
+  QWidget* owner = FrameWidgetForTesting(frame_);
+  owner->move(40, 30);
+  QPoint dialogCentre, ownerCentre;
+  WhenModalLoopStartsForTesting([&](QWidget* widget) {
+    dialogCentre = widget->frameGeometry().center();
+    ownerCentre = owner->frameGeometry().center();
+    qobject_cast<QFileDialog*>(widget)->reject();
+  });
+  Run();
+  EXPECT_LE((dialogCentre - ownerCentre).manhattanLength(), 2)
+      << "dialog centre " << dialogCentre.x() << "," << dialogCentre.y() << " owner centre "
+      << ownerCentre.x() << "," << ownerCentre.y();
+}
+
 TEST_F(FileDialogTest, CancelReturnsNothing) {
   WhenModalLoopStartsForTesting([](QWidget* widget) { qobject_cast<QFileDialog*>(widget)->reject(); });
   Run();
