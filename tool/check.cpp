@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 #include "presentation/entry_reader.h"
@@ -16,6 +14,7 @@
 #include "presentation/reader.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
+#include "tool/regular_file.h"
 #include "tool/session.h"
 
 namespace {
@@ -23,11 +22,6 @@ namespace {
 // The beginnings of the reader's and the page loader's messages.
 constexpr std::string_view kUnknownKeywordPrefix = "Fout in presentatie bestand. (";
 constexpr std::string_view kBitmapMessagePrefix = "Cannot access bitmap file '";
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 // A sheet as the reader builds and stores it, as far as the checks need it,
 // with the lines of the entries that set its number and next number.
@@ -68,6 +62,13 @@ std::string StyleValue(int code, const std::string& argument) {
     case kPoint: return std::to_string(static_cast<std::uint16_t>(ParseNumber(argument)));
     case kColour: return std::to_string(LookUpColour(argument));
     case kFx: return std::to_string(ParseFxBits(argument));
+    case kFont: {
+      // Face names are matched ignoring the case of A to Z.
+      std::string folded = argument;
+      for (char& c : folded)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+      return folded;
+    }
     default: return argument;
   }
 }
@@ -336,6 +337,10 @@ std::vector<Diagnostic> Walk::Run(std::FILE* file) {
   EntryReader reader(file);
   std::vector<Entry> entries;
   for (Entry entry; reader.Next(entry);) {
+    // The reader takes a keyword or argument as a text, which ends at its
+    // first zero byte; what follows that is not read.
+    for (std::string* text : {&entry.keyword, &entry.argument})
+      text->resize(std::strlen(text->c_str()));
     entries.push_back(entry);
     if (LookUpKeyword(entry.keyword) == kUnknownKeyword) break;  // the reader stops here
   }
@@ -411,19 +416,16 @@ std::vector<Diagnostic> Walk::Run(std::FILE* file) {
 
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
   const LoadOutcome outcome = LoadForTool(path);
-  if (outcome.result == 0 && !outcome.messages.empty() &&
-      outcome.messages.front() == NotFoundMessage(path)) {
-    errno = 0;
-    FileHandle probe(std::fopen(path.c_str(), "rb"));
-    const int error = probe ? 0 : errno;
-    std::string reason = error != 0 ? std::strerror(error) : "it is not a regular file";
+  const bool notFound = outcome.result == 0 && !outcome.messages.empty() &&
+                        outcome.messages.front() == NotFoundMessage(path);
+  // Opened as the reader opens it, so a pipe or device cannot block the walk.
+  OpenedFile opened = OpenRegularFile(path);
+  if (notFound || !opened.file) {
+    std::string reason =
+        opened.error != 0 ? std::strerror(opened.error) : "it is not a regular file";
     if (path.empty()) reason = "the name is empty";
     return {{0, Severity::kError, "cannot open the file: " + reason}};
   }
-  errno = 0;
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file)
-    return {{0, Severity::kError, std::string("cannot open the file: ") + std::strerror(errno)}};
   Walk walk(path, outcome);
-  return walk.Run(file.get());
+  return walk.Run(opened.file.get());
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fonts/fonts.h"
+#include "platform/codepage.h"
 #include "presentation/reader.h"
 #include "render/canvas.h"
 #include "tool/diagnostics.h"
@@ -66,7 +67,8 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
   if (meaningless.empty()) return {};
 
   std::vector<std::string> letters;
-  for (const char c : meaningless) letters.push_back(std::string(1, c));
+  // The letters are bytes of the file, in code page 850; the findings are UTF-8.
+  for (const char c : meaningless) letters.push_back(pm::Cp850ToUtf8(std::string_view(&c, 1)));
   std::string known;
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) known += i + 1 == N ? " and " : ", ";

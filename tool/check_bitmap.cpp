@@ -1,23 +1,17 @@
 // Reasons for page bitmaps that cannot be loaded.
 #include "tool/check_bitmap.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <variant>
 #include <vector>
 
 #include "render/page_bitmap.h"
+#include "tool/regular_file.h"
 
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 std::string RelativePathHint(const std::string& path, const std::string& presentationPath) {
   const std::filesystem::path bitmap(path);
@@ -33,20 +27,20 @@ std::string RelativePathHint(const std::string& path, const std::string& present
 }  // namespace
 
 std::string DescribeBitmapProblem(const std::string& path, const std::string& presentationPath) {
-  errno = 0;
-  FileHandle file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
-    const int error = errno != 0 ? errno : ENOENT;
-    return std::string(std::strerror(error)) + RelativePathHint(path, presentationPath);
-  }
+  // Opened as the page loader opens it, so a pipe or device cannot block.
+  const OpenedFile opened = OpenRegularFile(path);
+  if (opened.notRegular) return "not a regular file";
+  if (!opened.file)
+    return std::string(std::strerror(opened.error)) + RelativePathHint(path, presentationPath);
+  std::FILE* file = opened.file.get();
   std::error_code sizeError;
   const auto length = std::filesystem::file_size(path, sizeError);
   if (sizeError) return "not a regular file";
 
   const std::uint64_t wanted = std::min<std::uint64_t>(length, kPageBitmapMaxFileBytes);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted));
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file.get());
-  if (std::ferror(file.get())) return "read error";
+  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+  if (std::ferror(file)) return "read error";
   bytes.resize(got);
 
   const auto decoded = DecodePageBitmap(bytes, length);

@@ -13,5 +13,11 @@ int main(int argc, char** argv) {
   const bool terminal = isatty(fileno(stderr)) != 0;
   const int status = RunTool(arguments, std::cout, std::cerr, terminal);
   std::cout.flush();
+  // Output that could not be written (a full disk, a closed pipe) is no
+  // success, whatever the command found.
+  if (!std::cout) {
+    std::cerr << "tavolux-tool: cannot write the output\n";
+    return status == kExitOk ? kExitFileErrors : status;
+  }
   return status;
 }

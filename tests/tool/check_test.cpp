@@ -1,6 +1,7 @@
 // The check command on small files with known faults: exactly the expected
 // findings, with the lines of the entries' keywords.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "tool/commands.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 struct CheckCase {
   const char* name;
@@ -132,6 +135,11 @@ const std::vector<CheckCase>& Cases() {
         "w mean nothing",
         "12: warning: type 'x' sets nothing: the letter x means nothing (type letters are B, I, U "
         "and S)"}},
+      {"LettersOfCodePage850AreNamedInUtf8",
+       "size 640,480\nsheet 1\nline a\ntype \x82x\nline b\nfx s\x9B\n",
+       {"4: warning: type '\xC3\xA9x' sets nothing: the letters \xC3\xA9 and x mean nothing "
+        "(type letters are B, I, U and S)",
+        "6: warning: fx 's\xC3\xB8' sets shadow (from 's'); the letter \xC3\xB8 means nothing"}},
       {"AlignLetters",
        "size 640,480\nsheet 1\nline a\nalign l\nline b\nalign Middle\nline c\nalign Right\n",
        {"4: warning: align 'l' starts with a lower-case 'l': only the capitals C, L and R align; "
@@ -157,9 +165,15 @@ const std::vector<CheckCase>& Cases() {
        {"3: warning: font 'Courier' and point '24' have no effect: they are replaced before a line "
         "takes them; a line takes the settings in force at the next line or sheet entry, so "
         "settings go after their line"}},
+      {"FaceReplacedByTheSameFaceInOtherCase",
+       "size 640,480\nsheet 1\nfont helv\nline a\nfont Helv\nline b\n",
+       {}},
       {"SettingAfterTheLastLine",
        "size 640,480\nsheet 1\nnext 2\nline a\nsheet 2\nnext 1\ncolour red\n",
        {"7: warning: colour 'red' has no effect: no line takes it before the end of the file"}},
+      {"ZeroByteEndsAKeywordOrAnArgument",
+       "size 640,480\nsheet 1\nline a\ncolour red\0junk\nline\0x b\nfont Helv\0 \nline b\n"s,
+       {}},
       {"MissingPageBitmap",
        "size 640,480\npage no-such-page.bmp\nsheet 1\nline a\n",
        {"2: error: cannot access bitmap file 'no-such-page.bmp': No such file or directory"}},
@@ -223,6 +237,22 @@ TEST(Check, FileThatCannotBeOpened) {
             std::vector<std::string>{"0: error: cannot open the file: No such file or directory"});
   EXPECT_EQ(Findings(folder.string()),
             std::vector<std::string>{"0: error: cannot open the file: it is not a regular file"});
+}
+
+// A pipe is no regular file: the reader refuses it without waiting for a
+// writer, and so must the check.
+TEST(Check, PipesAreRefusedWithoutWaiting) {
+  const std::filesystem::path folder = ScratchFolder();
+  ASSERT_EQ(::mkfifo((folder / "pipe.tvx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((folder / "pipe.bmp").c_str(), 0600), 0);
+  const std::filesystem::path file =
+      WriteScratchFile(folder, "case.tvx", "size 640,480\npage pipe.bmp\nsheet 1\nline a\n");
+  const CurrentDirectory inFolder(folder);
+  EXPECT_EQ(Findings("pipe.tvx"),
+            std::vector<std::string>{"0: error: cannot open the file: it is not a regular file"});
+  EXPECT_EQ(Findings(file.string()),
+            std::vector<std::string>{"2: error: cannot access bitmap file 'pipe.bmp': not a "
+                                     "regular file"});
 }
 
 TEST(Check, CommandPrintsFindingsThenASummaryAndExitsByErrors) {

@@ -1,6 +1,9 @@
 // The command line: help for each command, and exit status 2 on bad usage.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +84,28 @@ TEST(Commands, ProgressLineOnlyForATerminal) {
   std::ostringstream terminal;
   ASSERT_EQ(RunTool(arguments, out, terminal, true), kExitOk);
   EXPECT_EQ(terminal.str(), "\rexport: sheet 1 of 2\rexport: sheet 2 of 2\n");
+}
+
+// The binary itself: output that cannot be written is a failure, not a
+// success with nothing to show.
+TEST(Commands, OutputThatCannotBeWrittenIsNoSuccess) {
+  const std::filesystem::path tool =
+      std::filesystem::path(TAVOLUX_BINARY_DIR) / "tool/tavolux-tool";
+  ASSERT_TRUE(std::filesystem::exists(tool));
+  ASSERT_TRUE(std::filesystem::exists("/dev/full"));
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file =
+      WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\nline a\n").string();
+  for (const char* command : {"check", "dump"}) {
+    const std::string run = "'" + tool.string() + "' " + command + " '" + file +
+                            "' >/dev/full 2>/dev/null";
+    const int status = std::system(run.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << command;
+    EXPECT_EQ(WEXITSTATUS(status), kExitFileErrors) << command;
+  }
+  // Written to a file that takes it, the same run succeeds.
+  const std::string run = "'" + tool.string() + "' check '" + file + "' >/dev/null";
+  EXPECT_EQ(std::system(run.c_str()), 0);
 }
 
 }  // namespace
