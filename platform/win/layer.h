@@ -23,6 +23,11 @@ namespace pm::win {
 
 enum class WindowKind { Frame, Client, Dialog };
 
+// The largest inside of a frame, each way: its client is painted through a
+// bitmap of the update rectangle, so a frame may be no larger than the
+// largest bitmap the graphics half makes, whatever size the program asks.
+inline constexpr int kMaxFrameSide = 8192;
+
 // Deletes a top-level widget at once, or later when it is inside one of its
 // own event handlers (a window procedure may destroy its window while Qt is
 // still delivering the event that led there).
@@ -41,6 +46,12 @@ struct WindowRecord {
   HWND owner = 0;        // a dialog's owner
   std::string text;      // window text, code page 850 bytes
   int paintCount = 0;
+  // Set by WinDestroyWindow before it sends WM_DESTROY: a window hears that
+  // once, and a nested destroy of it leaves the rest to the first call.
+  bool destroying = false;
+  // A client: the pointer WinSetPointer last put on its widget, 0 while the
+  // system's pointer shows there.
+  HPOINTER shownPointer = 0;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
@@ -24,9 +25,18 @@ RECTL ToWindowRect(const QWidget& widget, const QRect& rect) {
                widget.height() - r.top()};
 }
 
+// The program's rectangle as Qt's, cut to the widget. The edges may lie
+// anywhere in the range of a LONG, so they are clamped before any sum.
 QRect ToQtRect(const QWidget& widget, const RECTL& rect) {
-  return QRect(rect.xLeft, widget.height() - rect.yTop, rect.xRight - rect.xLeft,
-               rect.yTop - rect.yBottom);
+  const auto clamp = [](LONG value, int high) {
+    return static_cast<int>(std::clamp<LONG>(value, 0, high));
+  };
+  const int left = clamp(rect.xLeft, widget.width());
+  const int right = clamp(rect.xRight, widget.width());
+  const int bottom = clamp(rect.yBottom, widget.height());
+  const int top = clamp(rect.yTop, widget.height());
+  if (left >= right || bottom >= top) return QRect();
+  return QRect(left, widget.height() - top, right - left, top - bottom);
 }
 
 PaintSurface AcquireSurface(const RECTL& rect) {
@@ -176,12 +186,17 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
   Bitmap* bitmap = SelectedBitmap(hps);
   if (!ps || !bitmap || !rect) return FALSE;
   const std::uint32_t value = PelValueFor(*bitmap, colour);
-  // Only the rows that lie inside the bitmap.
-  const LONG first = std::max(rect->yBottom, ps->origin.y);
-  const LONG last = std::min<LONG>(rect->yTop, ps->origin.y + bitmap->height);
-  for (LONG y = first; y < last; ++y)
-    FillSpan(*bitmap, y - ps->origin.y, rect->xLeft - ps->origin.x, rect->xRight - ps->origin.x,
-             value);
+  // The rectangle in pels of the bitmap, cut to it: its edges may lie
+  // anywhere in the range of a LONG, so the shift by the origin is done wide.
+  const auto inBitmap = [](LONG edge, LONG origin, std::int32_t side) {
+    const std::int64_t pel = std::int64_t{edge} - origin;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(pel, 0, side));
+  };
+  const std::int32_t x0 = inBitmap(rect->xLeft, ps->origin.x, bitmap->width);
+  const std::int32_t x1 = inBitmap(rect->xRight, ps->origin.x, bitmap->width);
+  const std::int32_t y0 = inBitmap(rect->yBottom, ps->origin.y, bitmap->height);
+  const std::int32_t y1 = inBitmap(rect->yTop, ps->origin.y, bitmap->height);
+  for (std::int32_t y = y0; y < y1; ++y) FillSpan(*bitmap, y, x0, x1, value);
   return TRUE;
 }
 

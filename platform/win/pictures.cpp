@@ -98,8 +98,14 @@ BOOL WinSetPointer(HWND, HPOINTER pointer) {
   auto it = layer.pointers.find(pointer);
   if (it == layer.pointers.end()) return FALSE;
   layer.currentPointer = pointer;
-  if (const WindowRecord* target = LookUpWindow(layer.pointerTarget); target && target->widget)
+  // The program sets its pointer on every mouse move; the widget's cursor
+  // is changed only when that is a change.
+  WindowRecord* target = LookUpWindow(layer.pointerTarget);
+  if (target && target->widget &&
+      (target->shownPointer != pointer || !target->widget->testAttribute(Qt::WA_SetCursor))) {
     target->widget->setCursor(it->second);
+    target->shownPointer = pointer;
+  }
   return TRUE;
 }
 

@@ -3,6 +3,7 @@
 // Qt process its events only while the queue is empty.
 #include <QEventLoop>
 
+#include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {
@@ -19,6 +20,18 @@ constexpr HAB kAnchorBlock = 1;
 constexpr HMQ kMessageQueue = 1;
 
 void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The graphics half keeps its records to the end of the program: a paint
+// surface gives back its pels and the fonts of its presentation space.
+void ReleasePaintSurface(const PaintSurface& surface) {
+  GpiSetBitmap(surface.hps, 0);
+  GpiDeleteBitmap(surface.bitmap);
+  if (pm::PresentationSpace* ps = pm::LookUpPS(surface.hps)) {
+    const HDC dc = ps->dc;
+    *ps = pm::PresentationSpace{};
+    ps->dc = dc;
+  }
+}
 
 }  // namespace
 
@@ -86,6 +99,8 @@ BOOL WinTerminate(HAB) {
     if (layer.windows.count(first)) layer.windows.erase(first);
   }
   DeferredDeletes();
+  for (const PaintSurface& surface : layer.spareSurfaces) ReleasePaintSurface(surface);
+  for (const OpenPaint& paint : layer.openPaints) ReleasePaintSurface(paint.surface);
   SetMessageBoxProvider(layer.previousProvider);
   // Pointers and images are released while the application still exists.
   std::unique_ptr<QApplication> application = std::move(layer.application);

@@ -84,6 +84,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   layer.windows.emplace(clientHandle, std::move(clientRecord));
 
   frame->setWindowFlags(FrameWindowFlags(flags));
+  frame->setMaximumSize(kMaxFrameSide, kMaxFrameSide);
   frame->setWindowTitle(FromCp850(title));
   frame->setCentralWidget(clientWidget);
   if ((flags & FCF_MENU) && set)
@@ -98,13 +99,14 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   }
 
   if (client) *client = clientHandle;
-  // A client that answers WM_CREATE with TRUE stops the creation.
-  if (Send(clientHandle, WM_CREATE, 0, 0) != 0) {
+  // A client that answers WM_CREATE with TRUE stops the creation, as does
+  // one that destroyed its frame meanwhile.
+  if (Send(clientHandle, WM_CREATE, 0, 0) != 0 || !LookUpWindow(frameHandle)) {
     WinDestroyWindow(frameHandle);
     if (client) *client = 0;
     return 0;
   }
-  if ((frameStyle & WS_VISIBLE) && LookUpWindow(frameHandle)) frame->show();
+  if (frameStyle & WS_VISIBLE) frame->show();
   return frameHandle;
 }
 
@@ -112,16 +114,25 @@ BOOL WinDestroyWindow(HWND hwnd) {
   Layer& layer = TheLayer();
   WindowRecord* record = LookUpWindow(hwnd);
   if (!record) return FALSE;
-  if (record->kind == WindowKind::Frame) {
-    if (const HWND client = record->client; LookUpWindow(client)) {
+  if (record->destroying) return TRUE;
+  record->destroying = true;
+  // A window procedure may destroy windows from its WM_DESTROY, so records
+  // are looked up afresh after every message.
+  const WindowKind kind = record->kind;
+  if (kind == WindowKind::Frame) {
+    const HWND client = record->client;
+    if (WindowRecord* clientRecord = LookUpWindow(client); clientRecord &&
+                                                            !clientRecord->destroying) {
+      clientRecord->destroying = true;
       Send(client, WM_DESTROY, 0, 0);
+      if (layer.pointerTarget == client) layer.pointerTarget = 0;
       layer.windows.erase(client);
     }
   } else {
     Send(hwnd, WM_DESTROY, 0, 0);
-    if (record->kind == WindowKind::Client) {
-      if (WindowRecord* frame = LookUpWindow(record->frame)) frame->client = 0;
-      WidgetDeleter{}(record->widget.data());
+    if (WindowRecord* again = LookUpWindow(hwnd); again && kind == WindowKind::Client) {
+      if (WindowRecord* frame = LookUpWindow(again->frame)) frame->client = 0;
+      WidgetDeleter{}(again->widget.data());
     }
   }
   if (layer.pointerTarget == hwnd) layer.pointerTarget = 0;

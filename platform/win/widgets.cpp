@@ -47,7 +47,13 @@ bool FrameWidget::event(QEvent* event) {
 // Close from the window manager or the system menu: the client decides.
 void FrameWidget::closeEvent(QCloseEvent* event) {
   event->ignore();
-  if (const WindowRecord* frame = LookUpWindow(frame_)) Send(frame->client, WM_CLOSE, 0, 0);
+  const WindowRecord* frame = LookUpWindow(frame_);
+  if (!frame) return;
+  // Without a client the default procedure answers for the frame.
+  if (LookUpWindow(frame->client))
+    Send(frame->client, WM_CLOSE, 0, 0);
+  else
+    WinDefWindowProc(frame_, WM_CLOSE, 0, 0);
 }
 
 ClientWidget::ClientWidget(HWND client) : client_(client) {
@@ -72,7 +78,10 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   layer.pointerTarget = client_;
   const MRESULT handled = Send(client_, WM_MOUSEMOVE, PointParam(*this, event->position()), 0);
   // Unhandled: the pointer of the system over the window.
-  if (!handled && LookUpWindow(client_)) unsetCursor();
+  WindowRecord* record = LookUpWindow(client_);
+  if (handled || !record) return;
+  if (testAttribute(Qt::WA_SetCursor)) unsetCursor();
+  record->shownPointer = 0;
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* event) { PostButton(*event, 0); }

@@ -4,6 +4,10 @@
 #include <QMainWindow>
 #include <QScreen>
 
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
 #include "platform/win/widgets.h"
 
@@ -20,10 +24,25 @@ const FrameWidget* AnyFrame() {
   return nullptr;
 }
 
+// Positions beyond any screen are held to a range in which the sums of
+// positions and sizes stay far from the limits of an int.
+constexpr std::int64_t kMaxPosition = std::int64_t{1} << 24;
+int ClampedPosition(std::int64_t value) {
+  return static_cast<int>(std::clamp(value, -kMaxPosition, kMaxPosition));
+}
+
+// The inside width or height for an outer one of the program's, within
+// 0..limit.
+int InnerSide(LONG outer, int decoration, int limit) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{outer} - decoration, 0, limit));
+}
+
 LONG ScreenHeight() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->geometry().height() : 0;
 }
+
+static_assert(std::int64_t{kMaxFrameSide} * kMaxFrameSide <= pm::kMaxBitmapPels);
 
 }  // namespace
 
@@ -43,19 +62,18 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   const QRect inner = widget.geometry();
   const int decorationWidth = outer.width() - inner.width();
   const int decorationHeight = outer.height() - inner.height();
-  const int bottom = outer.y() + outer.height();  // exclusive, in Qt's y
   int left = outer.x();
-  int lowEdge = bottom;
+  int lowEdge = outer.y() + outer.height();  // exclusive, in Qt's y
   if (flags & SWP_MOVE) {
-    left = x;
-    lowEdge = ScreenHeight() - y;
+    left = ClampedPosition(x);
+    lowEdge = ClampedPosition(std::int64_t{ScreenHeight()} - y);
   }
   if (flags & SWP_SIZE) {
-    const int width = std::max(0, static_cast<int>(cx) - decorationWidth);
-    const int height = std::max(0, static_cast<int>(cy) - decorationHeight);
-    widget.resize(width, height);
-    // Keep the lower-left corner: the top edge moves by the change of height.
-    widget.move(left, lowEdge - std::max<int>(static_cast<int>(cy), decorationHeight));
+    widget.resize(InnerSide(cx, decorationWidth, widget.maximumWidth()),
+                  InnerSide(cy, decorationHeight, widget.maximumHeight()));
+    // Keep the lower-left corner: the top edge moves by the change of
+    // height, whatever height the widget's limits let it take.
+    widget.move(left, lowEdge - (widget.height() + decorationHeight));
   } else if (flags & SWP_MOVE) {
     widget.move(left, lowEdge - outer.height());
   }

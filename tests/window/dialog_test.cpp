@@ -169,4 +169,36 @@ TEST_F(DialogTest, MissingTemplateReturnsAtOnce) {
   EXPECT_TRUE(dialogMessages.empty());
 }
 
+// A dialog procedure may destroy its box where it would dismiss it; the box
+// then ends with DID_ERROR, and the push button being clicked outlives its
+// own handler.
+MRESULT DestroyingDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  dialogMessages.push_back({hwnd, msg, mp1, mp2});
+  if (msg == WM_COMMAND) {
+    WinDestroyWindow(hwnd);
+    return 0;
+  }
+  return WinDefDlgProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(DialogTest, BoxDestroyedByItsProcedureFromAClickEnds) {
+  QPointer<QWidget> box;
+  WhenModalLoopStartsForTesting([&box](QWidget* dialog) {
+    box = dialog;
+    QPushButton* ok = ButtonNamed(dialog, "OK");
+    ASSERT_NE(ok, nullptr);
+    QTest::mouseClick(ok, Qt::LeftButton);
+  });
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client_, DestroyingDialogProc, module_, 2, nullptr),
+            DID_ERROR);
+  ASSERT_FALSE(dialogMessages.empty());
+  EXPECT_EQ(WidgetForTesting(dialogMessages.front().hwnd), nullptr);
+  EXPECT_EQ(ActiveModalForTesting(), nullptr);
+  EXPECT_TRUE(FrameWidgetForTesting(frame_)->isEnabled());
+  // The box is gone once the loop has run again.
+  ProcessQueueForTesting();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(box.isNull());
+}
+
 }  // namespace

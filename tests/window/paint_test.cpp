@@ -3,6 +3,8 @@
 // shows, with y flipped to Qt's top-down rows.
 #include <QPainter>
 
+#include <limits>
+
 #include "platform/gpi/internal.h"
 #include "window_fixture.h"
 
@@ -155,6 +157,104 @@ TEST_F(PaintTest, InvalidateLeadsToAPaint) {
   ASSERT_FALSE(rects_.empty());
   EXPECT_EQ(rects_.back().xRight - rects_.back().xLeft, 640);
   EXPECT_EQ(rects_.back().yTop - rects_.back().yBottom, 480);
+}
+
+// Rectangles whose edges lie as far out as a LONG reaches, in a paint of
+// part of the client (its presentation space does not start at 0, 0).
+constexpr LONG kFarLeft = std::numeric_limits<LONG>::min();
+constexpr LONG kFarRight = std::numeric_limits<LONG>::max();
+
+TEST_F(PaintTest, FillRectReachingToTheEndsOfTheRangeFillsThePart) {
+  struct Case {
+    RECTL rect;
+    bool filled;
+  };
+  const Case cases[] = {
+      {{kFarLeft, kFarLeft, kFarRight, kFarRight}, true},
+      {{kFarLeft, 0, kFarRight, 480}, true},
+      {{0, kFarLeft, 640, kFarRight}, true},
+      {{kFarLeft, 0, 5, 480}, false},  // ends left of the part
+      {{50, 0, kFarRight, 480}, false},  // starts right of the part
+  };
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rect.xLeft << "," << c.rect.yBottom << ","
+                                      << c.rect.xRight << "," << c.rect.yTop);
+    SetMessageHook([&c](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg != WM_PAINT) return std::nullopt;
+      RECTL update{};
+      const HPS ps = WinBeginPaint(hwnd, 0, &update);
+      WinFillRect(ps, &update, CLR_WHITE);
+      WinFillRect(ps, &c.rect, CLR_RED);
+      WinEndPaint(ps);
+      return 0;
+    });
+    QImage image(client->size(), QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    client->render(&image, QPoint(10, 20), QRegion(QRect(10, 20, 30, 40)));
+    const QRgb expected = c.filled ? Rgb(CLR_RED) : Rgb(CLR_WHITE);
+    EXPECT_EQ(image.pixel(10, 20), expected);
+    EXPECT_EQ(image.pixel(39, 59), expected);
+  }
+}
+
+TEST_F(PaintTest, InvalidatingARectangleBeyondTheClientRepaintsWhatItCovers) {
+  struct Case {
+    RECTL rect;
+    RECTL painted;
+  };
+  const Case cases[] = {
+      {{kFarLeft, kFarLeft, kFarRight, kFarRight}, {0, 0, 640, 480}},
+      {{kFarLeft, 100, 20, kFarRight}, {0, 100, 20, 480}},
+      {{600, kFarLeft, kFarRight, 30}, {600, 0, 640, 30}},
+  };
+  const HPS canvas = MakeCanvas();
+  PaintFromCanvas(canvas);
+  CreateWindow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rect.xLeft << "," << c.rect.yBottom << ","
+                                      << c.rect.xRight << "," << c.rect.yTop);
+    ProcessQueueForTesting();
+    rects_.clear();
+    ASSERT_TRUE(WinInvalidateRect(client_, &c.rect, FALSE));
+    for (int i = 0; i < 50 && rects_.empty(); ++i) ProcessQueueForTesting();
+    ASSERT_EQ(rects_.size(), 1u);
+    EXPECT_EQ(rects_[0].xLeft, c.painted.xLeft);
+    EXPECT_EQ(rects_[0].yBottom, c.painted.yBottom);
+    EXPECT_EQ(rects_[0].xRight, c.painted.xRight);
+    EXPECT_EQ(rects_[0].yTop, c.painted.yTop);
+  }
+}
+
+// The bitmaps that paints went through hold a client's worth of pels; they
+// are released when the window services end.
+TEST_F(PaintTest, EndOfTheWindowServicesReleasesThePaintBitmaps) {
+  std::vector<HPS> used;
+  SetMessageHook([&used](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg != WM_PAINT) return std::nullopt;
+    RECTL rect{};
+    const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+    used.push_back(ps);
+    WinFillRect(ps, &rect, CLR_RED);
+    WinEndPaint(ps);
+    return 0;
+  });
+  CreateWindow();
+  ASSERT_FALSE(ClientImageForTesting(client_).isNull());
+  ASSERT_FALSE(used.empty());
+  for (const HPS ps : used) {
+    SIZEL size{};
+    ASSERT_TRUE(GpiQueryBitmapSize(ps, &size));
+    EXPECT_GT(std::int64_t{size.cx} * size.cy, 0);
+  }
+  SetMessageHook(nullptr);
+  frame_ = 0;  // the end of the services destroys it
+  ASSERT_TRUE(WinTerminate(hab_));
+  for (const HPS ps : used) {
+    SIZEL size{};
+    EXPECT_FALSE(GpiQueryBitmapSize(ps, &size));
+  }
 }
 
 }  // namespace

@@ -88,4 +88,43 @@ TEST_F(PointerTest, IconImageShowsTheMaskColours) {
   EXPECT_EQ(qAlpha(inverting.pixel(0, 0)), 0);
 }
 
+// The program sets its pointer on every WM_MOUSEMOVE; the client's cursor
+// changes only when the pointer does, or after the system's came back.
+TEST_F(PointerTest, SettingTheShownPointerAgainChangesNothing) {
+  const HPOINTER stick = WinLoadPointer(HWND_DESKTOP, module_, 6);
+  const HPOINTER other = WinLoadPointer(HWND_DESKTOP, module_, 6);
+  ASSERT_NE(stick, 0u);
+  ASSERT_NE(other, 0u);
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  struct CursorChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::CursorChange) ++count;
+      return false;
+    }
+  } changes;
+  client->installEventFilter(&changes);
+  HPOINTER next = stick;  // 0: the move is left unhandled
+  SetMessageHook([&next](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg != WM_MOUSEMOVE) return std::nullopt;
+    return next ? WinSetPointer(HWND_DESKTOP, next) : FALSE;
+  });
+  struct Step {
+    HPOINTER pointer;
+    int changes;  // cursor changes so far
+  };
+  const Step steps[] = {{stick, 1}, {stick, 1}, {stick, 1}, {other, 2},
+                        {other, 2}, {0, 3},     {0, 3},     {other, 4}};
+  int x = 10;
+  for (const Step& step : steps) {
+    next = step.pointer;
+    QTest::mouseMove(client, QPoint(x++, 20));
+    EXPECT_EQ(changes.count, step.changes) << "at x " << x - 1;
+  }
+  client->removeEventFilter(&changes);
+  EXPECT_TRUE(WinDestroyPointer(stick));
+  EXPECT_TRUE(WinDestroyPointer(other));
+}
+
 }  // namespace

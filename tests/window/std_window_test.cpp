@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/gpi/internal.h"
 #include "platform/win/menu.h"
 #include "window_fixture.h"
 
@@ -53,6 +54,23 @@ TEST_F(StdWindowTest, CreateRefusedByTheClientMakesNoWindow) {
             0u);
   EXPECT_EQ(client, 0u);
   EXPECT_TRUE(FrameWindowsForTesting().empty());
+}
+
+TEST_F(StdWindowTest, FrameDestroyedDuringCreateMakesNoWindow) {
+  SetMessageHook([](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg == WM_CREATE) {
+      EXPECT_TRUE(WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT)));
+    }
+    return std::nullopt;
+  });
+  ULONG flags = kStandardFrameFlags;
+  HWND client = 0;
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "x", 0, module_, 1,
+                               &client),
+            0u);
+  EXPECT_EQ(client, 0u);
+  EXPECT_TRUE(FrameWindowsForTesting().empty());
+  EXPECT_EQ(SeenOf(WM_DESTROY).size(), 1u);
 }
 
 TEST_F(StdWindowTest, UnregisteredClassMakesNoWindow) {
@@ -222,6 +240,18 @@ TEST_F(StdWindowTest, CloseOfTheFrameGoesToTheClientAndEndsTheLoop) {
   EXPECT_EQ(qmsg.msg, WM_QUIT);
 }
 
+TEST_F(StdWindowTest, CloseOfAFrameWithoutClientStillEndsTheLoop) {
+  CreateWindow();
+  ASSERT_TRUE(WinDestroyWindow(client_));
+  ClearQueueForTesting();
+  FrameWidgetForTesting(frame_)->close();
+  QMSG qmsg{};
+  QTimer::singleShot(0, [] { WinPostMsg(0, WM_USER, 0, 0); });  // ends a wait if nothing came
+  EXPECT_FALSE(WinGetMsg(hab_, &qmsg, 0, 0, 0));
+  EXPECT_EQ(qmsg.msg, WM_QUIT);
+  EXPECT_EQ(qmsg.hwnd, frame_);
+}
+
 TEST_F(StdWindowTest, DestroySendsDestroyToTheClientAndRemovesTheWidgets) {
   CreateWindow();
   QPointer<QWidget> frameWidget = FrameWidgetForTesting(frame_);
@@ -306,6 +336,92 @@ TEST_F(StdWindowTest, SystemValuesMeasureTheRealDecoration) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), screen.width());
   EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), screen.height());
+}
+
+// A window procedure that destroys a window again from its WM_DESTROY:
+// every window still hears WM_DESTROY once, and both windows go.
+TEST_F(StdWindowTest, DestroyingAgainFromDestroyEndsBothWindowsOnce) {
+  enum class Target { Frame, Client };
+  struct Case {
+    Target destroyed;       // what the test destroys
+    Target fromDestroy;     // what the client's WM_DESTROY destroys
+  };
+  constexpr Case cases[] = {{Target::Client, Target::Frame},
+                            {Target::Client, Target::Client},
+                            {Target::Frame, Target::Frame},
+                            {Target::Frame, Target::Client}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.destroyed) << " then "
+                                      << static_cast<int>(c.fromDestroy));
+    CreateWindow();
+    const HWND frame = frame_;
+    const HWND client = client_;
+    const HWND again = c.fromDestroy == Target::Frame ? frame : client;
+    SetMessageHook([again](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg == WM_DESTROY) WinDestroyWindow(again);
+      return std::nullopt;
+    });
+    SeenMessages().clear();
+    EXPECT_TRUE(WinDestroyWindow(c.destroyed == Target::Frame ? frame : client));
+    SetMessageHook(nullptr);
+    EXPECT_EQ(SeenOf(WM_DESTROY).size(), 1u);
+    // Destroying the client alone leaves the frame, unless the client's
+    // WM_DESTROY destroyed that too.
+    const bool frameLeft = c.destroyed == Target::Client && c.fromDestroy == Target::Client;
+    EXPECT_EQ(WidgetForTesting(frame) != nullptr, frameLeft);
+    EXPECT_EQ(WidgetForTesting(client), nullptr);
+    if (frameLeft) {
+      EXPECT_TRUE(WinDestroyWindow(frame));
+    }
+    EXPECT_TRUE(FrameWindowsForTesting().empty());
+    frame_ = 0;
+  }
+}
+
+// Sizes from a presentation file reach WinSetWindowPos unchecked. Whatever
+// is asked, the frame keeps its lower-left corner, and it never grows beyond
+// the largest bitmap the layer paints its client through.
+TEST_F(StdWindowTest, AnySizeKeepsTheLowerLeftCornerAndStaysBounded) {
+  struct Case {
+    LONG cx;
+    LONG cy;
+    bool exact;  // the frame comes out as asked
+    bool huge;   // tried on a hidden frame, so that no huge backing store is painted
+  };
+  constexpr Case cases[] = {
+      {600, 400, true, false},           {0, 0, false, false},
+      {-7, -3, false, false},            {32767, 32767, false, true},
+      {32767, 300, false, true},         {2'000'000'000, 2'000'000'000, false, true},
+  };
+  for (const bool visible : {true, false}) {
+    ULONG flags = kStandardFrameFlags;
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, visible ? WS_VISIBLE : 0, &flags, kTestClass,
+                                "Sizes", 0, module_, 1, &client_);
+    ASSERT_NE(frame_, 0u);
+    ProcessQueueForTesting();
+    ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 30, 40, 500, 300, SWP_MOVE | SWP_SIZE));
+    const QWidget* frame = FrameWidgetForTesting(frame_);
+    for (const Case& c : cases) {
+      if (c.huge == visible) continue;
+      SCOPED_TRACE(::testing::Message() << c.cx << " by " << c.cy << (visible ? " shown" : ""));
+      SWP before{};
+      ASSERT_TRUE(WinQueryWindowPos(frame_, &before));
+      ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, c.cx, c.cy, SWP_SIZE));
+      ProcessQueueForTesting();
+      SWP after{};
+      ASSERT_TRUE(WinQueryWindowPos(frame_, &after));
+      EXPECT_EQ(after.x, before.x);
+      EXPECT_EQ(after.y, before.y);
+      if (c.exact) {
+        EXPECT_EQ(after.cx, c.cx);
+        EXPECT_EQ(after.cy, c.cy);
+      }
+      const QSize inner = frame->geometry().size();
+      EXPECT_LE(std::int64_t{inner.width()} * inner.height(), pm::kMaxBitmapPels);
+    }
+    ASSERT_TRUE(WinDestroyWindow(frame_));
+    frame_ = 0;
+  }
 }
 
 }  // namespace
