@@ -103,6 +103,10 @@ struct PointCase {
   bool bitmap;
 };
 
+void PrintTo(const PointCase& c, std::ostream* out) {
+  *out << "point " << c.point << (c.bitmap ? ", bitmap" : ", outline");
+}
+
 class CachePointTest : public CacheTest, public ::testing::WithParamInterface<PointCase> {};
 
 TEST_P(CachePointTest, OnlyStandardSizesUseBitmapFonts) {

@@ -83,6 +83,10 @@ struct CountCase {
   bool laterRowsFilled;
 };
 
+void PrintTo(const CountCase& c, std::ostream* out) {
+  *out << c.fontsOfCourier << " fonts of Courier";
+}
+
 class CatalogueLimitTest : public CatalogueTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(CatalogueLimitTest, StopsAtAFaceWithTooManyFonts) {
