@@ -29,8 +29,10 @@ struct LogicalFont {
   bool strikeout = false;
 
   // The realisation used last, kept to skip the look-up while the
-  // presentation space's box and shear stay the same.
+  // presentation space's box and shear stay the same and no realisation
+  // has been dropped since (lastGeneration).
   RealisedFont* lastRealised = nullptr;
+  std::uint64_t lastGeneration = 0;
   std::uint32_t lastWidth = 0;
   std::uint32_t lastHeight = 0;
   long lastShear = 0;

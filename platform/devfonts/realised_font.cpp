@@ -372,12 +372,23 @@ class FontLibrary {
 
   RealisedFont* Find(const RealisationKey& key) {
     const auto found = realised_.find(key);
-    if (found != realised_.end()) return found->second.get();
+    if (found != realised_.end()) return Used(found->second.get());
+    if (realised_.size() >= kMaxRealisations) DropOldest();
     FT_Face face = Face(key.file, key.faceIndex);
     std::unique_ptr<RealisedFont> font;
     if (face) font = std::make_unique<FreeTypeFont>(face, key);
-    return realised_.emplace(key, std::move(font)).first->second.get();
+    return Used(realised_.emplace(key, std::move(font)).first->second.get());
   }
+
+  RealisedFont* Used(RealisedFont* font) {
+    if (font) font->lastUse = ++useClock_;
+    return font;
+  }
+
+  std::size_t Count() const { return realised_.size(); }
+  // Goes up whenever a realisation is dropped: pointers kept from before
+  // are then looked up again.
+  std::uint64_t Generation() const { return generation_; }
 
  private:
   FT_Face Face(const std::string& file, long index) {
@@ -392,7 +403,22 @@ class FontLibrary {
     return face;
   }
 
+  // Drops the realisation used longest ago (one without a font first).
+  void DropOldest() {
+    auto oldest = realised_.begin();
+    for (auto it = realised_.begin(); it != realised_.end(); ++it) {
+      const std::uint64_t use = it->second ? it->second->lastUse : 0;
+      const std::uint64_t oldestUse = oldest->second ? oldest->second->lastUse : 0;
+      if (use < oldestUse) oldest = it;
+    }
+    if (oldest == realised_.end()) return;
+    realised_.erase(oldest);
+    ++generation_;
+  }
+
   FT_Library library_ = nullptr;
+  std::uint64_t useClock_ = 0;
+  std::uint64_t generation_ = 0;
   std::map<std::pair<std::string, long>, FT_Face> faces_;
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };
@@ -403,6 +429,8 @@ FontLibrary& Library() {
 }
 
 }  // namespace
+
+std::size_t RealisationCount() { return Library().Count(); }
 
 RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
   if (font.file.empty()) return nullptr;
@@ -416,14 +444,16 @@ RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
   } else {
     width = height = static_cast<std::uint32_t>(std::clamp<LONG>(font.fixedEm, 1, kLargestBox));
   }
-  if (font.lastRealised && font.lastWidth == width && font.lastHeight == height &&
-      font.lastShear == slant)
-    return font.lastRealised;
+  FontLibrary& library = Library();
+  if (font.lastRealised && font.lastGeneration == library.Generation() &&
+      font.lastWidth == width && font.lastHeight == height && font.lastShear == slant)
+    return library.Used(font.lastRealised);
   const RealisationKey key{font.file,  font.faceIndexInFile, width,
                            height,     slant,                font.scalable,
                            font.synthesiseBold, font.synthesiseItalic};
-  RealisedFont* realised = Library().Find(key);
+  RealisedFont* realised = library.Find(key);
   font.lastRealised = realised;
+  font.lastGeneration = library.Generation();
   font.lastWidth = width;
   font.lastHeight = height;
   font.lastShear = slant;

@@ -42,12 +42,22 @@ struct LineMetrics {
 class RealisedFont;
 
 // The realisation of the logical font at the presentation space's current
-// box and shear; null when the font has no file FreeType can open.
+// box and shear; null when the font has no file FreeType can open. The
+// pointer is good until the next call: realisations are kept for at most
+// kMaxRealisations combinations at a time, the one used longest ago going
+// first, so text in thousands of sizes cannot pile them up.
 RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps);
+
+inline constexpr std::size_t kMaxRealisations = 64;
+// How many realisations are kept now.
+std::size_t RealisationCount();
 
 class RealisedFont {
  public:
   virtual ~RealisedFont() = default;
+  // When Realise last handed it out (a count of calls); the oldest is
+  // dropped first.
+  std::uint64_t lastUse = 0;
   const LineMetrics& Metrics() const { return metrics_; }
   // Advance of the character (a code page 850 byte) in pels, synthetic
   // bold's extra pel included.

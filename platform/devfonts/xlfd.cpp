@@ -8,12 +8,15 @@ namespace pm {
 namespace {
 
 constexpr std::size_t kXlfdFields = 14;
+// Sizes and resolutions end up in 16-bit fields of the metrics records (and
+// in their arithmetic); a larger number is no font the layer can list.
+constexpr int kLargestNumber = 32767;
 
 bool ParseNumber(std::string_view field, int& value) {
   if (field.empty()) return false;
   const char* end = field.data() + field.size();
   const auto [stop, error] = std::from_chars(field.data(), end, value);
-  return error == std::errc{} && stop == end && value >= 0;
+  return error == std::errc{} && stop == end && value >= 0 && value <= kLargestNumber;
 }
 
 std::string Lowered(std::string_view text) {

@@ -29,7 +29,8 @@ struct XlfdName {
 };
 
 // Parses "-foundry-family-...-registry-encoding"; nullopt when the name
-// does not have fourteen fields or a number field is not a number.
+// does not have fourteen fields or a number field is not a number from 0 to
+// 32767.
 std::optional<XlfdName> ParseXlfd(std::string_view name);
 
 struct FontsDirEntry {

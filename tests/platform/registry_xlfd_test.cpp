@@ -34,8 +34,21 @@ TEST(RegistryXlfd, RejectsMalformedNames) {
       "-adobe-helvetica-medium-r-normal--x4-100-100-100-p-76-iso8859-1",  // pixel size
       "-adobe-helvetica-medium-r-normal--14-100-100-100-pm-76-iso8859-1",  // spacing
       "-adobe-helvetica-medium-r-normal--14--100-100-100-p-76-iso8859-1",  // negative
+      // Numbers the 16-bit fields of a metrics record cannot hold: 65656
+      // decipoints would pass for 12 points once narrowed.
+      "-adobe-helvetica-medium-r-normal--17-65656-100-100-p-88-iso8859-1",
+      "-adobe-helvetica-medium-r-normal--2147483647-120-100-100-p-88-iso8859-1",
+      "-adobe-helvetica-medium-r-normal--17-120-65636-100-p-88-iso8859-1",
+      "-adobe-helvetica-medium-r-normal--17-120-100-65636-p-88-iso8859-1",
+      "-adobe-helvetica-medium-r-normal--17-120-100-100-p-2147483647-iso8859-1",
   };
   for (const char* name : bad) EXPECT_FALSE(pm::ParseXlfd(name)) << name;
+  // The largest number that fits is still read.
+  const auto largest =
+      pm::ParseXlfd("-adobe-helvetica-medium-r-normal--32767-32767-32767-32767-p-32767-iso8859-1");
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->pixelSize, 32767);
+  EXPECT_EQ(largest->averageWidth, 32767);
 }
 
 TEST(RegistryXlfd, FontsDirSkipsCountAndBadLinesAndKeepsSpacesInNames) {
