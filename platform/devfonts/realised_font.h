@@ -48,7 +48,7 @@ class RealisedFont;
 // first, so text in thousands of sizes cannot pile them up.
 RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps);
 
-inline constexpr std::size_t kMaxRealisations = 64;
+inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
 
