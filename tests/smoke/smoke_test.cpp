@@ -123,6 +123,9 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+int DifferingPels(const Image& shot, const Geometry& window, const std::vector<std::uint32_t>& canvas,
+                  int rows);
+
 class SmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -143,9 +146,9 @@ class SmokeTest : public ::testing::Test {
     return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
   }
 
-  // The window whose title is exactly `title`, waiting up to 20 seconds.
-  std::string WaitForWindow(const std::string& title) {
-    for (int i = 0; i < 200; ++i) {
+  // The window whose title is exactly `title`, waiting up to `limit`.
+  std::string WaitForWindow(const std::string& title, std::chrono::milliseconds limit = 20s) {
+    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
       std::string id = X("search --name '^" + title + "$'");
       if (!id.empty()) return id.substr(0, id.find('\n'));
       std::this_thread::sleep_for(100ms);
@@ -174,6 +177,19 @@ class SmokeTest : public ::testing::Test {
     const fs::path ppm = kOutput / (name + ".ppm");
     Output("DISPLAY=" + display_ + " import -window root -depth 8 " + ppm.string());
     return ReadPpm(ppm);
+  }
+
+  // Takes screenshots until the client shows the canvas picture or ten
+  // seconds have passed; the number of pels that differ in the last one.
+  int DifferingPelsOnceSettled(const std::string& name, const Geometry& window,
+                               const std::vector<std::uint32_t>& canvas, int rows) {
+    int differ = -1;
+    for (int i = 0; i < 50 && differ != 0; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const auto shot = Screenshot(name);
+      differ = shot ? DifferingPels(*shot, window, canvas, rows) : -1;
+    }
+    return differ;
   }
 
   std::string display_;
@@ -229,15 +245,19 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
-  std::this_thread::sleep_for(500ms);
 
-  // Presentation -> Open... through the menu's mnemonics, then the path.
-  // No window manager runs, so the test gives the keyboard focus itself.
-  X("windowfocus --sync " + window);
-  X("key alt+p");
-  std::this_thread::sleep_for(300ms);
-  X("key o");
-  const std::string dialog = WaitForWindow("Select presentation file");
+  // Presentation -> Open... through the menu's mnemonics. No window manager
+  // runs, so the test gives the keyboard focus itself; a busy machine may
+  // take the keys before the menu is up, so the menu is tried again.
+  std::string dialog;
+  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+    X("windowfocus --sync " + window);
+    X("key alt+p");
+    std::this_thread::sleep_for(400ms);
+    X("key o");
+    dialog = WaitForWindow("Select presentation file", 5s);
+    if (dialog.empty()) X("key Escape Escape");
+  }
   ASSERT_FALSE(dialog.empty()) << "the file dialog did not appear";
   std::this_thread::sleep_for(500ms);
   X("windowfocus --sync " + dialog);
@@ -246,23 +266,22 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
 
   ASSERT_FALSE(WaitForWindow("Tavolux! : A tour of Tavolux!").empty())
       << "the window title did not change to the tour's";
-  std::this_thread::sleep_for(800ms);
-
-  const Geometry g = WindowGeometry(window);
+  Geometry g = WindowGeometry(window);
+  for (int i = 0; i < 50 && g.width != 640; ++i) {
+    std::this_thread::sleep_for(100ms);
+    g = WindowGeometry(window);
+  }
   EXPECT_EQ(g.width, 640);
   // The client area lies under the menu bar; compare all but its top rows.
   const int rows = std::min(kCanvasHeight, g.height) - 40;
   ASSERT_GT(rows, 300);
 
-  auto shot = Screenshot("tour-sheet-1");
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(DifferingPels(*shot, g, expected[0], rows), 0) << "sheet 1 on the screen";
+  EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1", g, expected[0], rows), 0)
+      << "sheet 1 on the screen";
 
   X("mousemove --window " + window + " 320 300 click 1");
-  std::this_thread::sleep_for(800ms);
-  shot = Screenshot("tour-sheet-2");
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(DifferingPels(*shot, g, expected[1], rows), 0) << "sheet 2 after the first button";
+  EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-2", g, expected[1], rows), 0)
+      << "sheet 2 after the first button";
 
   // A picture of the client area for a person to look at, and the memory the
   // program has needed so far.
@@ -276,17 +295,19 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
                                                   line.substr(6).c_str());
 
   X("mousemove --window " + window + " 320 300 click 3");
-  std::this_thread::sleep_for(800ms);
-  shot = Screenshot("tour-sheet-1-again");
-  ASSERT_TRUE(shot);
-  EXPECT_EQ(DifferingPels(*shot, g, expected[0], rows), 0) << "sheet 1 after the second button";
+  EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1-again", g, expected[0], rows), 0)
+      << "sheet 1 after the second button";
 
   // Exit -> Exit Tavolux!, the first item of its menu.
-  X("windowfocus --sync " + window);
-  X("key alt+x");
-  std::this_thread::sleep_for(300ms);
-  X("key Return");
-  const auto code = program.Wait(15s);
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    X("windowfocus --sync " + window);
+    X("key alt+x");
+    std::this_thread::sleep_for(400ms);
+    X("key Return");
+    code = program.Wait(10s);
+    if (!code) X("key Escape Escape");
+  }
   ASSERT_TRUE(code) << "the program did not end after Exit";
   EXPECT_EQ(*code, 0);
 }
