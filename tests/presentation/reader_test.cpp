@@ -13,36 +13,12 @@
 #include "fonts/fonts.h"
 #include "render/canvas.h"
 #include "support.h"
+#include "tests/support/garden_plan.h"
 
 namespace {
 
 constexpr std::uint16_t kFaceHelv = 2;
 constexpr std::uint16_t kFaceTmsRmn = 3;
-
-constexpr char kGardenPlan[] =
-    "title Garden plan\n"
-    "size 600,400\n"
-    "sheet 1\n"
-    "next 2\n"
-    "line Garden plan\n"
-    "font Tms Rmn\n"
-    "point 24\n"
-    "colour darkblue\n"
-    "fx S\n"
-    "line Spring\n"
-    "point 14\n"
-    "colour black\n"
-    "fx none\n"
-    "sheet 2\n"
-    "mode bullets\n"
-    "next 1\n"
-    "line Beds\n"
-    "align L\n"
-    "type B\n"
-    "line Paths\n"
-    "type normal\n"
-    "line Pond\n"
-    "colour red\n";
 
 struct ExpectedLine {
   const char* text;

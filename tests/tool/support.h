@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/garden_plan.h"
+
 // A folder of its own for the running test, emptied when the test starts.
 inline std::filesystem::path ScratchFolder() {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -52,32 +54,6 @@ class CurrentDirectory {
  private:
   std::filesystem::path before_;
 };
-
-// The worked example of the file format: a garden plan of two sheets.
-inline constexpr const char* kGardenPlan =
-    "title Garden plan\n"
-    "size 600,400\n"
-    "sheet 1\n"
-    "next 2\n"
-    "line Garden plan\n"
-    "font Tms Rmn\n"
-    "point 24\n"
-    "colour darkblue\n"
-    "fx S\n"
-    "line Spring\n"
-    "point 14\n"
-    "colour black\n"
-    "fx none\n"
-    "sheet 2\n"
-    "mode bullets\n"
-    "next 1\n"
-    "line Beds\n"
-    "align L\n"
-    "type B\n"
-    "line Paths\n"
-    "type normal\n"
-    "line Pond\n"
-    "colour red\n";
 
 // An OS/2 1.x bitmap file of 4 bits per pel, width by height pels, all of
 // colour-table entry `index`; the table holds the 16 colours given as
