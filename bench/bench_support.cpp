@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/pm.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 
 namespace bench {
 namespace {

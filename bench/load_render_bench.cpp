@@ -9,7 +9,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "presentation/testing.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "render/renderer.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "presentation/testing.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 
 Presentation presentation;
 

@@ -16,8 +16,8 @@
 #include "platform/pm.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
-#include "render/canvas.h"
-#include "render/page_background.h"
+#include "render/canvas/canvas.h"
+#include "render/canvas/page_background.h"
 
 namespace {
 

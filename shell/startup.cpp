@@ -1,6 +1,6 @@
 // Start-up: the window system, the queue, the canvas, the main window, the
 // message loop, and the orderly shutdown.
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "resources/ids.h"
 #include "shell/tavolux.h"
 

@@ -8,7 +8,7 @@
 #include "fonts/fonts.h"
 #include "platform/codepage.h"
 #include "presentation/reader.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "tool/diagnostics.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "render/page_bitmap.h"
+#include "render/canvas/page_bitmap.h"
 #include "tool/regular_file.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "tool/json.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "platform/pm.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 
 namespace {
 

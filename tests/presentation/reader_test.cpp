@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "fonts/fonts.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "support.h"
 #include "tests/support/garden_plan.h"
 

@@ -7,7 +7,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/testing.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 
 namespace {
 

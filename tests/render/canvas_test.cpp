@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fonts/fonts.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "tests/render/render_test_util.h"
 
 namespace render_test {

@@ -1,7 +1,7 @@
 // Loading page bitmap files into the PageBackground and drawing them under a
 // sheet: pels of the canvas, the message for files that cannot be used, and
 // that such files change nothing.
-#include "render/page_background.h"
+#include "render/canvas/page_background.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 
 #include "platform/pm.h"
 #include "presentation/reader.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "tests/render/bitmap_file_util.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "tests/render/render_test_util.h"
 

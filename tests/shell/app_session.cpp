@@ -23,7 +23,7 @@
 #include "platform/win/testing.h"
 #include "presentation/testing.h"
 #include "presentation/model.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 
 namespace {

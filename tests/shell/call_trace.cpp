@@ -7,7 +7,7 @@
 #include "fonts/fonts.h"
 #include "platform/win/testing.h"
 #include "presentation/model.h"
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "shell/tavolux.h"
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <cstring>
 
-#include "render/canvas.h"
+#include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 #include "tests/shell/app_session.h"
 

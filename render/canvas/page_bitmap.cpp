@@ -1,7 +1,7 @@
 // The page bitmap decoder: takes the file's bytes apart into the header
 // block and the pel block, and refuses every file whose fields do not fit
 // together or do not fit the bytes.
-#include "render/page_bitmap.h"
+#include "render/canvas/page_bitmap.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The page background: the page entry's bitmap file, read once into a bitmap
 // of PageBackground.ps, and copied into the erased canvas under every sheet.
-#include "render/page_background.h"
+#include "render/canvas/page_background.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +14,8 @@
 #include <variant>
 #include <vector>
 
-#include "render/canvas.h"
-#include "render/page_bitmap.h"
+#include "render/canvas/canvas.h"
+#include "render/canvas/page_bitmap.h"
 
 namespace {
 
