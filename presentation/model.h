@@ -25,6 +25,7 @@ struct Sheet {
   Sheet* forward = nullptr;
   Sheet* back = nullptr;
   Line* lines = nullptr;
+  Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line
   std::uint16_t mode = 0;
   std::int16_t number = 0;
   std::int16_t nextNumber = 0;
@@ -35,6 +36,7 @@ struct Presentation {
   std::int32_t width = 0;
   std::int32_t height = 0;
   Sheet* sheets = nullptr;
+  Sheet* lastSheet = nullptr;  // tail of sheets, so appending costs the same for every sheet
 };
 
 inline constexpr std::uint16_t kFxShadow = 0x01;
@@ -57,10 +59,31 @@ extern Presentation presentation;
 extern const LineStyle kDefaultLineStyle;
 
 // Turns the pending line, if any, into a Line at the end of the sheet's
-// lines, with its font and measured text box.
-void CompleteLine(Sheet& building, LineStyle& style);
+// lines, with its font and measured text box. Returns the line made, or
+// null when no line was pending.
+Line* CompleteLine(Sheet& building, LineStyle& style);
 // Stores a copy of the sheet being built, if it has a number, at the end of
-// the presentation's sheets, and readies it for the next sheet.
-void CompleteSheet(Presentation& presentation, Sheet& building);
-// Sets every sheet's forward and back links from the numbers.
+// the presentation's sheets, and readies it for the next sheet. Returns the
+// sheet stored, or null when the sheet being built has no number.
+Sheet* CompleteSheet(Presentation& presentation, Sheet& building);
+// Sets every sheet's forward and back links from the numbers: forward to
+// the first sheet in file order of the next number, back to the last sheet
+// in file order whose forward is this one.
 void LinkSheets(Presentation& presentation);
+
+// The records of each load live together. A load starts new records; the
+// records of the loads before it stay valid (a window may still show one of
+// their sheets while the load runs) until they are released.
+void StartNewRecords();
+// Releases the sheets, lines and texts of every load before the latest one.
+// Call it only once nothing refers to them any more (the current sheet has
+// moved to the latest presentation). Font entries are not touched.
+void ReleaseEarlierRecords();
+
+struct KeptRecords {
+  std::size_t loads = 0;  // loads whose records are kept
+  std::size_t sheets = 0;
+  std::size_t lines = 0;
+};
+// What the records of all kept loads hold.
+KeptRecords CountKeptRecords();
