@@ -7,15 +7,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/pm.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
+#include "presentation/read_observer.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/page_background.h"
 
@@ -91,12 +94,6 @@ constexpr bool IsWhite(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// A keyword or argument as a text of the records: like every text, it ends
-// at its first zero character, and what follows that is not part of it.
-std::string_view AsText(const std::string& characters) {
-  return std::string_view(characters.c_str());
-}
-
 // The first character of an argument as a code 0 to 255; 0 for an empty one.
 std::uint16_t FirstCharacter(std::string_view argument) {
   return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
@@ -141,39 +138,86 @@ void ShowFailure(const std::string& text) {
                 MB_ENTER | MB_ICONEXCLAMATION);
 }
 
+// A word of the file as a message quotes it: whole up to kQuotedWordLength
+// characters, else its beginning and "...", so that no file can make a
+// message box too large to come up at once.
+constexpr std::size_t kQuotedWordLength = 64;
+std::string QuotedWord(std::string_view word) {
+  if (word.size() <= kQuotedWordLength) return std::string(word);
+  return std::string(word.substr(0, kQuotedWordLength)) + "...";
+}
+
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
+struct OpenedPresentation {
+  FileHandle file;  // null when the file cannot be opened
+  int error = 0;    // the errno of a failed open; 0 for no regular file or an empty path
+  bool tooLarge = false;  // opened, but larger than a presentation may be
+};
+
 // Opens a regular file for reading. Anything else (a directory, a device, a
 // pipe) counts as a file that cannot be opened; the descriptor is opened
 // without blocking so that a pipe with no writer cannot hang the reader.
-FileHandle OpenPresentationFile(const char* path) {
-  if (path == nullptr || *path == '\0') return nullptr;
+OpenedPresentation OpenPresentationFile(const char* path) {
+  OpenedPresentation opened;
+  if (path == nullptr || *path == '\0') return opened;
   const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    opened.error = errno;
+    return opened;
+  }
   struct stat status {};
   if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
     ::close(fd);
-    return nullptr;
+    return opened;
   }
   std::FILE* file = ::fdopen(fd, "rb");
   if (file == nullptr) {
+    opened.error = errno;
     ::close(fd);
-    return nullptr;
+    return opened;
   }
-  return FileHandle(file);
+  opened.file = FileHandle(file);
+  opened.tooLarge = static_cast<std::uint64_t>(status.st_size) > kMaxPresentationBytes;
+  return opened;
 }
 
 // The reader's working state during one load.
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
+  ReadObserver* observer = nullptr;     // may be null
+  std::set<std::string> shownMessages;  // a message is shown once per load
 };
 
+void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
+            const std::string& message) {
+  if (load.shownMessages.insert(message).second) ShowFailure(message);
+  if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
+}
+
+void CompleteLineOf(Load& load) {
+  const Line* line = CompleteLine(load.building, load.style);
+  if (line != nullptr && load.observer != nullptr) load.observer->LineCompleted(*line);
+}
+
+void CompleteSheetOf(Load& load) {
+  const Sheet* sheet = CompleteSheet(presentation, load.building);
+  if (sheet != nullptr && load.observer != nullptr) load.observer->SheetStored(*sheet);
+}
+
+void LoadPage(const Entry& entry, Load& load) {
+  const std::string& path = entry.argument;
+  if (ReadPageBackground(PageBackground.ps, path.c_str()) == 0)
+    Report(load, ReadFailure::kPageBitmap, &entry, 0, CannotAccessBitmapText(path.c_str()));
+}
+
 // Carries out one entry as the keyword table says.
-void CarryOut(int code, std::string_view argument, Load& load) {
+void CarryOut(int code, const Entry& entry, Load& load) {
+  const std::string_view argument = entry.argument;
   switch (code) {
     case kTitle:
       presentation.title = std::string(argument);
@@ -182,11 +226,11 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       ParsePageSize(argument);
       break;
     case kPage:
-      LoadPageBackground(PageBackground.ps, std::string(argument).c_str());
+      LoadPage(entry, load);
       break;
     case kSheet:
-      CompleteLine(load.building, load.style);
-      CompleteSheet(presentation, load.building);
+      CompleteLineOf(load);
+      CompleteSheetOf(load);
       load.building.number = LowSixteenBits(ParseNumber(argument));
       break;
     case kMode:
@@ -196,7 +240,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
       break;
     case kLine:
-      CompleteLine(load.building, load.style);
+      CompleteLineOf(load);
       load.style.text = std::string(argument);
       break;
     case kAlign:
@@ -226,46 +270,67 @@ void CarryOut(int code, std::string_view argument, Load& load) {
 
 }  // namespace
 
-int LoadPresentation(const char* path) {
-  // 1. Open the file; if that fails, nothing changes.
-  FileHandle file = OpenPresentationFile(path);
-  if (!file) {
-    ShowFailure("Presentation file '" + std::string(path ? path : "") + "' not found");
+int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr); }
+
+int LoadPresentation(const char* path, ReadObserver* observer) {
+  Load load;
+  load.observer = observer;
+
+  // Open the file; if that fails, nothing changes.
+  OpenedPresentation opened = OpenPresentationFile(path);
+  if (!opened.file) {
+    Report(load, ReadFailure::kNotFound, nullptr, opened.error,
+           "Presentation file '" + std::string(path ? path : "") + "' not found");
     return 0;
   }
 
-  // 2. Clear the page size, the page background and the list of sheets.
+  // A file too large to be a presentation is refused as one that cannot be
+  // read, before anything of it is read; nothing changes.
+  if (opened.tooLarge) {
+    Report(load, ReadFailure::kReadError, nullptr, EFBIG,
+           "Fout in presentatie bestand. (" + std::string(std::strerror(EFBIG)) + ")");
+    return 0;
+  }
+
+  // Clear the page size, the page background and the list of sheets; the
+  // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
+  StartNewRecords();
 
-  // 3. Default style, nothing built yet, argument empty.
-  Load load;
-  EntryReader reader(file.get());
+  // Default style, nothing built yet, argument empty; carry out the
+  // entries until the file ends.
+  EntryReader reader(opened.file.get());
   Entry entry;
-
-  // 4. Carry out the entries until the file ends.
   while (reader.Next(entry)) {
-    const std::string_view keyword = AsText(entry.keyword);
-    const int code = LookUpKeyword(keyword);
+    // A keyword or argument is taken as a text, which ends at its first
+    // zero byte.
+    for (std::string* text : {&entry.keyword, &entry.argument})
+      text->resize(std::strlen(text->c_str()));
+    const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
-      ShowFailure("Fout in presentatie bestand. (" + std::string(keyword) + ")");
+      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+             "Fout in presentatie bestand. (" + QuotedWord(entry.keyword) + ")");
       return 0;
     }
-    CarryOut(code, AsText(entry.argument), load);
+    CarryOut(code, entry, load);
+    if (observer != nullptr) observer->EntryRead(entry, code);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
   if (reader.Failed()) {
-    ShowFailure("Fout in presentatie bestand. (" +
-                std::string(std::strerror(reader.ErrorNumber())) + ")");
+    Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
+           "Fout in presentatie bestand. (" + std::string(std::strerror(reader.ErrorNumber())) +
+               ")");
     return 0;
   }
 
-  // 5. Complete the last line and sheet, then link the sheets.
-  CompleteLine(load.building, load.style);
-  CompleteSheet(presentation, load.building);
+  // Complete the last line and sheet, then link the sheets.
+  CompleteLineOf(load);
+  CompleteSheetOf(load);
   LinkSheets(presentation);
+  if (observer != nullptr) observer->SheetsLinked();
 
-  // 6. The file closes as it goes out of scope.
+  // The file closes as it goes out of scope.
   return 1;
 }
 
@@ -281,6 +346,7 @@ void ResetPresentation() {
   presentation.height = 0;
   PageBackground.loaded = 0;
   presentation.sheets = nullptr;
+  presentation.lastSheet = nullptr;
 }
 
 void ParsePageSize(std::string_view argument) {

@@ -45,26 +45,16 @@ void PrepareCanvas() {
   (void)prepared;
 }
 
-LoadOutcome LoadForTool(const std::string& path) {
+LoadOutcome LoadForTool(const std::string& path, ReadObserver* observer) {
   PrepareCanvas();
   LoadOutcome outcome;
   // Each file starts from an empty presentation, as the first file of a run
-  // of the program does; earlier records stay alive in the model's keeping.
+  // of the program does.
   presentation = Presentation{};
   PageBackground.loaded = 0;
   MessageRecorder recorder(outcome.messages);
-  outcome.result = LoadPresentation(path.c_str());
+  outcome.result = LoadPresentation(path.c_str(), observer);
+  // Nothing refers to the records of an earlier file any more.
+  ReleaseEarlierRecords();
   return outcome;
-}
-
-std::string NotFoundMessage(const std::string& path) {
-  return "Presentation file '" + path + "' not found";
-}
-
-std::string UnknownKeywordMessage(const std::string& keyword) {
-  return "Fout in presentatie bestand. (" + keyword + ")";
-}
-
-std::string BitmapMessage(const std::string& path) {
-  return "Cannot access bitmap file '" + path + "'";
 }

@@ -67,29 +67,21 @@ std::optional<FileBytes> ReadPageBitmapFile(const char* path) {
   return fileBytes;
 }
 
-void ReportCannotAccess(const char* path) {
-  // Built by concatenation: the path is never a format string.
-  const std::string text = std::string("Cannot access bitmap file '") + path + "'";
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Tavolux!", 0,
-                MB_ENTER | MB_ICONEXCLAMATION);
-}
-
 }  // namespace
 
-void LoadPageBackground(HPS ps, const char* path) {
+std::string CannotAccessBitmapText(const char* path) {
+  // Built by concatenation: the path is never a format string.
+  return std::string("Cannot access bitmap file '") + (path != nullptr ? path : "") + "'";
+}
+
+int ReadPageBackground(HPS ps, const char* path) {
   if (path == nullptr) path = "";
   std::optional<FileBytes> file = ReadPageBitmapFile(path);
-  if (!file) {
-    ReportCannotAccess(path);
-    return;
-  }
+  if (!file) return 0;
   auto decoded = DecodePageBitmap(file->bytes, file->length);
   file.reset();  // the blocks hold copies; release the file's bytes now
   auto* blocks = std::get_if<PageBitmapBlocks>(&decoded);
-  if (blocks == nullptr) {
-    ReportCannotAccess(path);
-    return;
-  }
+  if (blocks == nullptr) return 0;
 
   // The header block describes the new bitmap and, with its colour table,
   // the initial pels.
@@ -102,6 +94,14 @@ void LoadPageBackground(HPS ps, const char* path) {
   PageBackground.maxX = std::int32_t{blocks->cx} - 1;
   PageBackground.maxY = std::int32_t{blocks->cy} - 1;
   PageBackground.loaded = 1;
+  return 1;
+}
+
+void LoadPageBackground(HPS ps, const char* path) {
+  if (ReadPageBackground(ps, path) != 0) return;
+  const std::string text = CannotAccessBitmapText(path);
+  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), "Tavolux!", 0,
+                MB_ENTER | MB_ICONEXCLAMATION);
 }
 
 void DrawPageBackground(HPS ps) {
