@@ -1,15 +1,13 @@
 // Reasons for page bitmaps that cannot be loaded.
 #include "tool/check_bitmap.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <variant>
-#include <vector>
 
-#include "render/canvas/page_bitmap.h"
-#include "tool/regular_file.h"
+#include "platform/regular_file.h"
+#include "render/canvas/page_bitmap_file.h"
 
 namespace {
 
@@ -32,18 +30,8 @@ std::string DescribeBitmapProblem(const std::string& path, const std::string& pr
   if (opened.notRegular) return "not a regular file";
   if (!opened.file)
     return std::string(std::strerror(opened.error)) + RelativePathHint(path, presentationPath);
-  std::FILE* file = opened.file.get();
-  std::error_code sizeError;
-  const auto length = std::filesystem::file_size(path, sizeError);
-  if (sizeError) return "not a regular file";
-
-  const std::uint64_t wanted = std::min<std::uint64_t>(length, kPageBitmapMaxFileBytes);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted));
-  const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-  if (std::ferror(file)) return "read error";
-  bytes.resize(got);
-
-  const auto decoded = DecodePageBitmap(bytes, length);
-  if (const auto* failure = std::get_if<PageBitmapError>(&decoded)) return failure->reason;
+  // Read as the page loader reads it.
+  const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
+  if (const auto* failure = std::get_if<PageBitmapError>(&read)) return failure->reason;
   return {};
 }
