@@ -116,6 +116,7 @@ std::int16_t LowSixteenBits(std::int32_t value) {
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
+  std::string_view path;  // the presentation file, where page bitmaps are looked for first
 };
 
 // Carries out one entry as the keyword table says.
@@ -128,7 +129,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       ParsePageSize(argument);
       break;
     case kPage:
-      LoadPageBackground(PageBackground.ps, std::string(argument).c_str());
+      LoadPageBackground(PageBackground.ps, std::string(argument).c_str(), load.path);
       break;
     case kSheet:
       CompleteLine(load.building, load.style);
@@ -187,6 +188,7 @@ int LoadPresentation(const char* path) {
 
   // 3. Default style, nothing built yet, argument empty.
   Load load;
+  load.path = path;
   EntryReader reader(file.get());
   Entry entry;
 

@@ -6,21 +6,21 @@
 #include <variant>
 
 #include "platform/bitmap_image.h"
-#include "platform/regular_file.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/messages.h"
 #include "render/canvas/page_bitmap_file.h"
 
-void LoadPageBackground(HPS ps, const char* path) {
+void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
   if (path == nullptr) path = "";
-  // Anything that is not a regular file (a directory, a FIFO, a device)
-  // counts as a file that cannot be opened.
-  OpenedFile opened = OpenRegularFile(path);
+  // Anything but a regular file (a directory, a FIFO, a device) counts as a
+  // file that cannot be opened.
+  FoundPageBitmap found = OpenPageBitmapFile(path, presentationPath);
+  OpenedFile& opened = found.opened;
   if (!opened.file) {
     ShowFailureMessage(BitmapInaccessibleText(path));
     return;
   }
-  PageBitmapSource source{path, opened.size, opened.modifiedNanoseconds};
+  PageBitmapSource source{std::move(found.path), opened.size, opened.modifiedNanoseconds};
   // The same file, unchanged, named again while its bitmap is loaded: the
   // bitmap in ps is what reading it would make.
   if (PageBackground.loaded && ps == PageBackground.ps && source == PageBackground.source) return;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "render/canvas/page_path.h"
+
 namespace {
 
 // Reads length bytes from offset at into out; a reason when the file ends
@@ -28,6 +30,16 @@ std::optional<PageBitmapError> ReadAt(std::FILE* file, std::uint64_t at, std::ui
 }
 
 }  // namespace
+
+FoundPageBitmap OpenPageBitmapFile(std::string_view path, std::string_view presentationPath) {
+  FoundPageBitmap found;
+  for (std::string& candidate : PageBitmapCandidates(path, presentationPath)) {
+    found.opened = OpenRegularFile(candidate);
+    found.path = std::move(candidate);
+    if (found.opened.file) break;
+  }
+  return found;
+}
 
 std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(std::FILE* file,
                                                               std::uint64_t fileLength) {
