@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "fonts/fonts.h"
+#include "platform/ascii.h"
 #include "presentation/testing.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
@@ -313,22 +314,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest, ::testing::ValuesIn(kReaderCases
 // The same file with a sub entry before every entry that a note cannot
 // change and one after the last: never after a keyword that still waits
 // for its argument on a later line, never behind a final Ctrl-Z.
-bool IsWhiteByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // A line that holds a keyword and the start of its argument.
 bool HoldsAWholeEntry(std::string_view line) {
   std::size_t at = 0;
-  while (at < line.size() && IsWhiteByte(line[at])) ++at;
-  while (at < line.size() && !IsWhiteByte(line[at])) ++at;
-  while (at < line.size() && IsWhiteByte(line[at])) ++at;
+  while (at < line.size() && IsAsciiWhiteSpace(line[at])) ++at;
+  while (at < line.size() && !IsAsciiWhiteSpace(line[at])) ++at;
+  while (at < line.size() && IsAsciiWhiteSpace(line[at])) ++at;
   return at < line.size();
 }
 
 bool IsBlankLine(std::string_view line) {
   for (char c : line)
-    if (!IsWhiteByte(c)) return false;
+    if (!IsAsciiWhiteSpace(c)) return false;
   return true;
 }
 
