@@ -111,6 +111,7 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
   // Ready for the next sheet; the mode carries over.
   building.lines = nullptr;
   building.lastLine = nullptr;
+  building.notes.clear();
   building.number = 0;
   building.nextNumber = 0;
   return &sheet;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "platform/pm.h"
@@ -26,6 +27,7 @@ struct Sheet {
   Sheet* back = nullptr;
   Line* lines = nullptr;
   Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line
+  std::vector<std::string> notes;  // speaker notes, in file order; never drawn
   std::uint16_t mode = 0;
   std::int16_t number = 0;
   std::int16_t nextNumber = 0;

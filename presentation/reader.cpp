@@ -2,10 +2,6 @@
 // file order and links the sheets.
 #include "presentation/reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -15,11 +11,14 @@
 #include <set>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/pm.h"
+#include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "render/canvas/canvas.h"
+#include "render/canvas/messages.h"
 #include "render/canvas/page_background.h"
 
 namespace {
@@ -71,29 +70,6 @@ constexpr std::array<LetterBit, 2> kFxLetters = {{
     {'d', kFxDepth},
 }};
 
-constexpr char kMessageTitle[] = "Tavolux!";
-
-// Only the letters A to Z are folded; no locale takes part.
-constexpr char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-constexpr std::uint16_t UpperCase(std::uint16_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint16_t>(c - 'a' + 'A') : c;
-}
-
-constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
-constexpr bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The first character of an argument as a code 0 to 255; 0 for an empty one.
 std::uint16_t FirstCharacter(std::string_view argument) {
   return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
@@ -103,7 +79,7 @@ std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
   std::uint16_t bits = 0;
   for (char c : argument) {
     for (const LetterBit& entry : letters) {
-      if (FoldCase(c) == entry.letter) bits |= entry.bit;
+      if (AsciiLower(c) == entry.letter) bits |= entry.bit;
     }
   }
   return bits;
@@ -112,7 +88,7 @@ std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
 // Reads a number from position on: white space, an optional sign, decimal
 // digits. Without a digit there is no number. The value wraps at 32 bits.
 std::optional<std::int32_t> ReadNumber(std::string_view text, std::size_t& position) {
-  while (position < text.size() && IsWhite(text[position])) ++position;
+  while (position < text.size() && IsAsciiWhiteSpace(text[position])) ++position;
   bool negative = false;
   if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
     negative = text[position] == '-';
@@ -133,11 +109,6 @@ std::int16_t LowSixteenBits(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
 
-void ShowFailure(const std::string& text) {
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), kMessageTitle, 0,
-                MB_ENTER | MB_ICONEXCLAMATION);
-}
-
 // A word of the file as a message quotes it: whole up to kQuotedWordLength
 // characters, else its beginning and "...", so that no file can make a
 // message box too large to come up at once.
@@ -147,55 +118,18 @@ std::string QuotedWord(std::string_view word) {
   return std::string(word.substr(0, kQuotedWordLength)) + "...";
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-struct OpenedPresentation {
-  FileHandle file;  // null when the file cannot be opened
-  int error = 0;    // the errno of a failed open; 0 for no regular file or an empty path
-  bool tooLarge = false;  // opened, but larger than a presentation may be
-};
-
-// Opens a regular file for reading. Anything else (a directory, a device, a
-// pipe) counts as a file that cannot be opened; the descriptor is opened
-// without blocking so that a pipe with no writer cannot hang the reader.
-OpenedPresentation OpenPresentationFile(const char* path) {
-  OpenedPresentation opened;
-  if (path == nullptr || *path == '\0') return opened;
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    opened.error = errno;
-    return opened;
-  }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return opened;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    opened.error = errno;
-    ::close(fd);
-    return opened;
-  }
-  opened.file = FileHandle(file);
-  opened.tooLarge = static_cast<std::uint64_t>(status.st_size) > kMaxPresentationBytes;
-  return opened;
-}
-
 // The reader's working state during one load.
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
+  std::string_view path;  // the presentation file, where page bitmaps are looked for first
   ReadObserver* observer = nullptr;     // may be null
   std::set<std::string> shownMessages;  // a message is shown once per load
 };
 
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.shownMessages.insert(message).second) ShowFailure(message);
+  if (load.shownMessages.insert(message).second) ShowFailureMessage(message);
   if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
 }
 
@@ -211,8 +145,8 @@ void CompleteSheetOf(Load& load) {
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (ReadPageBackground(PageBackground.ps, path.c_str()) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, CannotAccessBitmapText(path.c_str()));
+  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
+    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
 }
 
 // Carries out one entry as the keyword table says.
@@ -234,7 +168,7 @@ void CarryOut(int code, const Entry& entry, Load& load) {
       load.building.number = LowSixteenBits(ParseNumber(argument));
       break;
     case kMode:
-      load.building.mode = UpperCase(FirstCharacter(argument));
+      load.building.mode = AsciiUpper(FirstCharacter(argument));
       break;
     case kNext:
       load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
@@ -262,6 +196,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
       load.style.fxBits = ParseFxBits(argument);
       break;
     case kSub:
+      load.building.notes.emplace_back(argument);
+      break;
     case kBitmap:
     default:
       break;
@@ -274,21 +210,23 @@ int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr);
 
 int LoadPresentation(const char* path, ReadObserver* observer) {
   Load load;
+  load.path = path != nullptr ? path : "";
   load.observer = observer;
 
-  // Open the file; if that fails, nothing changes.
-  OpenedPresentation opened = OpenPresentationFile(path);
+  // Open the file; if that fails, nothing changes. Anything but a regular
+  // file (a directory, a device, a pipe) counts as a file that cannot be
+  // opened.
+  OpenedFile opened = OpenRegularFile(path != nullptr ? path : "");
   if (!opened.file) {
     Report(load, ReadFailure::kNotFound, nullptr, opened.error,
-           "Presentation file '" + std::string(path ? path : "") + "' not found");
+           PresentationNotFoundText(load.path));
     return 0;
   }
-
   // A file too large to be a presentation is refused as one that cannot be
   // read, before anything of it is read; nothing changes.
-  if (opened.tooLarge) {
+  if (opened.size > kMaxPresentationBytes) {
     Report(load, ReadFailure::kReadError, nullptr, EFBIG,
-           "Fout in presentatie bestand. (" + std::string(std::strerror(EFBIG)) + ")");
+           PresentationFaultText(std::strerror(EFBIG)));
     return 0;
   }
 
@@ -309,7 +247,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
-             "Fout in presentatie bestand. (" + QuotedWord(entry.keyword) + ")");
+             PresentationFaultText(QuotedWord(entry.keyword)));
       return 0;
     }
     CarryOut(code, entry, load);
@@ -319,8 +257,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
   // stored stays, unlinked; the pending line and sheet are dropped.
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
-           "Fout in presentatie bestand. (" + std::string(std::strerror(reader.ErrorNumber())) +
-               ")");
+           PresentationFaultText(std::strerror(reader.ErrorNumber())));
     return 0;
   }
 
@@ -336,7 +273,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
 
 int LookUpKeyword(std::string_view word) {
   for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    if (EqualIgnoringCase(word, kKeywords[code])) return static_cast<int>(code);
+    if (EqualIgnoringAsciiCase(word, kKeywords[code])) return static_cast<int>(code);
   }
   return kUnknownKeyword;
 }
@@ -369,7 +306,7 @@ std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argum
 
 std::int32_t LookUpColour(std::string_view argument) {
   for (const ColourName& colour : kColours) {
-    if (EqualIgnoringCase(argument, colour.name)) return colour.index;
+    if (EqualIgnoringAsciiCase(argument, colour.name)) return colour.index;
   }
   return CLR_BLACK;
 }

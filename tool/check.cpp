@@ -9,6 +9,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/ascii.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
@@ -58,10 +59,7 @@ std::string StyleValue(int code, const std::string& argument) {
     case kFx: return std::to_string(ParseFxBits(argument));
     case kFont: {
       // Face names are matched ignoring the case of A to Z.
-      std::string folded = argument;
-      for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return folded;
+      return AsciiUpperCopy(argument);
     }
     default: return argument;
   }
