@@ -170,6 +170,7 @@ FileHandle OpenPresentationFile(const char* path) {
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
+  std::string_view path;  // the presentation file, where page bitmaps are looked for first
 };
 
 // Carries out one entry as the keyword table says.
@@ -182,7 +183,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       ParsePageSize(argument);
       break;
     case kPage:
-      LoadPageBackground(PageBackground.ps, std::string(argument).c_str());
+      LoadPageBackground(PageBackground.ps, std::string(argument).c_str(), load.path);
       break;
     case kSheet:
       CompleteLine(load.building, load.style);
@@ -239,6 +240,7 @@ int LoadPresentation(const char* path) {
 
   // 3. Default style, nothing built yet, argument empty.
   Load load;
+  load.path = path;
   EntryReader reader(file.get());
   Entry entry;
 

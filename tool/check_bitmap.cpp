@@ -9,32 +9,25 @@
 #include <vector>
 
 #include "render/canvas/page_bitmap.h"
+#include "render/canvas/page_path.h"
 #include "tool/regular_file.h"
 
-namespace {
-
-std::string RelativePathHint(const std::string& path, const std::string& presentationPath) {
-  const std::filesystem::path bitmap(path);
-  if (path.empty() || bitmap.is_absolute()) return {};
-  const std::filesystem::path beside = std::filesystem::path(presentationPath).parent_path() / bitmap;
-  std::error_code error;
-  if (beside == bitmap || !std::filesystem::is_regular_file(beside, error)) return {};
-  return " (a relative path is taken from the current directory; the file is there beside the "
-         "presentation, so run from '" +
-         std::filesystem::path(presentationPath).parent_path().string() + "')";
-}
-
-}  // namespace
-
 std::string DescribeBitmapProblem(const std::string& path, const std::string& presentationPath) {
-  // Opened as the page loader opens it, so a pipe or device cannot block.
-  const OpenedFile opened = OpenRegularFile(path);
+  // Looked for where the page loader looks, and opened as it opens it, so a
+  // pipe or device cannot block. When no place holds a regular file, the
+  // reason is that of the path as written.
+  OpenedFile opened;
+  std::string found;
+  for (const std::string& candidate : PageBitmapCandidates(path, presentationPath)) {
+    opened = OpenRegularFile(candidate);
+    found = candidate;
+    if (opened.file) break;
+  }
   if (opened.notRegular) return "not a regular file";
-  if (!opened.file)
-    return std::string(std::strerror(opened.error)) + RelativePathHint(path, presentationPath);
+  if (!opened.file) return std::strerror(opened.error);
   std::FILE* file = opened.file.get();
   std::error_code sizeError;
-  const auto length = std::filesystem::file_size(path, sizeError);
+  const auto length = std::filesystem::file_size(found, sizeError);
   if (sizeError) return "not a regular file";
 
   const std::uint64_t wanted = std::min<std::uint64_t>(length, kPageBitmapMaxFileBytes);

@@ -16,6 +16,7 @@
 
 #include "render/canvas/canvas.h"
 #include "render/canvas/page_bitmap.h"
+#include "render/canvas/page_path.h"
 
 namespace {
 
@@ -76,9 +77,13 @@ void ReportCannotAccess(const char* path) {
 
 }  // namespace
 
-void LoadPageBackground(HPS ps, const char* path) {
+void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
   if (path == nullptr) path = "";
-  std::optional<FileBytes> file = ReadPageBitmapFile(path);
+  std::optional<FileBytes> file;
+  for (const std::string& candidate : PageBitmapCandidates(path, presentationPath)) {
+    file = ReadPageBitmapFile(candidate.c_str());
+    if (file) break;
+  }
   if (!file) {
     ReportCannotAccess(path);
     return;
