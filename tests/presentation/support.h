@@ -27,6 +27,7 @@ class PresentationTest : public ::testing::Test {
   // Every message box shown since the fixture's set-up, in order.
   const std::vector<ShownMessage>& ShownMessages() const { return recorder_.messages(); }
   std::vector<std::string> ShownTexts() const { return recorder_.texts(); }
+  void ClearShownMessages() { recorder_.clear(); }
 
   std::filesystem::path directory_;
 
