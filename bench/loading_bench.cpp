@@ -11,14 +11,13 @@
 
 #include "bench/bench_support.h"
 #include "fonts/fonts.h"
-#include "fonts/testing.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "presentation/testing.h"
 #include "render/canvas/canvas.h"
+#include "tests/support/records.h"
 #include "tool/check.h"
 #include "tool/dump.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "fonts/face_list.h"
 #include "fonts/fonts.h"
-#include "fonts/testing.h"
+#include "fonts/entry_store.h"
 
 FontEntry* fontCache = nullptr;
 // Rises at most once per cache entry made, so it cannot pass 2^31 - 1: that
@@ -18,8 +18,8 @@ std::int32_t nextLcid = 1;
 namespace {
 
 // Entries live until the program ends; the deque keeps their addresses
-// stable and releases them at exit.
-std::deque<FontEntry> entryArena;
+// stable.
+std::deque<FontEntry> entryStore;
 
 // The list is the cache; beside it, every entry by its key, so a look-up
 // costs the same however many entries there are, and the lcid of each
@@ -78,11 +78,11 @@ void CreateOutlineFont(HPS hps, std::int32_t lcid, const char* faceName) {
 // The entry is indexed under its key at once.
 FontEntry* AllocateFontEntry(FontKey key) {
   try {
-    FontEntry* entry = &entryArena.emplace_back();
+    FontEntry* entry = &entryStore.emplace_back();
     try {
       entriesByKey.emplace(key, entry);
     } catch (const std::bad_alloc&) {
-      entryArena.pop_back();
+      entryStore.pop_back();
       return nullptr;
     }
     return entry;
@@ -134,12 +134,9 @@ FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::u
   return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 1);
 }
 
-void ResetFontsForTesting() {
-  for (auto& row : FontMatchTable)
-    for (auto& match : row) match = 0;
+void ReleaseFontEntries() {
   fontCache = nullptr;
-  entryArena.clear();
+  entryStore.clear();
   entriesByKey.clear();
   outlineLcidOfFace.fill(0);
-  nextLcid = 1;
 }

@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <list>
 #include <vector>
 
-#include "presentation/testing.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 
 Presentation presentation;
@@ -15,22 +14,6 @@ Presentation presentation;
 const LineStyle kDefaultLineStyle{};
 
 namespace {
-
-// The sheets and lines of one load. A deque never moves its elements when
-// it grows, so every reference into it stays valid until it is released.
-struct Records {
-  std::deque<Sheet> sheets;
-  std::deque<Line> lines;
-};
-
-// The records of every load not yet released, oldest first; the last is the
-// latest load's.
-std::list<Records> keptRecords;
-
-Records& LatestRecords() {
-  if (keptRecords.empty()) keptRecords.emplace_back();
-  return keptRecords.back();
-}
 
 // The last element of a list. The tail reference may be missing (a list
 // that was linked by hand) or behind; the walk then goes on from the tail,
@@ -60,7 +43,7 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   if (!style.text) return nullptr;
 
   // A new line with the style's text, colour and alignment.
-  Line& line = LatestRecords().lines.emplace_back();
+  Line& line = NewLineRecord();
   line.next = nullptr;
   line.text = std::move(*style.text);
   line.colour = style.colour;
@@ -95,7 +78,7 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
   if (building.number == 0) return nullptr;
 
   // A copy of the sheet being built, outside any list.
-  Sheet& sheet = LatestRecords().sheets.emplace_back(building);
+  Sheet& sheet = NewSheetRecord(building);
   sheet.next = nullptr;
   sheet.forward = nullptr;
   sheet.back = nullptr;
@@ -133,25 +116,4 @@ void LinkSheets(Presentation& target) {
     from->forward = to;
     to->back = from;
   }
-}
-
-void StartNewRecords() { keptRecords.emplace_back(); }
-
-void ReleaseEarlierRecords() {
-  while (keptRecords.size() > 1) keptRecords.pop_front();
-}
-
-KeptRecords CountKeptRecords() {
-  KeptRecords counts;
-  for (const Records& records : keptRecords) {
-    ++counts.loads;
-    counts.sheets += records.sheets.size();
-    counts.lines += records.lines.size();
-  }
-  return counts;
-}
-
-void ReleasePresentationsForTesting() {
-  presentation = Presentation{};
-  keptRecords.clear();
 }

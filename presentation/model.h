@@ -72,20 +72,3 @@ Sheet* CompleteSheet(Presentation& presentation, Sheet& building);
 // the first sheet in file order of the next number, back to the last sheet
 // in file order whose forward is this one.
 void LinkSheets(Presentation& presentation);
-
-// The records of each load live together. A load starts new records; the
-// records of the loads before it stay valid (a window may still show one of
-// their sheets while the load runs) until they are released.
-void StartNewRecords();
-// Releases the sheets, lines and texts of every load before the latest one.
-// Call it only once nothing refers to them any more (the current sheet has
-// moved to the latest presentation). Font entries are not touched.
-void ReleaseEarlierRecords();
-
-struct KeptRecords {
-  std::size_t loads = 0;  // loads whose records are kept
-  std::size_t sheets = 0;
-  std::size_t lines = 0;
-};
-// What the records of all kept loads hold.
-KeptRecords CountKeptRecords();

@@ -17,6 +17,7 @@
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/messages.h"
 #include "render/canvas/page_background.h"

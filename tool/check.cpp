@@ -15,7 +15,7 @@
 #include "presentation/reader.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 
