@@ -37,7 +37,9 @@ syntax match tavoluxKeyword /^\s*\zscolour\ze\%(\s\|\n\)/
       \ nextgroup=tavoluxColour,tavoluxArgument skipwhite skipnl skipempty
 syntax match tavoluxKeyword /^\s*\zsfx\ze\%(\s\|\n\)/
       \ nextgroup=tavoluxFxArgument skipwhite skipnl skipempty
-syntax match tavoluxKeyword /^\s*\zs\%(sub\|bitmap\)\ze\%(\s\|\n\)/
+syntax match tavoluxKeyword /^\s*\zssub\ze\%(\s\|\n\)/
+      \ nextgroup=tavoluxNote skipwhite skipnl skipempty
+syntax match tavoluxKeyword /^\s*\zsbitmap\ze\%(\s\|\n\)/
       \ nextgroup=tavoluxIgnored skipwhite skipnl skipempty
 
 " Arguments. Where several start at one place the one defined last wins, so
@@ -47,6 +49,8 @@ syntax match tavoluxKeyword /^\s*\zs\%(sub\|bitmap\)\ze\%(\s\|\n\)/
 syntax match tavoluxArgument /\S.*$/ contained
 syntax match tavoluxText /\S.*$/ contained
 syntax match tavoluxPath /\S.*$/ contained
+" A speaker note is never drawn; a bitmap entry is read and ignored.
+syntax match tavoluxNote /\S.*$/ contained
 syntax match tavoluxIgnored /\S.*$/ contained
 syntax match tavoluxNumber /[-+]\=\d\+/ contained
 syntax match tavoluxSize /[-+]\=\d\+\%(,\s*[-+]\=\d\+\)\=/ contained contains=tavoluxSizeNumber
@@ -74,6 +78,7 @@ highlight default link tavoluxError Error
 highlight default link tavoluxKeyword Statement
 highlight default link tavoluxText String
 highlight default link tavoluxPath Underlined
+highlight default link tavoluxNote SpecialComment
 highlight default link tavoluxIgnored Comment
 highlight default link tavoluxNumber Number
 highlight default link tavoluxSizeNumber Number
