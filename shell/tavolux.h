@@ -6,10 +6,11 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "render/canvas/messages.h"
 
 struct Sheet;
 
-inline constexpr const char* kProgramName = "Tavolux!";
+inline constexpr const char* kProgramName = kProgramCaption;
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
 
 // Program-wide values of the shell.

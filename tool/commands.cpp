@@ -45,8 +45,8 @@ constexpr std::string_view kCheckHelp =
     "and settings that no line takes (a line takes the settings in force at the\n"
     "next line or sheet entry, so settings go after their line).\n"
     "\n"
-    "Relative page bitmap paths are taken from the current directory, as the\n"
-    "program takes them.\n"
+    "A relative page bitmap path is looked for beside the presentation file,\n"
+    "then from the current directory, as the program looks for it.\n"
     "Exit status: 0 no errors (warnings allowed), 1 errors, 2 bad usage.\n";
 
 constexpr std::string_view kDumpHelp =

@@ -56,15 +56,3 @@ LoadOutcome LoadForTool(const std::string& path) {
   outcome.result = LoadPresentation(path.c_str());
   return outcome;
 }
-
-std::string NotFoundMessage(const std::string& path) {
-  return "Presentation file '" + path + "' not found";
-}
-
-std::string UnknownKeywordMessage(const std::string& keyword) {
-  return "Fout in presentatie bestand. (" + keyword + ")";
-}
-
-std::string BitmapMessage(const std::string& path) {
-  return "Cannot access bitmap file '" + path + "'";
-}

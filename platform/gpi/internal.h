@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/bitmap_image.h"
 #include "platform/pm.h"
 
 namespace pm {
@@ -101,10 +102,10 @@ inline void PutPel(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::uint32_t
 void FillSpan(Bitmap& bitmap, std::int32_t y, std::int32_t x0, std::int32_t x1,
               std::uint32_t value);
 
-// Largest bitmap the layer creates: at most kMaxBitmapSide pels per side
-// and kMaxBitmapPels pels in all.
-inline constexpr std::int32_t kMaxBitmapSide = 32768;
-inline constexpr std::int64_t kMaxBitmapPels = std::int64_t{64} * 1024 * 1024;
+// The layer's bitmap bounds (platform/bitmap_image.h) in the signed types
+// of the layer's arithmetic.
+inline constexpr std::int32_t kMaxBitmapSide = static_cast<std::int32_t>(::kMaxBitmapSide);
+inline constexpr std::int64_t kMaxBitmapPels = static_cast<std::int64_t>(::kMaxBitmapPels);
 
 // The pels of a 24-bit bitmap mapped onto an indexed palette, kept by the
 // bitmap table beside each bitmap so that repeated copies of the same

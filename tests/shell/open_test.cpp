@@ -5,11 +5,13 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <cstdio>
+#include <filesystem>
 #include <QLineEdit>
 #include <QWidget>
 
 #include "platform/codepage.h"
 #include "platform/win/testing.h"
+#include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 #include "tests/shell/app_session.h"
 
@@ -370,6 +372,28 @@ TEST(Open, LongTitleReachesTheWindowTitleWhole) {
     EXPECT_GT(expected.size(), 80);
     EXPECT_EQ(app.Title(), expected);
   });
+}
+
+// Started anywhere but in the examples folder, the tour still finds its page
+// bitmap beside it, and shows the same pels as when started there.
+TEST(Open, TourFromAnotherFolderShowsItsPageBitmap) {
+  const std::filesystem::path examples = std::filesystem::path(TAVOLUX_SOURCE_DIR) / "examples";
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::vector<LONG> canvas[2];
+  const std::filesystem::path folders[2] = {examples, TestDirectory()};
+  for (int i = 0; i < 2; ++i) {
+    std::filesystem::current_path(folders[i]);
+    RunTavoluxWith([&](AppSession& app) {
+      std::string message;
+      Open(app, (examples / "tour.tvx").string(), &message);
+      EXPECT_EQ(message, "") << folders[i];
+      EXPECT_EQ(PageBackground.loaded, 1);
+      EXPECT_EQ(app.CurrentSheetNumber(), 1);
+      canvas[i] = app.Canvas();
+    });
+  }
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(canvas[0] == canvas[1]);
 }
 
 }  // namespace

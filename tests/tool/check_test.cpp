@@ -218,17 +218,24 @@ TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
             std::vector<std::string>{"4: error: cannot access bitmap file 'bad.bmp': " + reason});
 }
 
-TEST(Check, PageBitmapBesideThePresentationGetsAHint) {
+// The check looks for page bitmaps where the program does: beside the
+// presentation first, from any current directory.
+TEST(Check, PageBitmapBesideThePresentationIsFoundFromElsewhere) {
   const std::filesystem::path folder = ScratchFolder();
-  WriteScratchFile(folder, "beside.bmp", "BM");
-  const std::filesystem::path file =
-      WriteScratchFile(folder, "case.tvx", "size 640,480\npage beside.bmp\nsheet 1\nline a\n");
-  const std::vector<std::string> found = Findings(file.string());
+  std::filesystem::create_directories(folder / "elsewhere");
+  WriteScratchFile(folder, "good.bmp", FourBitBitmapFile(4, 2, 0, {0xFFFFFF}));
+  WriteScratchFile(folder, "bad.bmp", "BM");
+  const std::filesystem::path good =
+      WriteScratchFile(folder, "good.tvx", "size 640,480\npage good.bmp\nsheet 1\nline a\n");
+  const std::filesystem::path bad =
+      WriteScratchFile(folder, "bad.tvx", "size 640,480\npage bad.bmp\nsheet 1\nline a\n");
+  const CurrentDirectory inElsewhere(folder / "elsewhere");
+  EXPECT_EQ(Findings(good.string()), std::vector<std::string>{});
+  const std::vector<std::string> found = Findings(bad.string());
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0], "2: error: cannot access bitmap file 'beside.bmp': No such file or "
-                      "directory (a relative path is taken from the current directory; the file "
-                      "is there beside the presentation, so run from '" +
-                          folder.string() + "')");
+  // The decoder's reason, not "No such file": the file beside was read.
+  EXPECT_EQ(found[0].rfind("2: error: cannot access bitmap file 'bad.bmp': ", 0), 0u) << found[0];
+  EXPECT_EQ(found[0].find("No such file"), std::string::npos) << found[0];
 }
 
 TEST(Check, FileThatCannotBeOpened) {

@@ -27,18 +27,23 @@ std::vector<std::filesystem::path> ExamplePresentations() {
 TEST(Examples, CheckIsSilentOnEveryExampleButTheFaultyOnes) {
   const std::vector<std::filesystem::path> files = ExamplePresentations();
   ASSERT_FALSE(files.empty());
-  // Page bitmaps are named relative to the examples, as the program finds
-  // them when started there.
-  const CurrentDirectory inExamples(files.front().parent_path());
-  for (const std::filesystem::path& file : files) {
-    const std::string name = file.filename().string();
-    const std::vector<Diagnostic> found = CheckPresentationFile(name);
-    if (name.find("faulty") != std::string::npos) {
-      EXPECT_GT(CountSeverity(found, Severity::kError), 0u) << name;
-    } else {
-      std::string printed;
-      for (const Diagnostic& d : found) printed += FormatDiagnostic(name, d) + "\n";
-      EXPECT_TRUE(found.empty()) << printed;
+  // Page bitmaps are named relative to the examples: they are found from
+  // the examples folder by the name alone, and from anywhere else by the
+  // presentation's path.
+  const std::filesystem::path examples = files.front().parent_path();
+  const std::filesystem::path elsewhere = ScratchFolder();
+  for (const bool fromExamples : {true, false}) {
+    const CurrentDirectory in(fromExamples ? examples : elsewhere);
+    for (const std::filesystem::path& file : files) {
+      const std::string name = fromExamples ? file.filename().string() : file.string();
+      const std::vector<Diagnostic> found = CheckPresentationFile(name);
+      if (name.find("faulty") != std::string::npos) {
+        EXPECT_GT(CountSeverity(found, Severity::kError), 0u) << name;
+      } else {
+        std::string printed;
+        for (const Diagnostic& d : found) printed += FormatDiagnostic(name, d) + "\n";
+        EXPECT_TRUE(found.empty()) << printed;
+      }
     }
   }
 }
