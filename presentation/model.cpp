@@ -81,6 +81,7 @@ void CompleteSheet(Presentation& target, Sheet& building) {
 
   // 4. Ready for the next sheet; the mode carries over.
   building.lines = nullptr;
+  building.notes.clear();
   building.number = 0;
   building.nextNumber = 0;
 }
