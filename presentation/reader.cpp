@@ -176,7 +176,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path) {
-  // 1. Open the file; if that fails, nothing changes.
+  // Open the file; if that fails, nothing changes.
   // Anything but a regular file (a directory, a device, a pipe) counts as a
   // file that cannot be opened.
   FileHandle file = OpenRegularFile(path).file;
@@ -185,16 +185,16 @@ int LoadPresentation(const char* path) {
     return 0;
   }
 
-  // 2. Clear the page size, the page background and the list of sheets.
+  // Clear the page size, the page background and the list of sheets.
   ResetPresentation();
 
-  // 3. Default style, nothing built yet, argument empty.
+  // Default style, nothing built yet, argument empty.
   Load load;
   load.path = path;
   EntryReader reader(file.get());
   Entry entry;
 
-  // 4. Carry out the entries until the file ends.
+  // Carry out the entries until the file ends.
   while (reader.Next(entry)) {
     const std::string_view keyword = AsText(entry.keyword);
     const int code = LookUpKeyword(keyword);
@@ -211,12 +211,12 @@ int LoadPresentation(const char* path) {
     return 0;
   }
 
-  // 5. Complete the last line and sheet, then link the sheets.
+  // Complete the last line and sheet, then link the sheets.
   CompleteLine(load.building, load.style);
   CompleteSheet(presentation, load.building);
   LinkSheets(presentation);
 
-  // 6. The file closes as it goes out of scope.
+  // The file closes as it goes out of scope.
   return 1;
 }
 
