@@ -1,18 +1,7 @@
 #include "fonts/face_list.h"
 
 #include "fonts/fonts.h"
-
-namespace {
-
-constexpr char FoldAsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool EqualIgnoringAsciiCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (FoldAsciiUpper(*a) != FoldAsciiUpper(*b)) return false;
-  return *a == *b;
-}
-
-}  // namespace
+#include "platform/ascii.h"
 
 std::optional<int> FaceIndexOf(const char* faceName) {
   if (faceName == nullptr) return std::nullopt;

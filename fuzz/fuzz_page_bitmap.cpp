@@ -1,6 +1,6 @@
 // Fuzzes the page bitmap decoder on raw bytes; every file it accepts must
 // also make a bitmap of the same size in a memory presentation space, since
-// the loader hands the blocks on unchecked.
+// the loader hands the decoded image on to the layer.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -34,22 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::span<const std::uint8_t> bytes(data, size);
   const auto decoded = DecodePageBitmap(bytes, size);
-  const auto* blocks = std::get_if<PageBitmapBlocks>(&decoded);
-  if (blocks == nullptr) return 0;
+  const auto* image = std::get_if<BitmapImage>(&decoded);
+  if (image == nullptr) return 0;
 
-  const std::uint64_t pels = std::uint64_t{blocks->cx} * blocks->cy;
+  const std::uint64_t pels = std::uint64_t{image->width} * image->height;
   if (pels > kMaxPelsPerInput || pelsMade + pels > kPelBudget || bitmapsMade == kMaxBitmaps)
     return 0;
   pelsMade += pels;
   ++bitmapsMade;
 
-  const auto* header = reinterpret_cast<const BITMAPINFOHEADER2*>(blocks->header.data());
-  const auto* info = reinterpret_cast<const BITMAPINFO2*>(blocks->header.data());
-  const HBITMAP bitmap = GpiCreateBitmap(ps, header, CBM_INIT, blocks->pels.data(), info);
+  const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, *image);
   if (bitmap == 0) std::abort();  // the decoder took a file the layer refuses
   GpiSetBitmap(ps, bitmap);
   SIZEL made{};
-  if (!GpiQueryBitmapSize(ps, &made) || made.cx != blocks->cx || made.cy != blocks->cy)
+  if (!GpiQueryBitmapSize(ps, &made) || made.cx != LONG(image->width) ||
+      made.cy != LONG(image->height))
     std::abort();
   return 0;
 }

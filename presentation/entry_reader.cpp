@@ -3,15 +3,13 @@
 
 #include <cerrno>
 
+#include "platform/ascii.h"
+
 namespace {
 
 constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
 constexpr int kCtrlZ = 0x1A;
-
-constexpr bool IsWhite(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 }  // namespace
 
@@ -65,19 +63,19 @@ void EntryReader::Unget(int c) { pushed_ = c; }
 bool EntryReader::Next(Entry& entry) {
   // 1. Skip white space, across line ends.
   int c = Get();
-  while (IsWhite(c)) c = Get();
+  while (IsAsciiWhiteSpace(c)) c = Get();
   if (c == EOF) return false;
 
   // 2. The keyword: up to the first white space or the end of the file.
   entry.keyword.clear();
   entry.keywordLine = line_;
-  while (c != EOF && !IsWhite(c)) {
+  while (c != EOF && !IsAsciiWhiteSpace(c)) {
     entry.keyword.push_back(static_cast<char>(c));
     c = Get();
   }
 
   // 3. Skip white space, again across line ends.
-  while (IsWhite(c)) c = Get();
+  while (IsAsciiWhiteSpace(c)) c = Get();
 
   // 4. The argument: up to the line feed or the end of the file. When the
   // file ends first, the argument of the entry before stays in force.
@@ -97,7 +95,7 @@ bool EntryReader::Next(Entry& entry) {
   const bool whole = !failed_;
 
   // 5. Skip white space after the entry.
-  while (IsWhite(c)) c = Get();
+  while (IsAsciiWhiteSpace(c)) c = Get();
   if (c != EOF) Unget(c);
 
   return whole;

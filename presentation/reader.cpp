@@ -2,10 +2,6 @@
 // file order and links the sheets.
 #include "presentation/reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -13,10 +9,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/pm.h"
+#include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "render/canvas/canvas.h"
+#include "render/canvas/messages.h"
 #include "render/canvas/page_background.h"
 
 namespace {
@@ -68,29 +67,6 @@ constexpr std::array<LetterBit, 2> kFxLetters = {{
     {'d', kFxDepth},
 }};
 
-constexpr char kMessageTitle[] = "Tavolux!";
-
-// Only the letters A to Z are folded; no locale takes part.
-constexpr char FoldCase(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-constexpr std::uint16_t UpperCase(std::uint16_t c) {
-  return c >= 'a' && c <= 'z' ? static_cast<std::uint16_t>(c - 'a' + 'A') : c;
-}
-
-constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  }
-  return true;
-}
-
-constexpr bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // A keyword or argument as a text of the records: like every text, it ends
 // at its first zero character, and what follows that is not part of it.
 std::string_view AsText(const std::string& characters) {
@@ -106,7 +82,7 @@ std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
   std::uint16_t bits = 0;
   for (char c : argument) {
     for (const LetterBit& entry : letters) {
-      if (FoldCase(c) == entry.letter) bits |= entry.bit;
+      if (AsciiLower(c) == entry.letter) bits |= entry.bit;
     }
   }
   return bits;
@@ -115,7 +91,7 @@ std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
 // Reads a number from position on: white space, an optional sign, decimal
 // digits. Without a digit there is no number. The value wraps at 32 bits.
 std::optional<std::int32_t> ReadNumber(std::string_view text, std::size_t& position) {
-  while (position < text.size() && IsWhite(text[position])) ++position;
+  while (position < text.size() && IsAsciiWhiteSpace(text[position])) ++position;
   bool negative = false;
   if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
     negative = text[position] == '-';
@@ -134,36 +110,6 @@ std::optional<std::int32_t> ReadNumber(std::string_view text, std::size_t& posit
 
 std::int16_t LowSixteenBits(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
-}
-
-void ShowFailure(const std::string& text) {
-  WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), kMessageTitle, 0,
-                MB_ENTER | MB_ICONEXCLAMATION);
-}
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a regular file for reading. Anything else (a directory, a device, a
-// pipe) counts as a file that cannot be opened; the descriptor is opened
-// without blocking so that a pipe with no writer cannot hang the reader.
-FileHandle OpenPresentationFile(const char* path) {
-  if (path == nullptr || *path == '\0') return nullptr;
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) {
-    ::close(fd);
-    return nullptr;
-  }
-  return FileHandle(file);
 }
 
 // The reader's working state during one load.
@@ -191,7 +137,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       load.building.number = LowSixteenBits(ParseNumber(argument));
       break;
     case kMode:
-      load.building.mode = UpperCase(FirstCharacter(argument));
+      load.building.mode = AsciiUpper(FirstCharacter(argument));
       break;
     case kNext:
       load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
@@ -219,6 +165,8 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       load.style.fxBits = ParseFxBits(argument);
       break;
     case kSub:
+      load.building.notes.emplace_back(argument);
+      break;
     case kBitmap:
     default:
       break;
@@ -229,9 +177,11 @@ void CarryOut(int code, std::string_view argument, Load& load) {
 
 int LoadPresentation(const char* path) {
   // 1. Open the file; if that fails, nothing changes.
-  FileHandle file = OpenPresentationFile(path);
+  // Anything but a regular file (a directory, a device, a pipe) counts as a
+  // file that cannot be opened.
+  FileHandle file = OpenRegularFile(path).file;
   if (!file) {
-    ShowFailure("Presentation file '" + std::string(path ? path : "") + "' not found");
+    ShowFailureMessage(PresentationNotFoundText(path ? path : ""));
     return 0;
   }
 
@@ -249,7 +199,7 @@ int LoadPresentation(const char* path) {
     const std::string_view keyword = AsText(entry.keyword);
     const int code = LookUpKeyword(keyword);
     if (code == kUnknownKeyword) {
-      ShowFailure("Fout in presentatie bestand. (" + std::string(keyword) + ")");
+      ShowFailureMessage(PresentationFaultText(keyword));
       return 0;
     }
     CarryOut(code, AsText(entry.argument), load);
@@ -257,8 +207,7 @@ int LoadPresentation(const char* path) {
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
   if (reader.Failed()) {
-    ShowFailure("Fout in presentatie bestand. (" +
-                std::string(std::strerror(reader.ErrorNumber())) + ")");
+    ShowFailureMessage(PresentationFaultText(std::strerror(reader.ErrorNumber())));
     return 0;
   }
 
@@ -273,7 +222,7 @@ int LoadPresentation(const char* path) {
 
 int LookUpKeyword(std::string_view word) {
   for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    if (EqualIgnoringCase(word, kKeywords[code])) return static_cast<int>(code);
+    if (EqualIgnoringAsciiCase(word, kKeywords[code])) return static_cast<int>(code);
   }
   return kUnknownKeyword;
 }
@@ -305,7 +254,7 @@ std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argum
 
 std::int32_t LookUpColour(std::string_view argument) {
   for (const ColourName& colour : kColours) {
-    if (EqualIgnoringCase(argument, colour.name)) return colour.index;
+    if (EqualIgnoringAsciiCase(argument, colour.name)) return colour.index;
   }
   return CLR_BLACK;
 }

@@ -4,6 +4,7 @@
 
 #include "render/canvas/canvas.h"
 #include "resources/ids.h"
+#include "resources/program_resources.h"
 #include "shell/command_line.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
@@ -42,6 +43,7 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
     WinTerminate(anchorBlock);
     return 2;
   }
+  WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);
   CreateCanvas();
   WinRegisterClass(anchorBlock, kProgramName, MainWindowProc, 0, 0);

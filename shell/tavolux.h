@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "render/canvas/messages.h"
 
 struct Sheet;
 struct StartOptions;
 
-inline constexpr const char* kProgramName = "Tavolux!";
+inline constexpr const char* kProgramName = kProgramCaption;
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
 
 // Program-wide values of the shell.

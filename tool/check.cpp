@@ -9,19 +9,17 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/ascii.h"
+#include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "render/canvas/messages.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
-#include "tool/regular_file.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
-
-// The beginnings of the reader's and the page loader's messages.
-constexpr std::string_view kUnknownKeywordPrefix = "Fout in presentatie bestand. (";
-constexpr std::string_view kBitmapMessagePrefix = "Cannot access bitmap file '";
 
 // A sheet as the reader builds and stores it, as far as the checks need it,
 // with the lines of the entries that set its number and next number.
@@ -64,10 +62,7 @@ std::string StyleValue(int code, const std::string& argument) {
     case kFx: return std::to_string(ParseFxBits(argument));
     case kFont: {
       // Face names are matched ignoring the case of A to Z.
-      std::string folded = argument;
-      for (char& c : folded)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      return folded;
+      return AsciiUpperCopy(argument);
     }
     default: return argument;
   }
@@ -130,10 +125,6 @@ class Walk {
   std::size_t nextBitmapMessage_ = 0;
 };
 
-bool IsBitmapMessage(const std::string& message) {
-  return message.rfind(kBitmapMessagePrefix, 0) == 0;
-}
-
 void Walk::CheckLayout(const Entry& entry, bool first) {
   if (!entry.argumentRead) {
     Warn(entry.keywordLine,
@@ -157,10 +148,10 @@ void Walk::CheckPage(const Entry& entry) {
   // come in file order, so the next bitmap message is this entry's or a
   // later one's.
   while (nextBitmapMessage_ < outcome_.messages.size() &&
-         !IsBitmapMessage(outcome_.messages[nextBitmapMessage_]))
+         !IsBitmapInaccessibleText(outcome_.messages[nextBitmapMessage_]))
     ++nextBitmapMessage_;
   if (nextBitmapMessage_ >= outcome_.messages.size() ||
-      outcome_.messages[nextBitmapMessage_] != BitmapMessage(entry.argument))
+      outcome_.messages[nextBitmapMessage_] != BitmapInaccessibleText(entry.argument))
     return;
   ++nextBitmapMessage_;
   const std::string reason = DescribeBitmapProblem(entry.argument, path_);
@@ -202,7 +193,7 @@ void Walk::CheckSheet(const Entry& entry, const std::vector<Entry>& entries, std
 void Walk::CheckUnknown(const Entry& entry) {
   const bool reported = std::any_of(
       outcome_.messages.begin(), outcome_.messages.end(),
-      [](const std::string& message) { return message.rfind(kUnknownKeywordPrefix, 0) == 0; });
+      [](const std::string& message) { return IsPresentationFaultText(message); });
   std::string text = Quote(entry.keyword) + " is no keyword";
   if (entry.keyword.size() > kMaxKeywordLength)
     text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
@@ -417,7 +408,7 @@ std::vector<Diagnostic> Walk::Run(std::FILE* file) {
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
   const LoadOutcome outcome = LoadForTool(path);
   const bool notFound = outcome.result == 0 && !outcome.messages.empty() &&
-                        outcome.messages.front() == NotFoundMessage(path);
+                        outcome.messages.front() == PresentationNotFoundText(path);
   // Opened as the reader opens it, so a pipe or device cannot block the walk.
   OpenedFile opened = OpenRegularFile(path);
   if (notFound || !opened.file) {

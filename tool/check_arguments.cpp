@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "fonts/fonts.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "presentation/reader.h"
 #include "render/canvas/canvas.h"
@@ -13,12 +14,8 @@
 
 namespace {
 
-constexpr bool IsWhite(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
 struct LetterMeaning {
   char letter;  // upper case; the lower case letter means the same
@@ -51,7 +48,7 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
   std::vector<std::string> setBy;
   std::string meaningless;
   for (const char c : argument) {
-    const char upper = UpperAscii(c);
+    const char upper = AsciiUpper(c);
     const auto hit = std::find_if(table.begin(), table.end(),
                                   [upper](const LetterMeaning& m) { return m.letter == upper; });
     if (hit != table.end()) {
@@ -96,13 +93,13 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
 bool EqualsFoldingAsciiLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
 NumberScan ScanNumber(std::string_view text, std::size_t from) {
   NumberScan scan;
   std::size_t at = std::min(from, text.size());
-  while (at < text.size() && IsWhite(text[at])) ++at;
+  while (at < text.size() && IsAsciiWhiteSpace(text[at])) ++at;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
     scan.negative = text[at] == '-';
     ++at;
@@ -190,7 +187,7 @@ std::vector<std::string> CheckColourArgument(std::string_view argument) {
   if (LookUpColour(argument) != CLR_BLACK || EqualsFoldingAsciiLetters(argument, "black"))
     return {};
   std::string_view trimmed = argument;
-  while (!trimmed.empty() && IsWhite(trimmed.back())) trimmed.remove_suffix(1);
+  while (!trimmed.empty() && IsAsciiWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
   const std::string head = "colour " + Quote(argument);
   if (trimmed.size() != argument.size() &&
       (LookUpColour(trimmed) != CLR_BLACK || EqualsFoldingAsciiLetters(trimmed, "black")))
@@ -205,7 +202,7 @@ std::vector<std::string> CheckFaceArgument(std::string_view face) {
   });
   if (!known) {
     std::string_view trimmed = face;
-    while (!trimmed.empty() && IsWhite(trimmed.back())) trimmed.remove_suffix(1);
+    while (!trimmed.empty() && IsAsciiWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
     const bool blanks =
         trimmed.size() != face.size() &&
         std::any_of(kFaceNames.begin(), kFaceNames.end(), [trimmed](const char* name) {
@@ -236,7 +233,7 @@ std::vector<std::string> CheckAlignArgument(std::string_view argument) {
   const char letter = argument.front();
   if (letter == 'C' || letter == 'L' || letter == 'R') return {};
   const std::string keep = "; the line keeps the place of the line before";
-  const char upper = UpperAscii(letter);
+  const char upper = AsciiUpper(letter);
   if (upper == 'C' || upper == 'L' || upper == 'R')
     return {"align " + Quote(argument) + " starts with a lower-case " + Quote(argument.substr(0, 1)) +
             ": only the capitals C, L and R align" + keep};

@@ -4,6 +4,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/ascii.h"
+
 namespace pm {
 namespace {
 
@@ -17,13 +19,6 @@ bool ParseNumber(std::string_view field, int& value) {
   const char* end = field.data() + field.size();
   const auto [stop, error] = std::from_chars(field.data(), end, value);
   return error == std::errc{} && stop == end && value >= 0 && value <= kLargestNumber;
-}
-
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lowered;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -50,20 +45,20 @@ std::optional<XlfdName> ParseXlfd(std::string_view name) {
   if (count != kXlfdFields) return std::nullopt;
 
   XlfdName parsed;
-  parsed.foundry = Lowered(fields[0]);
-  parsed.family = Lowered(fields[1]);
-  parsed.weight = Lowered(fields[2]);
-  parsed.slant = Lowered(fields[3]);
-  parsed.setWidth = Lowered(fields[4]);
-  parsed.addStyle = Lowered(fields[5]);
+  parsed.foundry = AsciiLowerCopy(fields[0]);
+  parsed.family = AsciiLowerCopy(fields[1]);
+  parsed.weight = AsciiLowerCopy(fields[2]);
+  parsed.slant = AsciiLowerCopy(fields[3]);
+  parsed.setWidth = AsciiLowerCopy(fields[4]);
+  parsed.addStyle = AsciiLowerCopy(fields[5]);
   if (!ParseNumber(fields[6], parsed.pixelSize) || !ParseNumber(fields[7], parsed.pointSize) ||
       !ParseNumber(fields[8], parsed.resolutionX) || !ParseNumber(fields[9], parsed.resolutionY) ||
       !ParseNumber(fields[11], parsed.averageWidth))
     return std::nullopt;
   if (fields[10].size() != 1) return std::nullopt;
-  parsed.spacing = Lowered(fields[10])[0];
-  parsed.charsetRegistry = Lowered(fields[12]);
-  parsed.charsetEncoding = Lowered(fields[13]);
+  parsed.spacing = AsciiLowerCopy(fields[10])[0];
+  parsed.charsetRegistry = AsciiLowerCopy(fields[12]);
+  parsed.charsetEncoding = AsciiLowerCopy(fields[13]);
   return parsed;
 }
 

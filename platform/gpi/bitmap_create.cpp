@@ -1,5 +1,6 @@
-// GpiCreateBitmap: a bitmap of 1, 4, 8 or 24 bits per pel, blank or with
-// its pels and colour table taken from the blocks of a bitmap file.
+// GpiCreateBitmap and GpiCreateBitmapFromImage: a bitmap of 1, 4, 8 or 24
+// bits per pel, blank, with its pels and colour table taken from the
+// caller's header and buffers, or made from a decoder's checked image.
 //
 // Headers come in two forms, told apart by cbFix: the 12-byte form with
 // 16-bit width and height and 3-byte colour entries, and the longer forms
@@ -8,6 +9,7 @@
 // reaches that far. Only the first cbFix bytes of a header are read.
 #include <cstring>
 #include <optional>
+#include <span>
 
 #include "platform/gpi/internal.h"
 
@@ -55,13 +57,7 @@ std::optional<Description> ReadDescription(const void* header) {
 }
 
 bool Acceptable(const Description& d) {
-  const bool depthKnown = d.bitCount == 1 || d.bitCount == 4 || d.bitCount == 8 || d.bitCount == 24;
-  if (!depthKnown || d.planes != 1 || d.compression != 0) return false;
-  if (d.width == 0 || d.height == 0) return false;
-  if (d.width > static_cast<std::uint32_t>(kMaxBitmapSide) ||
-      d.height > static_cast<std::uint32_t>(kMaxBitmapSide))
-    return false;
-  return std::int64_t{d.width} * std::int64_t{d.height} <= kMaxBitmapPels;
+  return d.planes == 1 && d.compression == 0 && BitmapShapeFits(d.width, d.height, d.bitCount);
 }
 
 std::size_t PaletteSize(std::uint16_t bitCount) {
@@ -81,12 +77,11 @@ std::vector<std::uint32_t> DefaultPalette(std::uint16_t bitCount) {
   return palette;
 }
 
-// The colour table that follows info's header. Entries the table does not
-// hold stay black, so every pel value names a palette entry.
+// The colour table that follows info's header.
 std::vector<std::uint32_t> PaletteOf(const BITMAPINFO2* info, const Description& d) {
-  std::vector<std::uint32_t> palette(PaletteSize(d.bitCount), 0x000000);
-  std::size_t entries = palette.size();
+  std::size_t entries = PaletteSize(d.bitCount);
   if (d.coloursUsed != 0 && d.coloursUsed < entries) entries = d.coloursUsed;
+  std::vector<std::uint32_t> palette(entries);
   const std::size_t entrySize = d.cbFix == kShortForm ? 3 : 4;
   const BYTE* table = reinterpret_cast<const BYTE*>(info) + d.cbFix;
   for (std::size_t i = 0; i < entries; ++i) {
@@ -96,14 +91,14 @@ std::vector<std::uint32_t> PaletteOf(const BITMAPINFO2* info, const Description&
   return palette;
 }
 
-// Rows from the bottom up, each padded to a multiple of 4 bytes; 1 and 4
-// bit pels are packed with the leftmost pel in the highest bits, 24-bit
-// pels are blue, green, red.
-void DecodePels(Bitmap& bitmap, const BYTE* bits) {
+// Rows from the bottom up, each BitmapRowBytes long; 1 and 4 bit pels are
+// packed with the leftmost pel in the highest bits, 24-bit pels are blue,
+// green, red. rows holds every row.
+void DecodePels(Bitmap& bitmap, std::span<const BYTE> rows) {
   const std::size_t width = static_cast<std::size_t>(bitmap.width);
-  const std::size_t stride = (width * bitmap.bitCount + 31) / 32 * 4;
+  const std::size_t stride = BitmapRowBytes(width, bitmap.bitCount);
   for (std::size_t y = 0; y < static_cast<std::size_t>(bitmap.height); ++y) {
-    const BYTE* row = bits + y * stride;
+    const BYTE* row = rows.data() + y * stride;
     switch (bitmap.bitCount) {
       case 1: {
         std::uint8_t* out = bitmap.indices.data() + y * width;
@@ -129,6 +124,29 @@ void DecodePels(Bitmap& bitmap, const BYTE* bits) {
       }
     }
   }
+}
+
+// A bitmap of a shape that fits, with palette (ignored at 24 bits; padded
+// with black to the full table of the depth) and, when rows is not empty,
+// its pels.
+HBITMAP MakeBitmap(std::uint32_t width, std::uint32_t height, std::uint16_t bitCount,
+                   std::vector<std::uint32_t> palette, std::span<const BYTE> rows) {
+  Bitmap bitmap;
+  bitmap.width = static_cast<std::int32_t>(width);
+  bitmap.height = static_cast<std::int32_t>(height);
+  bitmap.bitCount = bitCount;
+  const std::size_t pels = std::size_t{width} * height;
+  if (bitmap.Indexed()) {
+    // Entries the table does not hold stay black, so every pel value names
+    // a palette entry.
+    palette.resize(PaletteSize(bitCount), 0x000000);
+    bitmap.palette = std::move(palette);
+    bitmap.indices.assign(pels, 0);
+  } else {
+    bitmap.rgb.assign(pels, 0);
+  }
+  if (!rows.empty()) DecodePels(bitmap, rows);
+  return AddBitmap(std::move(bitmap));
 }
 
 bool SameShape(const Description& a, const Description& b) {
@@ -160,18 +178,18 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
       if (!table || !pm::SameShape(*d, *table)) return 0;
     }
   }
+  std::vector<std::uint32_t> palette =
+      table ? pm::PaletteOf(info, *table) : pm::DefaultPalette(d->bitCount);
+  std::span<const BYTE> rows;
+  if (init)
+    rows = {bits, static_cast<std::size_t>(BitmapRowBytes(d->width, d->bitCount) * d->height)};
+  return pm::MakeBitmap(d->width, d->height, d->bitCount, std::move(palette), rows);
+}
 
-  pm::Bitmap bitmap;
-  bitmap.width = static_cast<std::int32_t>(d->width);
-  bitmap.height = static_cast<std::int32_t>(d->height);
-  bitmap.bitCount = d->bitCount;
-  const std::size_t pels = static_cast<std::size_t>(d->width) * d->height;
-  if (bitmap.Indexed()) {
-    bitmap.palette = table ? pm::PaletteOf(info, *table) : pm::DefaultPalette(d->bitCount);
-    bitmap.indices.assign(pels, 0);
-  } else {
-    bitmap.rgb.assign(pels, 0);
-  }
-  if (init) pm::DecodePels(bitmap, bits);
-  return pm::AddBitmap(std::move(bitmap));
+HBITMAP GpiCreateBitmapFromImage(HPS hps, const BitmapImage& image) {
+  if (!pm::LookUpPS(hps) || !BitmapShapeFits(image.width, image.height, image.bitCount))
+    return 0;
+  if (image.rows.size() != BitmapRowBytes(image.width, image.bitCount) * image.height) return 0;
+  if (image.palette.size() > pm::PaletteSize(image.bitCount)) return 0;
+  return pm::MakeBitmap(image.width, image.height, image.bitCount, image.palette, image.rows);
 }

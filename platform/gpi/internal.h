@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/bitmap_image.h"
 #include "platform/pm.h"
 
 namespace pm {
@@ -27,6 +28,10 @@ struct Bitmap {
   // the version is unchanged, so code that writes into `indices` or `rgb`
   // directly (not through PutPel or FillSpan) must call Touch() afterwards.
   std::uint64_t version = 0;
+  // Set on a window's paint bitmap: it keeps indices into its palette while
+  // only palette colours are drawn, and becomes 24-bit (keeping its pels)
+  // when a copy brings a colour the palette lacks, so nothing is rounded.
+  bool widensForColours = false;
 
   bool Indexed() const { return bitCount <= 8; }
   void Touch() { ++version; }
@@ -78,6 +83,9 @@ std::uint8_t NearestIndex(const std::vector<std::uint32_t>& palette, std::uint32
 // index for indexed bitmaps, 0x00RRGGBB at 24 bits.
 std::uint32_t PelValueFor(const Bitmap& bitmap, LONG colour);
 
+// Turns an indexed bitmap into a 24-bit one showing the same colours.
+void WidenToRGB(Bitmap& bitmap);
+
 // Stores a pel value; pels outside the bitmap are left alone.
 inline void PutPel(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::uint32_t value) {
   if (x < 0 || y < 0 || x >= bitmap.width || y >= bitmap.height) return;
@@ -94,10 +102,10 @@ inline void PutPel(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::uint32_t
 void FillSpan(Bitmap& bitmap, std::int32_t y, std::int32_t x0, std::int32_t x1,
               std::uint32_t value);
 
-// Largest bitmap the layer creates: at most kMaxBitmapSide pels per side
-// and kMaxBitmapPels pels in all.
-inline constexpr std::int32_t kMaxBitmapSide = 32768;
-inline constexpr std::int64_t kMaxBitmapPels = std::int64_t{64} * 1024 * 1024;
+// The layer's bitmap bounds (platform/bitmap_image.h) in the signed types
+// of the layer's arithmetic.
+inline constexpr std::int32_t kMaxBitmapSide = static_cast<std::int32_t>(::kMaxBitmapSide);
+inline constexpr std::int64_t kMaxBitmapPels = static_cast<std::int64_t>(::kMaxBitmapPels);
 
 // The pels of a 24-bit bitmap mapped onto an indexed palette, kept by the
 // bitmap table beside each bitmap so that repeated copies of the same

@@ -105,6 +105,7 @@ void StretchCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
       MapAxis(Ordered(points[0].y, points[1].y), targetPS.origin.y, target.height,
               Ordered(points[2].y, points[3].y), sourcePS.origin.y, source.height);
   if (columns.source.empty() || rows.source.empty()) return;
+  WidenForSource(target, source);
 
   if (source.Indexed() && target.Indexed()) {
     const auto table = ValueTable<std::uint8_t>(target, source);

@@ -12,6 +12,10 @@ void StretchCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
                  const PresentationSpace& sourcePS, MappedPlane& sourcePlane,
                  const POINTL* points);
 
+// Widens a window's paint bitmap to 24 bits when the source holds colours
+// its palette lacks, so a copy from there rounds nothing.
+void WidenForSource(Bitmap& target, const Bitmap& source);
+
 // The 24-bit source's pels as indices into palette (cached in plane).
 const std::vector<std::uint8_t>& MappedIndices(const Bitmap& source, MappedPlane& plane,
                                                const std::vector<std::uint32_t>& palette);

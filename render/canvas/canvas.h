@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/pm.h"
 
@@ -14,12 +15,24 @@ struct SheetCanvasRecord {
   HPS ps = 0;
 };
 
+// The file a page bitmap was read from, as it was then.
+struct PageBitmapSource {
+  std::string path;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+
+  bool operator==(const PageBitmapSource&) const = default;
+};
+
 struct PageBackgroundRecord {
   HDC dc = 0;
   HPS ps = 0;
   std::int32_t loaded = 0;
   std::int32_t maxX = 0;
   std::int32_t maxY = 0;
+  // Where the bitmap in ps came from: while loaded, a page entry naming the
+  // same unchanged file takes that bitmap again without reading the file.
+  PageBitmapSource source;
 };
 
 extern SheetCanvasRecord SheetCanvas;

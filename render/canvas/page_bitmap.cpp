@@ -1,6 +1,6 @@
-// The page bitmap decoder: takes the file's bytes apart into the header
-// block and the pel block, and refuses every file whose fields do not fit
-// together or do not fit the bytes.
+// The page bitmap decoder: finds the parts of a bitmap file from its
+// headers, refuses every file whose fields do not fit together, the layer's
+// bounds or the bytes, and takes out the colour table and the pel rows.
 #include "render/canvas/page_bitmap.h"
 
 #include <algorithm>
@@ -25,6 +25,7 @@ constexpr std::size_t kShortBitCountAt = 24;
 // The longer info header: cbFix 16 to 64; fields past cbFix count as 0.
 constexpr std::uint32_t kLongInfoMinimum = 16;
 constexpr std::uint32_t kLongInfoMaximum = 64;
+static_assert(kFileHeaderLength + kLongInfoMaximum == kPageBitmapHeadBytes);
 constexpr std::size_t kLongCxAt = 18;
 constexpr std::size_t kLongCyAt = 22;
 constexpr std::size_t kLongPlanesAt = 26;
@@ -81,7 +82,7 @@ InfoFields ReadInfo(std::span<const std::uint8_t> bytes, std::uint32_t cbFix) {
     info.compression |= static_cast<std::uint32_t>(bytes[kCbFixAt + at])
                         << 8 * (at - kCompressionOffset);
   // cclrUsed counts only when cbFix covers all of it; otherwise the table
-  // is full, which is also what the bitmap creation reads.
+  // is full.
   if (cbFix >= kColoursUsedOffset + 4)
     info.coloursUsed = Read32(bytes, kCbFixAt + kColoursUsedOffset);
   return info;
@@ -95,14 +96,14 @@ const Depth* FindDepth(std::uint16_t bitCount) {
 
 }  // namespace
 
-std::variant<PageBitmapBlocks, PageBitmapError> DecodePageBitmap(
-    std::span<const std::uint8_t> bytes, std::uint64_t fileLength) {
-  if (fileLength < kMinimumFileLength || bytes.size() < kMinimumFileLength)
+std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
+    std::span<const std::uint8_t> head, std::uint64_t fileLength) {
+  if (fileLength < kMinimumFileLength || head.size() < kMinimumFileLength)
     return Fail("file shorter than its headers");
 
-  const std::uint32_t cbSize = Read32(bytes, kCbSizeAt);
-  const std::uint32_t offBits = Read32(bytes, kOffBitsAt);
-  const std::uint32_t cbFix = Read32(bytes, kCbFixAt);
+  const std::uint32_t cbSize = Read32(head, kCbSizeAt);
+  const std::uint32_t offBits = Read32(head, kOffBitsAt);
+  const std::uint32_t cbFix = Read32(head, kCbFixAt);
 
   if (cbFix != kShortInfoLength && (cbFix < kLongInfoMinimum || cbFix > kLongInfoMaximum))
     return Fail("unknown info header length");
@@ -110,11 +111,11 @@ std::variant<PageBitmapBlocks, PageBitmapError> DecodePageBitmap(
   if (offBits < tableStart) return Fail("pel data starts inside the headers");
   if (cbSize <= offBits) return Fail("no pel data before the end given in the header");
   if (cbSize > fileLength) return Fail("file shorter than the length in its header");
-  if (cbSize > bytes.size()) return Fail("file truncated");
-  // From here on every byte below cbSize lies inside bytes, and the info
-  // header lies below offBits.
+  // The info header lies below offBits, so inside a file of this length;
+  // head holds it unless the caller gave fewer bytes than the file has.
+  if (tableStart > head.size()) return Fail("file truncated");
 
-  const InfoFields info = ReadInfo(bytes, cbFix);
+  const InfoFields info = ReadInfo(head, cbFix);
   if (info.planes != 1) return Fail("planes other than 1");
   const Depth* depth = FindDepth(info.bitCount);
   if (depth == nullptr) return Fail("unsupported bits per pel");
@@ -122,24 +123,57 @@ std::variant<PageBitmapBlocks, PageBitmapError> DecodePageBitmap(
   if (info.cx == 0 || info.cy == 0) return Fail("empty bitmap");
   // A negative height of the long form (rows from the top down) reads as
   // 2^31 or more here and fails the bound as well.
-  if (info.cx > kPageBitmapMaxSide || info.cy > kPageBitmapMaxSide ||
-      info.cx * info.cy > kPageBitmapMaxPels)
-    return Fail("bitmap too large");
+  if (!BitmapShapeFits(info.cx, info.cy, info.bitCount)) return Fail("bitmap too large");
 
   std::uint64_t colours = depth->colours;
   if (colours != 0 && info.coloursUsed != 0)
     colours = std::min<std::uint64_t>(colours, info.coloursUsed);
-  const std::uint64_t entryLength = cbFix == kShortInfoLength ? 3 : 4;
+  const std::uint32_t entryLength = cbFix == kShortInfoLength ? 3 : 4;
   if (tableStart + colours * entryLength > offBits)
     return Fail("colour table runs into the pel data");
 
-  const std::uint64_t rowLength = (info.cx * info.bitCount + 31) / 32 * 4;
-  if (rowLength * info.cy > std::uint64_t{cbSize} - offBits) return Fail("pel data too short");
+  const std::uint64_t rowsLength = BitmapRowBytes(info.cx, info.bitCount) * info.cy;
+  if (rowsLength > std::uint64_t{cbSize} - offBits) return Fail("pel data too short");
 
-  PageBitmapBlocks blocks;
-  blocks.header.assign(bytes.begin() + kFileHeaderLength, bytes.begin() + offBits);
-  blocks.pels.assign(bytes.begin() + offBits, bytes.begin() + cbSize);
-  blocks.cx = static_cast<std::uint16_t>(info.cx);
-  blocks.cy = static_cast<std::uint16_t>(info.cy);
-  return blocks;
+  PageBitmapLayout layout;
+  layout.width = static_cast<std::uint32_t>(info.cx);
+  layout.height = static_cast<std::uint32_t>(info.cy);
+  layout.bitCount = info.bitCount;
+  layout.tableAt = tableStart;
+  layout.colours = static_cast<std::uint32_t>(colours);
+  layout.entryLength = entryLength;
+  layout.rowsAt = offBits;
+  layout.rowsLength = rowsLength;
+  layout.cbSize = cbSize;
+  return layout;
+}
+
+BitmapImage AssemblePageBitmap(const PageBitmapLayout& layout, std::span<const std::uint8_t> table,
+                               std::vector<std::uint8_t> rows) {
+  BitmapImage image;
+  image.width = layout.width;
+  image.height = layout.height;
+  image.bitCount = layout.bitCount;
+  const std::size_t entries = std::min<std::size_t>(layout.colours, table.size() / layout.entryLength);
+  image.palette.resize(entries);
+  for (std::size_t i = 0; i < entries; ++i) {
+    const std::uint8_t* entry = table.data() + i * layout.entryLength;
+    image.palette[i] = std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0];
+  }
+  image.rows = std::move(rows);
+  return image;
+}
+
+std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
+                                                            std::uint64_t fileLength) {
+  const auto found =
+      ReadPageBitmapLayout(bytes.first(std::min(bytes.size(), kPageBitmapHeadBytes)), fileLength);
+  if (const auto* failure = std::get_if<PageBitmapError>(&found)) return *failure;
+  const PageBitmapLayout& layout = std::get<PageBitmapLayout>(found);
+  if (layout.cbSize > bytes.size()) return Fail("file truncated");
+  // Every byte below cbSize lies inside bytes, and the table and the rows lie
+  // below cbSize.
+  const auto rows = bytes.subspan(layout.rowsAt, layout.rowsLength);
+  return AssemblePageBitmap(layout, bytes.subspan(layout.tableAt, layout.TableLength()),
+                            std::vector<std::uint8_t>(rows.begin(), rows.end()));
 }

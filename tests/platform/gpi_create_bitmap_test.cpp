@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/bitmap_image.h"
+
 #include "tests/platform/gpi_test_util.h"
 
 namespace {
@@ -201,6 +203,58 @@ TEST(GpiCreateBitmap, InitialPelsNeedBitsAndAMatchingDescription) {
   EXPECT_EQ(GpiCreateBitmap(ps, h, CBM_INIT, pels.data(),
                             reinterpret_cast<const BITMAPINFO2*>(other.data())),
             0u);
+}
+
+// A decoder's checked image makes the same bitmap as the header and blocks
+// it came from.
+TEST(GpiCreateBitmapFromImage, MakesThePelsAndColoursOfTheImage) {
+  for (const DecodeCase& c : DecodeCases()) {
+    SCOPED_TRACE(c.name);
+    const HPS ps = gpitest::MakePS();
+    const BitmapImage image{static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height),
+                            c.bitCount, c.colours, c.pels};
+    const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, image);
+    ASSERT_NE(bitmap, 0u);
+    GpiSetBitmap(ps, bitmap);
+    for (std::int32_t y = 0; y < c.height; ++y)
+      for (std::int32_t x = 0; x < c.width; ++x) {
+        const std::uint32_t want = c.expected[static_cast<std::size_t>(y * c.width + x)];
+        EXPECT_EQ(Pel(ps, x, y), static_cast<LONG>(want)) << x << "," << y;
+        const std::uint32_t rgb = c.bitCount == 24 ? want : c.colours[want];
+        EXPECT_EQ(PelRGB(ps, x, y), static_cast<LONG>(rgb)) << x << "," << y;
+      }
+  }
+}
+
+// Pel values past a short colour table are black; an image whose rows or
+// table do not match its shape, or whose shape the layer does not make, is
+// refused.
+TEST(GpiCreateBitmapFromImage, ChecksTheImageAgainstItsShape) {
+  const HPS ps = gpitest::MakePS();
+  const BitmapImage shortTable{2, 1, 4, {0x123456}, {0x01, 0x00, 0x00, 0x00}};
+  const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, shortTable);
+  ASSERT_NE(bitmap, 0u);
+  GpiSetBitmap(ps, bitmap);
+  EXPECT_EQ(PelRGB(ps, 0, 0), 0x123456);
+  EXPECT_EQ(PelRGB(ps, 1, 0), 0x000000);
+
+  struct Case {
+    const char* name;
+    BitmapImage image;
+  };
+  const Case refused[] = {
+      {"a row short", {3, 2, 8, {}, std::vector<BYTE>(4)}},
+      {"a byte too many", {3, 2, 8, {}, std::vector<BYTE>(9)}},
+      {"a table longer than the depth has", {8, 1, 1, {0, 1, 2}, std::vector<BYTE>(4)}},
+      {"no pels", {0, 1, 8, {}, {}}},
+      {"a depth the layer has not", {1, 1, 16, {}, std::vector<BYTE>(4)}},
+      {"wider than the bound", {32769, 1, 1, {}, std::vector<BYTE>(4100)}},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GpiCreateBitmapFromImage(ps, c.image), 0u);
+  }
+  EXPECT_EQ(GpiCreateBitmapFromImage(0, shortTable), 0u);
 }
 
 }  // namespace

@@ -3,19 +3,24 @@
 // that such files change nothing.
 #include "render/canvas/page_background.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/pm.h"
 #include "presentation/reader.h"
 #include "render/canvas/canvas.h"
-#include "tests/render/bitmap_file_util.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -38,20 +43,18 @@ std::uint32_t Near(int index) {
   return out;
 }
 
-struct ShownMessage {
-  HWND parent, owner;
-  std::string text, caption;
-  ULONG windowId, style;
-};
-std::vector<ShownMessage> shownMessages;
-
-ULONG RecordMessage(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style) {
-  shownMessages.push_back(
-      {parent, owner, text ? text : "(null)", caption ? caption : "(null)", windowId, style});
-  return MBID_ENTER;
-}
-
 std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
+
+// The bytes this process has read from files so far (rchar of /proc/self/io),
+// or nothing where the kernel does not tell.
+std::optional<std::uint64_t> BytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  std::uint64_t value = 0;
+  while (io >> field >> value)
+    if (field == "rchar:") return value;
+  return std::nullopt;
+}
 
 // A picture whose pels differ along x and y, so flipped or shifted rows show.
 // colourOf turns a pel value into the canvas index it must become.
@@ -107,8 +110,6 @@ class PageBackgroundTest : public testing::Test {
   static void SetUpTestSuite() { CreateCanvas(); }
 
   void SetUp() override {
-    shownMessages.clear();
-    previousProvider_ = SetMessageBoxProvider(RecordMessage);
     PageBackground.loaded = 0;
     std::string pattern = (fs::temp_directory_path() / "tavolux-pagebg-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -116,7 +117,6 @@ class PageBackgroundTest : public testing::Test {
   }
 
   void TearDown() override {
-    SetMessageBoxProvider(previousProvider_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -170,9 +170,7 @@ class PageBackgroundTest : public testing::Test {
   }
 
   fs::path dir_;
-
- private:
-  MessageBoxProvider previousProvider_ = nullptr;
+  MessageRecorder recorder_;
 };
 
 TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
@@ -185,7 +183,7 @@ TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
     SCOPED_TRACE(testing::Message() << c.bitCount << " bits, cbFix " << c.cbFix);
     const Picture picture = MakePicture(37, 23, c.bitCount);
     LoadPageBackground(PageBackground.ps, Write("page.bmp", picture, {.cbFix = c.cbFix}).c_str());
-    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(recorder_.messages().empty());
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 36);
     EXPECT_EQ(PageBackground.maxY, 22);
@@ -215,7 +213,7 @@ TEST_F(PageBackgroundTest, ALaterPageEntryReplacesTheEarlierOne) {
   const Picture second = MakePicture(20, 10, 4);
   LoadPageBackground(PageBackground.ps, Write("first.bmp", first).c_str());
   LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str());
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(recorder_.messages().empty());
   EXPECT_EQ(PageBackground.maxX, 19);
   EXPECT_EQ(PageBackground.maxY, 9);
   ExpectDrawn(&second);
@@ -237,15 +235,15 @@ TEST_F(PageBackgroundTest, TheReplacedBitmapIsReleased) {
 TEST_F(PageBackgroundTest, AMissingFileIsReportedAndKeepsTheEarlierBitmap) {
   const std::string missing = (dir_ / "missing.bmp").string();
   LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(shownMessages.size(), 1u);
+  ASSERT_EQ(recorder_.messages().size(), 1u);
   EXPECT_EQ(PageBackground.loaded, 0);
   ExpectDrawn(nullptr);
 
   const Picture good = MakePicture(50, 40, 4);
   LoadPageBackground(PageBackground.ps, Write("good.bmp", good).c_str());
   LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(shownMessages.size(), 2u);
-  const ShownMessage& shown = shownMessages.back();
+  ASSERT_EQ(recorder_.messages().size(), 2u);
+  const ShownMessage& shown = recorder_.messages().back();
   EXPECT_EQ(shown.text, Expected(missing));
   EXPECT_EQ(shown.caption, "Tavolux!");
   EXPECT_EQ(shown.parent, HWND_DESKTOP);
@@ -270,10 +268,10 @@ TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
   };
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    shownMessages.clear();
+    recorder_.clear();
     LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].text, Expected(path));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
   }
 }
 
@@ -295,16 +293,16 @@ TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
   paths.push_back(good + "/inside");
 
   LoadPageBackground(PageBackground.ps, good.c_str());
-  ASSERT_TRUE(shownMessages.empty());
+  ASSERT_TRUE(recorder_.messages().empty());
   SIZEL before{};
   ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
 
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    shownMessages.clear();
+    recorder_.clear();
     LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].text, Expected(path));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 32);
     EXPECT_EQ(PageBackground.maxY, 16);
@@ -334,14 +332,125 @@ TEST_F(PageBackgroundTest, PageEntriesOfAPresentationFile) {
       Write("plain.tvx", std::vector<std::uint8_t>(plainText.begin(), plainText.end()));
 
   ASSERT_EQ(LoadPresentation(withPages.c_str()), 1);
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_EQ(shownMessages[0].text, Expected(missing));
+  ASSERT_EQ(recorder_.messages().size(), 1u);
+  EXPECT_EQ(recorder_.messages()[0].text, Expected(missing));
   EXPECT_EQ(PageBackground.loaded, 1);
   ExpectDrawn(&second);
 
   ASSERT_EQ(LoadPresentation(withoutPages.c_str()), 1);
-  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(recorder_.messages().size(), 1u);
   ExpectDrawn(nullptr);
+}
+
+// A file named again in the same load is taken from the bitmap it made
+// while it is unchanged: same path, same size, same modification time.
+TEST_F(PageBackgroundTest, AnUnchangedFileNamedAgainKeepsItsBitmap) {
+  struct Case {
+    const char* name;
+    bool keepTime;     // the rewritten file gets back its modification time
+    bool otherSize;    // the rewritten file has another size
+    bool newLoad;      // a new presentation starts between the two entries
+    bool keptBitmap;   // the first picture is still drawn
+  };
+  const Case cases[] = {
+      {"unchanged as far as size and time tell", true, false, false, true},
+      {"modified later", false, false, false, false},
+      {"another size", true, true, false, false},
+      {"a new load", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageBackground.loaded = 0;
+    const Picture first = Plain(40, 30, CLR_DARKGREEN);
+    const Picture second = c.otherSize ? Plain(41, 30, CLR_DARKRED) : Plain(40, 30, CLR_DARKRED);
+    const std::string path = Write("again.bmp", first);
+    struct stat written {};
+    ASSERT_EQ(::stat(path.c_str(), &written), 0);
+    LoadPageBackground(PageBackground.ps, path.c_str());
+
+    Write("again.bmp", second);
+    if (c.keepTime) {
+      const timespec times[2] = {written.st_atim, written.st_mtim};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    } else {
+      const timespec later[2] = {{written.st_mtim.tv_sec + 5, 0}, {written.st_mtim.tv_sec + 5, 0}};
+      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
+    }
+    if (c.newLoad) PageBackground.loaded = 0;
+    LoadPageBackground(PageBackground.ps, path.c_str());
+    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_EQ(PageBackground.loaded, 1);
+    ExpectDrawn(c.keptBitmap ? &first : &second);
+  }
+}
+
+// 100 page entries naming one file read it once: the load reads no more of
+// the bitmap than a load with one entry.
+TEST_F(PageBackgroundTest, ManyPageEntriesOfOneFileReadItOnce) {
+  const Picture picture = MakePicture(300, 200, 24);
+  const std::string bitmap = Write("one.bmp", picture);
+  const auto fileSize = static_cast<std::uint64_t>(fs::file_size(bitmap));
+  std::string once = "page " + bitmap + "\nsheet 1\nline One\n";
+  std::string often;
+  for (int i = 0; i < 100; ++i) often += "page " + bitmap + "\n";
+  often += "sheet 1\nline One\n";
+  const std::string oncePath = Write("once.tvx", std::vector<std::uint8_t>(once.begin(), once.end()));
+  const std::string oftenPath =
+      Write("often.tvx", std::vector<std::uint8_t>(often.begin(), often.end()));
+
+  const std::optional<std::uint64_t> start = BytesReadSoFar();
+  if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
+  ASSERT_EQ(LoadPresentation(oncePath.c_str()), 1);
+  const std::uint64_t afterOnce = BytesReadSoFar().value();
+  ASSERT_EQ(LoadPresentation(oftenPath.c_str()), 1);
+  const std::uint64_t afterOften = BytesReadSoFar().value();
+  EXPECT_TRUE(recorder_.messages().empty());
+  ExpectDrawn(&picture);
+
+  const std::uint64_t readOnce = afterOnce - *start;
+  const std::uint64_t readOften = afterOften - afterOnce;
+  EXPECT_GE(readOnce, fileSize);
+  EXPECT_LT(readOften, readOnce + often.size()) << "the bitmap was read more than once";
+}
+
+// A file whose header claims far more than the bitmap needs (a sparse file
+// of 4 GiB with cbSize 0xFFFFFFFF) is read only as far as the bitmap goes,
+// and a header beyond the layer's bounds is refused before anything past the
+// headers is read.
+TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
+  struct Case {
+    const char* name;
+    std::int32_t width;
+    bool loads;
+  };
+  const Case cases[] = {{"a small bitmap", 37, true}, {"wider than the layer takes", 40000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PageBackground.loaded = 0;
+    recorder_.clear();
+    const Picture picture = MakePicture(c.loads ? c.width : 2, 3, 4);
+    std::vector<std::uint8_t> bytes = bmpfile::Encode(picture.image, {.cbFix = 40});
+    bmpfile::Put32(bytes, bmpfile::kCbSizeAt, 0xFFFFFFFFu);
+    if (!c.loads) bmpfile::Put32(bytes, bmpfile::kLongCxAt, static_cast<std::uint32_t>(c.width));
+    const std::string path = Write("sparse.bmp", bytes);
+    if (::truncate(path.c_str(), std::int64_t{1} << 32) != 0)
+      GTEST_SKIP() << "no sparse file of 4 GiB here";
+
+    const std::optional<std::uint64_t> start = BytesReadSoFar();
+    if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
+    LoadPageBackground(PageBackground.ps, path.c_str());
+    const std::uint64_t read = BytesReadSoFar().value() - *start;
+    // The bytes written and the rest of a stream buffer or two, of 4 GiB.
+    EXPECT_LE(read, bytes.size() + 16 * 1024);
+    if (c.loads) {
+      EXPECT_TRUE(recorder_.messages().empty());
+      ExpectDrawn(&picture);
+    } else {
+      ASSERT_EQ(recorder_.messages().size(), 1u);
+      EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
+      EXPECT_EQ(PageBackground.loaded, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -11,11 +11,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 #include "render/canvas/canvas.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ constexpr SheetColour kRowColours[] = {
     {1, CLR_PINK}, {2, CLR_BROWN}, {3, CLR_DARKRED}, {4, CLR_DARKBLUE}};
 
 // The colour of the sheet the canvas shows; 0 for none, -1 for several.
-LONG ColourShown(const AppSession& app) {
+LONG ColourShown(const RunningProgram& app) {
   LONG shown = 0;
   for (const SheetColour& sheet : kRowColours)
     if (app.CountCanvasPels(sheet.colour) > 20) shown = shown ? -1 : sheet.colour;
@@ -63,7 +63,7 @@ void SaveByRename(const std::string& path, const std::string& contents) {
 
 // Lets the program run until done() holds or a few seconds have passed (file
 // changes come from the system, not from the test).
-bool RunUntil(AppSession& app, const std::function<bool()>& done, int milliseconds = 5000) {
+bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 5000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < milliseconds) {
@@ -74,7 +74,7 @@ bool RunUntil(AppSession& app, const std::function<bool()>& done, int millisecon
 }
 
 // Every client pel: black outside the page, the canvas pel it shows inside.
-bool ScreenShowsScaledPage(const AppSession& app, SIZEL page) {
+bool ScreenShowsScaledPage(const RunningProgram& app, SIZEL page) {
   const QImage screen = app.Screen();
   const PagePlacement at = PlacePage(page, {screen.width(), screen.height()});
   for (int y = 0; y < screen.height(); ++y)
@@ -96,7 +96,7 @@ bool ScreenShowsScaledPage(const AppSession& app, SIZEL page) {
   return true;
 }
 
-bool ScreenIsBlack(const AppSession& app) {
+bool ScreenIsBlack(const RunningProgram& app) {
   const QImage screen = app.Screen();
   for (int y = 0; y < screen.height(); ++y)
     for (int x = 0; x < screen.width(); ++x)
@@ -113,13 +113,13 @@ TEST(CommandLine, FileGivesWhatTheFileDialogGives) {
     int sheet = 0;
   };
   Seen fromDialog;
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     OnNextModal([&](QWidget* dialog) { ChooseFileInDialog(dialog, path); });
     app.ChooseMenuItem(64);
     fromDialog = {app.Title(), app.FrameSize(), app.Canvas(), app.CurrentSheetNumber()};
   });
   Seen fromCommandLine;
-  RunTavoluxWithArguments({path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({path}, [&](RunningProgram& app) {
     fromCommandLine = {app.Title(), app.FrameSize(), app.Canvas(), app.CurrentSheetNumber()};
     EXPECT_TRUE(app.ScreenShowsCanvas());
   });
@@ -138,7 +138,7 @@ TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
     message = MessageBoxText(box).toStdString();
     if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
   });
-  RunTavoluxWithArguments({missing}, [&](AppSession& app) {
+  RunTavoluxWithArguments({missing}, [&](RunningProgram& app) {
     EXPECT_EQ(app.Title(), "Tavolux!");
     EXPECT_EQ(app.CurrentSheetNumber(), -1);
     EXPECT_GT(app.CountCanvasPels(CLR_RED), 1000) << "the splash is gone";
@@ -165,7 +165,7 @@ TEST(CommandLine, TourFromAnotherFolderFindsItsPage) {
       messageShown = true;
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
-    RunTavoluxWithArguments({start.file}, [&](AppSession& app) {
+    RunTavoluxWithArguments({start.file}, [&](RunningProgram& app) {
       EXPECT_EQ(PageBackground.loaded, 1);
       EXPECT_EQ(app.CurrentSheetNumber(), 1);
     });
@@ -177,7 +177,7 @@ TEST(CommandLine, TourFromAnotherFolderFindsItsPage) {
 
 TEST(Presenting, FillsTheScreenWithThePageScaledOnBlack) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"--present", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
     QWidget* frame = FrameWidgetForTesting(app.frame());
     ASSERT_NE(frame, nullptr);
     const QRect screen = frame->screen()->geometry();
@@ -193,7 +193,7 @@ TEST(Presenting, FillsTheScreenWithThePageScaledOnBlack) {
 }
 
 TEST(Presenting, TheSplashShowsAsTheWholeCanvas) {
-  RunTavoluxWithArguments({"-p"}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"-p"}, [&](RunningProgram& app) {
     EXPECT_EQ(app.CurrentSheetNumber(), -1);
     EXPECT_TRUE(ScreenShowsScaledPage(app, {kCanvasWidth, kCanvasHeight}));
   });
@@ -240,7 +240,7 @@ TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
     SCOPED_TRACE(presenting ? "presenting" : "window");
     std::vector<std::string> arguments = {path};
     if (presenting) arguments.insert(arguments.begin(), "--present");
-    const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](AppSession& app) {
+    const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
       app.Click(Qt::LeftButton);
       app.Click(Qt::LeftButton);
       ASSERT_EQ(app.CurrentSheetNumber(), 3);
@@ -282,7 +282,7 @@ TEST(PresentingKeys, EscapeAndQEndTheProgramAsExitDoes) {
       SCOPED_TRACE(std::string(c.name) + (presenting ? " presenting" : " window"));
       std::vector<std::string> arguments = {path};
       if (presenting) arguments.insert(arguments.begin(), "--present");
-      const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](AppSession& app) {
+      const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
         app.PressKey(c.key, c.modifiers, QString::fromLatin1(c.text));
       });
       EXPECT_EQ(outcome.exitCode, 0);
@@ -296,7 +296,7 @@ TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
   const EndCase keys[] = {{"B", Qt::Key_B, Qt::ShiftModifier, "B"},
                           {"b", Qt::Key_B, Qt::NoModifier, "b"},
                           {"period", Qt::Key_Period, Qt::NoModifier, "."}};
-  RunTavoluxWithArguments({"--present", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
     for (const EndCase& on : keys)
       for (const EndCase& off : keys) {
         SCOPED_TRACE(std::string(on.name) + " then " + off.name);
@@ -312,7 +312,7 @@ TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
       }
   });
   // The plain window never blanks.
-  RunTavoluxWithArguments({path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({path}, [&](RunningProgram& app) {
     app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_TRUE(app.ScreenShowsCanvas());
     EXPECT_EQ(ColourShown(app), CLR_RED);
@@ -326,7 +326,7 @@ TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
     SaveByRename(path, kRow);
     std::vector<std::string> arguments = {path};
     if (presenting) arguments.insert(arguments.begin(), "-p");
-    RunTavoluxWithArguments(arguments, [&](AppSession& app) {
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
       app.Click(Qt::LeftButton);
       app.Click(Qt::LeftButton);
       SaveByRename(path, kRowChanged);
@@ -340,7 +340,7 @@ TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
 
 TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"-p", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
     app.Click(Qt::LeftButton);
     app.Click(Qt::LeftButton);
     app.Click(Qt::LeftButton);
@@ -359,7 +359,7 @@ TEST(PresentingKeys, OShowsTheFileDialogAsOpenDoes) {
     SCOPED_TRACE(presenting ? "presenting" : "window");
     std::vector<std::string> arguments = {path};
     if (presenting) arguments.insert(arguments.begin(), "--present");
-    RunTavoluxWithArguments(arguments, [&](AppSession& app) {
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
       app.Click(Qt::LeftButton);
       bool shown = false;
       OnNextModal([&](QWidget* dialog) {
@@ -377,7 +377,7 @@ TEST(PresentingKeys, OShowsTheFileDialogAsOpenDoes) {
 
 TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"--watch", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"--watch", path}, [&](RunningProgram& app) {
     app.Click(Qt::LeftButton);
     ASSERT_EQ(ColourShown(app), CLR_BLUE);
     SaveByRename(path, kRowChanged);
@@ -393,7 +393,7 @@ TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
 
 TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"-w", "-p", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
     std::string message;
     OnNextModal([&](QWidget* box) {
       message = MessageBoxText(box).toStdString();
@@ -414,7 +414,7 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
 
 TEST(Watch, WithoutTheOptionAChangeIsNotRead) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"--present", path}, [&](AppSession& app) {
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
     SaveByRename(path, kRowChanged);
     EXPECT_FALSE(RunUntil(app, [&] { return ColourShown(app) != CLR_RED; }, 1000));
   });

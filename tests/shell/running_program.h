@@ -13,7 +13,7 @@
 class QWidget;
 
 // The running program as a scenario sees it.
-class AppSession {
+class RunningProgram {
  public:
   HWND frame() const;
   HWND client() const;
@@ -66,12 +66,12 @@ struct RunOutcome {
 
 // Runs RunTavolux(); the scenario runs once inside its message loop, after
 // the main window exists and the first messages are handled.
-RunOutcome RunTavoluxWith(const std::function<void(AppSession&)>& scenario);
+RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario);
 
 // Runs the program from a command line (the arguments after its name),
 // as main does; what it writes on its error stream goes to errors.
 RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
-                                   const std::function<void(AppSession&)>& scenario,
+                                   const std::function<void(RunningProgram&)>& scenario,
                                    std::string* errors = nullptr);
 
 // A directory of its own for the files of one test, and a file written there.

@@ -18,9 +18,3 @@ void PrepareCanvas();
 // presentation (each file stands alone), and records the messages of the
 // load.
 LoadOutcome LoadForTool(const std::string& path);
-
-// The texts the reader and the page loader format, for matching recorded
-// messages to their causes.
-std::string NotFoundMessage(const std::string& path);
-std::string UnknownKeywordMessage(const std::string& keyword);
-std::string BitmapMessage(const std::string& path);

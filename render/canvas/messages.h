@@ -1,0 +1,24 @@
+// The program's caption and the three failure texts that loading can show,
+// formatted in one place for the reader, the page loader and the tool.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+inline constexpr char kProgramCaption[] = "Tavolux!";
+
+// The presentation file cannot be opened.
+std::string PresentationNotFoundText(std::string_view path);
+// A line starts with no keyword, or the file cannot be read to its end
+// (then the system's reason takes the word's place).
+std::string PresentationFaultText(std::string_view word);
+// The page bitmap cannot be opened or used.
+std::string BitmapInaccessibleText(std::string_view path);
+
+// Whether a text is one that PresentationFaultText or BitmapInaccessibleText
+// made.
+bool IsPresentationFaultText(std::string_view text);
+bool IsBitmapInaccessibleText(std::string_view text);
+
+// Shows a failure text in a message box of the desktop, with the caption.
+void ShowFailureMessage(const std::string& text);
