@@ -1,6 +1,7 @@
 // MainWindowProc, the window procedure of the main window's client: one case
 // per message, each handed to a small handler.
 #include "presentation/model.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
@@ -44,9 +45,6 @@ MRESULT OnMouseMove() {
   return TRUE;
 }
 
-// Open: the current sheet becomes the first sheet of whatever presentation
-// is loaded afterwards, and is shown. Refused while an earlier Open still
-// runs (its load may wait on a message box that leaves this window usable).
 MRESULT OnOpen(HWND hwnd) {
   OpenCommand(hwnd);
   return 0;
@@ -110,12 +108,18 @@ MRESULT OnFileChanged(HWND hwnd) {
 
 }  // namespace
 
+// Open: the current sheet becomes the first sheet of whatever presentation
+// is loaded afterwards, and is shown. Refused while an earlier Open still
+// runs (its load may wait on a message box that leaves this window usable).
+// Once the current sheet has moved, nothing refers to the records of earlier
+// presentations any more, and they are released.
 void OpenCommand(HWND client) {
   if (loadInProgress) return;
   loadInProgress = true;
   OpenPresentation(client);
   EndLoad(client);
   currentSheet = presentation.sheets;
+  ReleaseEarlierRecords();
   WinPostMsg(client, WM_USER, 0, 0);
 }
 

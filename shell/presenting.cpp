@@ -7,6 +7,7 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 
@@ -77,6 +78,7 @@ void ReadGivenFile(HWND client, const std::string& path) {
   ReadPresentation(path.c_str());
   EndLoad(client);
   currentSheet = presentation.sheets;
+  ReleaseEarlierRecords();
   WinPostMsg(client, WM_USER, 0, 0);
 }
 
@@ -90,6 +92,8 @@ void ReloadPresentation(HWND client) {
   loadInProgress = true;
   ReadPresentation(presentingState.path.c_str());
   EndLoad(client);
+  // The sheet is found among the records just read; the earlier ones go.
   currentSheet = SheetNumberedOrFirst(number);
+  ReleaseEarlierRecords();
   WinPostMsg(client, WM_USER, 0, 0);
 }
