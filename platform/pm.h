@@ -514,6 +514,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 // Position and size of the window, in pels from the lower-left corner of
 // its parent (the screen for a frame).
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+// The smallest outer size of a frame (the layer's own): WinSetWindowPos
+// never makes it smaller, so its title bar, borders and whole menu bar stay
+// on the screen over a small client. 0 by 0 for a handle that is no frame.
+SIZEL WinQueryMinimumFrameSize(HWND frame);
 
 inline constexpr LONG SV_CXSCREEN = 20;
 inline constexpr LONG SV_CYSCREEN = 21;
@@ -560,15 +564,21 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE resources, UL
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 // Shows text in a modal message box; returns the id of the button pressed.
-// Works before the window services start too: then the text goes to the
-// installed message box provider (see SetMessageBoxProvider).
+// Goes to the installed message box provider (see SetMessageBoxProvider):
+// the window services install the real box while they run; elsewhere the
+// text goes to standard error.
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
 
-// The message box provider: the window services install the real one when
-// they start; tests of the graphics half install their own to see messages.
-using MessageBoxProvider = ULONG (*)(HWND parent, HWND owner, PCSZ text, PCSZ caption,
-                                     ULONG windowId, ULONG style);
-// Returns the provider that was installed before.
+// The message box provider: a procedure and the context it is called with.
+// Where no window system runs (the tool, tests of the graphics half) a caller
+// installs its own to see the messages.
+struct MessageBoxProvider {
+  ULONG (*show)(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
+                ULONG style) = nullptr;
+  void* context = nullptr;
+};
+// Installs provider (one without a procedure puts back the standard error
+// one) and returns the provider that was installed before.
 MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider);
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "platform/pm.h"
@@ -25,6 +26,7 @@ struct Sheet {
   Sheet* forward = nullptr;
   Sheet* back = nullptr;
   Line* lines = nullptr;
+  std::vector<std::string> notes;  // speaker notes, in file order; never drawn
   std::uint16_t mode = 0;
   std::int16_t number = 0;
   std::int16_t nextNumber = 0;

@@ -165,6 +165,8 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       load.style.fxBits = ParseFxBits(argument);
       break;
     case kSub:
+      load.building.notes.emplace_back(argument);
+      break;
     case kBitmap:
     default:
       break;

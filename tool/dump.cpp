@@ -81,7 +81,13 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
       firstLine = false;
       AppendLine(out, *line);
     }
-    out += firstLine ? "]\n" : "\n      ]\n";
+    out += firstLine ? "],\n" : "\n      ],\n";
+    out += "      \"notes\": [";
+    for (std::size_t note = 0; note < sheet.notes.size(); ++note) {
+      if (note > 0) out += ", ";
+      out += JsonCp850String(sheet.notes[note]);
+    }
+    out += "]\n";
     out += "    }";
   }
   out += sheets.empty() ? "],\n" : "\n  ],\n";

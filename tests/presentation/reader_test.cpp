@@ -11,7 +11,10 @@
 #include <optional>
 
 #include "fonts/fonts.h"
+#include "platform/ascii.h"
+#include "tests/support/records.h"
 #include "render/canvas/canvas.h"
+#include "render/renderer.h"
 #include "support.h"
 #include "tests/support/garden_plan.h"
 
@@ -306,6 +309,137 @@ TEST_P(ReaderCaseTest, GivesThePresentationOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest, ::testing::ValuesIn(kReaderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The same file with a sub entry before every entry that a note cannot
+// change and one after the last: never after a keyword that still waits
+// for its argument on a later line, never behind a final Ctrl-Z.
+// A line that holds a keyword and the start of its argument.
+bool HoldsAWholeEntry(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && IsAsciiWhiteSpace(line[at])) ++at;
+  while (at < line.size() && !IsAsciiWhiteSpace(line[at])) ++at;
+  while (at < line.size() && IsAsciiWhiteSpace(line[at])) ++at;
+  return at < line.size();
+}
+
+bool IsBlankLine(std::string_view line) {
+  for (char c : line)
+    if (!IsAsciiWhiteSpace(c)) return false;
+  return true;
+}
+
+// Nothing but white space and a final Ctrl-Z, which the reader never reads.
+bool IsBlankRest(std::string_view rest) {
+  if (!rest.empty() && rest.back() == '\x1A') rest.remove_suffix(1);
+  return IsBlankLine(rest);
+}
+
+std::string WithNotes(std::string_view bytes) {
+  std::string out;
+  bool entryDone = true;  // the entries so far have their arguments
+  int notes = 0;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    const std::size_t stop = end == std::string_view::npos ? bytes.size() : end + 1;
+    const std::string_view line = bytes.substr(start, stop - start);
+    if (!IsBlankLine(line)) {
+      // A keyword that ends the file takes the argument of the entry before.
+      const bool takesTheArgumentBefore =
+          !HoldsAWholeEntry(line) && IsBlankRest(bytes.substr(stop));
+      if (entryDone && !takesTheArgumentBefore)
+        out += "sub note " + std::to_string(++notes) + "\n";
+      entryDone = HoldsAWholeEntry(line);
+    }
+    out += line;
+    start = stop;
+  }
+  if (entryDone && (bytes.empty() || bytes.back() != '\x1A')) {
+    if (!out.empty() && out.back() != '\n') out += '\n';
+    out += "sub last note\n";
+  }
+  return out;
+}
+
+TEST(WithNotes, PutsNotesOnlyWhereNoArgumentIsWaiting) {
+  EXPECT_EQ(WithNotes("sheet 1\nline A"), "sub note 1\nsheet 1\nsub note 2\nline A\nsub last note\n");
+  EXPECT_EQ(WithNotes("sheet\n\nline A\nsize\n1,2\nline\n"),
+            "sub note 1\nsheet\n\nline A\nsub note 2\nsize\n1,2\nline\n");
+  EXPECT_EQ(WithNotes("line A\x1A"), "sub note 1\nline A\x1A");
+  EXPECT_EQ(WithNotes(""), "sub last note\n");
+}
+
+// What a load leaves: result, records, messages, and the canvas of each
+// sheet as the renderer draws it.
+struct LoadSeen {
+  int result = 0;
+  std::string described;
+  std::vector<std::string> messages;
+  std::vector<std::vector<LONG>> canvases;
+};
+
+std::vector<LONG> CanvasPels() {
+  std::vector<LONG> pels;
+  pels.reserve(static_cast<std::size_t>(kCanvasWidth) * kCanvasHeight);
+  for (LONG y = 0; y < kCanvasHeight; ++y)
+    for (LONG x = 0; x < kCanvasWidth; ++x) {
+      const POINTL at{x, y};
+      pels.push_back(GpiQueryPel(SheetCanvas.ps, &at));
+    }
+  return pels;
+}
+
+class ReaderNotesCaseTest : public ReaderCaseTest {
+ protected:
+  LoadSeen LoadAndDraw(const ReaderCase& c, bool notes) {
+    ReleasePresentationsForTesting();
+    PageBackground.loaded = 0;
+    ClearShownMessages();
+    const auto bytes = [notes](std::string_view text) {
+      return notes ? WithNotes(text) : std::string(text);
+    };
+    LoadSeen seen;
+    if (c.before != nullptr) {
+      EXPECT_EQ(LoadPresentation(WriteFile("before.tvx", bytes(c.before)).c_str()), 1);
+    }
+    seen.result = LoadPresentation(WriteFile(c.fileName, bytes(c.bytes)).c_str());
+    seen.described = DescribePresentation();
+    seen.messages = ShownTexts();
+    for (const Sheet* sheet : SheetsInOrder()) {
+      RenderSheet(SheetCanvas.ps, sheet);
+      seen.canvases.push_back(CanvasPels());
+    }
+    return seen;
+  }
+};
+
+TEST_P(ReaderNotesCaseTest, NotesChangeNothingTheReaderGivesOrTheRendererDraws) {
+  const ReaderCase& c = GetParam();
+  const LoadSeen plain = LoadAndDraw(c, false);
+  const LoadSeen noted = LoadAndDraw(c, true);
+  EXPECT_EQ(noted.result, plain.result);
+  EXPECT_EQ(noted.described, plain.described);
+  EXPECT_EQ(noted.messages, plain.messages);
+  ASSERT_EQ(noted.canvases.size(), plain.canvases.size());
+  for (std::size_t i = 0; i < plain.canvases.size(); ++i)
+    EXPECT_TRUE(noted.canvases[i] == plain.canvases[i]) << "sheet " << i << " is drawn otherwise";
+  if (plain.result == 1 && presentation.sheets != nullptr) {
+    std::size_t notes = 0;
+    for (const Sheet* sheet : SheetsInOrder()) notes += sheet->notes.size();
+    EXPECT_GT(notes, 0u) << "the notes went nowhere";
+  }
+}
+
+// The cases that read bytes of a file.
+std::vector<ReaderCase> FileCases() {
+  std::vector<ReaderCase> cases;
+  for (const ReaderCase& c : kReaderCases)
+    if (c.source == Source::kFile) cases.push_back(c);
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderNotesCaseTest, ::testing::ValuesIn(FileCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The read error case relies on /proc/self/mem being a regular file whose

@@ -8,7 +8,7 @@
 #include "tool/commands.h"
 #include "tool/dump.h"
 #include "tool/json.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ TEST(Dump, FaultyFileShowsTheSheetsStoredSoFarUnlinkedAndTheError) {
             "      \"mode\": null,\n"
             "      \"forward\": null,\n"
             "      \"back\": null,\n"
-            "      \"lines\": []\n"
+            "      \"lines\": [],\n"
+            "      \"notes\": []\n"
             "    },\n"
             "    {\n"
             "      \"index\": 1,\n"
@@ -53,7 +54,8 @@ TEST(Dump, FaultyFileShowsTheSheetsStoredSoFarUnlinkedAndTheError) {
             "      \"mode\": \"B\",\n"
             "      \"forward\": null,\n"
             "      \"back\": null,\n"
-            "      \"lines\": []\n"
+            "      \"lines\": [],\n"
+            "      \"notes\": []\n"
             "    }\n"
             "  ],\n"
             "  \"messages\": [\"Fout in presentatie bestand. (color)\"],\n"
@@ -87,6 +89,24 @@ TEST(Dump, TextOfCodePage850BecomesEscapedUtf8) {
   EXPECT_NE(dump.find("  \"title\": \"Caf\xC3\xA9 \\\"Dansk\\\" \\\\ \xC3\xB8\",\n"), std::string::npos)
       << dump;
   EXPECT_NE(dump.find("\"text\": \"tab\\there\\u0001\\u001a end\""), std::string::npos) << dump;
+}
+
+TEST(Dump, ListsEachSheetsNotesInFileOrder) {
+  const std::filesystem::path folder = ScratchFolder();
+  // 0x82 is e acute in code page 850.
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "notes.tvx",
+      "sub Say hello\nsheet 1\nline A\nsub Caf\x82 \"first\"\nsheet 2\nsheet 0\nsub joins 3\n"
+      "sheet 3\n");
+  const std::string dump = DumpOf(file);
+  EXPECT_NE(dump.find("      \"lines\": [\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("      ],\n      \"notes\": [\"Say hello\", \"Caf\xC3\xA9 \\\"first\\\"\"]\n"),
+            std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("      \"number\": 2,\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("      \"lines\": [],\n      \"notes\": []\n"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("      \"lines\": [],\n      \"notes\": [\"joins 3\"]\n"), std::string::npos)
+      << dump;
 }
 
 struct JsonCase {
