@@ -7,13 +7,16 @@
 #include <QCursor>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pm.h"
@@ -75,6 +78,26 @@ struct OpenPaint {
   bool outsidePaintEvent = false;  // begun outside Qt's paint event
 };
 
+// A timer of WinStartTimer. The Qt timer wakes the loop; the layer's clock
+// says when the timer is due, so tests can run it with a frozen clock.
+struct TimerRecord {
+  ULONG timeout = 0;
+  std::chrono::milliseconds due{0};  // on the layer's clock
+  std::unique_ptr<QTimer> waker;
+};
+using TimerKey = std::pair<HWND, ULONG>;  // window, timer id
+
+// The clock of WinGetCurrentTime and DosGetDateTime: the system's clocks,
+// or, once tests freeze it, the readings of that moment, moved on only by
+// the tests.
+struct LayerClock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool frozen = false;
+  std::chrono::steady_clock::time_point frozenSteady{};
+  std::chrono::system_clock::time_point frozenWall{};
+  std::chrono::milliseconds advanced{0};
+};
+
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
@@ -94,6 +117,8 @@ struct Layer {
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
+  std::map<TimerKey, TimerRecord> timers;
+  LayerClock clock;
 };
 
 Layer& TheLayer();
@@ -102,6 +127,9 @@ WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the program's own; others come from
 // ResourceModuleForTesting.
 const ResourceSet* ResourcesOf(HMODULE module);
+
+// Stops every timer of the window (it is being destroyed).
+void StopTimersOf(HWND hwnd);
 
 // Calls the window procedure of hwnd at once; 0 for an unknown window.
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
