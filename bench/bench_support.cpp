@@ -5,15 +5,9 @@
 
 #include "platform/pm.h"
 #include "render/canvas/canvas.h"
+#include "tests/support/message_recorder.h"
 
 namespace bench {
-namespace {
-
-ULONG SilentMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) { return MBID_ENTER; }
-
-}  // namespace
-
-void SilenceMessageBoxes() { SetMessageBoxProvider(SilentMessageBox); }
 
 void EnsureCanvas() {
   static const bool created = [] {

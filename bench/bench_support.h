@@ -14,7 +14,5 @@ void EnsureCanvas();
 std::filesystem::path GeneratedPresentation(int sheets);
 // The examples folder of the source tree (page bitmaps are found from it).
 std::filesystem::path ExamplesDir();
-// Silences message boxes (the benchmarks read only good files).
-void SilenceMessageBoxes();
 
 }  // namespace bench

@@ -8,7 +8,7 @@
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "presentation/testing.h"
+#include "tests/support/records.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 

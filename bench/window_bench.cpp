@@ -14,11 +14,11 @@
 #include <functional>
 
 #include "bench/bench_support.h"
-#include "fonts/testing.h"
-#include "platform/win/testing.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/program/program_start.h"
+#include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "presentation/testing.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -60,12 +60,9 @@ void RunProgramWith(std::function<void()> scenario) {
   }();
   (void)registered;
   // Every run starts from program start: a fresh canvas needs fresh fonts.
-  ResetFontsForTesting();
-  ReleasePresentationsForTesting();
-  currentSheet = nullptr;
+  ResetToProgramStart();
   pendingScenario = std::move(scenario);
   RunTavolux();
-  frameWindow = NULLHANDLE;
 }
 
 // Lets Qt and the program handle events until the client has been painted
@@ -81,7 +78,7 @@ bool PumpUntilPainted(HWND client, int paints) {
 }
 
 void BM_StartUpToFirstPaintedSplash(benchmark::State& state) {
-  bench::SilenceMessageBoxes();
+  SilenceMessageBoxes();
   for (auto _ : state) {
     const auto start = Clock::now();
     double seconds = 0;

@@ -6,7 +6,7 @@
 
 #include "fonts/face_list.h"
 #include "fonts/fonts.h"
-#include "fonts/testing.h"
+#include "fonts/entry_store.h"
 
 FontEntry* fontCache = nullptr;
 // Rises at most once per cache entry made, so it cannot pass 2^31 - 1: that
@@ -14,10 +14,6 @@ FontEntry* fontCache = nullptr;
 std::int32_t nextLcid = 1;
 
 namespace {
-
-// Entries live until the program ends; the deque keeps their addresses
-// stable and releases them at exit.
-std::deque<FontEntry> entryArena;
 
 // The attributes of every bitmap font: 56 in usRecordLength, zeros
 // elsewhere; fsSelection, lMatch and szFacename are set before each use.
@@ -67,7 +63,7 @@ void CreateOutlineFont(HPS hps, std::int32_t lcid, const char* faceName) {
 // a failed allocation uses up no lcid; null when memory runs out.
 FontEntry* AllocateFontEntry() {
   try {
-    return &entryArena.emplace_back();
+    return &FontEntryStore().emplace_back();
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -115,10 +111,7 @@ FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::u
   return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 1);
 }
 
-void ResetFontsForTesting() {
-  for (auto& row : FontMatchTable)
-    for (auto& match : row) match = 0;
-  fontCache = nullptr;
-  entryArena.clear();
-  nextLcid = 1;
+std::deque<FontEntry>& FontEntryStore() {
+  static std::deque<FontEntry> store;
+  return store;
 }

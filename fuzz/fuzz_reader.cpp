@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "fonts/testing.h"
+#include "tests/support/message_recorder.h"
+#include "tests/support/records.h"
 #include "platform/pm.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "presentation/testing.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 
@@ -28,14 +28,12 @@ constexpr int kSheetsDrawn = 8;
 std::string inputPath;
 int runsSinceReset = 0;
 
-ULONG SilentMessageBox(HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) { return MBID_ENTER; }
-
 void RemoveInputFile() { std::remove(inputPath.c_str()); }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetMessageBoxProvider(SilentMessageBox);
+  SilenceMessageBoxes();
   CreateCanvas();
   const char* directory = std::getenv("TMPDIR");
   inputPath = std::string(directory && *directory ? directory : "/tmp") + "/tavolux-fuzz-reader-" +

@@ -592,15 +592,21 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE resources, UL
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
 // Shows text in a modal message box; returns the id of the button pressed.
-// Works before the window services start too: then the text goes to the
-// installed message box provider (see SetMessageBoxProvider).
+// Goes to the installed message box provider (see SetMessageBoxProvider):
+// the window services install the real box while they run; elsewhere the
+// text goes to standard error.
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
 
-// The message box provider: the window services install the real one when
-// they start; tests of the graphics half install their own to see messages.
-using MessageBoxProvider = ULONG (*)(HWND parent, HWND owner, PCSZ text, PCSZ caption,
-                                     ULONG windowId, ULONG style);
-// Returns the provider that was installed before.
+// The message box provider: a procedure and the context it is called with.
+// Where no window system runs (the tool, tests of the graphics half) a caller
+// installs its own to see the messages.
+struct MessageBoxProvider {
+  ULONG (*show)(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
+                ULONG style) = nullptr;
+  void* context = nullptr;
+};
+// Installs provider (one without a procedure puts back the standard error
+// one) and returns the provider that was installed before.
 MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider);
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // Resource records: the menus, dialog templates, icons and pointers of a
 // program, as data. Resource set 0 (NULLHANDLE) is the program's own; the
-// program supplies it by defining ProgramResources().
+// program hands it to the window services at start-up.
 #pragma once
 
 #include <array>
@@ -73,8 +73,10 @@ struct ResourceSet {
   std::span<const PointerTemplate> pointers;
 };
 
-// The program's own resources, resource set 0. Defined by the program.
-const ResourceSet& ProgramResources();
+// Hands the program's own resources to the window services as resource set
+// 0 (NULLHANDLE), until WinTerminate; null takes them back. The set must
+// outlive its use. Until then resource set 0 holds nothing.
+void WinSetProgramResources(const ResourceSet* resources);
 
 // Look-ups used by the window services; null when the id is not there.
 const MenuTemplate* FindMenu(const ResourceSet& set, ULONG id);

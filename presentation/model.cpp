@@ -5,7 +5,7 @@
 #include <deque>
 #include <limits>
 
-#include "presentation/testing.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 
 Presentation presentation;
@@ -13,12 +13,6 @@ Presentation presentation;
 const LineStyle kDefaultLineStyle{};
 
 namespace {
-
-// Every sheet and line ever made lives here until the program ends, so a
-// sheet stays valid while a later presentation is read. A deque never moves
-// its elements when it grows.
-std::deque<Sheet> sheetArena;
-std::deque<Line> lineArena;
 
 // Faces that are none of the five are drawn in this one.
 constexpr const char* kStandInFace = "Helv";
@@ -37,7 +31,7 @@ void CompleteLine(Sheet& building, LineStyle& style) {
   if (!style.text) return;
 
   // 2. A new line with the style's text, colour and alignment.
-  Line& line = lineArena.emplace_back();
+  Line& line = LineStore().emplace_back();
   line.next = nullptr;
   line.text = std::move(*style.text);
   line.colour = style.colour;
@@ -69,7 +63,7 @@ void CompleteSheet(Presentation& target, Sheet& building) {
   if (building.number == 0) return;
 
   // 2. A copy of the sheet being built, outside any list.
-  Sheet& sheet = sheetArena.emplace_back(building);
+  Sheet& sheet = SheetStore().emplace_back(building);
   sheet.next = nullptr;
   sheet.forward = nullptr;
   sheet.back = nullptr;
@@ -97,8 +91,12 @@ void LinkSheets(Presentation& target) {
   }
 }
 
-void ReleasePresentationsForTesting() {
-  presentation = Presentation{};
-  sheetArena.clear();
-  lineArena.clear();
+std::deque<Sheet>& SheetStore() {
+  static std::deque<Sheet> store;
+  return store;
+}
+
+std::deque<Line>& LineStore() {
+  static std::deque<Line> store;
+  return store;
 }

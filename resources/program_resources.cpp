@@ -1,7 +1,7 @@
 // The program's own resource set: menu 1, dialog 2, icon 1 and pointer 6.
 #include <array>
 
-#include "platform/resources.h"
+#include "resources/program_resources.h"
 #include "resources/about_dialog.h"
 #include "resources/main_menu.h"
 #include "resources/program_icon.h"

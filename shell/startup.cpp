@@ -2,6 +2,7 @@
 // message loop, and the orderly shutdown.
 #include "render/canvas/canvas.h"
 #include "resources/ids.h"
+#include "resources/program_resources.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -15,6 +16,7 @@ static_assert(kFrameFlags == 0x4C1F);
 
 int RunTavolux() {
   anchorBlock = WinInitialize(0);
+  WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);
   CreateCanvas();
   WinRegisterClass(anchorBlock, kProgramName, MainWindowProc, 0, 0);

@@ -17,7 +17,7 @@
 #include "render/canvas/messages.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tool/check.h"
 #include "tool/dump.h"
 #include "tool/export.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 

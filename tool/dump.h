@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 // The program's presentation, page background and the outcome of its load
 // as a JSON document (UTF-8, ending in a line feed).

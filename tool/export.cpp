@@ -8,7 +8,7 @@
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "tool/pdf_writer.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 std::string SheetPngName(std::size_t index, std::int16_t number) {
   std::string digits = std::to_string(index);

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/resources.h"
+#include "resources/program_resources.h"
 #include "tool/icon_image.h"
 #include "tool/png_writer.h"
 

@@ -21,6 +21,7 @@
 
 #include "platform/pm.h"
 #include "platform/resources.h"
+#include "platform/win/observer.h"
 
 namespace pm::win {
 
@@ -48,7 +49,6 @@ struct WindowRecord {
   HWND client = 0;       // a frame's client
   HWND owner = 0;        // a dialog's owner
   std::string text;      // window text, code page 850 bytes
-  int paintCount = 0;
   // Set by WinDestroyWindow before it sends WM_DESTROY: a window hears that
   // once, and a nested destroy of it leaves the rest to the first call.
   bool destroying = false;
@@ -101,7 +101,8 @@ struct LayerClock {
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
-  MessageBoxProvider previousProvider = nullptr;
+  MessageBoxProvider previousProvider{};
+  const ResourceSet* programResources = nullptr;  // resource set 0, handed over by the program
   std::deque<QMSG> queue;
   std::map<std::string, PFNWP> classes;
   std::map<HWND, WindowRecord> windows;
@@ -111,7 +112,7 @@ struct Layer {
   HPOINTER currentPointer = 0;
   HWND pointerTarget = 0;  // the client handling WM_MOUSEMOVE
   std::vector<QPointer<QWidget>> modalStack;
-  std::function<void(QWidget*)> modalStartAction;
+  LayerObserver* observer = nullptr;  // kept across WinTerminate
   std::vector<const ResourceSet*> modules;
   std::vector<PaintSurface> spareSurfaces;
   std::vector<OpenPaint> openPaints;
@@ -124,8 +125,8 @@ struct Layer {
 Layer& TheLayer();
 
 WindowRecord* LookUpWindow(HWND hwnd);
-// Resource set 0 is the program's own; others come from
-// ResourceModuleForTesting.
+// Resource set 0 is the one the program handed over (null before that);
+// others are the modules added to the layer.
 const ResourceSet* ResourcesOf(HMODULE module);
 
 // Stops every timer of the window (it is being destroyed).
@@ -143,7 +144,8 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 QWidget* TopLevelOf(HWND owner);
 
 // The message box provider of the window services.
-ULONG QtMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
+ULONG QtMessageBox(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
+                   ULONG style);
 
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);

@@ -9,7 +9,7 @@
 
 namespace pm::win {
 
-ULONG QtMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   QMessageBox box;
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);

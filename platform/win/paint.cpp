@@ -110,7 +110,7 @@ void PaintClient(ClientWidget& widget, const QRect& update) {
   RECTL eraseRect = open.rect;
   const bool erase = Send(client, WM_ERASEBACKGROUND, 0, reinterpret_cast<MPARAM>(&eraseRect));
   layer.openPaints.back().erase = erase;
-  if (WindowRecord* again = LookUpWindow(client)) ++again->paintCount;
+  if (layer.observer && LookUpWindow(client)) layer.observer->ClientPainting(client);
   Send(client, WM_PAINT, 0, 0);
   OpenPaint finished = std::move(layer.openPaints.back());
   layer.openPaints.pop_back();

@@ -50,11 +50,7 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished) {
   Layer& layer = TheLayer();
   layer.modalStack.emplace_back(modal);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  if (layer.modalStartAction) {
-    auto action = std::move(layer.modalStartAction);
-    layer.modalStartAction = nullptr;
-    action(modal);
-  }
+  if (layer.observer) layer.observer->ModalLoopStarted(modal);
   bool quit = false;
   while (!finished()) {
     if (!layer.queue.empty()) {
@@ -77,13 +73,15 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished) {
 
 using namespace pm::win;
 
+void SetLayerObserver(LayerObserver* observer) { TheLayer().observer = observer; }
+
 HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance())
     layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
   layer.initialised = true;
-  layer.previousProvider = SetMessageBoxProvider(QtMessageBox);
+  layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;
 }
 
@@ -104,7 +102,9 @@ BOOL WinTerminate(HAB) {
   SetMessageBoxProvider(layer.previousProvider);
   // Pointers and images are released while the application still exists.
   std::unique_ptr<QApplication> application = std::move(layer.application);
+  LayerObserver* observer = layer.observer;
   layer = Layer{};
+  layer.observer = observer;
   application.reset();
   return TRUE;
 }

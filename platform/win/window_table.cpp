@@ -23,7 +23,7 @@ WindowRecord* LookUpWindow(HWND hwnd) {
 }
 
 const ResourceSet* ResourcesOf(HMODULE module) {
-  if (module == 0) return &ProgramResources();
+  if (module == 0) return TheLayer().programResources;
   const auto& modules = TheLayer().modules;
   if (module > modules.size()) return nullptr;
   return modules[module - 1];
@@ -46,3 +46,7 @@ QString FromCp850(const char* text) {
 }
 
 }  // namespace pm::win
+
+void WinSetProgramResources(const ResourceSet* resources) {
+  pm::win::TheLayer().programResources = resources;
+}

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fonts/fonts.h"
-#include "fonts/testing.h"
+#include "tests/support/records.h"
 #include "platform/devfonts/registry.h"
 #include "platform/pm.h"
 

@@ -12,7 +12,7 @@
 
 #include "fonts/fonts.h"
 #include "platform/ascii.h"
-#include "presentation/testing.h"
+#include "tests/support/records.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "support.h"
@@ -395,7 +395,7 @@ class ReaderNotesCaseTest : public ReaderCaseTest {
   LoadSeen LoadAndDraw(const ReaderCase& c, bool notes) {
     ReleasePresentationsForTesting();
     PageBackground.loaded = 0;
-    ShownMessages().clear();
+    ClearShownMessages();
     const auto bytes = [notes](std::string_view text) {
       return notes ? WithNotes(text) : std::string(text);
     };

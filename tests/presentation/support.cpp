@@ -6,17 +6,10 @@
 #include <sstream>
 
 #include "fonts/fonts.h"
-#include "presentation/testing.h"
+#include "tests/support/records.h"
 #include "render/canvas/canvas.h"
 
 namespace {
-
-ULONG RecordingMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                          ULONG style) {
-  ShownMessages().push_back(
-      {parent, owner, text ? text : "", caption ? caption : "", windowId, style});
-  return MBID_ENTER;
-}
 
 std::string SheetLabel(const Sheet* sheet) {
   return sheet == nullptr ? std::string("-") : std::to_string(sheet->number);
@@ -45,17 +38,6 @@ void DescribeLine(std::ostringstream& out, const Line& line) {
 
 }  // namespace
 
-std::vector<ShownMessage>& ShownMessages() {
-  static std::vector<ShownMessage> messages;
-  return messages;
-}
-
-std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const ShownMessage& message : ShownMessages()) texts.push_back(message.text);
-  return texts;
-}
-
 void PresentationTest::SetUpTestSuite() {
   static const bool canvasMade = [] {
     CreateCanvas();
@@ -65,8 +47,6 @@ void PresentationTest::SetUpTestSuite() {
 }
 
 void PresentationTest::SetUp() {
-  previousProvider_ = SetMessageBoxProvider(RecordingMessageBox);
-  ShownMessages().clear();
   ReleasePresentationsForTesting();
   PageBackground.loaded = 0;
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -82,7 +62,6 @@ void PresentationTest::SetUp() {
 void PresentationTest::TearDown() {
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
-  SetMessageBoxProvider(previousProvider_);
   ReleasePresentationsForTesting();
 }
 

@@ -12,19 +12,7 @@
 
 #include "platform/pm.h"
 #include "presentation/model.h"
-
-struct ShownMessage {
-  HWND parent;
-  HWND owner;
-  std::string text;
-  std::string caption;
-  ULONG windowId;
-  ULONG style;
-};
-
-// Every message box shown since the fixture's set-up, in order.
-std::vector<ShownMessage>& ShownMessages();
-std::vector<std::string> ShownTexts();
+#include "tests/support/message_recorder.h"
 
 class PresentationTest : public ::testing::Test {
  protected:
@@ -36,10 +24,15 @@ class PresentationTest : public ::testing::Test {
   std::string WriteFile(std::string_view name, std::string_view bytes) const;
   std::string PathIn(std::string_view name) const;
 
+  // Every message box shown since the fixture's set-up, in order.
+  const std::vector<ShownMessage>& ShownMessages() const { return recorder_.messages(); }
+  std::vector<std::string> ShownTexts() const { return recorder_.texts(); }
+  void ClearShownMessages() { recorder_.clear(); }
+
   std::filesystem::path directory_;
 
  private:
-  MessageBoxProvider previousProvider_ = nullptr;
+  MessageRecorder recorder_;
 };
 
 // The sheets of the presentation in list order.

@@ -19,7 +19,8 @@
 #include "platform/pm.h"
 #include "presentation/reader.h"
 #include "render/canvas/canvas.h"
-#include "tests/render/bitmap_file_util.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -40,19 +41,6 @@ std::uint32_t Near(int index) {
     out |= (channel >= 0x80 ? channel - 6 : channel + 6) << shift;
   }
   return out;
-}
-
-struct ShownMessage {
-  HWND parent, owner;
-  std::string text, caption;
-  ULONG windowId, style;
-};
-std::vector<ShownMessage> shownMessages;
-
-ULONG RecordMessage(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style) {
-  shownMessages.push_back(
-      {parent, owner, text ? text : "(null)", caption ? caption : "(null)", windowId, style});
-  return MBID_ENTER;
 }
 
 std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
@@ -122,8 +110,6 @@ class PageBackgroundTest : public testing::Test {
   static void SetUpTestSuite() { CreateCanvas(); }
 
   void SetUp() override {
-    shownMessages.clear();
-    previousProvider_ = SetMessageBoxProvider(RecordMessage);
     PageBackground.loaded = 0;
     std::string pattern = (fs::temp_directory_path() / "tavolux-pagebg-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -131,7 +117,6 @@ class PageBackgroundTest : public testing::Test {
   }
 
   void TearDown() override {
-    SetMessageBoxProvider(previousProvider_);
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
@@ -185,9 +170,7 @@ class PageBackgroundTest : public testing::Test {
   }
 
   fs::path dir_;
-
- private:
-  MessageBoxProvider previousProvider_ = nullptr;
+  MessageRecorder recorder_;
 };
 
 TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
@@ -200,7 +183,7 @@ TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
     SCOPED_TRACE(testing::Message() << c.bitCount << " bits, cbFix " << c.cbFix);
     const Picture picture = MakePicture(37, 23, c.bitCount);
     LoadPageBackground(PageBackground.ps, Write("page.bmp", picture, {.cbFix = c.cbFix}).c_str());
-    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(recorder_.messages().empty());
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 36);
     EXPECT_EQ(PageBackground.maxY, 22);
@@ -230,7 +213,7 @@ TEST_F(PageBackgroundTest, ALaterPageEntryReplacesTheEarlierOne) {
   const Picture second = MakePicture(20, 10, 4);
   LoadPageBackground(PageBackground.ps, Write("first.bmp", first).c_str());
   LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str());
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(recorder_.messages().empty());
   EXPECT_EQ(PageBackground.maxX, 19);
   EXPECT_EQ(PageBackground.maxY, 9);
   ExpectDrawn(&second);
@@ -252,15 +235,15 @@ TEST_F(PageBackgroundTest, TheReplacedBitmapIsReleased) {
 TEST_F(PageBackgroundTest, AMissingFileIsReportedAndKeepsTheEarlierBitmap) {
   const std::string missing = (dir_ / "missing.bmp").string();
   LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(shownMessages.size(), 1u);
+  ASSERT_EQ(recorder_.messages().size(), 1u);
   EXPECT_EQ(PageBackground.loaded, 0);
   ExpectDrawn(nullptr);
 
   const Picture good = MakePicture(50, 40, 4);
   LoadPageBackground(PageBackground.ps, Write("good.bmp", good).c_str());
   LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(shownMessages.size(), 2u);
-  const ShownMessage& shown = shownMessages.back();
+  ASSERT_EQ(recorder_.messages().size(), 2u);
+  const ShownMessage& shown = recorder_.messages().back();
   EXPECT_EQ(shown.text, Expected(missing));
   EXPECT_EQ(shown.caption, "Tavolux!");
   EXPECT_EQ(shown.parent, HWND_DESKTOP);
@@ -285,10 +268,10 @@ TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
   };
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    shownMessages.clear();
+    recorder_.clear();
     LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].text, Expected(path));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
   }
 }
 
@@ -310,16 +293,16 @@ TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
   paths.push_back(good + "/inside");
 
   LoadPageBackground(PageBackground.ps, good.c_str());
-  ASSERT_TRUE(shownMessages.empty());
+  ASSERT_TRUE(recorder_.messages().empty());
   SIZEL before{};
   ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
 
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    shownMessages.clear();
+    recorder_.clear();
     LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(shownMessages.size(), 1u);
-    EXPECT_EQ(shownMessages[0].text, Expected(path));
+    ASSERT_EQ(recorder_.messages().size(), 1u);
+    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 32);
     EXPECT_EQ(PageBackground.maxY, 16);
@@ -349,13 +332,13 @@ TEST_F(PageBackgroundTest, PageEntriesOfAPresentationFile) {
       Write("plain.tvx", std::vector<std::uint8_t>(plainText.begin(), plainText.end()));
 
   ASSERT_EQ(LoadPresentation(withPages.c_str()), 1);
-  ASSERT_EQ(shownMessages.size(), 1u);
-  EXPECT_EQ(shownMessages[0].text, Expected(missing));
+  ASSERT_EQ(recorder_.messages().size(), 1u);
+  EXPECT_EQ(recorder_.messages()[0].text, Expected(missing));
   EXPECT_EQ(PageBackground.loaded, 1);
   ExpectDrawn(&second);
 
   ASSERT_EQ(LoadPresentation(withoutPages.c_str()), 1);
-  EXPECT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(recorder_.messages().size(), 1u);
   ExpectDrawn(nullptr);
 }
 
@@ -395,7 +378,7 @@ TEST_F(PageBackgroundTest, AnUnchangedFileNamedAgainKeepsItsBitmap) {
     }
     if (c.newLoad) PageBackground.loaded = 0;
     LoadPageBackground(PageBackground.ps, path.c_str());
-    EXPECT_TRUE(shownMessages.empty());
+    EXPECT_TRUE(recorder_.messages().empty());
     EXPECT_EQ(PageBackground.loaded, 1);
     ExpectDrawn(c.keptBitmap ? &first : &second);
   }
@@ -421,7 +404,7 @@ TEST_F(PageBackgroundTest, ManyPageEntriesOfOneFileReadItOnce) {
   const std::uint64_t afterOnce = BytesReadSoFar().value();
   ASSERT_EQ(LoadPresentation(oftenPath.c_str()), 1);
   const std::uint64_t afterOften = BytesReadSoFar().value();
-  EXPECT_TRUE(shownMessages.empty());
+  EXPECT_TRUE(recorder_.messages().empty());
   ExpectDrawn(&picture);
 
   const std::uint64_t readOnce = afterOnce - *start;
@@ -444,7 +427,7 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PageBackground.loaded = 0;
-    shownMessages.clear();
+    recorder_.clear();
     const Picture picture = MakePicture(c.loads ? c.width : 2, 3, 4);
     std::vector<std::uint8_t> bytes = bmpfile::Encode(picture.image, {.cbFix = 40});
     bmpfile::Put32(bytes, bmpfile::kCbSizeAt, 0xFFFFFFFFu);
@@ -460,11 +443,11 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
     // The bytes written and the rest of a stream buffer or two, of 4 GiB.
     EXPECT_LE(read, bytes.size() + 16 * 1024);
     if (c.loads) {
-      EXPECT_TRUE(shownMessages.empty());
+      EXPECT_TRUE(recorder_.messages().empty());
       ExpectDrawn(&picture);
     } else {
-      ASSERT_EQ(shownMessages.size(), 1u);
-      EXPECT_EQ(shownMessages[0].text, Expected(path));
+      ASSERT_EQ(recorder_.messages().size(), 1u);
+      EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
       EXPECT_EQ(PageBackground.loaded, 0);
     }
   }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <variant>
 
-#include "tests/render/bitmap_file_util.h"
+#include "tests/support/bitmap_file.h"
 
 namespace {
 

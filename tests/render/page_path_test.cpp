@@ -12,7 +12,8 @@
 #include "platform/pm.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/page_background.h"
-#include "tests/render/bitmap_file_util.h"
+#include "tests/support/bitmap_file.h"
+#include "tests/support/message_recorder.h"
 
 namespace {
 
@@ -43,21 +44,12 @@ TEST(PageBitmapCandidates, BesideThePresentationThenAsWritten) {
   }
 }
 
-std::vector<std::string> messages;
-
-ULONG RecordMessage(HWND, HWND, PCSZ text, PCSZ, ULONG, ULONG) {
-  messages.emplace_back(text != nullptr ? text : "");
-  return MBID_ENTER;
-}
-
 // A folder for the presentation, another one as the current directory.
 class PagePathTest : public testing::Test {
  protected:
   static void SetUpTestSuite() { CreateCanvas(); }
 
   void SetUp() override {
-    messages.clear();
-    previous_ = SetMessageBoxProvider(RecordMessage);
     PageBackground.loaded = 0;
     std::string pattern = (fs::temp_directory_path() / "tavolux-pagepath-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
@@ -70,7 +62,6 @@ class PagePathTest : public testing::Test {
 
   void TearDown() override {
     fs::current_path(before_);
-    SetMessageBoxProvider(previous_);
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -87,14 +78,14 @@ class PagePathTest : public testing::Test {
 
   fs::path root_;
   fs::path before_;
-  MessageBoxProvider previous_ = nullptr;
+  MessageRecorder recorder_;
 };
 
 TEST_F(PagePathTest, TheFileBesideThePresentationComesFirst) {
   WriteBitmap(root_ / "talk" / "page.bmp", 7);
   WriteBitmap(root_ / "elsewhere" / "page.bmp", 9);
   LoadPageBackground(PageBackground.ps, "page.bmp", Presentation());
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(recorder_.messages().empty());
   EXPECT_EQ(PageBackground.loaded, 1);
   EXPECT_EQ(PageBackground.maxX, 6);
 }
@@ -108,7 +99,7 @@ TEST_F(PagePathTest, AFileOnlyInTheCurrentDirectoryStillLoads) {
   EXPECT_EQ(PageBackground.maxX, 8);
   LoadPageBackground(PageBackground.ps, "folder.bmp", Presentation());
   EXPECT_EQ(PageBackground.maxX, 10);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(recorder_.messages().empty());
 }
 
 TEST_F(PagePathTest, AnAbsolutePathIsUsedAsItIs) {
@@ -123,7 +114,7 @@ TEST_F(PagePathTest, AnAbsolutePathIsUsedAsItIs) {
 
 TEST_F(PagePathTest, TheMessageQuotesThePathAsWritten) {
   LoadPageBackground(PageBackground.ps, "pics/missing.bmp", Presentation());
-  EXPECT_EQ(messages, std::vector<std::string>{"Cannot access bitmap file 'pics/missing.bmp'"});
+  EXPECT_EQ(recorder_.texts(), std::vector<std::string>{"Cannot access bitmap file 'pics/missing.bmp'"});
   EXPECT_EQ(PageBackground.loaded, 0);
 }
 

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
-#include "platform/win/testing.h"
-#include "tests/shell/app_session.h"
+#include "tests/support/window/window_hooks.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ enum class Dismiss { kClickOk, kEnter, kEscape };
 class AboutBox : public testing::TestWithParam<Dismiss> {};
 
 TEST_P(AboutBox, StandsAt10_60WithoutTitleBarAndClosesLeavingEverythingAsItWas) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     app.MarkCanvas(CLR_CYAN, {400, 400});
     const std::vector<LONG> canvas = app.Canvas();
     const QString title = app.Title();
@@ -92,7 +92,7 @@ QStringList LabelTexts(QWidget* box) {
 }
 
 TEST(AboutBoxAgain, ShowsAFreshBoxEachTime) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     QPointer<QWidget> first;
     QStringList firstTexts;
     OnNextModal([&](QWidget* box) {

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 #include "tests/shell/call_trace.h"
 
 namespace {
@@ -32,7 +32,7 @@ const std::string kGarden =
 // Sends Open to the client as the menu does, works the file dialog with
 // dialogAction (and confirms a message box of the load), and returns the
 // reply; the WM_USER that Open posts is still queued then.
-MRESULT SendOpen(AppSession& app, std::function<void(QWidget*)> dialogAction) {
+MRESULT SendOpen(RunningProgram& app, std::function<void(QWidget*)> dialogAction) {
   OnNextModal([dialogAction](QWidget* dialog) {
     OnNextModal([](QWidget* box) {
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
@@ -54,7 +54,7 @@ std::function<void(QWidget*)> Cancelling() {
 
 TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
   ClearCallTrace();
-  const RunOutcome outcome = RunTavoluxWith([](AppSession& app) { app.ChooseMenuItem(68); });
+  const RunOutcome outcome = RunTavoluxWith([](RunningProgram& app) { app.ChooseMenuItem(68); });
   EXPECT_EQ(outcome.exitCode, 0);
   const Calls expected = {
       "WinInitialize(0)",
@@ -78,7 +78,7 @@ TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
 
 TEST(CallOrder, SplashIsDrawnStepByStepWhileTheWindowIsCreated) {
   ClearCallTrace();
-  RunTavoluxWith([](AppSession&) {});
+  RunTavoluxWith([](RunningProgram&) {});
   const Calls all = CallTrace();
   const auto begin = std::find_if(all.begin(), all.end(), [](const std::string& call) {
     return call.starts_with("WinCreateStdWindow(");
@@ -137,7 +137,7 @@ void ExpectEveryPaintFillsThenCopies(const Calls& calls) {
 }
 
 TEST(CallOrder, PaintingFillsTheUpdateRectangleThenCopiesItFromTheCanvas) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const SIZEL sizes[] = {{200, 150}, {760, 600}};
     for (const SIZEL& size : sizes) {
       SCOPED_TRACE(testing::Message() << size.cx << " x " << size.cy);
@@ -154,7 +154,7 @@ TEST(CallOrder, PaintingFillsTheUpdateRectangleThenCopiesItFromTheCanvas) {
 
 TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     const LONG frameHeight = 400 + WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
                              WinQuerySysValue(HWND_DESKTOP, SV_CYMENU);
     ClearCallTrace();
@@ -181,7 +181,7 @@ TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
 }
 
 TEST(CallOrder, FileDialogRecordIsZeroedAndHoldsOnlyItsFourFields) {
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     for (int open = 0; open < 2; ++open) {
       SCOPED_TRACE(open);
       SendOpen(app, [](QWidget* dialog) {
@@ -223,7 +223,7 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RunTavoluxWith([&](AppSession& app) {
+    RunTavoluxWith([&](RunningProgram& app) {
       SendOpen(app, Choose(garden));
       app.Click(Qt::LeftButton);
       app.Settle();
@@ -239,7 +239,7 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
 
 TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     SendOpen(app, Choose(garden));
     app.Settle();
     struct Step {
@@ -271,7 +271,7 @@ TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
 }
 
 TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     struct Case {
       ULONG msg;
       MPARAM mp1;
@@ -315,7 +315,7 @@ TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
 }
 
 TEST(CallOrder, AboutRunsDialogTwoThroughTheDefaultDialogProcedure) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     ClearCallTrace();
     OnNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(WinSendMsg(app.client(), WM_COMMAND, MPFROMSHORT(66), 0), 0u);

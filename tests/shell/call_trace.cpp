@@ -5,7 +5,7 @@
 #include <map>
 
 #include "fonts/fonts.h"
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"

@@ -7,14 +7,14 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
 TEST(Menu, BarAndSubmenusShowTextsMnemonicsAndStates) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     auto* window = qobject_cast<QMainWindow*>(FrameWidgetForTesting(app.frame()));
     ASSERT_NE(window, nullptr);
     const QList<QAction*> bar = window->menuBar()->actions();
@@ -49,7 +49,7 @@ TEST(Menu, BarAndSubmenusShowTextsMnemonicsAndStates) {
 }
 
 TEST(Menu, ItemsGiveTheirCommandIds) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const std::pair<SHORT, const char*> items[] = {
         {64, "&Open..."}, {65, "&Close"}, {66, "&About Tavolux!..."},
         {68, "Exit Tavolux!"}, {0, "&Resume"}};
@@ -63,7 +63,7 @@ TEST(Menu, ItemsGiveTheirCommandIds) {
 }
 
 TEST(Menu, ExitEndsTheProgramAfterThePointerIsDestroyed) {
-  const RunOutcome outcome = RunTavoluxWith([](AppSession& app) {
+  const RunOutcome outcome = RunTavoluxWith([](RunningProgram& app) {
     EXPECT_EQ(LivePointerCountForTesting(), 1);
     app.ChooseMenuItem(68);
   });
@@ -74,7 +74,7 @@ TEST(Menu, ExitEndsTheProgramAfterThePointerIsDestroyed) {
 }
 
 TEST(Menu, ClosingTheFrameEndsTheProgramTheSameWay) {
-  const RunOutcome outcome = RunTavoluxWith([](AppSession& app) {
+  const RunOutcome outcome = RunTavoluxWith([](RunningProgram& app) {
     QWidget* window = FrameWidgetForTesting(app.frame());
     ASSERT_NE(window, nullptr);
     window->close();
@@ -86,7 +86,7 @@ TEST(Menu, ClosingTheFrameEndsTheProgramTheSameWay) {
 }
 
 TEST(Menu, ResumeAndUnhandledCommandsChangeNothing) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const std::vector<LONG> canvas = app.Canvas();
     const QString title = app.Title();
     const SIZEL size = app.FrameSize();
@@ -113,7 +113,7 @@ TEST(Menu, ResumeAndUnhandledCommandsChangeNothing) {
 }
 
 TEST(MainWindow, PointerSixOverTheClientAndNoMaximizeButton) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     ASSERT_NE(pointerHandle, NULLHANDLE);
     EXPECT_EQ(WinSendMsg(app.client(), WM_MOUSEMOVE, MPFROM2SHORT(10, 10), 0), MRESULT{TRUE});
     EXPECT_EQ(CurrentPointerForTesting(), pointerHandle);

@@ -7,9 +7,9 @@
 #include <QtTest/QTest>
 #include <cstdio>
 
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ const std::string kTwoSheets =
 
 // Opens path through the file dialog; with onMessageBox, the file is
 // removed as the dialog closes, so that the load fails with its message.
-void OpenWithDialog(AppSession& app, const std::string& path,
+void OpenWithDialog(RunningProgram& app, const std::string& path,
                     std::function<void(QWidget*)> onMessageBox) {
   OnNextModal([path, onMessageBox](QWidget* dialog) {
     if (!onMessageBox) return ChooseFileInDialog(dialog, path);
@@ -33,7 +33,7 @@ void OpenWithDialog(AppSession& app, const std::string& path,
 TEST(MessageBox, ShowsTextTitleIconAndOneEnterButtonWhileTheWindowStaysUsable) {
   const std::string path = WriteTestFile("two.tvx", kTwoSheets);
   const std::string missing = WriteTestFile("vanishing.tvx", kTwoSheets);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     OpenWithDialog(app, path, nullptr);
     ASSERT_EQ(app.CurrentSheetNumber(), 1);
 

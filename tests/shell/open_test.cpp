@@ -10,10 +10,10 @@
 #include <QWidget>
 
 #include "platform/codepage.h"
-#include "platform/win/testing.h"
 #include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
+#include "tests/support/window/window_hooks.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct SheetColour {
 
 // The sheet whose colour the canvas shows; 0 when none of them, -1 for more
 // than one.
-int SheetShown(const AppSession& app, std::initializer_list<SheetColour> sheets) {
+int SheetShown(const RunningProgram& app, std::initializer_list<SheetColour> sheets) {
   int shown = 0;
   for (const SheetColour& sheet : sheets) {
     if (app.CountCanvasPels(sheet.colour) > 20) shown = shown ? -1 : sheet.number;
@@ -48,18 +48,18 @@ int SheetShown(const AppSession& app, std::initializer_list<SheetColour> sheets)
   return shown;
 }
 
-int GardenSheetShown(const AppSession& app) {
+int GardenSheetShown(const RunningProgram& app) {
   return SheetShown(app, {{1, CLR_RED}, {2, CLR_BLUE}, {3, CLR_GREEN}});
 }
 
-int LinksSheetShown(const AppSession& app) {
+int LinksSheetShown(const RunningProgram& app) {
   return SheetShown(app, {{1, CLR_RED}, {4, CLR_BLUE}, {5, CLR_GREEN}, {6, CLR_DARKCYAN}});
 }
 
 // Chooses Open, types the path into the file dialog and presses OK; a
 // message box that the load shows is confirmed with its Enter button, and
 // its text kept in message.
-void Open(AppSession& app, const std::string& path, std::string* message = nullptr,
+void Open(RunningProgram& app, const std::string& path, std::string* message = nullptr,
           std::function<void()> onChosen = {}) {
   OnNextModal([path, message, onChosen](QWidget* dialog) {
     OnNextModal([message](QWidget* box) {
@@ -80,7 +80,7 @@ std::function<void()> RemoveFile(const std::string& path) {
   return [path] { std::remove(path.c_str()); };
 }
 
-void Cancel(AppSession& app) {
+void Cancel(RunningProgram& app) {
   OnNextModal([](QWidget* dialog) { CancelDialog(dialog); });
   app.ChooseMenuItem(64);
 }
@@ -91,7 +91,7 @@ LONG ExpectedFrameHeight(LONG pageHeight) {
 }
 
 TEST(Open, FileDialogHasTitlePatternAndCentredOpenStyle) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     bool shown = false;
     OnNextModal([&](QWidget* dialog) {
       shown = true;
@@ -118,7 +118,7 @@ TEST(Open, FileDialogHasTitlePatternAndCentredOpenStyle) {
 
 TEST(Open, GardenPlanSetsTitleSizeAndShowsTheFirstSheet) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     EXPECT_EQ(app.Title(), "Tavolux! : Garden plan");
     EXPECT_EQ(app.FrameSize().cx, 600);
@@ -131,7 +131,7 @@ TEST(Open, GardenPlanSetsTitleSizeAndShowsTheFirstSheet) {
 
 TEST(Open, ResizingKeepsTheLowerLeftCorner) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     SWP before{};
     WinQueryWindowPos(app.frame(), &before);
     Open(app, path);
@@ -144,7 +144,7 @@ TEST(Open, ResizingKeepsTheLowerLeftCorner) {
 
 TEST(Navigation, FirstButtonForwardSecondBack) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     ASSERT_EQ(GardenSheetShown(app), 1);
     struct Step {
@@ -168,7 +168,7 @@ TEST(Navigation, FirstButtonForwardSecondBack) {
 
 TEST(Navigation, MissingLinkDrawsNothingAndPostsNothing) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     app.Click(Qt::LeftButton);
     app.Click(Qt::LeftButton);
@@ -185,7 +185,7 @@ TEST(Navigation, MissingLinkDrawsNothingAndPostsNothing) {
 
 TEST(Navigation, BackFollowsTheStoredLinkAndASelfLinkRedraws) {
   const std::string path = WriteTestFile("links.tvx", kLinks);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     ASSERT_EQ(LinksSheetShown(app), 1);
     app.Click(Qt::LeftButton);
@@ -214,7 +214,7 @@ TEST(Navigation, BackFollowsTheStoredLinkAndASelfLinkRedraws) {
 
 TEST(Navigation, DoubleClickMovesTwoSheets) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     app.DoubleClick(Qt::LeftButton);
     EXPECT_EQ(app.CurrentSheetNumber(), 3);
@@ -225,7 +225,7 @@ TEST(Navigation, DoubleClickMovesTwoSheets) {
 }
 
 TEST(Navigation, ClicksBeforeAnyPresentationAreIgnored) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const std::vector<LONG> splash = app.Canvas();
     const int paints = PaintCountForTesting(app.client());
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::LeftButton}) {
@@ -244,7 +244,7 @@ TEST(Navigation, ClicksBeforeAnyPresentationAreIgnored) {
 
 TEST(Open, CancelShowsTheFirstSheetAgain) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     app.Click(Qt::LeftButton);
     app.Click(Qt::LeftButton);
@@ -259,7 +259,7 @@ TEST(Open, CancelShowsTheFirstSheetAgain) {
 }
 
 TEST(Open, CancelBeforeAnyPresentationChangesNothing) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const std::vector<LONG> splash = app.Canvas();
     const SIZEL size = app.FrameSize();
     Cancel(app);
@@ -274,7 +274,7 @@ TEST(Open, CancelBeforeAnyPresentationChangesNothing) {
 TEST(Open, MissingFileShowsItsMessageAndKeepsTheEarlierPresentation) {
   const std::string path = WriteTestFile("garden.tvx", kGarden);
   const std::string missing = WriteTestFile("vanishing.tvx", kGarden);
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     app.Click(Qt::LeftButton);
     std::string message;
@@ -295,7 +295,7 @@ TEST(Open, FaultyKeywordKeepsTitleAndSizeAndShowsTheStoredSheetsUnlinked) {
   const std::string faulty = WriteTestFile(
       "faulty.tvx", "title Other\nsize 300,200\n" + SheetEntries(1, 2, "darkpink") +
                         SheetEntries(2, 1, "brown") + "sheet 3\ncolor red\nline never read\n");
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, garden);
     std::string message;
     Open(app, faulty, &message);
@@ -316,7 +316,7 @@ TEST(Open, FaultyKeywordKeepsTitleAndSizeAndShowsTheStoredSheetsUnlinked) {
 TEST(Open, FileWithoutSheetsSetsTitleAndSizeAndKeepsThePicture) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
   const std::string empty = WriteTestFile("empty.tvx", "title Empty\nsize 320,240\n");
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, garden);
     app.Click(Qt::LeftButton);
     const std::vector<LONG> picture = app.Canvas();
@@ -337,7 +337,7 @@ TEST(Open, SecondPresentationWithoutTitleKeepsTheEarlierTitle) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
   const std::string second =
       WriteTestFile("second.tvx", "size 400,300\n" + SheetEntries(7, 0, "darkblue"));
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, garden);
     app.Click(Qt::LeftButton);
     Open(app, second);
@@ -353,7 +353,7 @@ TEST(Open, SecondPresentationWithoutTitleKeepsTheEarlierTitle) {
 TEST(Open, PresentationThatNeverHadATitleShowsTheProgramName) {
   const std::string path =
       WriteTestFile("untitled.tvx", "size 400,300\n" + SheetEntries(1, 0, "red"));
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     EXPECT_EQ(app.Title(), "Tavolux!");
     EXPECT_EQ(app.FrameSize().cx, 400);
@@ -366,7 +366,7 @@ TEST(Open, LongTitleReachesTheWindowTitleWhole) {
   while (title.size() < 96) title += "Gr\x81nes Tal ";  // \x81 is u-umlaut in code page 850
   const std::string path =
       WriteTestFile("long.tvx", "title " + title + "\nsize 640,480\n" + SheetEntries(1, 0, "red"));
-  RunTavoluxWith([&](AppSession& app) {
+  RunTavoluxWith([&](RunningProgram& app) {
     Open(app, path);
     const QString expected = QString::fromStdString("Tavolux! : " + pm::Cp850ToUtf8(title));
     EXPECT_GT(expected.size(), 80);
@@ -383,7 +383,7 @@ TEST(Open, TourFromAnotherFolderShowsItsPageBitmap) {
   const std::filesystem::path folders[2] = {examples, TestDirectory()};
   for (int i = 0; i < 2; ++i) {
     std::filesystem::current_path(folders[i]);
-    RunTavoluxWith([&](AppSession& app) {
+    RunTavoluxWith([&](RunningProgram& app) {
       std::string message;
       Open(app, (examples / "tour.tvx").string(), &message);
       EXPECT_EQ(message, "") << folders[i];

@@ -5,13 +5,13 @@
 #include <QWidget>
 #include <QtTest/QTest>
 
-#include "platform/win/testing.h"
-#include "tests/shell/app_session.h"
+#include "tests/support/window/window_hooks.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
 TEST(Painting, ResizingShowsTheSameCanvasWithoutDrawingItAgain) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     // A mark that a new splash (or any drawing of the canvas) would erase.
     app.MarkCanvas(CLR_GREEN, {300, 300});
     const std::vector<LONG> canvas = app.Canvas();
@@ -31,7 +31,7 @@ TEST(Painting, ResizingShowsTheSameCanvasWithoutDrawingItAgain) {
 }
 
 TEST(Painting, OutsideTheCanvasTheClientShowsBackground) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     WinSetWindowPos(app.frame(), HWND_TOP, 0, 0, 800, 620, SWP_SIZE);
     app.Settle();
     const QImage screen = app.Screen();
@@ -45,7 +45,7 @@ TEST(Painting, OutsideTheCanvasTheClientShowsBackground) {
 }
 
 TEST(Painting, UncoveringRepaintsOnlyFromTheCanvas) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     app.MarkCanvas(CLR_BLUE, {100, 200});
     const std::vector<LONG> canvas = app.Canvas();
     // A part of the client uncovered: it is invalid and gets painted.

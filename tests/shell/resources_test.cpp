@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/resources.h"
+#include "resources/program_resources.h"
 #include "resources/picture.h"
 
 namespace {

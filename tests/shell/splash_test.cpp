@@ -7,7 +7,7 @@
 
 #include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ struct PelBounds {
   LONG minY = std::numeric_limits<LONG>::max(), maxY = std::numeric_limits<LONG>::min();
 };
 
-PelBounds BoundsOf(const AppSession& app, LONG colour) {
+PelBounds BoundsOf(const RunningProgram& app, LONG colour) {
   PelBounds bounds;
   const std::vector<LONG> canvas = app.Canvas();
   for (LONG y = 0; y < kCanvasHeight; ++y) {
@@ -34,7 +34,7 @@ PelBounds BoundsOf(const AppSession& app, LONG colour) {
 }
 
 // Mean x of the pels of a colour in a band of rows.
-double MeanX(const AppSession& app, LONG colour, LONG fromY, LONG toY) {
+double MeanX(const RunningProgram& app, LONG colour, LONG fromY, LONG toY) {
   double sum = 0;
   int count = 0;
   for (LONG y = fromY; y <= toY; ++y)
@@ -47,7 +47,7 @@ double MeanX(const AppSession& app, LONG colour, LONG fromY, LONG toY) {
 }
 
 TEST(Splash, NameInLargeRedSlantedLettersOnTheBaselineAt80) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const PelBounds name = BoundsOf(app, CLR_RED);
     ASSERT_GT(name.count, 2000) << "the name is drawn large";
     // Baseline at 80: the letters stand on it (round ones dip a pel or two).
@@ -71,7 +71,7 @@ TEST(Splash, NameInLargeRedSlantedLettersOnTheBaselineAt80) {
 }
 
 TEST(Splash, DarkRedCreditLineOnTheBaselineAt56) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     const PelBounds credit = BoundsOf(app, CLR_DARKRED);
     ASSERT_GT(credit.count, 50);
     EXPECT_GE(credit.minX, 20);
@@ -93,7 +93,7 @@ TEST(Splash, DarkRedCreditLineOnTheBaselineAt56) {
 }
 
 TEST(Splash, ClientShowsTheCanvasPelForPel) {
-  RunTavoluxWith([](AppSession& app) {
+  RunTavoluxWith([](RunningProgram& app) {
     ASSERT_GT(app.CountCanvasPels(CLR_RED), 0);
     EXPECT_TRUE(app.ScreenShowsCanvas());
     // Client pel (20 + n, 80 + n) is the canvas pel there, counted from the

@@ -25,6 +25,7 @@
 #include "presentation/reader.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
+#include "tests/support/message_recorder.h"
 
 extern char** environ;
 
@@ -199,7 +200,7 @@ class SmokeTest : public ::testing::Test {
 // What the renderer draws for each sheet of the tour, as 0xRRGGBB pels of
 // the canvas, in file order.
 std::vector<std::vector<std::uint32_t>> RenderTour() {
-  SetMessageBoxProvider([](HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG { return MBID_ENTER; });
+  SilenceMessageBoxes();
   CreateCanvas();
   const fs::path old = fs::current_path();
   fs::current_path(kExamples);

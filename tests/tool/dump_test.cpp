@@ -8,7 +8,7 @@
 #include "tool/commands.h"
 #include "tool/dump.h"
 #include "tool/json.h"
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 namespace {
 

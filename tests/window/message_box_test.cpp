@@ -93,11 +93,13 @@ TEST_F(MessageBoxTest, QuitMetWhileWaitingEndsTheBoxAndStaysQueued) {
 }
 
 TEST(MessageBoxProvider, StartAndEndOfTheLayerSwapTheProvider) {
-  static int calls = 0;
-  const MessageBoxProvider counting = [](HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG {
-    ++calls;
-    return MBID_ENTER;
-  };
+  int calls = 0;
+  const MessageBoxProvider counting{
+      [](void* context, HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG {
+        ++*static_cast<int*>(context);
+        return MBID_ENTER;
+      },
+      &calls};
   const MessageBoxProvider before = SetMessageBoxProvider(counting);
   const HAB hab = WinInitialize(0);
   // Started: the real box, not the provider installed before.

@@ -126,6 +126,35 @@ TEST_F(StdWindowTest, MenuBarFollowsTheTemplate) {
   EXPECT_EQ(MenuActionForTesting(frame_, 99), nullptr);
 }
 
+// Resource set 0 holds what the program handed over, and nothing before
+// that or after it takes them back.
+TEST_F(StdWindowTest, ResourceSetZeroIsWhatTheProgramHandedOver) {
+  const auto menuOfNewWindow = [this] {
+    ULONG flags = kStandardFrameFlags;
+    HWND client = 0;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Set 0",
+                                          0, NULLHANDLE, 1, &client);
+    const bool hasMenu = MenuActionForTesting(frame, 10) != nullptr;
+    const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 6);
+    EXPECT_EQ(pointer != 0, hasMenu);
+    WinDestroyPointer(pointer);
+    WinDestroyWindow(frame);
+    return hasMenu;
+  };
+  EXPECT_FALSE(menuOfNewWindow());
+  WinSetProgramResources(&TestResources());
+  EXPECT_TRUE(menuOfNewWindow());
+  WinSetProgramResources(nullptr);
+  EXPECT_FALSE(menuOfNewWindow());
+  // WinTerminate takes them back too.
+  WinSetProgramResources(&TestResources());
+  WinTerminate(hab_);
+  hab_ = WinInitialize(0);
+  hmq_ = WinCreateMsgQueue(hab_, 0);
+  ASSERT_TRUE(WinRegisterClass(hab_, kTestClass, TestWindowProc, 0, 0));
+  EXPECT_FALSE(menuOfNewWindow());
+}
+
 TEST_F(StdWindowTest, ChoosingAMenuItemPostsItsCommand) {
   CreateWindow();
   ClearQueueForTesting();

@@ -13,7 +13,7 @@
 
 #include "platform/pm.h"
 #include "platform/resources.h"
-#include "platform/win/testing.h"
+#include "tests/support/window/window_hooks.h"
 
 struct SeenMessage {
   HWND hwnd;

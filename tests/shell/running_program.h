@@ -13,7 +13,7 @@
 class QWidget;
 
 // The running program as a scenario sees it.
-class AppSession {
+class RunningProgram {
  public:
   HWND frame() const;
   HWND client() const;
@@ -62,7 +62,7 @@ struct RunOutcome {
 
 // Runs RunTavolux(); the scenario runs once inside its message loop, after
 // the main window exists and the first messages are handled.
-RunOutcome RunTavoluxWith(const std::function<void(AppSession&)>& scenario);
+RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario);
 
 // A directory of its own for the files of one test, and a file written there.
 std::string TestDirectory();

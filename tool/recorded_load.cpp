@@ -1,5 +1,5 @@
 // The tool's way into the program's reader.
-#include "tool/session.h"
+#include "tool/recorded_load.h"
 
 #include "platform/pm.h"
 #include "presentation/model.h"
@@ -8,26 +8,17 @@
 
 namespace {
 
-// The message box provider is a plain function, so the messages of the load
-// in progress are kept here while a MessageRecorder is alive.
-std::vector<std::string>* recordedMessages = nullptr;
-
-ULONG RecordMessage(HWND, HWND, PCSZ text, PCSZ, ULONG, ULONG) {
-  if (recordedMessages != nullptr) recordedMessages->emplace_back(text != nullptr ? text : "");
+ULONG RecordMessage(void* context, HWND, HWND, PCSZ text, PCSZ, ULONG, ULONG) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(text != nullptr ? text : "");
   return MBID_ENTER;
 }
 
-// Installs the recording provider for its lifetime.
+// Installs a provider that records the texts into a list for its lifetime.
 class MessageRecorder {
  public:
   explicit MessageRecorder(std::vector<std::string>& into)
-      : before_(SetMessageBoxProvider(RecordMessage)) {
-    recordedMessages = &into;
-  }
-  ~MessageRecorder() {
-    recordedMessages = nullptr;
-    SetMessageBoxProvider(before_);
-  }
+      : before_(SetMessageBoxProvider({RecordMessage, &into})) {}
+  ~MessageRecorder() { SetMessageBoxProvider(before_); }
   MessageRecorder(const MessageRecorder&) = delete;
   MessageRecorder& operator=(const MessageRecorder&) = delete;
 

@@ -1,5 +1,5 @@
-// The hooks of testing.h.
-#include "platform/win/testing.h"
+// The hooks of window_hooks.h, on the layer's records and its observer.
+#include "tests/support/window/window_hooks.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
@@ -9,6 +9,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPixmap>
+
+#include <map>
 
 #include "platform/win/dialog_metrics.h"
 #include "platform/win/layer.h"
@@ -24,6 +26,50 @@ QWidget* WidgetOfKind(HWND hwnd, std::initializer_list<WindowKind> kinds) {
     if (record->kind == kind) return record->widget.data();
   return nullptr;
 }
+
+// Runs the pending modal action and counts the paints of each client. A
+// client's count goes when its widget does, so a handle given out again
+// after WinTerminate starts from 0.
+class HookObserver final : public LayerObserver {
+ public:
+  void ModalLoopStarted(QWidget* modal) override {
+    if (!modalStartAction_) return;
+    auto action = std::move(modalStartAction_);
+    modalStartAction_ = nullptr;
+    action(modal);
+  }
+
+  void ClientPainting(HWND client) override {
+    auto [count, added] = paintCounts_.try_emplace(client, 0);
+    ++count->second;
+    if (!added) return;
+    if (QWidget* widget = ClientWidgetForTesting(client))
+      QObject::connect(widget, &QObject::destroyed, [this, client] { paintCounts_.erase(client); });
+  }
+
+  void SetModalStartAction(std::function<void(QWidget*)> action) {
+    modalStartAction_ = std::move(action);
+  }
+
+  int PaintCount(HWND client) const {
+    const auto found = paintCounts_.find(client);
+    return found == paintCounts_.end() ? 0 : found->second;
+  }
+
+ private:
+  std::function<void(QWidget*)> modalStartAction_;
+  std::map<HWND, int> paintCounts_;
+};
+
+// Installed before main, so that the counts cover every paint.
+HookObserver& Hooks() {
+  static HookObserver observer;
+  return observer;
+}
+const bool hooksInstalled = [] {
+  SetLayerObserver(&Hooks());
+  return true;
+}();
 
 }  // namespace
 
@@ -73,7 +119,7 @@ QWidget* ActiveModalForTesting() {
 }
 
 void WhenModalLoopStartsForTesting(std::function<void(QWidget*)> action) {
-  TheLayer().modalStartAction = std::move(action);
+  Hooks().SetModalStartAction(std::move(action));
 }
 
 bool ChooseFileForTesting(QWidget* fileDialog, const QString& name) {
@@ -116,8 +162,8 @@ QImage ClientImageForTesting(HWND client) {
 }
 
 int PaintCountForTesting(HWND client) {
-  const WindowRecord* record = LookUpWindow(client);
-  return record ? record->paintCount : 0;
+  (void)hooksInstalled;
+  return Hooks().PaintCount(client);
 }
 
 HMODULE ResourceModuleForTesting(const ResourceSet& resources) {

@@ -1,4 +1,4 @@
-#include "tests/shell/app_session.h"
+#include "tests/shell/running_program.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +19,20 @@
 #include <filesystem>
 #include <fstream>
 
-#include "fonts/testing.h"
-#include "platform/win/testing.h"
-#include "presentation/testing.h"
+#include "tests/support/program/program_start.h"
+#include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
 #include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 
 namespace {
 
-std::function<void(AppSession&)> pendingScenario;
+std::function<void(RunningProgram&)> pendingScenario;
 RunOutcome* runningOutcome = nullptr;
 
 void RunScenarioWhenWindowExists();
 
-void EndLoop(AppSession& session) {
+void EndLoop(RunningProgram& session) {
   const std::vector<QMSG> queue = QueuedMessagesForTesting();
   if (!queue.empty() && queue.front().msg == WM_QUIT) {
     runningOutcome->programEndedLoop = true;
@@ -43,7 +42,7 @@ void EndLoop(AppSession& session) {
 }
 
 void RunScenario() {
-  AppSession session;
+  RunningProgram session;
   ProcessQueueForTesting();
   QObject::connect(FrameWidgetForTesting(frameWindow), &QObject::destroyed, [] {
     if (runningOutcome) runningOutcome->livePointersAtFrameDestroy = LivePointerCountForTesting();
@@ -71,7 +70,7 @@ void ScheduleScenario() {
 
 }  // namespace
 
-RunOutcome RunTavoluxWith(const std::function<void(AppSession&)>& scenario) {
+RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario) {
   static const bool registered = [] {
     qAddPreRoutine(ScheduleScenario);
     return true;
@@ -79,10 +78,7 @@ RunOutcome RunTavoluxWith(const std::function<void(AppSession&)>& scenario) {
   (void)registered;
   // A test binary run whole starts the program more than once in one
   // process; each start begins from the program's initial records.
-  ReleasePresentationsForTesting();
-  ResetFontsForTesting();
-  currentSheet = nullptr;
-  loadInProgress = false;
+  ResetToProgramStart();
   RunOutcome outcome;
   runningOutcome = &outcome;
   pendingScenario = scenario;
@@ -92,10 +88,10 @@ RunOutcome RunTavoluxWith(const std::function<void(AppSession&)>& scenario) {
   return outcome;
 }
 
-HWND AppSession::frame() const { return frameWindow; }
-HWND AppSession::client() const { return ClientOfFrameForTesting(frameWindow); }
+HWND RunningProgram::frame() const { return frameWindow; }
+HWND RunningProgram::client() const { return ClientOfFrameForTesting(frameWindow); }
 
-void AppSession::ChooseMenuItem(SHORT id) {
+void RunningProgram::ChooseMenuItem(SHORT id) {
   QAction* action = MenuActionForTesting(frame(), id);
   ASSERT_NE(action, nullptr) << "no menu item gives command " << id;
   action->trigger();
@@ -119,34 +115,34 @@ ClickTarget TargetOverClient(HWND client) {
 
 }  // namespace
 
-void AppSession::Click(Qt::MouseButton button) {
+void RunningProgram::Click(Qt::MouseButton button) {
   const ClickTarget target = TargetOverClient(client());
   ASSERT_NE(target.window, nullptr);
   QTest::mouseClick(target.window, button, Qt::NoModifier, target.position);
   Settle();
 }
 
-void AppSession::DoubleClick(Qt::MouseButton button) {
+void RunningProgram::DoubleClick(Qt::MouseButton button) {
   const ClickTarget target = TargetOverClient(client());
   ASSERT_NE(target.window, nullptr);
   QTest::mouseDClick(target.window, button, Qt::NoModifier, target.position);
   Settle();
 }
 
-void AppSession::Settle() { ProcessQueueForTesting(); }
+void RunningProgram::Settle() { ProcessQueueForTesting(); }
 
-QString AppSession::Title() const {
+QString RunningProgram::Title() const {
   QWidget* widget = FrameWidgetForTesting(frame());
   return widget ? widget->windowTitle() : QString();
 }
 
-SIZEL AppSession::FrameSize() const {
+SIZEL RunningProgram::FrameSize() const {
   SWP swp{};
   WinQueryWindowPos(frame(), &swp);
   return {swp.cx, swp.cy};
 }
 
-std::vector<LONG> AppSession::Canvas() const {
+std::vector<LONG> RunningProgram::Canvas() const {
   std::vector<LONG> pels;
   pels.reserve(kCanvasWidth * kCanvasHeight);
   for (LONG y = 0; y < kCanvasHeight; ++y)
@@ -154,20 +150,20 @@ std::vector<LONG> AppSession::Canvas() const {
   return pels;
 }
 
-LONG AppSession::CanvasPel(LONG x, LONG y) const {
+LONG RunningProgram::CanvasPel(LONG x, LONG y) const {
   const POINTL point{x, y};
   return GpiQueryPel(SheetCanvas.ps, &point);
 }
 
-int AppSession::CountCanvasPels(LONG colour) const {
+int RunningProgram::CountCanvasPels(LONG colour) const {
   int count = 0;
   for (LONG pel : Canvas()) count += pel == colour;
   return count;
 }
 
-QImage AppSession::Screen() const { return ClientImageForTesting(client()); }
+QImage RunningProgram::Screen() const { return ClientImageForTesting(client()); }
 
-bool AppSession::ScreenShowsCanvas() const {
+bool RunningProgram::ScreenShowsCanvas() const {
   const QImage screen = Screen();
   if (screen.isNull()) {
     ADD_FAILURE() << "no client image";
@@ -190,9 +186,9 @@ bool AppSession::ScreenShowsCanvas() const {
   return true;
 }
 
-int AppSession::CurrentSheetNumber() const { return currentSheet ? currentSheet->number : -1; }
+int RunningProgram::CurrentSheetNumber() const { return currentSheet ? currentSheet->number : -1; }
 
-void AppSession::MarkCanvas(LONG colour, POINTL centre) const {
+void RunningProgram::MarkCanvas(LONG colour, POINTL centre) const {
   GpiSetColor(SheetCanvas.ps, colour);
   GpiMove(SheetCanvas.ps, &centre);
   GpiFullArc(SheetCanvas.ps, DRO_FILL, MAKEFIXED(6, 0));

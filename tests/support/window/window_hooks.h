@@ -1,7 +1,7 @@
-// Hooks into the window services for tests of the window half and for
-// end-to-end tests of the program. They expose the Qt widgets behind window
-// handles and let a test act inside the layer's nested modal loops. The
-// program itself never includes this header.
+// Hooks into the window services for tests of the window half, end-to-end
+// tests of the program and benchmarks. They expose the Qt widgets behind
+// window handles and let a test act inside the layer's nested modal loops.
+// They live in the test-support library; the program never links them.
 //
 // Every function must be called on the thread that called WinInitialize,
 // between WinInitialize and WinTerminate.

@@ -1,0 +1,7 @@
+// The program's own resource set, which start-up hands to the window
+// services as resource set 0.
+#pragma once
+
+#include "platform/resources.h"
+
+const ResourceSet& ProgramResources();

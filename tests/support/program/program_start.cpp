@@ -1,0 +1,15 @@
+#include "tests/support/program/program_start.h"
+
+#include "render/canvas/canvas.h"
+#include "shell/tavolux.h"
+#include "tests/support/records.h"
+
+void ResetToProgramStart() {
+  ReleasePresentationsForTesting();
+  ResetFontsForTesting();
+  PageBackground.loaded = 0;
+  frameWindow = NULLHANDLE;
+  pointerHandle = NULLHANDLE;
+  currentSheet = nullptr;
+  loadInProgress = false;
+}

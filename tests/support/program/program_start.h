@@ -1,0 +1,9 @@
+// Puts the program's records back to their state at program start, so that
+// one process can run the program's start-up again and again (end-to-end
+// suites, benchmarks).
+#pragma once
+
+// The presentation, the fonts, the page background's loaded flag and the
+// shell's values (main window, pointer, current sheet, an Open running) as
+// they are when the program starts.
+void ResetToProgramStart();
