@@ -131,6 +131,9 @@ const ResourceSet* ResourcesOf(HMODULE module);
 
 // Stops every timer of the window (it is being destroyed).
 void StopTimersOf(HWND hwnd);
+// Posts WM_TIMER for every timer due by the clock (once each) and sets its
+// next due time.
+void PostTimersDue();
 
 // Calls the window procedure of hwnd at once; 0 for an unknown window.
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

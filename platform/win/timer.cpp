@@ -4,7 +4,6 @@
 #include <ctime>
 
 #include "platform/win/layer.h"
-#include "platform/win/testing.h"
 
 namespace pm::win {
 
@@ -48,6 +47,16 @@ void OnWaker(const TimerKey& key) {
 }
 
 }  // namespace
+
+void PostTimersDue() {
+  const auto now = Elapsed();
+  for (auto& [key, timer] : TheLayer().timers) {
+    if (now < timer.due) continue;
+    const auto periods = (now - timer.due) / milliseconds(timer.timeout) + 1;
+    timer.due += periods * milliseconds(timer.timeout);
+    PostTimerMessage(key);
+  }
+}
 
 void StopTimersOf(HWND hwnd) {
   Layer& layer = TheLayer();
@@ -114,25 +123,3 @@ ULONG DosGetDateTime(DATETIME* dateTime) {
   dateTime->weekday = static_cast<UCHAR>(local.tm_wday);
   return 0;
 }
-
-void FreezeClockForTesting() {
-  LayerClock& clock = TheLayer().clock;
-  if (clock.frozen) return;
-  clock.frozenSteady = std::chrono::steady_clock::now();
-  clock.frozenWall = std::chrono::system_clock::now();
-  clock.frozen = true;
-}
-
-void AdvanceClockForTesting(ULONG milliseconds) {
-  Layer& layer = TheLayer();
-  layer.clock.advanced += std::chrono::milliseconds(milliseconds);
-  const auto now = Elapsed();
-  for (auto& [key, timer] : layer.timers) {
-    if (now < timer.due) continue;
-    const auto periods = (now - timer.due) / std::chrono::milliseconds(timer.timeout) + 1;
-    timer.due += periods * std::chrono::milliseconds(timer.timeout);
-    PostTimerMessage(key);
-  }
-}
-
-int RunningTimerCountForTesting() { return static_cast<int>(TheLayer().timers.size()); }
