@@ -246,6 +246,12 @@ BOOL GpiMove(HPS hps, const POINTL* point);
 BOOL GpiQueryCurrentPosition(HPS hps, POINTL* point);
 // A full circle around the current position, radius = multiplier (16.16).
 LONG GpiFullArc(HPS hps, LONG control, FIXED multiplier);
+// A rectangle with corners at the current position and corner (both
+// inclusive), filled (DRO_FILL) or as its one-pel outline (DRO_OUTLINE) in
+// the current colour; no rounding (the round sizes must be 0). The current
+// position moves to corner.
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound,
+            LONG verticalRound);
 // Every pel of the selected bitmap becomes CLR_BACKGROUND.
 BOOL GpiErase(HPS hps);
 // points: target lower left, target upper right (both inclusive), source
