@@ -552,6 +552,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG
 // Position and size of the window, in pels from the lower-left corner of
 // its parent (the screen for a frame).
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
+// The smallest outer size of a frame (the layer's own): WinSetWindowPos
+// never makes it smaller, so its title bar, borders and whole menu bar stay
+// on the screen over a small client. 0 by 0 for a handle that is no frame.
+SIZEL WinQueryMinimumFrameSize(HWND frame);
 
 inline constexpr LONG SV_CXSCREEN = 20;
 inline constexpr LONG SV_CYSCREEN = 21;

@@ -31,6 +31,8 @@ enum class WindowKind { Frame, Client, Dialog };
 // bitmap of the update rectangle, so a frame may be no larger than the
 // largest bitmap the graphics half makes, whatever size the program asks.
 inline constexpr int kMaxFrameSide = 8192;
+// The smallest client a frame keeps, each way, below its menu bar.
+inline constexpr int kMinClientSide = 32;
 
 // Deletes a top-level widget at once, or later when it is inside one of its
 // own event handlers (a window procedure may destroy its window while Qt is

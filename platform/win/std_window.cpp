@@ -93,6 +93,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   if ((flags & FCF_ICON) && set)
     if (const PointerTemplate* icon = FindIcon(*set, resourceId))
       frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(*icon))));
+  frame->setMinimumSize(MinimumInnerSize(*frame));
   if (flags & FCF_SHELLPOSITION) {
     const int menuHeight = frame->menuWidget() ? frame->menuWidget()->sizeHint().height() : 0;
     frame->resize(kShellClientSize.width(), kShellClientSize.height() + menuHeight);

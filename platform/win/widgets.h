@@ -55,6 +55,11 @@ class ClientWidget : public QWidget {
   HWND client_;
 };
 
+// The smallest inside a frame keeps whatever size it is asked for: the whole
+// menu bar, over a client of kMinClientSide pels. Qt withdraws a window that
+// is 0 pels wide, and a narrower one would hide its menu.
+QSize MinimumInnerSize(const QMainWindow& frame);
+
 // Runs WM_ERASEBACKGROUND and WM_PAINT for a paint event of the client.
 void PaintClient(ClientWidget& widget, const QRect& update);
 

@@ -2,6 +2,7 @@
 // origin, y up) and the system values measured on the real decoration.
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 
 #include <algorithm>
@@ -32,9 +33,10 @@ int ClampedPosition(std::int64_t value) {
 }
 
 // The inside width or height for an outer one of the program's, within
-// 0..limit.
-int InnerSide(LONG outer, int decoration, int limit) {
-  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{outer} - decoration, 0, limit));
+// least..most.
+int InnerSide(LONG outer, int decoration, int least, int most) {
+  return static_cast<int>(
+      std::clamp<std::int64_t>(std::int64_t{outer} - decoration, least, std::max(least, most)));
 }
 
 LONG ScreenHeight() {
@@ -42,9 +44,21 @@ LONG ScreenHeight() {
   return screen ? screen->geometry().height() : 0;
 }
 
+// The top of the area of the screen that windows may take, in Qt's y.
+int ScreenTop() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry().top() : 0;
+}
+
 static_assert(std::int64_t{kMaxFrameSide} * kMaxFrameSide <= pm::kMaxBitmapPels);
 
 }  // namespace
+
+QSize MinimumInnerSize(const QMainWindow& frame) {
+  const QWidget* bar = frame.menuWidget();
+  const QSize menu = bar ? bar->sizeHint() : QSize(0, 0);
+  return {std::max(kMinClientSide, menu.width()), menu.height() + kMinClientSide};
+}
 
 }  // namespace pm::win
 
@@ -69,17 +83,30 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     lowEdge = ClampedPosition(std::int64_t{ScreenHeight()} - y);
   }
   if (flags & SWP_SIZE) {
-    widget.resize(InnerSide(cx, decorationWidth, widget.maximumWidth()),
-                  InnerSide(cy, decorationHeight, widget.maximumHeight()));
+    widget.resize(
+        InnerSide(cx, decorationWidth, widget.minimumWidth(), widget.maximumWidth()),
+        InnerSide(cy, decorationHeight, widget.minimumHeight(), widget.maximumHeight()));
     // Keep the lower-left corner: the top edge moves by the change of
-    // height, whatever height the widget's limits let it take.
-    widget.move(left, lowEdge - (widget.height() + decorationHeight));
+    // height, whatever height the widget's limits let it take. A frame too
+    // tall for the room above its lower edge comes down until its top is on
+    // the screen, so that its title bar and menu can still be reached.
+    const int top = lowEdge - (widget.height() + decorationHeight);
+    widget.move(left, std::max(top, ScreenTop()));
   } else if (flags & SWP_MOVE) {
     widget.move(left, lowEdge - outer.height());
   }
   if (flags & SWP_ZORDER) widget.raise();
   if (flags & SWP_SHOW) widget.show();
   return TRUE;
+}
+
+SIZEL WinQueryMinimumFrameSize(HWND hwnd) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || record->kind != WindowKind::Frame || !record->widget) return {0, 0};
+  const QWidget& widget = *record->widget;
+  const QSize decoration = widget.frameGeometry().size() - widget.geometry().size();
+  const QSize least = widget.minimumSize();
+  return {least.width() + decoration.width(), least.height() + decoration.height()};
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {

@@ -7,6 +7,9 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include "platform/gpi/internal.h"
 #include "platform/win/menu.h"
@@ -440,7 +443,13 @@ TEST_F(StdWindowTest, AnySizeKeepsTheLowerLeftCornerAndStaysBounded) {
       SWP after{};
       ASSERT_TRUE(WinQueryWindowPos(frame_, &after));
       EXPECT_EQ(after.x, before.x);
-      EXPECT_EQ(after.y, before.y);
+      // A frame taller than the room above its lower edge comes down to
+      // keep its top on the screen.
+      const LONG screen = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+      if (before.y + after.cy <= screen)
+        EXPECT_EQ(after.y, before.y);
+      else
+        EXPECT_EQ(after.y + after.cy, screen);
       if (c.exact) {
         EXPECT_EQ(after.cx, c.cx);
         EXPECT_EQ(after.cy, c.cy);
@@ -451,6 +460,56 @@ TEST_F(StdWindowTest, AnySizeKeepsTheLowerLeftCornerAndStaysBounded) {
     ASSERT_TRUE(WinDestroyWindow(frame_));
     frame_ = 0;
   }
+}
+
+// Sizes that leave no room for the menu bar, as a presentation without a
+// size entry or with a wrapped or tiny one asks: the frame keeps its
+// smallest size, stays shown with the whole of its menu bar, and its menu
+// still gives commands. A usual size afterwards comes out as asked.
+TEST_F(StdWindowTest, SmallSizesKeepTheFrameShownWithItsWholeMenuBar) {
+  CreateWindow();
+  auto* frame = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame_));
+  ASSERT_NE(frame, nullptr);
+  ProcessQueueForTesting();
+  const SIZEL least = WinQueryMinimumFrameSize(frame_);
+  const LONG decorationWidth = frame->frameGeometry().width() - frame->geometry().width();
+  EXPECT_GE(least.cx, frame->menuBar()->sizeHint().width() + decorationWidth);
+  EXPECT_GE(least.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) +
+                          WinQuerySysValue(HWND_DESKTOP, SV_CYMENU) + 32);
+  EXPECT_EQ(WinQueryMinimumFrameSize(client_).cx, 0);
+  EXPECT_EQ(WinQueryMinimumFrameSize(0).cy, 0);
+
+  constexpr SIZEL kSizes[] = {{0, 400}, {0, 0}, {-1, -1}, {1, 1}, {2, 100}, {-32768, 47},
+                              {100, -5}, {-2'147'483'647 - 1, -2'147'483'647 - 1}};
+  for (const SIZEL& asked : kSizes) {
+    SCOPED_TRACE(::testing::Message() << asked.cx << " by " << asked.cy);
+    ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, asked.cx, asked.cy, SWP_SIZE));
+    ProcessQueueForTesting();
+    SWP after{};
+    ASSERT_TRUE(WinQueryWindowPos(frame_, &after));
+    EXPECT_EQ(after.cx, std::max(asked.cx, least.cx));
+    EXPECT_EQ(after.cy, std::max(asked.cy, least.cy));
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_TRUE(frame->windowHandle()->isVisible());
+    EXPECT_FALSE(frame->testAttribute(Qt::WA_OutsideWSRange));
+    // Every item of the menu bar lies whole inside the bar.
+    const QMenuBar* bar = frame->menuBar();
+    for (QAction* item : bar->actions()) {
+      const QRect place = bar->actionGeometry(item);
+      EXPECT_FALSE(place.isEmpty()) << item->text().toStdString();
+      EXPECT_TRUE(bar->rect().contains(place)) << item->text().toStdString();
+    }
+    ClearQueueForTesting();
+    MenuActionForTesting(frame_, 20)->trigger();
+    ProcessQueueForTesting();
+    ASSERT_FALSE(SeenOf(WM_COMMAND).empty());
+    EXPECT_EQ(SHORT1FROMMP(SeenOf(WM_COMMAND).back().mp1), 20);
+  }
+  ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, 600, 400, SWP_SIZE));
+  SWP usual{};
+  ASSERT_TRUE(WinQueryWindowPos(frame_, &usual));
+  EXPECT_EQ(usual.cx, 600);
+  EXPECT_EQ(usual.cy, 400);
 }
 
 }  // namespace
