@@ -101,9 +101,15 @@ void BM_PaintWholeClient(benchmark::State& state) {
   RunProgramWith([&] {
     const HWND client = ClientOfFrameForTesting(frameWindow);
     QWidget* widget = ClientWidgetForTesting(client);
-    widget->resize(640, 480);
-    PumpUntilPainted(client, PaintCountForTesting(client));
+    // A resize to the size the client already has brings no paint to wait for.
+    if (widget->size() != QSize(640, 480)) {
+      widget->resize(640, 480);
+      PumpUntilPainted(client, PaintCountForTesting(client));
+    }
+    const int paintsBefore = PaintCountForTesting(client);
     for (auto _ : state) widget->repaint();
+    if (PaintCountForTesting(client) - paintsBefore < static_cast<int>(state.iterations()))
+      state.SkipWithError("a repaint did not reach the window procedure");
     state.counters["width"] = widget->width();
     state.counters["height"] = widget->height();
   });

@@ -22,6 +22,14 @@ bool EntryReader::Fill() {
   errno = 0;
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   position_ = 0;
+  bytesRead_ += length_;
+  if (bytesRead_ > kMaxPresentationBytes) {
+    failed_ = true;
+    errorNumber_ = EFBIG;
+    atEnd_ = true;
+    length_ = 0;
+    return false;
+  }
   if (length_ > 0) return true;
   if (std::ferror(file_)) {
     failed_ = true;
@@ -70,7 +78,7 @@ bool EntryReader::Next(Entry& entry) {
   entry.keyword.clear();
   entry.keywordLine = line_;
   while (c != EOF && !IsAsciiWhiteSpace(c)) {
-    entry.keyword.push_back(static_cast<char>(c));
+    if (entry.keyword.size() < kMaxEntryText) entry.keyword.push_back(static_cast<char>(c));
     c = Get();
   }
 
@@ -84,7 +92,7 @@ bool EntryReader::Next(Entry& entry) {
     argument_.clear();
     argumentLine_ = line_;
     while (c != EOF && c != kLineFeed) {
-      argument_.push_back(static_cast<char>(c));
+      if (argument_.size() < kMaxEntryText) argument_.push_back(static_cast<char>(c));
       c = Get();
     }
   }

@@ -10,6 +10,7 @@
 #include "tool/dump.h"
 #include "tool/export.h"
 #include "tool/recorded_load.h"
+#include "version/version.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ constexpr std::string_view kToolHelp =
     "  dump FILE       print the loaded presentation as JSON\n"
     "  export FILE     draw every sheet as a PNG file (and a PDF)\n"
     "\n"
-    "'tavolux-tool COMMAND --help' tells more about each command.\n"
+    "'tavolux-tool COMMAND --help' tells more about each command;\n"
+    "'tavolux-tool --version' prints the version.\n"
     "Exit status: 0 success, 1 a file has errors, 2 bad usage.\n";
 
 constexpr std::string_view kCheckHelp =
@@ -181,6 +183,10 @@ int RunTool(std::span<const std::string> arguments, std::ostream& out, std::ostr
   const std::span<const std::string> rest = arguments.subspan(1);
   if (IsHelp(command) || command == "help") {
     out << kToolHelp;
+    return kExitOk;
+  }
+  if (command == "--version") {
+    out << "tavolux-tool " << kTavoluxVersion << "\n";
     return kExitOk;
   }
   if (command == "check") return RunCheck(rest, out, err);

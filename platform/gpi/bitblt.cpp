@@ -23,6 +23,9 @@
 // entries; a 24-bit source into an indexed target is mapped once per
 // (source version, target palette) into the source's cached index plane,
 // from which later copies are row copies again.
+// A window's paint bitmap (widensForColours) stays indexed while a copy
+// brings only colours of its palette, and becomes 24-bit before one brings
+// others, so what reaches the screen is never rounded.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -156,7 +159,18 @@ const std::vector<std::uint8_t>& MappedIndices(const Bitmap& source, MappedPlane
   return plane.indices;
 }
 
+// Whether every colour the source can hold is exactly one of the palette's.
+bool ColoursWithin(const Bitmap& source, const std::vector<std::uint32_t>& palette) {
+  if (!source.Indexed()) return false;
+  return std::all_of(source.palette.begin(), source.palette.end(), [&](std::uint32_t colour) {
+    return std::find(palette.begin(), palette.end(), colour) != palette.end();
+  });
+}
+
 void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const Rect& r) {
+  if (target.widensForColours && target.Indexed() && target.palette != source.palette &&
+      !ColoursWithin(source, target.palette))
+    WidenToRGB(target);
   if (target.Indexed() && source.Indexed()) {
     if (target.palette == source.palette) {
       CopyRows(target.indices.data(), source.indices.data(), target, source, r);

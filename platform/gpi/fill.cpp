@@ -1,4 +1,5 @@
-// Filling pels: spans of a row, and the erase of a whole bitmap.
+// Filling pels: spans of a row, the erase of a whole bitmap, and the widening
+// of an indexed bitmap to 24 bits.
 #include <algorithm>
 
 #include "platform/gpi/internal.h"
@@ -19,6 +20,19 @@ void FillSpan(Bitmap& bitmap, std::int32_t y, std::int32_t x0, std::int32_t x1,
     std::uint32_t* pels = bitmap.rgb.data() + row;
     std::fill(pels + x0, pels + x1, value);
   }
+  bitmap.Touch();
+}
+
+void WidenToRGB(Bitmap& bitmap) {
+  if (!bitmap.Indexed()) return;
+  bitmap.rgb.resize(bitmap.indices.size());
+  for (std::size_t i = 0; i < bitmap.indices.size(); ++i) {
+    const std::uint8_t index = bitmap.indices[i];
+    bitmap.rgb[i] = index < bitmap.palette.size() ? bitmap.palette[index] : 0;
+  }
+  bitmap.indices.clear();
+  bitmap.palette.clear();
+  bitmap.bitCount = 24;
   bitmap.Touch();
 }
 

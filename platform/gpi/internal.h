@@ -28,6 +28,10 @@ struct Bitmap {
   // the version is unchanged, so code that writes into `indices` or `rgb`
   // directly (not through PutPel or FillSpan) must call Touch() afterwards.
   std::uint64_t version = 0;
+  // Set on a window's paint bitmap: it keeps indices into its palette while
+  // only palette colours are drawn, and becomes 24-bit (keeping its pels)
+  // when a copy brings a colour the palette lacks, so nothing is rounded.
+  bool widensForColours = false;
 
   bool Indexed() const { return bitCount <= 8; }
   void Touch() { ++version; }
@@ -78,6 +82,9 @@ std::uint8_t NearestIndex(const std::vector<std::uint32_t>& palette, std::uint32
 // The value to store in the bitmap's pels for a colour index: a palette
 // index for indexed bitmaps, 0x00RRGGBB at 24 bits.
 std::uint32_t PelValueFor(const Bitmap& bitmap, LONG colour);
+
+// Turns an indexed bitmap into a 24-bit one showing the same colours.
+void WidenToRGB(Bitmap& bitmap);
 
 // Stores a pel value; pels outside the bitmap are left alone.
 inline void PutPel(Bitmap& bitmap, std::int32_t x, std::int32_t y, std::uint32_t value) {

@@ -1,12 +1,18 @@
 // Painting a client: its paint event sends WM_ERASEBACKGROUND and WM_PAINT;
-// WinBeginPaint hands out a presentation space onto a 24-bit bitmap of the
-// update rectangle, and WinEndPaint puts that bitmap on the screen. The
-// bitmaps and images are kept and reused, so a repaint allocates nothing.
+// WinBeginPaint hands out a presentation space onto a bitmap of the update
+// rectangle, and WinEndPaint puts that bitmap on the screen. The bitmap
+// holds indices into the 16 colours of the default table while only those
+// are drawn, so the program's erase, fill and copy of its canvas are byte
+// stores, and the way to the screen is one pass through a 16-entry colour
+// table straight into the window's image. The bitmaps and images are kept
+// and reused, so a repaint allocates nothing.
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gpi/indexed_blit.h"
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
 #include "platform/win/widgets.h"
@@ -50,7 +56,7 @@ PaintSurface AcquireSurface(const RECTL& rect) {
     const SIZEL none{0, 0};
     surface.hps = GpiCreatePS(1, layer.paintDC, &none, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
     Bitmap bitmap;
-    bitmap.bitCount = 24;
+    bitmap.bitCount = 4;
     surface.bitmap = AddBitmap(std::move(bitmap));
   }
   Bitmap* bitmap = LookUpBitmap(surface.bitmap);
@@ -58,8 +64,13 @@ PaintSurface AcquireSurface(const RECTL& rect) {
   if (!bitmap || !ps) return PaintSurface{};
   bitmap->width = std::max(0, static_cast<int>(rect.xRight - rect.xLeft));
   bitmap->height = std::max(0, static_cast<int>(rect.yTop - rect.yBottom));
-  bitmap->rgb.resize(static_cast<std::size_t>(bitmap->width) *
-                     static_cast<std::size_t>(bitmap->height));
+  // Every paint starts indexed; a copy of other colours widens it.
+  bitmap->bitCount = 4;
+  bitmap->widensForColours = true;
+  bitmap->palette.assign(std::begin(kDefaultPalette), std::end(kDefaultPalette));
+  bitmap->rgb.clear();
+  bitmap->indices.resize(static_cast<std::size_t>(bitmap->width) *
+                         static_cast<std::size_t>(bitmap->height));
   bitmap->Touch();
   // A paint presentation space starts from the defaults every time.
   const HDC dc = ps->dc;
@@ -74,20 +85,77 @@ void ReleaseSurface(PaintSurface surface) {
   if (surface.hps) TheLayer().spareSurfaces.push_back(std::move(surface));
 }
 
-// The bitmap (bottom row first, 0x00RRGGBB) into the surface's image, top
-// row first, opaque.
-void CopyToImage(const Bitmap& bitmap, QImage& image) {
-  const int width = bitmap.width;
-  const int height = bitmap.height;
-  if (image.width() < width || image.height() < height)
-    image = QImage(std::max(width, image.width()), std::max(height, image.height()),
-                   QImage::Format_RGB32);
-  for (int row = 0; row < height; ++row) {
-    const std::uint32_t* source =
-        bitmap.rgb.data() + static_cast<std::size_t>(height - 1 - row) * width;
-    auto* target = reinterpret_cast<std::uint32_t*>(image.scanLine(row));
-    for (int x = 0; x < width; ++x) target[x] = source[x] | 0xFF000000u;
+// The colour table of the screen: the palette as opaque 32-bit pels.
+ColourTable16 ScreenColours(const Bitmap& bitmap) {
+  ColourTable16 colours{};
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    colours[i] = 0xFF000000u | (i < bitmap.palette.size() ? bitmap.palette[i] : 0);
+  return colours;
+}
+
+bool Direct32(const QImage& image) {
+  const QImage::Format format = image.format();
+  return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
+         format == QImage::Format_ARGB32_Premultiplied;
+}
+
+ImageRows RowsOf(QImage& image) {
+  return ImageRows{reinterpret_cast<std::uint32_t*>(image.bits()),
+                   static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4), image.width(),
+                   image.height()};
+}
+
+// The bitmap's pels (bottom row first) into 32-bit rows with its top-left
+// pel at (x, y), cut to `clip`: indexed pels through their colour table,
+// 24-bit pels as they are, made opaque.
+void PutPels(const Bitmap& bitmap, const ImageRows& target, int x, int y, const ImageRect& clip) {
+  if (bitmap.Indexed()) {
+    BlitIndexed(IndexedRows{bitmap.indices.data(), bitmap.width, bitmap.height},
+                ScreenColours(bitmap), 1, target, x, y, clip);
+    return;
   }
+  const int left = std::max({0, clip.x, x});
+  const int top = std::max({0, clip.y, y});
+  const int right = std::min({target.width, clip.x + clip.width, x + bitmap.width});
+  const int bottom = std::min({target.height, clip.y + clip.height, y + bitmap.height});
+  for (int row = top; row < bottom; ++row) {
+    const std::uint32_t* source = bitmap.rgb.data() +
+                                  static_cast<std::size_t>(bitmap.height - 1 - (row - y)) *
+                                      static_cast<std::size_t>(bitmap.width);
+    std::uint32_t* out = target.pels + row * target.stride;
+    for (int column = left; column < right; ++column) out[column] = source[column - x] | 0xFF000000u;
+  }
+}
+
+// Puts the bitmap on the widget at Qt's (x, y). Where the painter draws
+// into a plain 32-bit image at one device pel per pel (the window's
+// backing store, or an image the widget is rendered into), the pels go
+// straight there, inside the painter's clip; otherwise through the
+// surface's own image.
+void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spare) {
+  QPainter painter(&widget);
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform transform = painter.deviceTransform();
+  if (device && device->devType() == QInternal::Image &&
+      transform.type() <= QTransform::TxTranslate) {
+    auto& image = static_cast<QImage&>(*device);
+    const QPoint offset = transform.map(QPoint(0, 0));
+    const QRect wanted(x + offset.x(), y + offset.y(), bitmap.width, bitmap.height);
+    const QRegion clip = engine->systemClip();
+    const QRect allowed = clip.isEmpty() ? wanted : (QRegion(wanted) & clip).boundingRect();
+    const bool rectangular = clip.isEmpty() || (QRegion(wanted) & clip) == QRegion(allowed);
+    if (Direct32(image) && rectangular && !image.isNull()) {
+      PutPels(bitmap, RowsOf(image), wanted.x(), wanted.y(),
+              ImageRect{allowed.x(), allowed.y(), allowed.width(), allowed.height()});
+      return;
+    }
+  }
+  if (spare.width() < bitmap.width || spare.height() < bitmap.height)
+    spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
+                   QImage::Format_RGB32);
+  PutPels(bitmap, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
 OpenPaint* FindOpenPaint(HPS hps) {
@@ -149,7 +217,8 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update) {
   if (!open->surface.hps) return 0;
   if (open->erase) {
     Bitmap* bitmap = LookUpBitmap(open->surface.bitmap);
-    std::fill(bitmap->rgb.begin(), bitmap->rgb.end(), kEraseColour & 0xFFFFFFu);
+    const std::uint8_t white = NearestIndex(bitmap->palette, kEraseColour & 0xFFFFFFu);
+    std::fill(bitmap->indices.begin(), bitmap->indices.end(), white);
     bitmap->Touch();
   }
   if (update) *update = open->rect;
@@ -165,10 +234,8 @@ BOOL WinEndPaint(HPS hps) {
   if (record && record->widget && bitmap && !open->outsidePaintEvent && bitmap->width > 0 &&
       bitmap->height > 0) {
     QWidget& widget = *record->widget;
-    CopyToImage(*bitmap, open->surface.image);
-    QPainter painter(&widget);
-    painter.drawImage(QPoint(open->rect.xLeft, widget.height() - open->rect.yTop),
-                      open->surface.image, QRect(0, 0, bitmap->width, bitmap->height));
+    ShowBitmap(widget, *bitmap, open->rect.xLeft, widget.height() - open->rect.yTop,
+               open->surface.image);
   }
   ReleaseSurface(std::move(open->surface));
   open->surface = PaintSurface{};

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support.h"
 #include "tool/commands.h"
+#include "version/version.h"
 
 namespace {
 
@@ -57,6 +59,18 @@ TEST(Commands, HelpAndBadUsage) {
     else
       EXPECT_NE(err.str().find(c.errHas), std::string::npos) << shown << "\n" << err.str();
   }
+}
+
+// --version prints the one version number of the build, and only that.
+TEST(Commands, VersionPrintsTheBuildsVersion) {
+  std::ostringstream out;
+  std::ostringstream err;
+  EXPECT_EQ(RunTool(std::vector<std::string>{"--version"}, out, err), kExitOk);
+  EXPECT_EQ(out.str(), std::string("tavolux-tool ") + kTavoluxVersion + "\n");
+  EXPECT_EQ(err.str(), "");
+  // A version of the form MAJOR.MINOR[.PATCH], as the package takes it.
+  EXPECT_TRUE(std::regex_match(kTavoluxVersion, std::regex("[0-9]+\\.[0-9]+(\\.[0-9]+)?")))
+      << kTavoluxVersion;
 }
 
 TEST(Commands, ExportOfAFileThatCannotBeOpenedExitsWithOne) {

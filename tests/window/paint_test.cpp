@@ -159,6 +159,71 @@ TEST_F(PaintTest, InvalidateLeadsToAPaint) {
   EXPECT_EQ(rects_.back().yTop - rects_.back().yBottom, 480);
 }
 
+// Colours beyond the 16 of the default table reach the screen unrounded,
+// beside the canvas's own: a 24-bit bitmap and an 8-bit one with its own
+// palette, copied over part of the canvas in one paint.
+TEST_F(PaintTest, CopiesOfOtherColoursReachTheScreenExactly) {
+  const HPS canvas = MakeCanvas();
+  SetCanvasPel(canvas, 5, 5, CLR_RED);
+  struct Source {
+    USHORT bitCount;
+    std::uint32_t colour;  // 0x00RRGGBB, in no default table entry
+  };
+  const Source sources[] = {{24, 0x123456}, {8, 0xFEDCBA}};
+  std::vector<HPS> pictures;
+  for (const Source& source : sources) {
+    const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    const HPS ps = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+    BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), 4, 4, 1, source.bitCount};
+    GpiSetBitmap(ps, GpiCreateBitmap(ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0,
+                                     nullptr, nullptr));
+    pm::Bitmap* bitmap = pm::SelectedBitmap(ps);
+    ASSERT_NE(bitmap, nullptr);
+    if (bitmap->Indexed()) {
+      bitmap->palette[1] = source.colour;
+      std::fill(bitmap->indices.begin(), bitmap->indices.end(), 1);
+    } else {
+      std::fill(bitmap->rgb.begin(), bitmap->rgb.end(), source.colour);
+    }
+    bitmap->Touch();
+    pictures.push_back(ps);
+  }
+  SetMessageHook([&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+    if (msg == WM_ERASEBACKGROUND) return TRUE;
+    if (msg != WM_PAINT) return std::nullopt;
+    RECTL rect{};
+    const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+    WinFillRect(ps, &rect, CLR_BACKGROUND);
+    const POINTL whole[3] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop},
+                             {rect.xLeft, rect.yBottom}};
+    GpiBitBlt(ps, canvas, 3, whole, ROP_SRCCOPY, BBO_AND);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      const LONG x = 100 + 10 * static_cast<LONG>(i);
+      const POINTL at[3] = {{x, 100}, {x + 3, 103}, {0, 0}};
+      GpiBitBlt(ps, pictures[i], 3, at, ROP_SRCCOPY, BBO_AND);
+    }
+    WinEndPaint(ps);
+    return 0;
+  });
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  // Straight into an image the widget renders to, and through Qt's own copy.
+  QImage rendered(client->size(), QImage::Format_RGB32);
+  client->render(&rendered);
+  const QImage grabbed = ClientImageForTesting(client_);
+  for (const QImage* shown : {static_cast<const QImage*>(&rendered), &grabbed}) {
+    ASSERT_EQ(shown->size(), QSize(640, 480));
+    EXPECT_EQ(shown->pixel(5, 479 - 5), Rgb(CLR_RED));
+    EXPECT_EQ(shown->pixel(300, 300), Rgb(CLR_WHITE));
+    for (std::size_t i = 0; i < std::size(sources); ++i) {
+      const int x = 100 + 10 * static_cast<int>(i);
+      EXPECT_EQ(shown->pixel(x, 479 - 100), 0xFF000000u | sources[i].colour) << i;
+      EXPECT_EQ(shown->pixel(x + 3, 479 - 103), 0xFF000000u | sources[i].colour) << i;
+      EXPECT_EQ(shown->pixel(x + 4, 479 - 100), Rgb(CLR_WHITE)) << i;
+    }
+  }
+}
+
 // Rectangles whose edges lie as far out as a LONG reaches, in a paint of
 // part of the client (its presentation space does not start at 0, 0).
 constexpr LONG kFarLeft = std::numeric_limits<LONG>::min();

@@ -1,0 +1,101 @@
+#include "platform/gpi/indexed_blit.h"
+
+#include <algorithm>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace pm {
+namespace {
+
+using RowFunction = void (*)(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
+                             const ColourTable16& colours);
+
+void LookUpRow(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
+               const ColourTable16& colours) {
+  for (std::int64_t i = 0; i < count; ++i) out[i] = colours[in[i] & 0x0F];
+}
+
+#if defined(__x86_64__)
+// Sixteen pels at a time: the table split into its four bytes, each looked
+// up for sixteen indices by one byte shuffle, then interleaved into pels.
+__attribute__((target("ssse3"))) void ShuffleRow(const std::uint8_t* in, std::uint32_t* out,
+                                                 std::int64_t count,
+                                                 const ColourTable16& colours) {
+  alignas(16) std::uint8_t planes[4][16];
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t b = 0; b < 4; ++b)
+      planes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  const __m128i plane0 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
+  const __m128i plane1 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
+  const __m128i plane2 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
+  const __m128i plane3 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[3]));
+  const __m128i lowNibbles = _mm_set1_epi8(0x0F);
+  std::int64_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m128i index =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), lowNibbles);
+    const __m128i b0 = _mm_shuffle_epi8(plane0, index);
+    const __m128i b1 = _mm_shuffle_epi8(plane1, index);
+    const __m128i b2 = _mm_shuffle_epi8(plane2, index);
+    const __m128i b3 = _mm_shuffle_epi8(plane3, index);
+    const __m128i low01 = _mm_unpacklo_epi8(b0, b1);
+    const __m128i high01 = _mm_unpackhi_epi8(b0, b1);
+    const __m128i low23 = _mm_unpacklo_epi8(b2, b3);
+    const __m128i high23 = _mm_unpackhi_epi8(b2, b3);
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to, _mm_unpacklo_epi16(low01, low23));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(low01, low23));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(high01, high23));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(high01, high23));
+  }
+  LookUpRow(in + i, out + i, count - i, colours);
+}
+
+RowFunction ChooseRowFunction() {
+  return __builtin_cpu_supports("ssse3") ? ShuffleRow : LookUpRow;
+}
+#else
+RowFunction ChooseRowFunction() { return LookUpRow; }
+#endif
+
+// A target row: pels [x0, x1) come from source row `row`, source pel
+// (x - atX) / scale each.
+void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t scale,
+             std::uint32_t* out, std::int64_t atX, std::int64_t x0, std::int64_t x1) {
+  if (scale == 1) {
+    static const RowFunction rowFunction = ChooseRowFunction();
+    rowFunction(row + (x0 - atX), out + x0, x1 - x0, colours);
+    return;
+  }
+  for (std::int64_t x = x0; x < x1; ++x) out[x] = colours[row[(x - atX) / scale] & 0x0F];
+}
+
+}  // namespace
+
+void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::int32_t scale,
+                 const ImageRows& target, std::int32_t atX, std::int32_t atY,
+                 const ImageRect& clip) {
+  if (!source.pels || !target.pels || scale < 1 || source.width <= 0 || source.height <= 0)
+    return;
+  // Everything in 64 bits: the scaled source may reach beyond any int.
+  const std::int64_t left = std::max<std::int64_t>({0, clip.x, atX});
+  const std::int64_t top = std::max<std::int64_t>({0, clip.y, atY});
+  const std::int64_t right =
+      std::min<std::int64_t>({target.width, std::int64_t{clip.x} + clip.width,
+                              std::int64_t{atX} + std::int64_t{source.width} * scale});
+  const std::int64_t bottom =
+      std::min<std::int64_t>({target.height, std::int64_t{clip.y} + clip.height,
+                              std::int64_t{atY} + std::int64_t{source.height} * scale});
+  if (left >= right || top >= bottom) return;
+  for (std::int64_t y = top; y < bottom; ++y) {
+    const std::int64_t fromTop = (y - atY) / scale;
+    const std::int64_t sourceRow = source.height - 1 - fromTop;
+    const std::uint8_t* row =
+        source.pels + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(source.width);
+    BlitRow(row, colours, scale, target.pels + y * target.stride, atX, left, right);
+  }
+}
+
+}  // namespace pm
