@@ -5,15 +5,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,6 +103,25 @@ struct LayerClock {
   std::chrono::milliseconds advanced{0};
 };
 
+// What a watched file was when last seen: its identity, size and time.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A file a window watches (WinWatchFile).
+struct FileWatch {
+  std::string path;
+  ULONG msg = 0;
+  FileStamp seen;
+  std::unique_ptr<QFileSystemWatcher> watcher;
+};
+
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
@@ -113,6 +135,10 @@ struct Layer {
   HPOINTER nextPointer = 0x100;
   HPOINTER currentPointer = 0;
   HWND pointerTarget = 0;  // the client handling WM_MOUSEMOVE
+  // Where the pointer was at the last mouse event of a client, in Qt's
+  // screen coordinates; posted messages carry it, so no message asks the
+  // window system. Unknown until the first event or post.
+  std::optional<QPoint> pointerPosition;
   std::vector<QPointer<QWidget>> modalStack;
   LayerObserver* observer = nullptr;  // kept across WinTerminate
   std::vector<const ResourceSet*> modules;
@@ -122,6 +148,11 @@ struct Layer {
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
   std::map<TimerKey, TimerRecord> timers;
   LayerClock clock;
+  // The program's command line for the application (WinSetArguments); the
+  // program name alone when it gave none.
+  std::map<HWND, FileWatch> watches;
+  int* argc = nullptr;
+  char** argv = nullptr;
 };
 
 Layer& TheLayer();

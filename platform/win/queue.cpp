@@ -10,8 +10,8 @@ namespace pm::win {
 
 namespace {
 
-// Qt keeps argc and argv for the life of the application; the program reads
-// no command line, so its name is the only argument.
+// Qt keeps argc and argv for the life of the application; unless the
+// program hands over its command line, its name is the only argument.
 int applicationArgc = 1;
 char applicationName[] = "tavolux";
 char* applicationArgv[] = {applicationName, nullptr};
@@ -78,8 +78,12 @@ void SetLayerObserver(LayerObserver* observer) { TheLayer().observer = observer;
 HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
-  if (!QApplication::instance())
-    layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  if (!QApplication::instance()) {
+    if (layer.argc != nullptr)
+      layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
+    else
+      layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  }
   layer.initialised = true;
   layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;
@@ -125,8 +129,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   qmsg.msg = msg;
   qmsg.mp1 = mp1;
   qmsg.mp2 = mp2;
-  const QPoint cursor = QCursor::pos();
-  qmsg.ptl = POINTL{cursor.x(), cursor.y()};
+  // The pointer as the last mouse event left it; only a post before any
+  // mouse event asks the window system where it is.
+  if (!layer.pointerPosition) layer.pointerPosition = QCursor::pos();
+  qmsg.ptl = POINTL{layer.pointerPosition->x(), layer.pointerPosition->y()};
   layer.queue.push_back(qmsg);
   return TRUE;
 }
