@@ -1,8 +1,10 @@
 // The font cache: one FontEntry per face, point size and type bits, each
 // naming a logical font of the canvas's presentation space.
+#include <array>
 #include <cstring>
 #include <deque>
 #include <new>
+#include <unordered_map>
 
 #include "fonts/face_list.h"
 #include "fonts/fonts.h"
@@ -14,6 +16,21 @@ FontEntry* fontCache = nullptr;
 std::int32_t nextLcid = 1;
 
 namespace {
+
+// Entries live until the program ends; the deque keeps their addresses
+// stable.
+std::deque<FontEntry> entryStore;
+
+// The list is the cache; beside it, every entry by its key, so a look-up
+// costs the same however many entries there are, and the lcid of each
+// face's outline font (the one all its scaled entries share; 0 for none yet).
+using FontKey = std::uint64_t;
+std::unordered_map<FontKey, FontEntry*> entriesByKey;
+std::array<std::int32_t, kFaceCount> outlineLcidOfFace{};
+
+constexpr FontKey KeyOf(std::uint16_t faceIndex, std::uint16_t point, std::uint16_t typeBits) {
+  return FontKey{faceIndex} << 32 | FontKey{point} << 16 | FontKey{typeBits};
+}
 
 // The attributes of every bitmap font: 56 in usRecordLength, zeros
 // elsewhere; fsSelection, lMatch and szFacename are set before each use.
@@ -27,18 +44,15 @@ void CopyFaceName(CHAR (&target)[FACESIZE], const char* name) {
   std::memcpy(target, name, length);
 }
 
+// The entry of the key: there is never more than one.
 FontEntry* FindFontEntry(std::uint16_t faceIndex, std::uint16_t point, std::uint16_t typeBits) {
-  for (FontEntry* entry = fontCache; entry != nullptr; entry = entry->next)
-    if (entry->faceIndex == faceIndex && entry->point == point && entry->typeBits == typeBits)
-      return entry;
-  return nullptr;
+  const auto found = entriesByKey.find(KeyOf(faceIndex, point, typeBits));
+  return found == entriesByKey.end() ? nullptr : found->second;
 }
 
-std::int32_t FindOutlineLcid(std::uint16_t faceIndex) {
-  for (const FontEntry* entry = fontCache; entry != nullptr; entry = entry->next)
-    if (entry->scaled != 0 && entry->faceIndex == faceIndex) return entry->lcid;
-  return 0;
-}
+// The lcid of the face's scaled entries, as the first scaled entry of the
+// face from the front of the list would give it.
+std::int32_t FindOutlineLcid(std::uint16_t faceIndex) { return outlineLcidOfFace[faceIndex]; }
 
 LONG CreateBitmapFont(HPS hps, std::int32_t lcid, int faceIndex, int sizeIndex,
                       std::uint16_t typeBits) {
@@ -61,9 +75,17 @@ void CreateOutlineFont(HPS hps, std::int32_t lcid, const char* faceName) {
 
 // Storage for one more entry, taken before any logical font is made so that
 // a failed allocation uses up no lcid; null when memory runs out.
-FontEntry* AllocateFontEntry() {
+// The entry is indexed under its key at once.
+FontEntry* AllocateFontEntry(FontKey key) {
   try {
-    return &FontEntryStore().emplace_back();
+    FontEntry* entry = &entryStore.emplace_back();
+    try {
+      entriesByKey.emplace(key, entry);
+    } catch (const std::bad_alloc&) {
+      entryStore.pop_back();
+      return nullptr;
+    }
+    return entry;
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -78,6 +100,7 @@ FontEntry* AddFontEntry(FontEntry* entry, std::uint16_t faceIndex, std::uint16_t
   entry->lcid = lcid;
   entry->next = fontCache;
   fontCache = entry;
+  if (scaled != 0 && outlineLcidOfFace[faceIndex] == 0) outlineLcidOfFace[faceIndex] = lcid;
   return entry;
 }
 
@@ -93,7 +116,7 @@ FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::u
 
   if (FontEntry* known = FindFontEntry(faceIndex, point, typeBits)) return known;
 
-  FontEntry* entry = AllocateFontEntry();
+  FontEntry* entry = AllocateFontEntry(KeyOf(faceIndex, point, typeBits));
   if (entry == nullptr) return nullptr;
 
   const auto sizeIndex = StandardSizeIndexOf(std::int32_t{point} * 10);
@@ -111,7 +134,9 @@ FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::u
   return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 1);
 }
 
-std::deque<FontEntry>& FontEntryStore() {
-  static std::deque<FontEntry> store;
-  return store;
+void ReleaseFontEntries() {
+  fontCache = nullptr;
+  entryStore.clear();
+  entriesByKey.clear();
+  outlineLcidOfFace.fill(0);
 }

@@ -1,10 +1,9 @@
 // Where the font cache's entries live. Entries keep their addresses until
 // the program ends (a deque never moves its elements as it grows); the cache
-// list and the logical font ids in fonts.h name them.
+// list, its index by key and the logical font ids in fonts.h name them.
 #pragma once
 
-#include <deque>
-
-#include "fonts/fonts.h"
-
-std::deque<FontEntry>& FontEntryStore();
+// Empties the font cache: its list, its index, and the entries themselves.
+// Only for putting the program back to its start; any reference to an entry
+// is dangling afterwards.
+void ReleaseFontEntries();

@@ -22,6 +22,14 @@ bool EntryReader::Fill() {
   errno = 0;
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   position_ = 0;
+  bytesRead_ += length_;
+  if (bytesRead_ > kMaxPresentationBytes) {
+    failed_ = true;
+    errorNumber_ = EFBIG;
+    atEnd_ = true;
+    length_ = 0;
+    return false;
+  }
   if (length_ > 0) return true;
   if (std::ferror(file_)) {
     failed_ = true;
@@ -61,30 +69,30 @@ int EntryReader::Get() {
 void EntryReader::Unget(int c) { pushed_ = c; }
 
 bool EntryReader::Next(Entry& entry) {
-  // 1. Skip white space, across line ends.
+  // Skip white space, across line ends.
   int c = Get();
   while (IsAsciiWhiteSpace(c)) c = Get();
   if (c == EOF) return false;
 
-  // 2. The keyword: up to the first white space or the end of the file.
+  // The keyword: up to the first white space or the end of the file.
   entry.keyword.clear();
   entry.keywordLine = line_;
   while (c != EOF && !IsAsciiWhiteSpace(c)) {
-    entry.keyword.push_back(static_cast<char>(c));
+    if (entry.keyword.size() < kMaxEntryText) entry.keyword.push_back(static_cast<char>(c));
     c = Get();
   }
 
-  // 3. Skip white space, again across line ends.
+  // Skip white space, again across line ends.
   while (IsAsciiWhiteSpace(c)) c = Get();
 
-  // 4. The argument: up to the line feed or the end of the file. When the
+  // The argument: up to the line feed or the end of the file. When the
   // file ends first, the argument of the entry before stays in force.
   entry.argumentRead = c != EOF;
   if (entry.argumentRead) {
     argument_.clear();
     argumentLine_ = line_;
     while (c != EOF && c != kLineFeed) {
-      argument_.push_back(static_cast<char>(c));
+      if (argument_.size() < kMaxEntryText) argument_.push_back(static_cast<char>(c));
       c = Get();
     }
   }
@@ -94,7 +102,7 @@ bool EntryReader::Next(Entry& entry) {
   // is, even if the error comes while skipping the white space after it.
   const bool whole = !failed_;
 
-  // 5. Skip white space after the entry.
+  // Skip white space after the entry.
   while (IsAsciiWhiteSpace(c)) c = Get();
   if (c != EOF) Unget(c);
 

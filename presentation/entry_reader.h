@@ -10,6 +10,15 @@
 #include <cstdio>
 #include <string>
 
+// Bounds on what a file can make the reader hold. A keyword or argument is
+// kept up to kMaxEntryText characters and the rest of it is skipped (every
+// keyword, and every argument the format means, is far shorter); a file
+// that holds more than kMaxPresentationBytes is not read on (its reading
+// fails as a read error), so neither a huge nor an endless file can take the
+// program's memory.
+inline constexpr std::size_t kMaxEntryText = 64 * 1024;
+inline constexpr std::uint64_t kMaxPresentationBytes = std::uint64_t{256} * 1024 * 1024;
+
 struct Entry {
   std::string keyword;
   std::string argument;            // the argument in force (carried over when none was read)
@@ -51,4 +60,5 @@ class EntryReader {
   std::array<unsigned char, 4096> buffer_{};
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  std::uint64_t bytesRead_ = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <vector>
 
 #include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
@@ -13,6 +14,17 @@ Presentation presentation;
 const LineStyle kDefaultLineStyle{};
 
 namespace {
+
+// The last element of a list. The tail reference may be missing (a list
+// that was linked by hand) or behind; the walk then goes on from the tail,
+// or from the head, so the answer is always the true last element.
+template <typename Record>
+Record* LastOf(Record* head, Record* tail) {
+  Record* last = tail != nullptr ? tail : head;
+  if (head == nullptr || last == nullptr) return nullptr;
+  while (last->next != nullptr) last = last->next;
+  return last;
+}
 
 // Faces that are none of the five are drawn in this one.
 constexpr const char* kStandInFace = "Helv";
@@ -26,77 +38,82 @@ const FontEntry* FontForStyle(const LineStyle& style) {
 
 }  // namespace
 
-void CompleteLine(Sheet& building, LineStyle& style) {
-  // 1. Nothing pending, nothing to do.
-  if (!style.text) return;
+Line* CompleteLine(Sheet& building, LineStyle& style) {
+  // Nothing pending, nothing to do.
+  if (!style.text) return nullptr;
 
-  // 2. A new line with the style's text, colour and alignment.
-  Line& line = LineStore().emplace_back();
+  // A new line with the style's text, colour and alignment.
+  Line& line = NewLineRecord();
   line.next = nullptr;
   line.text = std::move(*style.text);
   line.colour = style.colour;
   line.align = style.align;
 
-  // 3. The effects scale with the point size.
+  // The effects scale with the point size.
   const std::uint16_t point = style.point;
   line.shadow = (style.fxBits & kFxShadow) ? static_cast<std::uint16_t>(point / 10) : 0;
   line.depth = (style.fxBits & kFxDepth) ? static_cast<std::uint16_t>(point / 20) : 0;
 
-  // 4-6. Obtain the font, make it current in the canvas and measure the text.
+  // Obtain the font, make it current in the canvas and measure the text.
   line.font = FontForStyle(style);
   SelectFont(SheetCanvas.ps, line.font);
   const auto length =
       static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
   GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, line.textBox);
 
-  // 7. Append at the end of the sheet's lines, walking from the head.
-  Line** link = &building.lines;
-  while (*link != nullptr) link = &(*link)->next;
-  *link = &line;
+  // Append at the end of the sheet's lines.
+  if (Line* last = LastOf(building.lines, building.lastLine))
+    last->next = &line;
+  else
+    building.lines = &line;
+  building.lastLine = &line;
 
-  // 8. The text now belongs to the line.
+  // The text now belongs to the line.
   style.text.reset();
+  return &line;
 }
 
-void CompleteSheet(Presentation& target, Sheet& building) {
-  // 1. A sheet without a number keeps gathering for the next numbered one.
-  if (building.number == 0) return;
+Sheet* CompleteSheet(Presentation& target, Sheet& building) {
+  // A sheet without a number keeps gathering for the next numbered one.
+  if (building.number == 0) return nullptr;
 
-  // 2. A copy of the sheet being built, outside any list.
-  Sheet& sheet = SheetStore().emplace_back(building);
+  // A copy of the sheet being built, outside any list.
+  Sheet& sheet = NewSheetRecord(building);
   sheet.next = nullptr;
   sheet.forward = nullptr;
   sheet.back = nullptr;
+  sheet.lastLine = LastOf(sheet.lines, sheet.lastLine);
 
-  // 3. Append at the end of the presentation's sheets, walking from the head.
-  Sheet** link = &target.sheets;
-  while (*link != nullptr) link = &(*link)->next;
-  *link = &sheet;
+  // Append at the end of the presentation's sheets.
+  if (Sheet* last = LastOf(target.sheets, target.lastSheet))
+    last->next = &sheet;
+  else
+    target.sheets = &sheet;
+  target.lastSheet = &sheet;
 
-  // 4. Ready for the next sheet; the mode carries over.
+  // Ready for the next sheet; the mode carries over.
   building.lines = nullptr;
+  building.lastLine = nullptr;
   building.notes.clear();
   building.number = 0;
   building.nextNumber = 0;
+  return &sheet;
 }
 
 void LinkSheets(Presentation& target) {
+  // The first sheet in file order of each 16-bit number.
+  std::vector<Sheet*> firstOfNumber(std::size_t{1} << 16, nullptr);
+  const auto slotOf = [](std::int16_t number) { return static_cast<std::uint16_t>(number); };
+  for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next) {
+    Sheet*& first = firstOfNumber[slotOf(sheet->number)];
+    if (first == nullptr) first = sheet;
+  }
+  // In file order, so that the last sheet leading to a sheet is its back.
   for (Sheet* from = target.sheets; from != nullptr; from = from->next) {
     if (from->nextNumber == 0) continue;
-    Sheet* to = target.sheets;
-    while (to != nullptr && to->number != from->nextNumber) to = to->next;
+    Sheet* to = firstOfNumber[slotOf(from->nextNumber)];
     if (to == nullptr) continue;
     from->forward = to;
     to->back = from;
   }
-}
-
-std::deque<Sheet>& SheetStore() {
-  static std::deque<Sheet> store;
-  return store;
-}
-
-std::deque<Line>& LineStore() {
-  static std::deque<Line> store;
-  return store;
 }

@@ -26,6 +26,7 @@ struct Sheet {
   Sheet* forward = nullptr;
   Sheet* back = nullptr;
   Line* lines = nullptr;
+  Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line
   std::vector<std::string> notes;  // speaker notes, in file order; never drawn
   std::uint16_t mode = 0;
   std::int16_t number = 0;
@@ -37,6 +38,7 @@ struct Presentation {
   std::int32_t width = 0;
   std::int32_t height = 0;
   Sheet* sheets = nullptr;
+  Sheet* lastSheet = nullptr;  // tail of sheets, so appending costs the same for every sheet
 };
 
 inline constexpr std::uint16_t kFxShadow = 0x01;
@@ -59,10 +61,14 @@ extern Presentation presentation;
 extern const LineStyle kDefaultLineStyle;
 
 // Turns the pending line, if any, into a Line at the end of the sheet's
-// lines, with its font and measured text box.
-void CompleteLine(Sheet& building, LineStyle& style);
+// lines, with its font and measured text box. Returns the line made, or
+// null when no line was pending.
+Line* CompleteLine(Sheet& building, LineStyle& style);
 // Stores a copy of the sheet being built, if it has a number, at the end of
-// the presentation's sheets, and readies it for the next sheet.
-void CompleteSheet(Presentation& presentation, Sheet& building);
-// Sets every sheet's forward and back links from the numbers.
+// the presentation's sheets, and readies it for the next sheet. Returns the
+// sheet stored, or null when the sheet being built has no number.
+Sheet* CompleteSheet(Presentation& presentation, Sheet& building);
+// Sets every sheet's forward and back links from the numbers: forward to
+// the first sheet in file order of the next number, back to the last sheet
+// in file order whose forward is this one.
 void LinkSheets(Presentation& presentation);

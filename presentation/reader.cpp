@@ -3,10 +3,12 @@
 #include "presentation/reader.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/ascii.h"
@@ -14,6 +16,8 @@
 #include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
+#include "presentation/read_observer.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "render/canvas/messages.h"
 #include "render/canvas/page_background.h"
@@ -67,12 +71,6 @@ constexpr std::array<LetterBit, 2> kFxLetters = {{
     {'d', kFxDepth},
 }};
 
-// A keyword or argument as a text of the records: like every text, it ends
-// at its first zero character, and what follows that is not part of it.
-std::string_view AsText(const std::string& characters) {
-  return std::string_view(characters.c_str());
-}
-
 // The first character of an argument as a code 0 to 255; 0 for an empty one.
 std::uint16_t FirstCharacter(std::string_view argument) {
   return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
@@ -112,15 +110,49 @@ std::int16_t LowSixteenBits(std::int32_t value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value)));
 }
 
+// A word of the file as a message quotes it: whole up to kQuotedWordLength
+// characters, else its beginning and "...", so that no file can make a
+// message box too large to come up at once.
+constexpr std::size_t kQuotedWordLength = 64;
+std::string QuotedWord(std::string_view word) {
+  if (word.size() <= kQuotedWordLength) return std::string(word);
+  return std::string(word.substr(0, kQuotedWordLength)) + "...";
+}
+
 // The reader's working state during one load.
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
+  ReadObserver* observer = nullptr;     // may be null
+  std::set<std::string> shownMessages;  // a message is shown once per load
 };
 
+void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
+            const std::string& message) {
+  if (load.shownMessages.insert(message).second) ShowFailureMessage(message);
+  if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
+}
+
+void CompleteLineOf(Load& load) {
+  const Line* line = CompleteLine(load.building, load.style);
+  if (line != nullptr && load.observer != nullptr) load.observer->LineCompleted(*line);
+}
+
+void CompleteSheetOf(Load& load) {
+  const Sheet* sheet = CompleteSheet(presentation, load.building);
+  if (sheet != nullptr && load.observer != nullptr) load.observer->SheetStored(*sheet);
+}
+
+void LoadPage(const Entry& entry, Load& load) {
+  const std::string& path = entry.argument;
+  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
+    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
+}
+
 // Carries out one entry as the keyword table says.
-void CarryOut(int code, std::string_view argument, Load& load) {
+void CarryOut(int code, const Entry& entry, Load& load) {
+  const std::string_view argument = entry.argument;
   switch (code) {
     case kTitle:
       presentation.title = std::string(argument);
@@ -129,11 +161,11 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       ParsePageSize(argument);
       break;
     case kPage:
-      LoadPageBackground(PageBackground.ps, std::string(argument).c_str(), load.path);
+      LoadPage(entry, load);
       break;
     case kSheet:
-      CompleteLine(load.building, load.style);
-      CompleteSheet(presentation, load.building);
+      CompleteLineOf(load);
+      CompleteSheetOf(load);
       load.building.number = LowSixteenBits(ParseNumber(argument));
       break;
     case kMode:
@@ -143,7 +175,7 @@ void CarryOut(int code, std::string_view argument, Load& load) {
       load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
       break;
     case kLine:
-      CompleteLine(load.building, load.style);
+      CompleteLineOf(load);
       load.style.text = std::string(argument);
       break;
     case kAlign:
@@ -175,48 +207,68 @@ void CarryOut(int code, std::string_view argument, Load& load) {
 
 }  // namespace
 
-int LoadPresentation(const char* path) {
-  // 1. Open the file; if that fails, nothing changes.
-  // Anything but a regular file (a directory, a device, a pipe) counts as a
-  // file that cannot be opened.
-  FileHandle file = OpenRegularFile(path).file;
-  if (!file) {
-    ShowFailureMessage(PresentationNotFoundText(path ? path : ""));
+int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr); }
+
+int LoadPresentation(const char* path, ReadObserver* observer) {
+  Load load;
+  load.path = path != nullptr ? path : "";
+  load.observer = observer;
+
+  // Open the file; if that fails, nothing changes. Anything but a regular
+  // file (a directory, a device, a pipe) counts as a file that cannot be
+  // opened.
+  OpenedFile opened = OpenRegularFile(path != nullptr ? path : "");
+  if (!opened.file) {
+    Report(load, ReadFailure::kNotFound, nullptr, opened.error,
+           PresentationNotFoundText(load.path));
+    return 0;
+  }
+  // A file too large to be a presentation is refused as one that cannot be
+  // read, before anything of it is read; nothing changes.
+  if (opened.size > kMaxPresentationBytes) {
+    Report(load, ReadFailure::kReadError, nullptr, EFBIG,
+           PresentationFaultText(std::strerror(EFBIG)));
     return 0;
   }
 
-  // 2. Clear the page size, the page background and the list of sheets.
+  // Clear the page size, the page background and the list of sheets; the
+  // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
+  StartNewRecords();
 
-  // 3. Default style, nothing built yet, argument empty.
-  Load load;
-  load.path = path;
-  EntryReader reader(file.get());
+  // Default style, nothing built yet, argument empty; carry out the
+  // entries until the file ends.
+  EntryReader reader(opened.file.get());
   Entry entry;
-
-  // 4. Carry out the entries until the file ends.
   while (reader.Next(entry)) {
-    const std::string_view keyword = AsText(entry.keyword);
-    const int code = LookUpKeyword(keyword);
+    // A keyword or argument is taken as a text, which ends at its first
+    // zero byte.
+    for (std::string* text : {&entry.keyword, &entry.argument})
+      text->resize(std::strlen(text->c_str()));
+    const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
-      ShowFailureMessage(PresentationFaultText(keyword));
+      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+             PresentationFaultText(QuotedWord(entry.keyword)));
       return 0;
     }
-    CarryOut(code, AsText(entry.argument), load);
+    CarryOut(code, entry, load);
+    if (observer != nullptr) observer->EntryRead(entry, code);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
   if (reader.Failed()) {
-    ShowFailureMessage(PresentationFaultText(std::strerror(reader.ErrorNumber())));
+    Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
+           PresentationFaultText(std::strerror(reader.ErrorNumber())));
     return 0;
   }
 
-  // 5. Complete the last line and sheet, then link the sheets.
-  CompleteLine(load.building, load.style);
-  CompleteSheet(presentation, load.building);
+  // Complete the last line and sheet, then link the sheets.
+  CompleteLineOf(load);
+  CompleteSheetOf(load);
   LinkSheets(presentation);
+  if (observer != nullptr) observer->SheetsLinked();
 
-  // 6. The file closes as it goes out of scope.
+  // The file closes as it goes out of scope.
   return 1;
 }
 
@@ -232,6 +284,7 @@ void ResetPresentation() {
   presentation.height = 0;
   PageBackground.loaded = 0;
   presentation.sheets = nullptr;
+  presentation.lastSheet = nullptr;
 }
 
 void ParsePageSize(std::string_view argument) {

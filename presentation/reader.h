@@ -24,9 +24,13 @@ enum KeywordCode : int {
 };
 inline constexpr int kUnknownKeyword = 256;
 
+class ReadObserver;
+
 // Reads the file into the presentation; 1 on success, 0 on failure (after a
-// message box).
+// message box; within one load a message already shown is not shown again).
 int LoadPresentation(const char* path);
+// The same, reporting to observer (may be null) what is read as it is read.
+int LoadPresentation(const char* path, ReadObserver* observer);
 // The code of the keyword table, or kUnknownKeyword.
 int LookUpKeyword(std::string_view word);
 // Prepares the presentation for a new file.

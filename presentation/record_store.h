@@ -1,12 +1,32 @@
-// Where the records of every presentation read live: each sheet and line
-// ever made stays valid until the program ends, so a sheet on the screen
-// stays valid while a later presentation is read. A deque never moves its
-// elements as it grows.
+// Where the records of every presentation read live. The sheets and lines of
+// each load are kept together; a load starts new records, and the records of
+// the loads before it stay valid (a window may still show one of their
+// sheets while the load runs, its message boxes dispatching paints) until
+// they are released. A deque never moves its elements as it grows.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 
 #include "presentation/model.h"
 
-std::deque<Sheet>& SheetStore();
-std::deque<Line>& LineStore();
+// Room for a new sheet or line among the latest load's records.
+Sheet& NewSheetRecord(const Sheet& copy);
+Line& NewLineRecord();
+
+// Starts the records of a new load.
+void StartNewRecords();
+// Releases the sheets, lines and texts of every load before the latest one.
+// Call it only once nothing refers to them any more (the current sheet has
+// moved to the latest presentation). Font entries are not touched.
+void ReleaseEarlierRecords();
+// Releases every record, the latest load's too; any reference to a sheet
+// or line is dangling afterwards.
+void ReleaseAllRecords();
+
+struct KeptRecords {
+  std::size_t loads = 0;  // loads whose records are kept
+  std::size_t sheets = 0;
+  std::size_t lines = 0;
+};
+// What the records of all kept loads hold.
+KeptRecords CountKeptRecords();

@@ -1,6 +1,7 @@
 // MainWindowProc, the window procedure of the main window's client: one case
 // per message, each handed to a small handler.
 #include "presentation/model.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
@@ -45,12 +46,15 @@ MRESULT OnMouseMove() {
 // Open: the current sheet becomes the first sheet of whatever presentation
 // is loaded afterwards, and is shown. Refused while an earlier Open still
 // runs (its load may wait on a message box that leaves this window usable).
+// Once the current sheet has moved, nothing refers to the records of earlier
+// presentations any more, and they are released.
 MRESULT OnOpen(HWND hwnd) {
   if (loadInProgress) return 0;
   loadInProgress = true;
   OpenPresentation(hwnd);
   loadInProgress = false;
   currentSheet = presentation.sheets;
+  ReleaseEarlierRecords();
   WinPostMsg(hwnd, WM_USER, 0, 0);
   return 0;
 }

@@ -1,32 +1,29 @@
-// The walk of the check command: the program's reader loads the file (its
-// messages are the errors), then the entries are walked again with their
-// line numbers, mirroring the reader's sheet building, for the warnings.
+// The check command: the program's reader loads the file once and reports
+// what it reads; the warning rules below judge each entry, line and sheet it
+// reports, and its failures are the errors.
 #include "tool/check.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <optional>
+#include <unordered_map>
 
 #include "platform/ascii.h"
-#include "platform/regular_file.h"
-#include "presentation/entry_reader.h"
 #include "presentation/model.h"
+#include "presentation/read_observer.h"
 #include "presentation/reader.h"
-#include "render/canvas/messages.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
 #include "tool/recorded_load.h"
 
 namespace {
 
-// A sheet as the reader builds and stores it, as far as the checks need it,
-// with the lines of the entries that set its number and next number.
-struct SheetEntries {
-  std::int16_t number = 0;
+// A stored sheet with the lines of the entries that gave its number and its
+// next number.
+struct StoredSheet {
+  const Sheet* sheet = nullptr;
   std::uint32_t sheetLine = 0;
-  std::int16_t nextNumber = 0;
   std::uint32_t nextLine = 0;
 };
 
@@ -82,11 +79,22 @@ struct UntakenSetting {
   std::string value;
 };
 
-class Walk {
+class Walk : public ReadObserver {
  public:
-  Walk(const std::string& path, const LoadOutcome& outcome) : path_(path), outcome_(outcome) {}
+  explicit Walk(const std::string& path) : path_(path) {}
 
-  std::vector<Diagnostic> Run(std::FILE* file);
+  void EntryRead(const Entry& entry, int code) override;
+  void LineCompleted(const Line&) override {
+    for (std::optional<UntakenSetting>& setting : untaken_) setting.reset();
+  }
+  void SheetStored(const Sheet& sheet) override {
+    stored_.push_back({&sheet, building_.sheetLine, building_.nextLine});
+    building_.nextLine = 0;  // the next sheet starts without a next entry
+  }
+  void Failed(const ReadFailureReport& report) override;
+
+  // The findings, in file order, once the load returned result.
+  std::vector<Diagnostic> Finish(int result);
 
  private:
   void Warn(std::uint32_t line, std::string text) {
@@ -98,31 +106,38 @@ class Walk {
   void Fail(std::uint32_t line, std::string text) {
     found_.push_back({line, Severity::kError, std::move(text)});
   }
+  // A warning in its place among the findings, whose text is known only
+  // once later entries have been read.
+  std::size_t HoldPlace(std::uint32_t line) {
+    Warn(line, std::string());
+    return found_.size() - 1;
+  }
 
   void CheckLayout(const Entry& entry, bool first);
-  void CheckPage(const Entry& entry);
-  void CheckSheet(const Entry& entry, const std::vector<Entry>& entries, std::size_t at);
-  void CheckUnknown(const Entry& entry);
+  void CheckSheet(const Entry& entry);
+  void CheckEarlyLine(const Entry& entry);
   void NoteStyleSetting(const Entry& entry, int code);
-  void LineCompleted();
   void ReportUntakenSettings();
   void ReportReplacedSettings();
-  void StoreBuilding();
-  void CheckSheetStructure();
+  void ResolveSheetsOfNumberZero(const std::string& where);
+  void CheckSheetStructure(bool linked);
 
   const std::string& path_;
-  const LoadOutcome& outcome_;
   std::vector<Diagnostic> found_;
-  std::vector<SheetEntries> stored_;
-  SheetEntries building_;
+  std::vector<StoredSheet> stored_;
+  StoredSheet building_;
+  std::size_t entriesRead_ = 0;
+  std::uint32_t lastEntryLine_ = 0;
   bool sawSheet_ = false;
-  bool warnedEarlyLine_ = false;
-  bool stopped_ = false;  // an unknown keyword ended the reading
   bool sawSize_ = false;
-  bool linePending_ = false;
+  bool stopped_ = false;  // the reading ended before the end of the file
+  std::optional<Diagnostic> pageError_;  // the page bitmap failure of the entry being read
+  std::optional<std::size_t> earlyLine_;  // the warning for lines before the first sheet
+  bool earlyLineJoins_ = false;
+  // Warnings for sheet 0 entries whose lines wait for the next numbered sheet.
+  std::vector<std::pair<std::size_t, std::string>> sheetsOfNumberZero_;
   std::array<std::optional<UntakenSetting>, kStyleSlots.size()> untaken_;
   std::vector<ReplacedSetting> replaced_;
-  std::size_t nextBitmapMessage_ = 0;
 };
 
 void Walk::CheckLayout(const Entry& entry, bool first) {
@@ -143,63 +158,34 @@ void Walk::CheckLayout(const Entry& entry, bool first) {
                                 " of the format");
 }
 
-void Walk::CheckPage(const Entry& entry) {
-  // The page loader's message for this entry, if it showed one: messages
-  // come in file order, so the next bitmap message is this entry's or a
-  // later one's.
-  while (nextBitmapMessage_ < outcome_.messages.size() &&
-         !IsBitmapInaccessibleText(outcome_.messages[nextBitmapMessage_]))
-    ++nextBitmapMessage_;
-  if (nextBitmapMessage_ >= outcome_.messages.size() ||
-      outcome_.messages[nextBitmapMessage_] != BitmapInaccessibleText(entry.argument))
-    return;
-  ++nextBitmapMessage_;
-  const std::string reason = DescribeBitmapProblem(entry.argument, path_);
-  Fail(entry.keywordLine, "cannot access bitmap file " + Quote(entry.argument) +
-                              (reason.empty() ? std::string() : ": " + reason));
+void Walk::ResolveSheetsOfNumberZero(const std::string& where) {
+  for (auto& [at, what] : sheetsOfNumberZero_)
+    found_[at].text = what + " and stores nothing: its lines " + where;
+  sheetsOfNumberZero_.clear();
 }
 
-void Walk::StoreBuilding() {
-  if (building_.number == 0) return;
-  stored_.push_back(building_);
-  building_ = SheetEntries{};
-}
-
-void Walk::CheckSheet(const Entry& entry, const std::vector<Entry>& entries, std::size_t at) {
-  StoreBuilding();
+void Walk::CheckSheet(const Entry& entry) {
   sawSheet_ = true;
+  earlyLineJoins_ = true;
   const NumberScan scan = ScanNumber(entry.argument);
   const auto number = static_cast<std::int16_t>(ParseNumber(entry.argument));
   WarnAll(entry.keywordLine, CheckNumberWidth("sheet", entry.argument, NumberField::kSheetNumber));
-  building_.number = number;
   building_.sheetLine = entry.keywordLine;
-  if (number != 0) return;
-
-  // Where the lines and settings gathered from here on end up.
-  std::optional<std::uint32_t> joins;
-  for (std::size_t i = at + 1; i < entries.size() && !joins; ++i) {
-    if (LookUpKeyword(entries[i].keyword) == kSheet &&
-        static_cast<std::int16_t>(ParseNumber(entries[i].argument)) != 0)
-      joins = entries[i].keywordLine;
+  if (number != 0) {
+    ResolveSheetsOfNumberZero("join the sheet at line " + std::to_string(entry.keywordLine));
+    return;
   }
+  // Where the lines and settings gathered from here on end up is known at
+  // the next numbered sheet, or at the end.
   const std::string what =
       scan.hasDigits ? "sheet " + Quote(entry.argument) + " has the number 0"
                      : "sheet " + Quote(entry.argument) + " has no number";
-  const std::string where = joins ? "join the sheet at line " + std::to_string(*joins)
-                                  : "are lost at the end of the file";
-  Warn(entry.keywordLine, what + " and stores nothing: its lines " + where);
+  sheetsOfNumberZero_.emplace_back(HoldPlace(entry.keywordLine), what);
 }
 
-void Walk::CheckUnknown(const Entry& entry) {
-  const bool reported = std::any_of(
-      outcome_.messages.begin(), outcome_.messages.end(),
-      [](const std::string& message) { return IsPresentationFaultText(message); });
-  std::string text = Quote(entry.keyword) + " is no keyword";
-  if (entry.keyword.size() > kMaxKeywordLength)
-    text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
-            " characters of a keyword)";
-  text += reported ? "; the program stops reading here" : "";
-  Fail(entry.keywordLine, text);
+void Walk::CheckEarlyLine(const Entry& entry) {
+  if (sawSheet_ || earlyLine_) return;
+  earlyLine_ = HoldPlace(entry.keywordLine);
 }
 
 // A setting that is replaced before any line takes it never shows; this is
@@ -236,13 +222,6 @@ void Walk::ReportReplacedSettings() {
   replaced_.clear();
 }
 
-void Walk::LineCompleted() {
-  ReportReplacedSettings();
-  if (!linePending_) return;
-  linePending_ = false;
-  for (std::optional<UntakenSetting>& setting : untaken_) setting.reset();
-}
-
 void Walk::ReportUntakenSettings() {
   for (std::size_t slot = 0; slot < untaken_.size(); ++slot) {
     if (!untaken_[slot]) continue;
@@ -252,151 +231,159 @@ void Walk::ReportUntakenSettings() {
   }
 }
 
-void Walk::CheckSheetStructure() {
-  // The links exist only after a load that went to the end.
-  const bool linked = outcome_.result != 0;
-  std::vector<const Sheet*> loaded;
-  for (const Sheet* sheet = presentation.sheets; linked && sheet != nullptr; sheet = sheet->next)
-    loaded.push_back(sheet);
-  const bool walkable = linked && !loaded.empty() && loaded.size() == stored_.size();
-  const auto indexOf = [&loaded](const Sheet* sheet) {
-    return static_cast<std::size_t>(std::find(loaded.begin(), loaded.end(), sheet) - loaded.begin());
-  };
+void Walk::EntryRead(const Entry& entry, int code) {
+  const bool first = entriesRead_++ == 0;
+  lastEntryLine_ = entry.keywordLine;
+  CheckLayout(entry, first);
+  NoteStyleSetting(entry, code);
+  const std::uint32_t line = entry.keywordLine;
+  const std::string& argument = entry.argument;
+  switch (code) {
+    case kSize:
+      sawSize_ = true;
+      WarnAll(line, CheckSizeArgument(argument));
+      break;
+    case kPage:
+      if (pageError_) found_.push_back(std::move(*pageError_));
+      pageError_.reset();
+      break;
+    case kSheet:
+      ReportReplacedSettings();
+      CheckSheet(entry);
+      break;
+    case kNext:
+      WarnAll(line, CheckNumberArgument("next", argument, NumberField::kSheetNumber));
+      building_.nextLine = line;
+      break;
+    case kLine:
+      ReportReplacedSettings();
+      CheckEarlyLine(entry);
+      break;
+    case kAlign: WarnAll(line, CheckAlignArgument(argument)); break;
+    case kFont: WarnAll(line, CheckFaceArgument(argument)); break;
+    case kType: WarnAll(line, CheckTypeArgument(argument)); break;
+    case kPoint: WarnAll(line, CheckNumberArgument("point", argument, NumberField::kPointSize)); break;
+    case kColour: WarnAll(line, CheckColourArgument(argument)); break;
+    case kFx: WarnAll(line, CheckFxArgument(argument)); break;
+    default: break;  // title, mode, sub, bitmap: any argument is as meant
+  }
+}
+
+void Walk::Failed(const ReadFailureReport& report) {
+  switch (report.failure) {
+    case ReadFailure::kNotFound: {
+      std::string reason =
+          report.error != 0 ? std::strerror(report.error) : "it is not a regular file";
+      if (path_.empty()) reason = "the name is empty";
+      Fail(0, "cannot open the file: " + reason);
+      stopped_ = true;
+      break;
+    }
+    case ReadFailure::kUnknownKeyword: {
+      const Entry& entry = *report.entry;
+      std::string text = Quote(entry.keyword) + " is no keyword";
+      if (entry.keyword.size() > kMaxKeywordLength)
+        text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
+                " characters of a keyword)";
+      Fail(entry.keywordLine, text + "; the program stops reading here");
+      stopped_ = true;
+      break;
+    }
+    case ReadFailure::kReadError:
+      Fail(lastEntryLine_,
+           std::string("reading the file failed: ") + std::strerror(report.error));
+      stopped_ = true;
+      break;
+    case ReadFailure::kPageBitmap: {
+      // Given after the page entry's own warnings, when the entry is read.
+      const std::string& path = report.entry->argument;
+      const std::string reason = DescribeBitmapProblem(path, path_);
+      pageError_ = Diagnostic{report.entry->keywordLine, Severity::kError,
+                              "cannot access bitmap file " + Quote(path) +
+                                  (reason.empty() ? std::string() : ": " + reason)};
+      break;
+    }
+  }
+}
+
+void Walk::CheckSheetStructure(bool linked) {
+  std::unordered_map<const Sheet*, std::size_t> indexOf;
+  for (std::size_t i = 0; i < stored_.size(); ++i) indexOf.emplace(stored_[i].sheet, i);
 
   // What the first button reaches from the first sheet, and what both
-  // buttons together reach.
+  // buttons together reach. The links exist only after a load that went to
+  // the end.
   std::vector<bool> byFirst(stored_.size(), false);
   std::vector<bool> byEither(stored_.size(), false);
-  if (walkable) {
-    for (std::size_t at = 0; at < loaded.size() && !byFirst[at];) {
+  if (linked && !stored_.empty()) {
+    for (std::size_t at = 0; !byFirst[at];) {
       byFirst[at] = true;
-      if (loaded[at]->forward == nullptr) break;
-      at = indexOf(loaded[at]->forward);
+      if (stored_[at].sheet->forward == nullptr) break;
+      at = indexOf.at(stored_[at].sheet->forward);
     }
     std::vector<std::size_t> toVisit = {0};
     byEither[0] = true;
     while (!toVisit.empty()) {
-      const Sheet* sheet = loaded[toVisit.back()];
+      const Sheet* sheet = stored_[toVisit.back()].sheet;
       toVisit.pop_back();
       for (const Sheet* neighbour : {sheet->forward, sheet->back}) {
-        if (neighbour == nullptr || byEither[indexOf(neighbour)]) continue;
-        byEither[indexOf(neighbour)] = true;
-        toVisit.push_back(indexOf(neighbour));
+        if (neighbour == nullptr) continue;
+        const std::size_t at = indexOf.at(neighbour);
+        if (byEither[at]) continue;
+        byEither[at] = true;
+        toVisit.push_back(at);
       }
     }
   }
 
   // Several sheets of one number: every next goes to the first of them.
   std::vector<bool> shadowed(stored_.size(), false);
+  std::unordered_map<std::int16_t, std::size_t> firstOfNumber;
   for (std::size_t i = 0; i < stored_.size(); ++i) {
-    for (std::size_t j = 0; j < i; ++j) {
-      if (stored_[j].number != stored_[i].number) continue;
-      shadowed[i] = true;
-      Warn(stored_[i].sheetLine,
-           "sheet " + std::to_string(stored_[i].number) + " has the number of the sheet at line " +
-               std::to_string(stored_[j].sheetLine) +
-               (byEither[i] ? ": every next leads to that one, so this one shows only by the "
-                              "second button"
-                            : ": it can never be shown"));
-      break;
-    }
+    const auto [first, isFirst] = firstOfNumber.emplace(stored_[i].sheet->number, i);
+    if (isFirst) continue;
+    shadowed[i] = true;
+    Warn(stored_[i].sheetLine,
+         "sheet " + std::to_string(stored_[i].sheet->number) +
+             " has the number of the sheet at line " +
+             std::to_string(stored_[first->second].sheetLine) +
+             (byEither[i] ? ": every next leads to that one, so this one shows only by the "
+                            "second button"
+                          : ": it can never be shown"));
   }
 
   if (!linked) return;
   if (!sawSize_)
     Warn(0, "the file has no size entry: the page is 0 by 0 pels, so no line can be seen");
-  if (loaded.empty()) {
+  if (stored_.empty()) {
     Warn(0, "the file has no sheet with a number: the program shows nothing of it");
     return;
   }
-  if (!walkable) return;  // cannot happen: the walk stores as the reader does
-
-  for (std::size_t i = 0; i < loaded.size(); ++i) {
-    if (loaded[i]->nextNumber != 0 && loaded[i]->forward == nullptr)
-      Warn(stored_[i].nextLine, "next " + std::to_string(loaded[i]->nextNumber) +
-                                    " names no sheet: sheet " + std::to_string(loaded[i]->number) +
+  for (std::size_t i = 0; i < stored_.size(); ++i) {
+    const Sheet& sheet = *stored_[i].sheet;
+    if (sheet.nextNumber != 0 && sheet.forward == nullptr)
+      Warn(stored_[i].nextLine, "next " + std::to_string(sheet.nextNumber) +
+                                    " names no sheet: sheet " + std::to_string(sheet.number) +
                                     " leads nowhere by the first button");
     if (!byFirst[i] && !shadowed[i])
       Warn(stored_[i].sheetLine,
-           "sheet " + std::to_string(loaded[i]->number) +
+           "sheet " + std::to_string(sheet.number) +
                " cannot be reached from the first sheet by the first button" +
                (byEither[i] ? std::string(", only by the second") : std::string()));
   }
 }
 
-std::vector<Diagnostic> Walk::Run(std::FILE* file) {
-  EntryReader reader(file);
-  std::vector<Entry> entries;
-  for (Entry entry; reader.Next(entry);) {
-    // The reader takes a keyword or argument as a text, which ends at its
-    // first zero byte; what follows that is not read.
-    for (std::string* text : {&entry.keyword, &entry.argument})
-      text->resize(std::strlen(text->c_str()));
-    entries.push_back(entry);
-    if (LookUpKeyword(entry.keyword) == kUnknownKeyword) break;  // the reader stops here
-  }
-
-  for (std::size_t at = 0; at < entries.size(); ++at) {
-    const Entry& entry = entries[at];
-    const int code = LookUpKeyword(entry.keyword);
-    if (code == kUnknownKeyword) {
-      CheckUnknown(entry);
-      stopped_ = true;
-      break;
-    }
-    CheckLayout(entry, at == 0);
-    NoteStyleSetting(entry, code);
-    const std::uint32_t line = entry.keywordLine;
-    const std::string& argument = entry.argument;
-    switch (code) {
-      case kSize:
-        sawSize_ = true;
-        WarnAll(line, CheckSizeArgument(argument));
-        break;
-      case kPage: CheckPage(entry); break;
-      case kSheet:
-        LineCompleted();
-        CheckSheet(entry, entries, at);
-        break;
-      case kNext:
-        WarnAll(line, CheckNumberArgument("next", argument, NumberField::kSheetNumber));
-        building_.nextNumber = static_cast<std::int16_t>(ParseNumber(argument));
-        building_.nextLine = line;
-        break;
-      case kLine:
-        LineCompleted();
-        linePending_ = true;
-        if (!sawSheet_ && !warnedEarlyLine_) {
-          warnedEarlyLine_ = true;
-          const bool anySheet = std::any_of(entries.begin() + static_cast<std::ptrdiff_t>(at),
-                                            entries.end(), [](const Entry& e) {
-                                              return LookUpKeyword(e.keyword) == kSheet;
-                                            });
-          Warn(line, anySheet ? "a line before the first sheet entry: it joins the first sheet"
-                              : "a line, and no sheet entry follows: it is lost");
-        }
-        break;
-      case kAlign: WarnAll(line, CheckAlignArgument(argument)); break;
-      case kFont: WarnAll(line, CheckFaceArgument(argument)); break;
-      case kType: WarnAll(line, CheckTypeArgument(argument)); break;
-      case kPoint: WarnAll(line, CheckNumberArgument("point", argument, NumberField::kPointSize)); break;
-      case kColour: WarnAll(line, CheckColourArgument(argument)); break;
-      case kFx: WarnAll(line, CheckFxArgument(argument)); break;
-      default: break;  // title, mode, sub, bitmap: any argument is as meant
-    }
-  }
-  if (reader.Failed()) {
-    const std::uint32_t line = entries.empty() ? 0 : entries.back().keywordLine;
-    Fail(line, std::string("reading the file failed: ") + std::strerror(reader.ErrorNumber()));
-  }
-  // At the end the reader stores the sheet being built; after an unknown
-  // keyword it drops it.
+std::vector<Diagnostic> Walk::Finish(int result) {
   if (!stopped_) {
-    LineCompleted();
+    ReportReplacedSettings();
     ReportUntakenSettings();
-    StoreBuilding();
   }
-  CheckSheetStructure();
+  ResolveSheetsOfNumberZero("are lost at the end of the file");
+  if (earlyLine_)
+    found_[*earlyLine_].text = earlyLineJoins_
+                                   ? "a line before the first sheet entry: it joins the first sheet"
+                                   : "a line, and no sheet entry follows: it is lost";
+  CheckSheetStructure(result != 0);
 
   std::stable_sort(found_.begin(), found_.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
@@ -406,17 +393,7 @@ std::vector<Diagnostic> Walk::Run(std::FILE* file) {
 }  // namespace
 
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
-  const LoadOutcome outcome = LoadForTool(path);
-  const bool notFound = outcome.result == 0 && !outcome.messages.empty() &&
-                        outcome.messages.front() == PresentationNotFoundText(path);
-  // Opened as the reader opens it, so a pipe or device cannot block the walk.
-  OpenedFile opened = OpenRegularFile(path);
-  if (notFound || !opened.file) {
-    std::string reason =
-        opened.error != 0 ? std::strerror(opened.error) : "it is not a regular file";
-    if (path.empty()) reason = "the name is empty";
-    return {{0, Severity::kError, "cannot open the file: " + reason}};
-  }
-  Walk walk(path, outcome);
-  return walk.Run(opened.file.get());
+  Walk walk(path);
+  const LoadOutcome outcome = LoadForTool(path, &walk);
+  return walk.Finish(outcome.result);
 }

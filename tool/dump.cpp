@@ -1,6 +1,7 @@
 // JSON of the loaded presentation.
 #include "tool/dump.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/fonts.h"
@@ -20,11 +21,12 @@ std::string FaceOf(const FontEntry* font) {
   return JsonString(kFaceNames[font->faceIndex]);
 }
 
-std::string SheetIndex(const std::vector<const Sheet*>& sheets, const Sheet* target) {
-  if (target == nullptr) return "null";
-  for (std::size_t i = 0; i < sheets.size(); ++i)
-    if (sheets[i] == target) return std::to_string(i);
-  return "null";
+// The file-order index of each sheet.
+using SheetIndices = std::unordered_map<const Sheet*, std::size_t>;
+
+std::string SheetIndex(const SheetIndices& indices, const Sheet* target) {
+  const auto found = indices.find(target);
+  return found == indices.end() ? "null" : std::to_string(found->second);
 }
 
 void AppendLine(std::string& out, const Line& line) {
@@ -50,8 +52,11 @@ void AppendLine(std::string& out, const Line& line) {
 
 std::string DumpPresentationJson(const LoadOutcome& outcome) {
   std::vector<const Sheet*> sheets;
-  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
+  SheetIndices indices;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) {
+    indices.emplace(sheet, sheets.size());
     sheets.push_back(sheet);
+  }
 
   std::string out = "{\n";
   out += "  \"title\": " + (presentation.title ? JsonCp850String(*presentation.title) : "null") + ",\n";
@@ -72,8 +77,8 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
     out += "      \"number\": " + std::to_string(sheet.number) + ",\n";
     out += "      \"nextNumber\": " + std::to_string(sheet.nextNumber) + ",\n";
     out += "      \"mode\": " + Character(sheet.mode) + ",\n";
-    out += "      \"forward\": " + SheetIndex(sheets, sheet.forward) + ",\n";
-    out += "      \"back\": " + SheetIndex(sheets, sheet.back) + ",\n";
+    out += "      \"forward\": " + SheetIndex(indices, sheet.forward) + ",\n";
+    out += "      \"back\": " + SheetIndex(indices, sheet.back) + ",\n";
     out += "      \"lines\": [";
     bool firstLine = true;
     for (const Line* line = sheet.lines; line != nullptr; line = line->next) {

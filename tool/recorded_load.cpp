@@ -3,6 +3,7 @@
 
 #include "platform/pm.h"
 #include "presentation/model.h"
+#include "presentation/record_store.h"
 #include "presentation/reader.h"
 #include "render/canvas/canvas.h"
 
@@ -36,14 +37,16 @@ void PrepareCanvas() {
   (void)prepared;
 }
 
-LoadOutcome LoadForTool(const std::string& path) {
+LoadOutcome LoadForTool(const std::string& path, ReadObserver* observer) {
   PrepareCanvas();
   LoadOutcome outcome;
   // Each file starts from an empty presentation, as the first file of a run
-  // of the program does; earlier records stay alive in the model's keeping.
+  // of the program does.
   presentation = Presentation{};
   PageBackground.loaded = 0;
   MessageRecorder recorder(outcome.messages);
-  outcome.result = LoadPresentation(path.c_str());
+  outcome.result = LoadPresentation(path.c_str(), observer);
+  // Nothing refers to the records of an earlier file any more.
+  ReleaseEarlierRecords();
   return outcome;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class ReadObserver;
+
 struct LoadOutcome {
   int result = 0;                     // what LoadPresentation returned
   std::vector<std::string> messages;  // the message box texts, in order
@@ -16,5 +18,6 @@ struct LoadOutcome {
 void PrepareCanvas();
 // Loads the file into the program's presentation, starting from an empty
 // presentation (each file stands alone), and records the messages of the
-// load.
-LoadOutcome LoadForTool(const std::string& path);
+// load; observer (may be null) follows the reading. The records of files
+// loaded before are released.
+LoadOutcome LoadForTool(const std::string& path, ReadObserver* observer = nullptr);

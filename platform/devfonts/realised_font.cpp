@@ -18,6 +18,7 @@
 #include <tuple>
 
 #include "platform/codepage.h"
+#include "platform/devfonts/font_file_data.h"
 
 namespace pm {
 namespace {
@@ -158,11 +159,17 @@ class FreeTypeFont final : public RealisedFont {
 
   bool HasGlyph(unsigned char byte) override { return GlyphIndex(byte) != 0; }
 
+  std::int32_t DrawnAdvance(unsigned char byte) override {
+    return direct_ ? 0 : LoadedGlyph(byte).advance + (key_.bold ? 1 : 0);
+  }
+
  protected:
+  // Widths come from the glyph's metrics, loaded as drawing loads them but
+  // never rendered, so measuring text draws nothing.
   void LoadAdvance(unsigned char byte) override {
     const std::int32_t bold = key_.bold ? 1 : 0;
     if (!direct_) {
-      SetAdvance(byte, LoadedGlyph(byte).advance + bold);
+      SetAdvance(byte, MetricsAdvance(byte) + bold);
       return;
     }
     // Large sizes: from the unscaled advance, without loading the outline.
@@ -241,6 +248,19 @@ class FreeTypeFont final : public RealisedFont {
   }
   const GlyphImage& Glyph(unsigned char byte) { return LoadedGlyph(byte).image; }
 
+  // The advance a glyph load with the drawing's own options gives: the
+  // same hinting, transform and strike, without the raster.
+  std::int32_t MetricsAdvance(unsigned char byte) {
+    if (glyphKnown_[byte]) return glyphs_[byte].advance;
+    Activate();
+    const FT_Int32 options = scalable_ ? kOutlineLoad : kStrikeLoad | FT_LOAD_BITMAP_METRICS_ONLY;
+    if (FT_Load_Glyph(face_, GlyphIndex(byte), options) != 0) return 0;
+    return static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
+  }
+
+  static constexpr FT_Int32 kOutlineLoad = FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO;
+  static constexpr FT_Int32 kStrikeLoad = FT_LOAD_TARGET_MONO;
+
   CachedGlyph RenderGlyph(unsigned char byte) {
     CachedGlyph glyph;
     Activate();
@@ -248,7 +268,7 @@ class FreeTypeFont final : public RealisedFont {
     glyph.image.notdef = index == 0;
     std::vector<GlyphSpan>& spans = glyph.image.spans;
     if (scalable_) {
-      if (FT_Load_Glyph(face_, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) != 0) return glyph;
+      if (FT_Load_Glyph(face_, index, kOutlineLoad) != 0) return glyph;
       FT_Outline& outline = face_->glyph->outline;
       FT_BBox box;
       FT_Outline_Get_CBox(&outline, &box);
@@ -261,7 +281,7 @@ class FreeTypeFont final : public RealisedFont {
       params.clip_box = {box.xMin >> 6, box.yMin >> 6, (box.xMax + 63) >> 6, (box.yMax + 63) >> 6};
       FT_Outline_Render(face_->glyph->library, &outline, &params);
     } else {
-      if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+      if (FT_Load_Glyph(face_, index, kStrikeLoad | FT_LOAD_RENDER) != 0) return glyph;
       BitmapToSpans(face_->glyph, spans);
     }
     glyph.advance = static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
@@ -362,10 +382,16 @@ class FontLibrary {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
   }
   ~FontLibrary() {
+    Close();
+    if (library_) FT_Done_FreeType(library_);
+  }
+
+  void Close() {
     realised_.clear();  // sizes go before their faces
     for (auto& [key, face] : faces_)
-      if (face) FT_Done_Face(face);
-    if (library_) FT_Done_FreeType(library_);
+      if (face.face) FT_Done_Face(face.face);
+    faces_.clear();
+    ++generation_;
   }
   FontLibrary(const FontLibrary&) = delete;
   FontLibrary& operator=(const FontLibrary&) = delete;
@@ -391,15 +417,35 @@ class FontLibrary {
   std::uint64_t Generation() const { return generation_; }
 
  private:
+  // A face with the bytes it reads from, when they are held in memory
+  // (the face must go before them).
+  struct OpenFace {
+    FT_Face face = nullptr;
+    std::vector<unsigned char> bytes;
+  };
+
+  // Opened when a text first needs it, then kept.
   FT_Face Face(const std::string& file, long index) {
     const auto key = std::make_pair(file, index);
     const auto found = faces_.find(key);
-    if (found != faces_.end()) return found->second;
-    FT_Face face = nullptr;
-    if (!library_ || FT_New_Face(library_, file.c_str(), index, &face) != 0) face = nullptr;
+    if (found != faces_.end()) return found->second.face;
+    OpenFace& open = faces_[key];
+    if (!library_) return nullptr;
+    if (IsGzipFontFile(file)) {
+      if (auto bytes = InflatedFontFile(file, kMaxInflatedFontBytes)) {
+        open.bytes = std::move(*bytes);
+        if (FT_New_Memory_Face(library_, open.bytes.data(), static_cast<FT_Long>(open.bytes.size()),
+                               index, &open.face) != 0) {
+          open.face = nullptr;
+          open.bytes.clear();
+        }
+      }
+    }
+    if (!open.face && FT_New_Face(library_, file.c_str(), index, &open.face) != 0)
+      open.face = nullptr;
+    FT_Face face = open.face;
     if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
       FT_Set_Charmap(face, face->charmaps[0]);
-    faces_.emplace(key, face);
     return face;
   }
 
@@ -419,7 +465,7 @@ class FontLibrary {
   FT_Library library_ = nullptr;
   std::uint64_t useClock_ = 0;
   std::uint64_t generation_ = 0;
-  std::map<std::pair<std::string, long>, FT_Face> faces_;
+  std::map<std::pair<std::string, long>, OpenFace> faces_;
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };
 
@@ -431,6 +477,8 @@ FontLibrary& Library() {
 }  // namespace
 
 std::size_t RealisationCount() { return Library().Count(); }
+
+void CloseFontFiles() { Library().Close(); }
 
 RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
   if (font.file.empty()) return nullptr;

@@ -51,6 +51,10 @@ RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps);
 inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
+// Drops every realisation and closes every font file, as before the first
+// text; the next text opens what it needs again (benchmarks of a cold
+// start, and checks that need fonts nothing has drawn with yet).
+void CloseFontFiles();
 
 class RealisedFont {
  public:
@@ -70,6 +74,9 @@ class RealisedFont {
                     std::uint32_t value) = 0;
   // Whether the font has a glyph for the character.
   virtual bool HasGlyph(unsigned char byte) = 0;
+  // The advance of the character as drawing its glyph gives it (for sizes
+  // whose glyphs are kept), for checking Advance against; 0 otherwise.
+  virtual std::int32_t DrawnAdvance(unsigned char byte) = 0;
 
  protected:
   virtual void LoadAdvance(unsigned char byte) = 0;

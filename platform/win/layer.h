@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,6 +91,10 @@ struct Layer {
   HPOINTER nextPointer = 0x100;
   HPOINTER currentPointer = 0;
   HWND pointerTarget = 0;  // the client handling WM_MOUSEMOVE
+  // Where the pointer was at the last mouse event of a client, in Qt's
+  // screen coordinates; posted messages carry it, so no message asks the
+  // window system. Unknown until the first event or post.
+  std::optional<QPoint> pointerPosition;
   std::vector<QPointer<QWidget>> modalStack;
   LayerObserver* observer = nullptr;  // kept across WinTerminate
   std::vector<const ResourceSet*> modules;

@@ -125,8 +125,10 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   qmsg.msg = msg;
   qmsg.mp1 = mp1;
   qmsg.mp2 = mp2;
-  const QPoint cursor = QCursor::pos();
-  qmsg.ptl = POINTL{cursor.x(), cursor.y()};
+  // The pointer as the last mouse event left it; only a post before any
+  // mouse event asks the window system where it is.
+  if (!layer.pointerPosition) layer.pointerPosition = QCursor::pos();
+  qmsg.ptl = POINTL{layer.pointerPosition->x(), layer.pointerPosition->y()};
   layer.queue.push_back(qmsg);
   return TRUE;
 }

@@ -76,6 +76,7 @@ void ClientWidget::resizeEvent(QResizeEvent* event) {
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   Layer& layer = TheLayer();
   layer.pointerTarget = client_;
+  layer.pointerPosition = event->globalPosition().toPoint();
   const MRESULT handled = Send(client_, WM_MOUSEMOVE, PointParam(*this, event->position()), 0);
   // Unhandled: the pointer of the system over the window.
   WindowRecord* record = LookUpWindow(client_);
@@ -89,6 +90,7 @@ void ClientWidget::mouseReleaseEvent(QMouseEvent* event) { PostButton(*event, 1)
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { PostButton(*event, 2); }
 
 void ClientWidget::PostButton(const QMouseEvent& event, int kind) {
+  TheLayer().pointerPosition = event.globalPosition().toPoint();
   for (const ButtonMessages& entry : kButtonMessages) {
     if (entry.button != event.button()) continue;
     WinPostMsg(client_, entry.messages[static_cast<std::size_t>(kind)],

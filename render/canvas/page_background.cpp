@@ -10,29 +10,23 @@
 #include "render/canvas/messages.h"
 #include "render/canvas/page_bitmap_file.h"
 
-void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
+int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
   // file that cannot be opened.
   FoundPageBitmap found = OpenPageBitmapFile(path, presentationPath);
   OpenedFile& opened = found.opened;
-  if (!opened.file) {
-    ShowFailureMessage(BitmapInaccessibleText(path));
-    return;
-  }
+  if (!opened.file) return 0;
   PageBitmapSource source{std::move(found.path), opened.size, opened.modifiedNanoseconds};
   // The same file, unchanged, named again while its bitmap is loaded: the
   // bitmap in ps is what reading it would make.
-  if (PageBackground.loaded && ps == PageBackground.ps && source == PageBackground.source) return;
+  if (PageBackground.loaded && ps == PageBackground.ps && source == PageBackground.source) return 1;
 
   const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
   opened.file.reset();
   const auto* image = std::get_if<BitmapImage>(&read);
   const HBITMAP bitmap = image ? GpiCreateBitmapFromImage(ps, *image) : 0;
-  if (bitmap == 0) {
-    ShowFailureMessage(BitmapInaccessibleText(path));
-    return;
-  }
+  if (bitmap == 0) return 0;
   // The bitmap of an earlier page entry is never used again: release its
   // pels, so a file of many page entries does not pile them up.
   if (const HBITMAP earlier = GpiSetBitmap(ps, bitmap)) GpiDeleteBitmap(earlier);
@@ -40,6 +34,12 @@ void LoadPageBackground(HPS ps, const char* path, std::string_view presentationP
   PageBackground.maxY = static_cast<std::int32_t>(image->height) - 1;
   PageBackground.loaded = 1;
   PageBackground.source = std::move(source);
+  return 1;
+}
+
+void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
+  if (ReadPageBackground(ps, path, presentationPath) == 0)
+    ShowFailureMessage(BitmapInaccessibleText(path != nullptr ? path : ""));
 }
 
 void DrawPageBackground(HPS ps) {

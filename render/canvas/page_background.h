@@ -11,6 +11,10 @@
 // A file that cannot be opened or read as a page bitmap gets "Cannot access
 // bitmap file '%s'" with the path as written, and changes nothing.
 void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {});
+// The same without the message: 1 when the bitmap is loaded, 0 when it
+// cannot be (nothing changes then), for callers that show the message
+// themselves.
+int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {});
 // Erases ps and copies the page bitmap, if one is loaded, into its
 // lower-left corner.
 void DrawPageBackground(HPS ps);

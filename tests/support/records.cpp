@@ -8,13 +8,11 @@
 void ResetFontsForTesting() {
   for (auto& row : FontMatchTable)
     for (auto& match : row) match = 0;
-  fontCache = nullptr;
-  FontEntryStore().clear();
+  ReleaseFontEntries();
   nextLcid = 1;
 }
 
 void ReleasePresentationsForTesting() {
   presentation = Presentation{};
-  SheetStore().clear();
-  LineStore().clear();
+  ReleaseAllRecords();
 }

@@ -1,5 +1,7 @@
 // The message queue: posted messages in order, sent ones at once, WM_QUIT
 // ending WinGetMsg, and Qt events processed while the queue is empty.
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "window_fixture.h"
@@ -64,6 +66,45 @@ TEST_F(QueueTest, WaitingForMessagesLetsQtDeliverItsEvents) {
   ASSERT_TRUE(WinGetMsg(hab_, &qmsg, 0, 0, 0));
   EXPECT_EQ(qmsg.msg, WM_USER + 5);
   EXPECT_EQ(qmsg.hwnd, client_);
+}
+
+// Posted messages carry the pointer position of the mouse event that
+// brought them, and later posts the last position a mouse event gave, in
+// screen coordinates; never the window system's idea of it at posting time.
+TEST_F(QueueTest, PostedMessagesCarryThePointerOfTheLastMouseEvent) {
+  CreateWindow();
+  QWidget* client = ClientWidgetForTesting(client_);
+  QCursor::setPos(1, 2);  // the system's pointer, elsewhere
+  struct Step {
+    QEvent::Type type;
+    QPointF global;
+    ULONG posted;  // 0: a WM_USER the test posts itself
+  };
+  const Step steps[] = {
+      {QEvent::MouseButtonPress, {123, 45}, WM_BUTTON1DOWN},
+      {QEvent::MouseButtonRelease, {130, 47}, WM_BUTTON1UP},
+      {QEvent::None, {130, 47}, 0},
+      {QEvent::MouseMove, {300, 200}, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.global.x());
+    ClearQueueForTesting();
+    if (step.type != QEvent::None) {
+      const Qt::MouseButton button = step.type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+      const Qt::MouseButtons held =
+          step.type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      QMouseEvent event(step.type, QPointF(10, 10), step.global, button, held, Qt::NoModifier);
+      QCoreApplication::sendEvent(client, &event);
+    }
+    if (step.posted == 0) {
+      ASSERT_TRUE(WinPostMsg(client_, WM_USER, 0, 0));
+    }
+    const std::vector<QMSG> queued = QueuedMessagesForTesting();
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].msg, step.posted ? step.posted : ULONG{WM_USER});
+    EXPECT_EQ(queued[0].ptl.x, static_cast<LONG>(step.global.x()));
+    EXPECT_EQ(queued[0].ptl.y, static_cast<LONG>(step.global.y()));
+  }
 }
 
 TEST_F(QueueTest, DefaultProcedureAnswers) {

@@ -1,0 +1,47 @@
+// What the reader reports, as it reads, to whoever wants to follow a load:
+// each entry with its line numbers, each completed line and stored sheet,
+// and each failure. The authors' tool builds its findings on this.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "presentation/entry_reader.h"
+
+struct Line;
+struct Sheet;
+
+enum class ReadFailure {
+  kNotFound,        // the file cannot be opened; nothing changed
+  kUnknownKeyword,  // a first word that is no keyword; the reading stopped there
+  kReadError,       // reading the file failed (or the file is too large); the reading stopped
+  kPageBitmap,      // a page entry's bitmap cannot be used; the reading goes on
+};
+
+struct ReadFailureReport {
+  ReadFailure failure = ReadFailure::kNotFound;
+  // The entry the failure belongs to; null for a file that cannot be opened
+  // and for a read error, which belong to no entry.
+  const Entry* entry = nullptr;
+  // The errno behind a file that cannot be opened or read; 0 when the file
+  // is no regular file, the path is empty, or the failure has no errno.
+  int error = 0;
+  std::string_view message;  // the text of the message box (shown or, once shown, kept back)
+};
+
+// Every method does nothing unless overridden. The records handed out
+// belong to the presentation; the entry lives only during the call.
+class ReadObserver {
+ public:
+  virtual ~ReadObserver() = default;
+  // An entry whose keyword is known, after it was carried out. Keyword and
+  // argument are the texts the reader took (cut at a zero byte).
+  virtual void EntryRead(const Entry& /*entry*/, int /*code*/) {}
+  // A pending line became a Line of the sheet being built.
+  virtual void LineCompleted(const Line& /*line*/) {}
+  // The sheet being built was stored at the end of the presentation's sheets.
+  virtual void SheetStored(const Sheet& /*sheet*/) {}
+  // The sheets were linked, after the last entry of a file read to its end.
+  virtual void SheetsLinked() {}
+  virtual void Failed(const ReadFailureReport& /*report*/) {}
+};
