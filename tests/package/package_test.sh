@@ -141,11 +141,10 @@ tool=$root/usr/bin/tavolux-tool
 [ "$("$tool" --version)" = "tavolux-tool $version" ] || fail "tavolux-tool --version: $("$tool" --version)"
 (cd "$root/usr/share/tavolux/examples" && "$tool" check tour.tvx talk.tvx >"$work/check.log") ||
   { cat "$work/check.log"; fail "tavolux-tool check of the installed examples"; }
-program_version=$(QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/tavolux" --version 2>&1)
+# (A program that does not end by itself is stopped after a minute.)
+program_version=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/tavolux" --version)
 status=$?
-if [ "$status" -eq 124 ]; then
-  echo "note: this tavolux takes no --version yet"
-elif [ "$status" -ne 0 ] || ! grep -qF "$version" <<<"$program_version"; then
+if [ "$status" -ne 0 ] || [ "${program_version##* }" != "$version" ]; then
   fail "tavolux --version: status $status, '$program_version'"
 fi
 
