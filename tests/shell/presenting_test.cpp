@@ -134,8 +134,10 @@ TEST(CommandLine, FileGivesWhatTheFileDialogGives) {
 TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
   const std::string missing = TestDirectory() + "/missing.tvx";
   std::string message;
+  bool onTop = true;
   OnNextModal([&](QWidget* box) {
     message = MessageBoxText(box).toStdString();
+    onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
   });
   RunTavoluxWithArguments({missing}, [&](RunningProgram& app) {
@@ -144,6 +146,7 @@ TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
     EXPECT_GT(app.CountCanvasPels(CLR_RED), 1000) << "the splash is gone";
   });
   EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
+  EXPECT_FALSE(onTop) << "the plain window's message box is an ordinary window";
 }
 
 // The tour names its page bitmap beside it: from any folder, by an absolute
@@ -395,8 +398,11 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
   const std::string path = WriteTestFile("row.tvx", kRow);
   RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
     std::string message;
+    bool onTop = false;
     OnNextModal([&](QWidget* box) {
       message = MessageBoxText(box).toStdString();
+      // Above the presenting frame, which is above other windows.
+      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
     // The sheets stored before the mistake are shown, unlinked.
@@ -405,6 +411,7 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
     EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
     OnNextModal({});
     EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
+    EXPECT_TRUE(onTop);
     EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }));
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     app.PressKey(Qt::Key_Right);
