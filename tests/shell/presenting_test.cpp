@@ -61,9 +61,10 @@ void SaveByRename(const std::string& path, const std::string& contents) {
   std::filesystem::rename(fresh, path);
 }
 
-// Lets the program run until done() holds or a few seconds have passed (file
-// changes come from the system, not from the test).
-bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 5000) {
+// Lets the program run until done() holds, or gives up after a while (file
+// changes come from the system, not from the test; a loaded machine may be
+// slow to tell them).
+bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 30000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < milliseconds) {
@@ -344,9 +345,7 @@ TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
 TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
   const std::string path = WriteTestFile("row.tvx", kRow);
   RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
-    app.Click(Qt::LeftButton);
-    app.Click(Qt::LeftButton);
-    app.Click(Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) app.PressKey(Qt::Key_Right);
     ASSERT_EQ(app.CurrentSheetNumber(), 4);
     SaveByRename(path, "title Short\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown"));
     app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
