@@ -74,6 +74,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   frameRecord.topLevel.reset(frame);
   frameRecord.client = clientHandle;
   frameRecord.text = title ? title : "";
+  frame->setWindowTitle(ShownTitle(frameRecord.text));
   layer.windows.emplace(frameHandle, std::move(frameRecord));
 
   WindowRecord clientRecord;
@@ -85,7 +86,6 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
 
   frame->setWindowFlags(FrameWindowFlags(flags));
   frame->setMaximumSize(kMaxFrameSide, kMaxFrameSide);
-  frame->setWindowTitle(FromCp850(title));
   frame->setCentralWidget(clientWidget);
   if ((flags & FCF_MENU) && set)
     if (const MenuTemplate* menu = FindMenu(*set, resourceId))
@@ -127,6 +127,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
       clientRecord->destroying = true;
       Send(client, WM_DESTROY, 0, 0);
       if (layer.pointerTarget == client) layer.pointerTarget = 0;
+      StopTimersOf(client);
       layer.watches.erase(client);
       layer.windows.erase(client);
     }
@@ -140,6 +141,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   if (layer.pointerTarget == hwnd) layer.pointerTarget = 0;
   layer.watches.erase(hwnd);
   // Erasing the record deletes the widgets it owns.
+  StopTimersOf(hwnd);
   if (WindowRecord* again = LookUpWindow(hwnd)) {
     OwnedWidget widget = std::move(again->topLevel);
     layer.windows.erase(hwnd);
@@ -177,7 +179,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   WindowRecord* record = LookUpWindow(hwnd);
   if (!record || !record->widget) return FALSE;
   record->text = text ? text : "";
-  record->widget->setWindowTitle(FromCp850(record->text.c_str()));
+  record->widget->setWindowTitle(ShownTitle(record->text));
   return TRUE;
 }
 

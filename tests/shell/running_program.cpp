@@ -118,7 +118,12 @@ RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
 }
 
 void RunningProgram::PressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  QWidget* widget = ClientWidgetForTesting(client());
+  PressKeyIn(client(), key, modifiers, text);
+}
+
+void RunningProgram::PressKeyIn(HWND target, int key, Qt::KeyboardModifiers modifiers,
+                                const QString& text) {
+  QWidget* widget = ClientWidgetForTesting(target);
   ASSERT_NE(widget, nullptr);
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -154,8 +159,10 @@ ClickTarget TargetOverClient(HWND client) {
 
 }  // namespace
 
-void RunningProgram::Click(Qt::MouseButton button) {
-  const ClickTarget target = TargetOverClient(client());
+void RunningProgram::Click(Qt::MouseButton button) { ClickIn(client(), button); }
+
+void RunningProgram::ClickIn(HWND client, Qt::MouseButton button) {
+  const ClickTarget target = TargetOverClient(client);
   ASSERT_NE(target.window, nullptr);
   QTest::mouseClick(target.window, button, Qt::NoModifier, target.position);
   Settle();
@@ -322,4 +329,19 @@ QString MessageBoxText(QWidget* box) {
       if (!label->text().isEmpty()) texts << label->text();
   }
   return texts.join('\n');
+}
+
+void Open(RunningProgram& app, const std::string& path, std::string* message,
+          std::function<void()> onChosen) {
+  OnNextModal([path, message, onChosen](QWidget* dialog) {
+    OnNextModal([message](QWidget* box) {
+      if (message) *message = MessageBoxText(box).toStdString();
+      QAbstractButton* enter = FindButton(box, "Enter");
+      ASSERT_NE(enter, nullptr) << "the message box has no Enter button";
+      enter->click();
+    });
+    ChooseFileInDialog(dialog, path, onChosen);
+  });
+  app.ChooseMenuItem(64);
+  OnNextModal({});
 }

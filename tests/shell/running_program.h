@@ -28,6 +28,10 @@ class RunningProgram {
   // (empty for keys that type nothing); handled before this returns.
   void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = {});
+  // The same over another client window of the program (the console's).
+  void PressKeyIn(HWND client, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const QString& text = {});
+  void ClickIn(HWND client, Qt::MouseButton button);
   // Lets the program handle everything that is pending.
   void Settle();
 
@@ -88,6 +92,11 @@ void OnNextModal(std::function<void(QWidget*)> action);
 void ChooseFileInDialog(QWidget* dialog, const std::string& path,
                         const std::function<void()>& onChosen = {});
 void CancelDialog(QWidget* dialog);
+// Chooses Open, types the path into the file dialog and presses OK; a
+// message box that the load shows is confirmed with its Enter button, and
+// its text kept in message.
+void Open(RunningProgram& app, const std::string& path, std::string* message = nullptr,
+          std::function<void()> onChosen = {});
 // The text a message box shows.
 QString MessageBoxText(QWidget* box);
 // A push button of a widget by its text without the mnemonic marker.

@@ -157,6 +157,43 @@ class SmokeTest : public ::testing::Test {
     return {};
   }
 
+  // Presentation -> Open... through the menu's mnemonics, then the path
+  // typed into the file dialog. No window manager runs, so the test gives
+  // the keyboard focus itself; a busy machine may take the keys before the
+  // menu is up, so the menu is tried again. False when no dialog came.
+  bool OpenThroughDialog(const std::string& window, const fs::path& file) {
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+      X("windowfocus --sync " + window);
+      X("key alt+p");
+      std::this_thread::sleep_for(400ms);
+      X("key o");
+      dialog = WaitForWindow("Select presentation file", 5s);
+      if (dialog.empty()) X("key Escape Escape");
+    }
+    if (dialog.empty()) return false;
+    std::this_thread::sleep_for(500ms);
+    X("windowfocus --sync " + dialog);
+    X("type --delay 10 '" + file.string() + "'");
+    X("key Return");
+    return true;
+  }
+
+  // Exit -> Exit Tavolux!, the first item of its menu; the exit code, or
+  // none when the program did not end.
+  std::optional<int> ExitThroughMenu(const std::string& window, Child& program) {
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+      X("windowfocus --sync " + window);
+      X("key alt+x");
+      std::this_thread::sleep_for(400ms);
+      X("key Return");
+      code = program.Wait(10s);
+      if (!code) X("key Escape Escape");
+    }
+    return code;
+  }
+
   Geometry WindowGeometry(const std::string& window) {
     Geometry g;
     std::istringstream in(X("getwindowgeometry --shell " + window));
@@ -198,14 +235,18 @@ class SmokeTest : public ::testing::Test {
   std::optional<Child> server_;
 };
 
-// What the renderer draws for each sheet of the tour, as 0xRRGGBB pels of
+// What the renderer draws for each sheet of an example, as 0xRRGGBB pels of
 // the canvas, in file order.
-std::vector<std::vector<std::uint32_t>> RenderTour() {
+std::vector<std::vector<std::uint32_t>> RenderExample(const char* name) {
   SilenceMessageBoxes();
-  CreateCanvas();
+  static const bool canvasMade = [] {
+    CreateCanvas();
+    return true;
+  }();
+  (void)canvasMade;
   const fs::path old = fs::current_path();
   fs::current_path(kExamples);
-  const int loaded = LoadPresentation("tour.tvx");
+  const int loaded = LoadPresentation(name);
   fs::current_path(old);
   std::vector<std::vector<std::uint32_t>> sheets;
   if (!loaded) return sheets;
@@ -222,6 +263,8 @@ std::vector<std::vector<std::uint32_t>> RenderTour() {
   }
   return sheets;
 }
+
+std::vector<std::vector<std::uint32_t>> RenderTour() { return RenderExample("tour.tvx"); }
 
 // Compares the client area (its lower-left pel at the window's lower-left
 // corner) with a canvas picture over `rows` rows from the bottom; returns
@@ -248,23 +291,7 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
 
-  // Presentation -> Open... through the menu's mnemonics. No window manager
-  // runs, so the test gives the keyboard focus itself; a busy machine may
-  // take the keys before the menu is up, so the menu is tried again.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    X("windowfocus --sync " + window);
-    X("key alt+p");
-    std::this_thread::sleep_for(400ms);
-    X("key o");
-    dialog = WaitForWindow("Select presentation file", 5s);
-    if (dialog.empty()) X("key Escape Escape");
-  }
-  ASSERT_FALSE(dialog.empty()) << "the file dialog did not appear";
-  std::this_thread::sleep_for(500ms);
-  X("windowfocus --sync " + dialog);
-  X("type --delay 10 '" + (kExamples / "tour.tvx").string() + "'");
-  X("key Return");
+  ASSERT_TRUE(OpenThroughDialog(window, kExamples / "tour.tvx")) << "the file dialog did not appear";
 
   ASSERT_FALSE(WaitForWindow("Tavolux! : A tour of Tavolux!").empty())
       << "the window title did not change to the tour's";
@@ -300,18 +327,48 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1-again", g, expected[0], rows), 0)
       << "sheet 1 after the second button";
 
-  // Exit -> Exit Tavolux!, the first item of its menu.
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
-    X("windowfocus --sync " + window);
-    X("key alt+x");
-    std::this_thread::sleep_for(400ms);
-    X("key Return");
-    code = program.Wait(10s);
-    if (!code) X("key Escape Escape");
-  }
+  const std::optional<int> code = ExitThroughMenu(window, program);
   ASSERT_TRUE(code) << "the program did not end after Exit";
   EXPECT_EQ(*code, 0);
+}
+
+// A presentation with a title of megabytes and no size entry: the window
+// title shows a bounded part of it, the frame stays on the screen with its
+// menu bar, and Exit ends the program with 0.
+TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
+  const fs::path file = kOutput / "huge-title.tvx";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "title " << std::string(6 << 20, '\x82') << "\nsheet 1\nline Hello\n";
+  }
+  Child program({TAVOLUX_PROGRAM}, kOutput, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux!");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+  ASSERT_TRUE(OpenThroughDialog(window, file)) << "the file dialog did not appear";
+  // 1,000 characters of the window text, "é" after the program name, then "...".
+  std::string e_acute = "\xc3\xa9", expected = "Tavolux! : ";
+  while (expected.size() < 11 + 2 * 989) expected += e_acute;
+  ASSERT_FALSE(WaitForWindow(expected + "\\.\\.\\.").empty()) << "the bounded title did not show";
+  EXPECT_NE(X("search --onlyvisible --name '^Tavolux! : '"), "") << "the frame is not mapped";
+  const Geometry g = WindowGeometry(window);
+  EXPECT_GT(g.width, 100);
+  EXPECT_GT(g.height, 32);
+  const std::optional<int> code = ExitThroughMenu(window, program);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
+// The display server goes away under the running program: it ends by
+// itself, with an exit code and not by a signal.
+TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
+  Child program({TAVOLUX_PROGRAM}, kExamples, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  ASSERT_FALSE(WaitForWindow("Tavolux!").empty()) << "the main window did not appear";
+  server_.reset();
+  const std::optional<int> code = program.Wait(20s);
+  ASSERT_TRUE(code) << "the program did not end";
+  EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
 }
 
 // Presenting on a 1920 by 1080 screen, started from a folder other than the
@@ -397,6 +454,97 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
     code = program.Wait(10s);
   }
   ASSERT_TRUE(code) << "the program did not end after Escape";
+  EXPECT_EQ(*code, 0);
+}
+
+// The presenter console on one wide screen: the audience's view fills it,
+// the console is a window above it. The console shows the current sheet at
+// its place as the renderer draws it, a key in the console moves both
+// views, and Escape there ends the program.
+class ConsoleSmokeTest : public SmokeTest {
+ protected:
+  ConsoleSmokeTest() { screen_ = "2560x1080x24"; }
+
+  // Pels of the console's current-sheet view that differ from the canvas
+  // picture (the talk's 600 by 400 page at scale 1).
+  static int DifferInCurrentView(const Image& shot, const Geometry& console,
+                                 const std::vector<std::uint32_t>& canvas) {
+    constexpr int kLeft = 16, kTop = 800 - 48 - 16, kWidth = 600, kHeight = 400;
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int sx = console.x + kLeft + x;
+        const int sy = console.y + console.height - 1 - (kTop - kHeight + y);
+        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
+            shot.At(sx, sy) != canvas[static_cast<size_t>(y) * kCanvasWidth + x])
+          ++differ;
+      }
+    return differ;
+  }
+
+  int DifferOnceSettled(const std::string& name, const Geometry& console,
+                        const std::vector<std::uint32_t>& canvas) {
+    int differ = -1;
+    for (int i = 0; i < 50 && differ != 0; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const auto shot = Screenshot(name);
+      differ = shot ? DifferInCurrentView(*shot, console, canvas) : -1;
+    }
+    return differ;
+  }
+};
+
+TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
+  const auto expected = RenderExample("talk.tvx");
+  ASSERT_GE(expected.size(), 2u) << "the talk did not load in the test itself";
+  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"}, kExamples,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string audience = WaitForWindow("Tavolux! : Keeping bees in the city");
+  ASSERT_FALSE(audience.empty());
+  const std::string console = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(console.empty()) << "no console window";
+  Geometry g = WindowGeometry(console);
+  for (int i = 0; i < 50 && g.width != 1344; ++i) {
+    std::this_thread::sleep_for(100ms);
+    g = WindowGeometry(console);
+  }
+  ASSERT_EQ(g.width, 1344);
+  ASSERT_EQ(g.height, 800);
+  EXPECT_EQ(DifferOnceSettled("console", g, expected[0]), 0) << "sheet 1 in the console";
+
+  // Right in the console: both views go to sheet 2.
+  int differ = -1;
+  for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
+    X("windowfocus --sync " + console);
+    X("key Right");
+    differ = DifferOnceSettled("console", g, expected[1]);
+  }
+  EXPECT_EQ(differ, 0) << "sheet 2 in the console after Right";
+  const auto shot = Screenshot("console");
+  ASSERT_TRUE(shot);
+  // The audience's view: the page at scale 2, centred on the wide screen;
+  // its right part, beside the console, shows sheet 2's pels.
+  const int scale = 2, left = (2560 - 600 * scale) / 2, top = (1080 - 400 * scale) / 2;
+  int audienceDiffer = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const int sx = left + x * scale, sy = top + (399 - y) * scale;
+      if (sx < g.x + g.width && sy < g.y + g.height) continue;  // under the console
+      if (shot->At(sx, sy) != expected[1][static_cast<size_t>(y) * kCanvasWidth + x])
+        ++audienceDiffer;
+    }
+  EXPECT_EQ(audienceDiffer, 0) << "the audience's view does not show sheet 2";
+  Output("convert " + (kOutput / "console.ppm").string() + " " +
+         (kOutput / "console.png").string());
+
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    X("windowfocus --sync " + console);
+    X("key Escape");
+    code = program.Wait(10s);
+  }
+  ASSERT_TRUE(code) << "the program did not end after Escape in the console";
   EXPECT_EQ(*code, 0);
 }
 
