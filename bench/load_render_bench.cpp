@@ -19,12 +19,7 @@ void BM_LoadPresentation(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
   const auto path = bench::GeneratedPresentation(sheets);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   const double lines = 10.0 * sheets;
   state.counters["lines"] = lines;
   state.counters["per_line"] =
@@ -52,13 +47,7 @@ void BM_LoadPresentationColdFonts(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
   const auto path = bench::GeneratedPresentation(sheets);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    pm::CloseFontFiles();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path, pm::CloseFontFiles);
   state.counters["lines"] = 10.0 * sheets;
   ReleasePresentationsForTesting();
 }

@@ -38,12 +38,7 @@ void BM_LoadManySheets(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
   const auto path = bench::GeneratedPresentation(sheets);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   PerItem(state, sheets, "per_sheet");
   ReleasePresentationsForTesting();
 }
@@ -58,12 +53,7 @@ void BM_LoadLinesOfOneSheet(benchmark::State& state) {
   std::string text = "size 640,480\nsheet 1\n";
   for (int i = 0; i < lines; ++i) text += "line Line " + std::to_string(i) + "\n";
   const auto path = WriteBenchFile("lines-" + std::to_string(lines), text);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   PerItem(state, lines, "per_line");
   ReleasePresentationsForTesting();
 }
