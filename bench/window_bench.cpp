@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 
 #include "bench/bench_support.h"
 #include "tests/support/message_recorder.h"
@@ -19,6 +21,7 @@
 #include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "shell/command_line.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -52,7 +55,7 @@ void ScheduleScenario() {
 
 // Runs the program with a scenario that acts inside its message loop; the
 // program then ends as through Exit.
-void RunProgramWith(std::function<void()> scenario) {
+void RunProgramWith(std::function<void()> scenario, const StartOptions& options = {}) {
   static const bool registered = [] {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qAddPreRoutine(ScheduleScenario);
@@ -62,7 +65,7 @@ void RunProgramWith(std::function<void()> scenario) {
   // Every run starts from program start: a fresh canvas needs fresh fonts.
   ResetToProgramStart();
   pendingScenario = std::move(scenario);
-  RunTavolux();
+  RunTavolux(options, std::cerr);
 }
 
 // Lets Qt and the program handle events until the client has been painted
@@ -154,5 +157,76 @@ void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_ButtonReleaseToNextSheetOnScreen)->Unit(benchmark::kMicrosecond);
+
+// Presenting mode on a 1920 by 1080 client: the tour's first sheet at scale
+// 2, centred on black.
+bool PresentTourFullHd(benchmark::State& state, HWND& client, QWidget*& widget) {
+  client = ClientOfFrameForTesting(frameWindow);
+  widget = ClientWidgetForTesting(client);
+  FrameWidgetForTesting(frameWindow)->resize(1920, 1080);
+  std::filesystem::current_path(bench::ExamplesDir());
+  if (!LoadPresentation("tour.tvx") || !presentation.sheets) {
+    state.SkipWithError("tour.tvx did not load");
+    return false;
+  }
+  currentSheet = presentation.sheets;
+  WinPostMsg(client, WM_USER, 0, 0);
+  PumpUntilPainted(client, PaintCountForTesting(client));
+  if (widget->size() != QSize(1920, 1080)) {
+    state.SkipWithError("the presenting client is not 1920 by 1080");
+    return false;
+  }
+  return true;
+}
+
+StartOptions Presenting() {
+  StartOptions options;
+  options.present = true;
+  return options;
+}
+
+void BM_PresentingPaintFullHd(benchmark::State& state) {
+  RunProgramWith(
+      [&] {
+        HWND client = NULLHANDLE;
+        QWidget* widget = nullptr;
+        if (!PresentTourFullHd(state, client, widget)) return;
+        const int paintsBefore = PaintCountForTesting(client);
+        for (auto _ : state) widget->repaint();
+        if (PaintCountForTesting(client) - paintsBefore < static_cast<int>(state.iterations()))
+          state.SkipWithError("a repaint did not reach the window procedure");
+      },
+      Presenting());
+}
+BENCHMARK(BM_PresentingPaintFullHd)->Unit(benchmark::kMicrosecond);
+
+// A press and a release of a key, as Qt delivers them to the client.
+void PressKey(QWidget& widget, int key) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
+}
+
+void BM_PresentingKeyToNextSheetOnScreen(benchmark::State& state) {
+  RunProgramWith(
+      [&] {
+        HWND client = NULLHANDLE;
+        QWidget* widget = nullptr;
+        if (!PresentTourFullHd(state, client, widget)) return;
+        bool forward = true;
+        for (auto _ : state) {
+          const int paints = PaintCountForTesting(client);
+          PressKey(*widget, forward ? Qt::Key_PageDown : Qt::Key_PageUp);
+          if (!PumpUntilPainted(client, paints)) {
+            state.SkipWithError("the next sheet was not painted");
+            break;
+          }
+          forward = !forward;
+        }
+      },
+      Presenting());
+}
+BENCHMARK(BM_PresentingKeyToNextSheetOnScreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

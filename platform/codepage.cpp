@@ -45,6 +45,13 @@ char32_t Cp850ToUnicode(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
 }
 
+int UnicodeToCp850(char32_t character) {
+  if (character < 0x80) return static_cast<int>(character);
+  for (int byte = 0x80; byte < 0x100; ++byte)
+    if (kUpperHalf[byte - 0x80] == character) return byte;
+  return -1;
+}
+
 std::string Cp850ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -10,6 +10,8 @@ namespace pm {
 // The Unicode character of a byte of code page 850. Bytes below 0x80 are
 // ASCII (control characters stay control characters).
 char32_t Cp850ToUnicode(unsigned char byte);
+// The byte of code page 850 for a Unicode character; -1 when it has none.
+int UnicodeToCp850(char32_t character);
 // The text as UTF-8.
 std::string Cp850ToUtf8(std::string_view text);
 

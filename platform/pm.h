@@ -19,6 +19,7 @@ using ULONG = std::uint32_t;
 using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using BYTE = std::uint8_t;
+using UCHAR = std::uint8_t;
 using CHAR = char;
 using PSZ = char*;
 using PCSZ = const char*;
@@ -249,7 +250,10 @@ LONG GpiFullArc(HPS hps, LONG control, FIXED multiplier);
 BOOL GpiErase(HPS hps);
 // points: target lower left, target upper right (both inclusive), source
 // lower left. A pel-for-pel copy clipped to both bitmaps; colours are mapped
-// to the nearest colour the target holds.
+// to the nearest colour the target holds. With count 4 the fourth point is
+// the source's upper right (inclusive), and the source rectangle is
+// stretched onto the target one, each target pel taking the source pel it
+// falls on (no smoothing).
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
                ULONG options);
 
@@ -615,3 +619,85 @@ struct FILEDLG {
 };
 
 HWND WinFileDlg(HWND parent, HWND owner, FILEDLG* fileDlg);
+
+// ---------------------------------------------------------------------------
+// Keys: WM_CHAR carries the flags in the low 16 bits of mp1, the repeat
+// count in its third byte and the scan code in its fourth; the character in
+// the low 16 bits of mp2 and the virtual-key code in its high 16 bits.
+// ---------------------------------------------------------------------------
+inline constexpr USHORT KC_CHAR = 0x0001;
+inline constexpr USHORT KC_VIRTUALKEY = 0x0002;
+inline constexpr USHORT KC_SCANCODE = 0x0004;
+inline constexpr USHORT KC_SHIFT = 0x0008;
+inline constexpr USHORT KC_CTRL = 0x0010;
+inline constexpr USHORT KC_ALT = 0x0020;
+inline constexpr USHORT KC_KEYUP = 0x0040;
+inline constexpr USHORT KC_PREVDOWN = 0x0080;
+inline constexpr USHORT KC_LONEKEY = 0x0100;
+
+inline constexpr USHORT VK_BACKSPACE = 0x05;
+inline constexpr USHORT VK_TAB = 0x06;
+inline constexpr USHORT VK_BACKTAB = 0x07;
+inline constexpr USHORT VK_NEWLINE = 0x08;
+inline constexpr USHORT VK_SHIFT = 0x09;
+inline constexpr USHORT VK_CTRL = 0x0A;
+inline constexpr USHORT VK_ALT = 0x0B;
+inline constexpr USHORT VK_ALTGRAF = 0x0C;
+inline constexpr USHORT VK_PAUSE = 0x0D;
+inline constexpr USHORT VK_CAPSLOCK = 0x0E;
+inline constexpr USHORT VK_ESC = 0x0F;
+inline constexpr USHORT VK_SPACE = 0x10;
+inline constexpr USHORT VK_PAGEUP = 0x11;
+inline constexpr USHORT VK_PAGEDOWN = 0x12;
+inline constexpr USHORT VK_END = 0x13;
+inline constexpr USHORT VK_HOME = 0x14;
+inline constexpr USHORT VK_LEFT = 0x15;
+inline constexpr USHORT VK_UP = 0x16;
+inline constexpr USHORT VK_RIGHT = 0x17;
+inline constexpr USHORT VK_DOWN = 0x18;
+inline constexpr USHORT VK_PRINTSCRN = 0x19;
+inline constexpr USHORT VK_INSERT = 0x1A;
+inline constexpr USHORT VK_DELETE = 0x1B;
+inline constexpr USHORT VK_SCRLLOCK = 0x1C;
+inline constexpr USHORT VK_NUMLOCK = 0x1D;
+inline constexpr USHORT VK_ENTER = 0x1E;
+inline constexpr USHORT VK_SYSRQ = 0x1F;
+inline constexpr USHORT VK_F1 = 0x20;
+inline constexpr USHORT VK_F5 = 0x24;
+inline constexpr USHORT VK_F24 = 0x37;
+
+constexpr UCHAR CHAR3FROMMP(MPARAM mp) { return static_cast<UCHAR>((mp >> 16) & 0xFF); }
+constexpr UCHAR CHAR4FROMMP(MPARAM mp) { return static_cast<UCHAR>((mp >> 24) & 0xFF); }
+
+// ---------------------------------------------------------------------------
+// The layer's own services beyond the platform's: the command line of the
+// window system, screens, presenting a frame on a whole screen, and files
+// watched for changes.
+// ---------------------------------------------------------------------------
+
+// How many arguments the window system's own option at argument takes up:
+// 1 for an option alone (-reverse), 2 for one followed by its value
+// (-platform offscreen), 0 when argument is none of its options.
+LONG WinQuerySystemOption(PCSZ argument);
+// Hands the whole command line to the application that WinInitialize
+// makes, which takes the window system's options from it. Both must live
+// until WinTerminate; null for either takes the command line back (the
+// program name alone).
+void WinSetArguments(int* argc, char** argv);
+// Whether WinInitialize can reach a window system (a platform is named, or
+// a display is set), so a program can ask for screens without failing.
+BOOL WinWindowSystemReachable();
+
+// The screens in the window system's order, each as its rectangle on the
+// desktop (lower-left origin, right and top exclusive). Fills at most count
+// rectangles and returns the number of screens; 0 before WinInitialize.
+LONG WinQueryScreens(RECTL* screens, LONG count);
+// Shows the frame on the whole of screen number screen (1 is the first of
+// WinQueryScreens; 0 the screen the pointer is on) without title bar, menu
+// or border, above other windows. FALSE for an unknown frame or screen.
+BOOL WinSetPresenting(HWND frame, LONG screen);
+
+// Posts msg to hwnd, both parameters 0, whenever the file at path changes
+// on disk, also when a new file is renamed onto the path. A later call for
+// the same window replaces the watch; a null path ends it.
+BOOL WinWatchFile(HWND hwnd, PCSZ path, ULONG msg);

@@ -69,12 +69,12 @@ int EntryReader::Get() {
 void EntryReader::Unget(int c) { pushed_ = c; }
 
 bool EntryReader::Next(Entry& entry) {
-  // 1. Skip white space, across line ends.
+  // Skip white space, across line ends.
   int c = Get();
   while (IsAsciiWhiteSpace(c)) c = Get();
   if (c == EOF) return false;
 
-  // 2. The keyword: up to the first white space or the end of the file.
+  // The keyword: up to the first white space or the end of the file.
   entry.keyword.clear();
   entry.keywordLine = line_;
   while (c != EOF && !IsAsciiWhiteSpace(c)) {
@@ -82,10 +82,10 @@ bool EntryReader::Next(Entry& entry) {
     c = Get();
   }
 
-  // 3. Skip white space, again across line ends.
+  // Skip white space, again across line ends.
   while (IsAsciiWhiteSpace(c)) c = Get();
 
-  // 4. The argument: up to the line feed or the end of the file. When the
+  // The argument: up to the line feed or the end of the file. When the
   // file ends first, the argument of the entry before stays in force.
   entry.argumentRead = c != EOF;
   if (entry.argumentRead) {
@@ -102,7 +102,7 @@ bool EntryReader::Next(Entry& entry) {
   // is, even if the error comes while skipping the white space after it.
   const bool whole = !failed_;
 
-  // 5. Skip white space after the entry.
+  // Skip white space after the entry.
   while (IsAsciiWhiteSpace(c)) c = Get();
   if (c != EOF) Unget(c);
 

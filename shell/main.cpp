@@ -1,4 +1,7 @@
-// Tavolux! reads no command line: everything comes from the menu.
+// Tavolux!: without arguments everything comes from the menu; the command
+// line can name a file and ask for presenting mode.
+#include <iostream>
+
 #include "shell/tavolux.h"
 
-int main() { return RunTavolux(); }
+int main(int argc, char** argv) { return TavoluxMain(argc, argv, std::cout, std::cerr); }

@@ -5,6 +5,7 @@
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
+#include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -28,6 +29,7 @@ MRESULT OnSize(HWND hwnd) {
 
 // Copies the update rectangle of the canvas to the same place in the window.
 MRESULT OnPaint(HWND hwnd) {
+  if (presentingState.presenting) return OnPresentingPaint(hwnd);
   RECTL update{};
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   WinFillRect(hps, &update, CLR_BACKGROUND);
@@ -43,19 +45,8 @@ MRESULT OnMouseMove() {
   return TRUE;
 }
 
-// Open: the current sheet becomes the first sheet of whatever presentation
-// is loaded afterwards, and is shown. Refused while an earlier Open still
-// runs (its load may wait on a message box that leaves this window usable).
-// Once the current sheet has moved, nothing refers to the records of earlier
-// presentations any more, and they are released.
 MRESULT OnOpen(HWND hwnd) {
-  if (loadInProgress) return 0;
-  loadInProgress = true;
-  OpenPresentation(hwnd);
-  loadInProgress = false;
-  currentSheet = presentation.sheets;
-  ReleaseEarlierRecords();
-  WinPostMsg(hwnd, WM_USER, 0, 0);
+  OpenCommand(hwnd);
   return 0;
 }
 
@@ -83,22 +74,60 @@ MRESULT OnCommand(HWND hwnd, MPARAM mp1) {
 MRESULT OnShowSheet(HWND hwnd) {
   if (currentSheet == nullptr) return 0;
   RenderSheet(SheetCanvas.ps, currentSheet);
+  presentingState.sheetShown = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   return 0;
 }
 
-// Moves the current sheet along a link; a missing link costs nothing.
-MRESULT Step(HWND hwnd, Sheet* Sheet::*link) {
-  if (currentSheet == nullptr || currentSheet->*link == nullptr) return 0;
-  currentSheet = currentSheet->*link;
-  WinPostMsg(hwnd, WM_USER, 0, 0);
+MRESULT OnButton1Up(HWND hwnd) {
+  StepAlong(hwnd, &Sheet::forward);
   return 0;
 }
 
-MRESULT OnButton1Up(HWND hwnd) { return Step(hwnd, &Sheet::forward); }
-MRESULT OnButton2Up(HWND hwnd) { return Step(hwnd, &Sheet::back); }
+MRESULT OnButton2Up(HWND hwnd) {
+  StepAlong(hwnd, &Sheet::back);
+  return 0;
+}
+
+// Keys drive the sheets only while presenting; the plain window leaves them
+// to the default processing, as it always has.
+MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (!presentingState.presenting) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  return OnPresentingChar(hwnd, mp1, mp2);
+}
+
+MRESULT OnReadGivenFile(HWND hwnd) {
+  ReadGivenFile(hwnd, presentingState.path);
+  return 0;
+}
+
+MRESULT OnFileChanged(HWND hwnd) {
+  ReloadPresentation(hwnd);
+  return 0;
+}
 
 }  // namespace
+
+// Open: the current sheet becomes the first sheet of whatever presentation
+// is loaded afterwards, and is shown. Refused while an earlier Open still
+// runs (its load may wait on a message box that leaves this window usable).
+// Once the current sheet has moved, nothing refers to the records of earlier
+// presentations any more, and they are released.
+void OpenCommand(HWND client) {
+  if (loadInProgress) return;
+  loadInProgress = true;
+  OpenPresentation(client);
+  EndLoad(client);
+  currentSheet = presentation.sheets;
+  ReleaseEarlierRecords();
+  WinPostMsg(client, WM_USER, 0, 0);
+}
+
+void StepAlong(HWND client, Sheet* Sheet::*link) {
+  if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
+  currentSheet = currentSheet->*link;
+  WinPostMsg(client, WM_USER, 0, 0);
+}
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -112,6 +141,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP: return OnButton1Up(hwnd);
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case WM_USER: return OnShowSheet(hwnd);
+    case WM_CHAR: return OnChar(hwnd, mp1, mp2);
+    case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
+    case kMsgFileChanged: return OnFileChanged(hwnd);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -33,7 +34,12 @@ void OpenPresentation(HWND owner) {
   if (dialog.lReturn != static_cast<LONG>(DID_OK)) return;
   // The path is whatever the dialog gave; keep it terminated within the field.
   dialog.szFullFile[sizeof dialog.szFullFile - 1] = '\0';
-  if (LoadPresentation(dialog.szFullFile)) FitWindowToPage();
+  RememberPath(owner, dialog.szFullFile);
+  ReadPresentation(dialog.szFullFile);
+}
+
+void ReadPresentation(const char* path) {
+  if (LoadPresentation(path)) FitWindowToPage();
 }
 
 std::string WindowTitle(const std::optional<std::string>& title) {
@@ -54,5 +60,7 @@ void FitWindowToPage() {
       FrameSizeForPage(presentation.width, presentation.height, titleBarHeight, menuHeight);
   const std::string title = WindowTitle(presentation.title);
   WinSetWindowText(frameWindow, title.c_str());
+  // A presenting frame keeps filling its screen.
+  if (presentingState.presenting) return;
   WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);
 }

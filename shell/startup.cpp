@@ -1,8 +1,12 @@
 // Start-up: the window system, the queue, the canvas, the main window, the
 // message loop, and the orderly shutdown.
+#include <iostream>
+
 #include "render/canvas/canvas.h"
 #include "resources/ids.h"
 #include "resources/program_resources.h"
+#include "shell/command_line.h"
+#include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -12,10 +16,33 @@ constexpr ULONG kFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBO
                               FCF_MINBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
 static_assert(kFrameFlags == 0x4C1F);
 
+// What the options ask of the window just made: presenting on a screen,
+// watching, and the file to read once the message loop runs.
+void ApplyOptions(const StartOptions& options, HWND client) {
+  presentingState.watch = options.watch;
+  if (options.present) {
+    presentingState.presenting = true;
+    WinSetPresenting(frameWindow, options.screen);
+  }
+  if (options.file) {
+    presentingState.path = *options.file;
+    WinPostMsg(client, kMsgReadGivenFile, 0, 0);
+  }
+}
+
 }  // namespace
 
-int RunTavolux() {
+int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
+
+int RunTavolux(const StartOptions& options, std::ostream& err) {
+  presentingState = PresentingState{};
   anchorBlock = WinInitialize(0);
+  if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
+    err << "tavolux: there is no screen " << options.screen << "; this display has "
+        << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
+    WinTerminate(anchorBlock);
+    return 2;
+  }
   WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);
   CreateCanvas();
@@ -25,6 +52,7 @@ int RunTavolux() {
   HWND client = NULLHANDLE;
   frameWindow = WinCreateStdWindow(HWND_DESKTOP, kFrameStyle, &frameFlags, kProgramName,
                                    kProgramName, 0, NULLHANDLE, kMainWindowResources, &client);
+  ApplyOptions(options, client);
 
   QMSG message{};
   while (WinGetMsg(anchorBlock, &message, NULLHANDLE, 0, 0)) {

@@ -2,6 +2,7 @@
 // navigation, and the about box.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "render/canvas/messages.h"
 
 struct Sheet;
+struct StartOptions;
 
 inline constexpr const char* kProgramName = kProgramCaption;
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
@@ -19,8 +21,14 @@ extern HPOINTER pointerHandle;  // valid from the client's WM_CREATE to its WM_D
 extern Sheet* currentSheet;     // none until a presentation with sheets is opened
 extern bool loadInProgress;     // an Open is running; a second one is refused
 
-// Start-up, the message loop and shutdown; returns the exit code, 0.
+// The program from its command line: --help, --version and mistakes are
+// answered on out and err; otherwise start-up runs with the options.
+// Returns the exit code.
+int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err);
+// Start-up, the message loop and shutdown; returns the exit code, 0 (2 for
+// a screen that does not exist, told on err).
 int RunTavolux();
+int RunTavolux(const StartOptions& options, std::ostream& err);
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -28,9 +36,17 @@ MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Draws the program name and the credit line into ps.
 void DrawSplash(HPS ps);
 
+// The Open command: the file dialog, then the first sheet of whatever
+// presentation is loaded afterwards. Refused while a load runs.
+void OpenCommand(HWND client);
 // Runs the file dialog and, when a file was chosen, reads it and fits the
 // window to it.
 void OpenPresentation(HWND owner);
+// Reads the file and, when it was read whole, fits the window to it.
+void ReadPresentation(const char* path);
+// Moves the current sheet along a link and shows it; a missing link costs
+// nothing.
+void StepAlong(HWND client, Sheet* Sheet::*link);
 // Sets the frame's title and size from the presentation.
 void FitWindowToPage();
 // The window title for a presentation title: "Tavolux! : title", or the

@@ -22,8 +22,8 @@ inline constexpr int kMaxExportScale = 16;
 
 // The name of the PNG file of a sheet: its file-order index and its number.
 std::string SheetPngName(std::size_t index, std::int16_t number);
-// The pels of the bitmap selected in ps as 8-bit RGB, rows from the top
-// down, each pel repeated scale by scale times.
-std::vector<std::uint8_t> CanvasRgb(HPS ps, int scale, std::int32_t& width, std::int32_t& height);
 // Runs the export; the exit status of the command.
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
+// Draws and writes every sheet of the loaded presentation as options say
+// (options.file is not read); 0 when every file was written, else 1.
+int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& err);

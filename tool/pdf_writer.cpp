@@ -1,12 +1,26 @@
 // The PDF writer.
 #include "tool/pdf_writer.h"
 
-#include <zlib.h>
-
 #include <array>
+#include <cstdio>
+
+namespace {
+
+// The colour space of the picture: RGB, or an index into the palette, given
+// as hexadecimal red, green, blue.
+std::string ColourSpace(const PngFormat& format) {
+  if (format.pels != PngPels::kIndexed) return "/DeviceRGB";
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string table;
+  for (const std::uint32_t rgb : format.palette)
+    for (int shift = 20; shift >= 0; shift -= 4) table.push_back(kDigits[rgb >> shift & 0xF]);
+  return "[/Indexed /DeviceRGB " + std::to_string(format.palette.size() - 1) + " <" + table + ">]";
+}
+
+}  // namespace
 
 PdfWriter::PdfWriter(const std::string& path)
-    : file_(std::fopen(path.c_str(), "wb")), offsets_(3, 0) {
+    : file_(CreateFileForWriting(path.c_str())), offsets_(3, 0) {
   // The binary comment tells tools the file holds 8-bit data.
   Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
 }
@@ -30,29 +44,22 @@ int PdfWriter::BeginObject() {
 
 void PdfWriter::EndObject() { Write("endobj\n"); }
 
-bool PdfWriter::AddPage(std::int32_t width, std::int32_t height,
-                        std::span<const std::uint8_t> rgb) {
-  if (!Ok() || width <= 0 || height <= 0 ||
-      rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
-    return false;
+bool PdfWriter::AddPage(const PngImage& picture) {
+  const PngFormat& format = picture.format;
+  if (!Ok() || !PngFormatFits(format) || format.pels == PngPels::kRgba) return false;
 
-  uLongf packedLength = compressBound(static_cast<uLong>(rgb.size()));
-  std::vector<std::uint8_t> packed(packedLength);
-  if (compress2(packed.data(), &packedLength, rgb.data(), static_cast<uLong>(rgb.size()),
-                Z_DEFAULT_COMPRESSION) != Z_OK) {
-    failed_ = true;
-    return false;
-  }
-  packed.resize(packedLength);
-
-  const std::string w = std::to_string(width);
-  const std::string h = std::to_string(height);
+  const std::string w = std::to_string(format.width);
+  const std::string h = std::to_string(format.height);
+  const std::string bits = std::to_string(format.bitDepth);
+  const std::string colours = format.pels == PngPels::kIndexed ? "1" : "3";
   const int image = BeginObject();
-  Write("<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h +
-        " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Interpolate false /Filter /FlateDecode "
-        "/Length " +
-        std::to_string(packed.size()) + " >>\nstream\n");
-  WriteBytes(packed);
+  // Predictor 15: every row starts with its PNG filter type byte.
+  Write("<< /Type /XObject /Subtype /Image /Width " + w + " /Height " + h + " /ColorSpace " +
+        ColourSpace(format) + " /BitsPerComponent " + bits +
+        " /Interpolate false /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " +
+        colours + " /BitsPerComponent " + bits + " /Columns " + w + " >> /Length " +
+        std::to_string(picture.deflated.size()) + " >>\nstream\n");
+  WriteBytes(picture.deflated);
   Write("\nendstream\n");
   EndObject();
 
@@ -100,6 +107,5 @@ bool PdfWriter::Finish() {
         "\n%%EOF\n");
 
   const bool ok = Ok();
-  const bool closed = std::fclose(file_.release()) == 0;
-  return ok && closed;
+  return CloseWrittenFile(std::move(file_)) && ok;
 }

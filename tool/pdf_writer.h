@@ -1,38 +1,35 @@
-// A PDF file of pictures, one page per picture: each page is an image of
-// 8-bit RGB pels (compressed with Flate), filling a media box of one point
-// per pel.
+// A PDF file of pictures, one page per picture: each page is the image of a
+// PNG file (its compressed rows under Flate with the PNG predictor, indexed
+// pels with their palette), filling a media box of one point per pel.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "platform/png_encoder.h"
+#include "platform/regular_file.h"
 
 class PdfWriter {
  public:
   // Opens the file for writing; Ok() tells whether that worked.
   explicit PdfWriter(const std::string& path);
   bool Ok() const { return file_ != nullptr && !failed_; }
-  // Adds a page with the picture: width * height pels, 3 bytes each (red,
-  // green, blue), rows from the top down.
-  bool AddPage(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> rgb);
+  // Adds a page with the picture; false for a format PDF images do not
+  // take (RGBA) or a failed write.
+  bool AddPage(const PngImage& picture);
   // Writes the page tree, the cross-reference table and the trailer, and
   // closes the file. True when every write succeeded.
   bool Finish();
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-
   int BeginObject();
   void EndObject();
   void Write(std::string_view text);
   void WriteBytes(std::span<const std::uint8_t> bytes);
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  FileHandle file_;
   bool failed_ = false;
   std::uint64_t written_ = 0;
   // Byte offset of each object; index 0 is the free head of the table.

@@ -1,4 +1,5 @@
-// A PNG file of 8-bit RGBA pels: the program icon for desktop menus.
+// PNG files of the tool: export pictures and the program icon, through the
+// layer's one PNG encoder.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/png_encoder.h"
+
 // The PNG encoding of width * height pels, 4 bytes each (red, green, blue,
 // alpha), rows from the top down; empty when the sizes do not fit the pels.
 std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
                                         std::span<const std::uint8_t> rgba);
 // Writes the bytes to the file; true on success.
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
+// Writes the image as a PNG file; true on success, and no file is left
+// after a failure.
+bool WritePngFile(const std::string& path, const PngImage& image);

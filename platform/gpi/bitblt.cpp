@@ -13,8 +13,9 @@
 //
 // The copy is clipped to both bitmaps: nothing outside either is read or
 // written. Each presentation space's origin places its bitmap: point (x, y)
-// is bitmap pel (x - origin.x, y - origin.y). There is no stretching, so the
-// BBO_* options change nothing.
+// is bitmap pel (x - origin.x, y - origin.y). The three-point copy does not
+// stretch, so the BBO_* options change nothing; the four-point form
+// (stretch_blt.cpp) always drops or repeats whole pels, as BBO_IGNORE asks.
 //
 // Colours: into a 24-bit target every pel keeps its exact RGB; into an
 // indexed target every colour becomes the nearest colour of the target's
@@ -32,6 +33,7 @@
 #include <memory>
 
 #include "platform/gpi/internal.h"
+#include "platform/gpi/stretch_blt.h"
 
 namespace pm {
 namespace {
@@ -144,6 +146,8 @@ class NearestCache {
   std::array<std::uint8_t, std::size_t{1} << kSlotBits> values_{};
 };
 
+}  // namespace
+
 // The 24-bit source's pels as indices into palette, mapped afresh only when
 // the source changed or the palette differs from the one mapped last.
 const std::vector<std::uint8_t>& MappedIndices(const Bitmap& source, MappedPlane& plane,
@@ -159,6 +163,8 @@ const std::vector<std::uint8_t>& MappedIndices(const Bitmap& source, MappedPlane
   return plane.indices;
 }
 
+namespace {
+
 // Whether every colour the source can hold is exactly one of the palette's.
 bool ColoursWithin(const Bitmap& source, const std::vector<std::uint32_t>& palette) {
   if (!source.Indexed()) return false;
@@ -167,10 +173,18 @@ bool ColoursWithin(const Bitmap& source, const std::vector<std::uint32_t>& palet
   });
 }
 
-void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const Rect& r) {
+}  // namespace
+
+void WidenForSource(Bitmap& target, const Bitmap& source) {
   if (target.widensForColours && target.Indexed() && target.palette != source.palette &&
       !ColoursWithin(source, target.palette))
     WidenToRGB(target);
+}
+
+namespace {
+
+void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const Rect& r) {
+  WidenForSource(target, source);
   if (target.Indexed() && source.Indexed()) {
     if (target.palette == source.palette) {
       CopyRows(target.indices.data(), source.indices.data(), target, source, r);
@@ -195,18 +209,24 @@ void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const 
 
 // Returns GPI_OK, also when clipping leaves nothing to copy or the target
 // holds no bitmap; GPI_ERROR for bad handles, a source without a bitmap, a
-// count other than 3, or a raster operation other than ROP_SRCCOPY.
+// count other than 3 or 4, or a raster operation other than ROP_SRCCOPY.
+// Four points stretch the source rectangle onto the target rectangle.
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
                ULONG options) {
   const pm::PresentationSpace* targetPS = pm::LookUpPS(target);
   const pm::PresentationSpace* sourcePS = pm::LookUpPS(source);
-  if (!targetPS || !sourcePS || count != 3 || !points || rop != ROP_SRCCOPY) return GPI_ERROR;
+  if (!targetPS || !sourcePS || (count != 3 && count != 4) || !points || rop != ROP_SRCCOPY)
+    return GPI_ERROR;
   if (options != BBO_OR && options != BBO_AND && options != BBO_IGNORE) return GPI_ERROR;
   const pm::Bitmap* sourceBitmap = pm::LookUpBitmap(sourcePS->bitmap);
   pm::MappedPlane* sourcePlane = pm::LookUpMappedPlane(sourcePS->bitmap);
   if (!sourceBitmap || !sourcePlane) return GPI_ERROR;
   pm::Bitmap* targetBitmap = pm::LookUpBitmap(targetPS->bitmap);
   if (!targetBitmap) return GPI_OK;
+  if (count == 4) {
+    pm::StretchCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, *sourcePlane, points);
+    return GPI_OK;
+  }
 
   const pm::Rect r = pm::ClippedRect(points, *targetPS, *targetBitmap, *sourcePS, *sourceBitmap);
   if (r.width <= 0 || r.height <= 0) return GPI_OK;

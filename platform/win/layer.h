@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -78,6 +80,25 @@ struct OpenPaint {
   bool outsidePaintEvent = false;  // begun outside Qt's paint event
 };
 
+// What a watched file was when last seen: its identity, size and time.
+struct FileStamp {
+  bool exists = false;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t seconds = 0;
+  std::int64_t nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// A file a window watches (WinWatchFile).
+struct FileWatch {
+  std::string path;
+  ULONG msg = 0;
+  FileStamp seen;
+  std::unique_ptr<QFileSystemWatcher> watcher;
+};
+
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
@@ -102,6 +123,11 @@ struct Layer {
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
+  // The program's command line for the application (WinSetArguments); the
+  // program name alone when it gave none.
+  std::map<HWND, FileWatch> watches;
+  int* argc = nullptr;
+  char** argv = nullptr;
 };
 
 Layer& TheLayer();

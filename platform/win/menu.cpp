@@ -27,7 +27,10 @@ void AddCommand(QWidget& menu, const MenuItemTemplate& item, HWND client) {
   menu.addAction(action);
 }
 
-void AddItems(QMenu& menu, std::span<const MenuItemTemplate> items, HWND client) {
+// The items of a menu bar or of a menu: both offer separators, submenus and
+// actions, so one loop builds either.
+template <typename Menu>
+void AddItems(Menu& menu, std::span<const MenuItemTemplate> items, HWND client) {
   for (const MenuItemTemplate& item : items) {
     if (item.style & MIS_SEPARATOR) {
       menu.addSeparator();
@@ -57,17 +60,7 @@ QString MenuTextToQt(const char* text) {
 }
 
 void BuildMenuBar(QMenuBar& bar, const MenuTemplate& menu, HWND client) {
-  for (const MenuItemTemplate& item : menu.items) {
-    if (item.style & MIS_SEPARATOR) {
-      bar.addSeparator();
-    } else if (item.style & MIS_SUBMENU) {
-      QMenu* submenu = bar.addMenu(MenuTextToQt(item.text));
-      submenu->setEnabled((item.attribute & MIA_DISABLED) == 0);
-      AddItems(*submenu, item.submenu, client);
-    } else {
-      AddCommand(bar, item, client);
-    }
-  }
+  AddItems(bar, menu.items, client);
 }
 
 }  // namespace pm::win

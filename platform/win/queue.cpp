@@ -10,8 +10,8 @@ namespace pm::win {
 
 namespace {
 
-// Qt keeps argc and argv for the life of the application; the program reads
-// no command line, so its name is the only argument.
+// Qt keeps argc and argv for the life of the application; unless the
+// program hands over its command line, its name is the only argument.
 int applicationArgc = 1;
 char applicationName[] = "tavolux";
 char* applicationArgv[] = {applicationName, nullptr};
@@ -78,8 +78,12 @@ void SetLayerObserver(LayerObserver* observer) { TheLayer().observer = observer;
 HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
-  if (!QApplication::instance())
-    layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  if (!QApplication::instance()) {
+    if (layer.argc != nullptr)
+      layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
+    else
+      layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+  }
   layer.initialised = true;
   layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;

@@ -45,6 +45,10 @@ class ClientWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // Keys are posted as WM_CHAR and left to Qt's own handling as well, so
+  // that a window that ignores them behaves as if they never came.
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   // Focus changes repaint nothing: the client's pels come from WM_PAINT only.
   void focusInEvent(QFocusEvent*) override {}
   void focusOutEvent(QFocusEvent*) override {}

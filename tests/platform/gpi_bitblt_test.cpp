@@ -303,7 +303,7 @@ TEST(GpiBitBlt, RefusesWhatItDoesNotDo) {
   const HPS target = MakeBlankPS(4, 4, 4);
   GpiErase(target);
   const POINTL points[4] = {{0, 0}, {3, 3}, {0, 0}, {3, 3}};
-  EXPECT_EQ(GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);
+  EXPECT_EQ(GpiBitBlt(target, source, 5, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);
   EXPECT_EQ(GpiBitBlt(target, source, 2, points, ROP_SRCCOPY, BBO_OR), GPI_ERROR);
   EXPECT_EQ(GpiBitBlt(target, source, 3, points, 0x0066, BBO_OR), GPI_ERROR);
   EXPECT_EQ(GpiBitBlt(target, source, 3, points, ROP_SRCCOPY, 7), GPI_ERROR);

@@ -1,5 +1,5 @@
-// The presentation file reader: the worked example, the reader's edge cases
-// as one table, and the failures.
+// The presentation file reader: the garden plan, one table of cases of
+// entries and their settings, and the failures.
 #include "presentation/reader.h"
 
 #include <sys/stat.h>
@@ -16,6 +16,7 @@
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "support.h"
+#include "tests/support/bitmap_file.h"
 #include "tests/support/garden_plan.h"
 
 namespace {
@@ -473,20 +474,10 @@ TEST_F(ReaderTest, CrLfFileGivesTheSamePresentationAsLf) {
 }
 
 TEST_F(ReaderTest, PageEntryLoadsTheBitmapAndALaterFileClearsTheFlag) {
-  // A 2 by 1 bitmap at 24 bits per pel: one row of 6 bytes padded to 8.
-  std::string bitmap = std::string("BM") + std::string(12, '\0');
-  const auto putLe = [&bitmap](std::size_t at, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) bitmap[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
-  };
-  bitmap += std::string(12, '\0');
-  bitmap += std::string(8, '\x7F');
-  putLe(2, static_cast<std::uint32_t>(bitmap.size()), 4);
-  putLe(10, 26, 4);
-  putLe(14, 12, 4);
-  putLe(18, 2, 2);
-  putLe(20, 1, 2);
-  putLe(22, 1, 2);
-  putLe(24, 24, 2);
+  // A 2 by 1 bitmap at 24 bits per pel.
+  const std::vector<std::uint8_t> bytes = bmpfile::Encode(
+      {.width = 2, .height = 1, .bitCount = 24, .palette = {}, .pels = {0x7F7F7F, 0x7F7F7F}});
+  const std::string bitmap(bytes.begin(), bytes.end());
   const std::string bitmapPath = WriteFile("page.bmp", bitmap);
 
   ASSERT_EQ(LoadPresentation(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n").c_str()),

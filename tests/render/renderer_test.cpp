@@ -56,9 +56,12 @@ constexpr LONG R = CLR_RED, B = CLR_BLUE, K = CLR_BLACK, G = CLR_DARKGREEN;
 constexpr LONG kLowest = std::numeric_limits<LONG>::min();
 
 const RenderCase kCases[] = {
-    {"CentredWorkedExample", 640, 480, 0, {{'C', 20, 100, R}}, {Text(0, 270, 445, R)}},
-    {"LeftWithBulletWorkedExample", 640, 480, 'B', {{'L', 20, 100, B}},
+    {"CentredTakesHalfTheRoomLeft", 640, 480, 0, {{'C', 20, 100, R}}, {Text(0, 270, 445, R)}},
+    {"LeftWithBulletPutsTheDiscInTheMargin", 640, 480, 'B', {{'L', 20, 100, B}},
      {Disc(0, 16, 450, 3, B), Text(0, 28, 445, B)}},
+    // An ascent of 15 gives r = 5: the disc's radius r / 2 rounds down to 2.
+    {"OddBulletRadiusRoundsDown", 640, 480, 'B', {{'L', 15, 100, R}},
+     {Disc(0, 15, 455, 2, R), Text(0, 25, 452, R)}},
     {"LeftWithoutBulletSheet", 640, 480, 'b', {{'L', 20, 100, B}}, {Text(0, 10, 445, B)}},
     {"Right", 640, 480, 0, {{'R', 20, 100, R}}, {Text(0, 530, 445, R)}},
     {"RightOnANarrowPage", 300, 480, 0, {{'R', 20, 100, R}}, {Text(0, 190, 445, R)}},
@@ -212,7 +215,7 @@ TEST_P(RendererTest, DrawsWhereTheLayoutPutsIt) {
 INSTANTIATE_TEST_SUITE_P(Sheets, RendererTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The bullet of the worked example, read pel by pel: a disc of radius 3
+// The bullet of a left-aligned line of ascent 20, read pel by pel: a disc of radius 3
 // around (16, 450) in the line's colour, clear of the text at x = 28.
 TEST(RendererBulletTest, DiscLiesAtTheMarginInTheLinesColour) {
   EnsureCanvas();

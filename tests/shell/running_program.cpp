@@ -16,8 +16,10 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
+#include <QKeyEvent>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/program/program_start.h"
 #include "tests/support/window/window_hooks.h"
@@ -70,7 +72,11 @@ void ScheduleScenario() {
 
 }  // namespace
 
-RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario) {
+namespace {
+
+// Starts the program through start, with the scenario run in its loop.
+RunOutcome RunWithScenario(const std::function<int()>& start,
+                           const std::function<void(RunningProgram&)>& scenario) {
   static const bool registered = [] {
     qAddPreRoutine(ScheduleScenario);
     return true;
@@ -82,10 +88,43 @@ RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario) 
   RunOutcome outcome;
   runningOutcome = &outcome;
   pendingScenario = scenario;
-  outcome.exitCode = RunTavolux();
+  outcome.exitCode = start();
   runningOutcome = nullptr;
   pendingScenario = nullptr;
   return outcome;
+}
+
+}  // namespace
+
+RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario) {
+  return RunWithScenario([] { return RunTavolux(); }, scenario);
+}
+
+RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
+                                   const std::function<void(RunningProgram&)>& scenario,
+                                   std::string* errors) {
+  std::vector<std::string> words = {"tavolux"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(words.size());
+  std::ostringstream out;
+  std::ostringstream err;
+  RunOutcome outcome = RunWithScenario(
+      [&] { return TavoluxMain(argc, argv.data(), out, err); }, scenario);
+  if (errors) *errors = err.str();
+  return outcome;
+}
+
+void RunningProgram::PressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+  QWidget* widget = ClientWidgetForTesting(client());
+  ASSERT_NE(widget, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+  QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+  Settle();
 }
 
 HWND RunningProgram::frame() const { return frameWindow; }

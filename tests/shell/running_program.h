@@ -24,6 +24,10 @@ class RunningProgram {
   // click; the program handles them before these return.
   void Click(Qt::MouseButton button);
   void DoubleClick(Qt::MouseButton button);
+  // A press and a release of a key over the client, with the text it types
+  // (empty for keys that type nothing); handled before this returns.
+  void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                const QString& text = {});
   // Lets the program handle everything that is pending.
   void Settle();
 
@@ -63,6 +67,12 @@ struct RunOutcome {
 // Runs RunTavolux(); the scenario runs once inside its message loop, after
 // the main window exists and the first messages are handled.
 RunOutcome RunTavoluxWith(const std::function<void(RunningProgram&)>& scenario);
+
+// Runs the program from a command line (the arguments after its name),
+// as main does; what it writes on its error stream goes to errors.
+RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
+                                   const std::function<void(RunningProgram&)>& scenario,
+                                   std::string* errors = nullptr);
 
 // A directory of its own for the files of one test, and a file written there.
 std::string TestDirectory();

@@ -133,7 +133,7 @@ class SmokeTest : public ::testing::Test {
     fs::create_directories(kOutput);
     display_ = ":" + std::to_string(70 + getpid() % 200);
     const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    server_.emplace(std::vector<std::string>{XvfbPath(), display_, "-screen", "0", "1024x768x24",
+    server_.emplace(std::vector<std::string>{XvfbPath(), display_, "-screen", "0", screen_,
                                              "-nolisten", "tcp"},
                     fs::current_path(), std::vector<std::string>{});
     ASSERT_TRUE(server_->Started());
@@ -193,6 +193,7 @@ class SmokeTest : public ::testing::Test {
     return differ;
   }
 
+  std::string screen_ = "1024x768x24";
   std::string display_;
   std::optional<Child> server_;
 };
@@ -310,6 +311,92 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
     if (!code) X("key Escape Escape");
   }
   ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
+// Presenting on a 1920 by 1080 screen, started from a folder other than the
+// tour's: the page bitmap is found beside the tour, the second sheet fills
+// the screen at scale 2 on black exactly as the tool exports it, and Escape
+// ends the program.
+class PresentingSmokeTest : public SmokeTest {
+ protected:
+  PresentingSmokeTest() { screen_ = "1920x1080x24"; }
+
+  // Pels of the screenshot that differ from the exported picture centred on
+  // black.
+  static int DifferFromCentred(const Image& shot, const Image& page) {
+    const int left = (shot.width - page.width) / 2;
+    const int top = (shot.height - page.height) / 2;
+    int differ = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        const int px = x - left, py = y - top;
+        const bool inside = px >= 0 && py >= 0 && px < page.width && py < page.height;
+        if (shot.At(x, y) != (inside ? page.At(px, py) : 0u)) ++differ;
+      }
+    return differ;
+  }
+
+  int DifferFromCentredOnceSettled(const std::string& name, const Image& page) {
+    int differ = -1;
+    for (int i = 0; i < 50 && differ != 0; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const auto shot = Screenshot(name);
+      differ = shot ? DifferFromCentred(*shot, page) : -1;
+    }
+    return differ;
+  }
+};
+
+TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
+  const fs::path elsewhere = kOutput / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path tour = kExamples / "tour.tvx";
+  const fs::path exported = kOutput / "exported";
+  fs::remove_all(exported);
+  ASSERT_EQ(std::system(("cd '" + elsewhere.string() + "' && '" + TAVOLUX_TOOL + "' export '" +
+                         tour.string() + "' -o '" + exported.string() + "' --scale 2 >/dev/null")
+                            .c_str()),
+            0);
+  Output("convert " + (exported / "sheet-001-n2.png").string() + " -depth 8 " +
+         (exported / "sheet-2.ppm").string());
+  const auto secondSheet = ReadPpm(exported / "sheet-2.ppm");
+  ASSERT_TRUE(secondSheet);
+  ASSERT_EQ(secondSheet->width, 1280);
+  ASSERT_EQ(secondSheet->height, 960);
+
+  Child program({TAVOLUX_PROGRAM, "--present", tour.string()}, elsewhere,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
+  ASSERT_FALSE(window.empty()) << "the presenting window did not take the tour's title";
+  Geometry g = WindowGeometry(window);
+  for (int i = 0; i < 50 && g.width != 1920; ++i) {
+    std::this_thread::sleep_for(100ms);
+    g = WindowGeometry(window);
+  }
+  EXPECT_EQ(g.width, 1920);
+  EXPECT_EQ(g.height, 1080);
+
+  // Page Down moves on; a busy machine may lose the key before the window
+  // has the focus, so it is sent again until the second sheet shows.
+  int differ = -1;
+  for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
+    X("windowfocus --sync " + window);
+    X("key Next");
+    differ = DifferFromCentredOnceSettled("presenting", *secondSheet);
+  }
+  EXPECT_EQ(differ, 0) << "the second sheet at scale 2, centred on black";
+  Output("convert " + (kOutput / "presenting.ppm").string() + " " +
+         (kOutput / "presenting.png").string());
+
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    X("windowfocus --sync " + window);
+    X("key Escape");
+    code = program.Wait(10s);
+  }
+  ASSERT_TRUE(code) << "the program did not end after Escape";
   EXPECT_EQ(*code, 0);
 }
 

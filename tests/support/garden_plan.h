@@ -1,5 +1,6 @@
-// The worked example of the presentation file format: a garden plan of two
-// sheets, shared by the suites that read it.
+// A garden plan of two sheets that link to each other: a title sheet
+// with a shadowed heading, and a bullet sheet whose lines change type and
+// colour. Shared by the suites that read it.
 #pragma once
 
 inline constexpr char kGardenPlan[] =

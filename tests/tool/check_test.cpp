@@ -31,7 +31,7 @@ std::vector<std::string> Findings(const std::string& path) {
 
 const std::vector<CheckCase>& Cases() {
   static const std::vector<CheckCase> cases = {
-      {"WorkedExampleIsClean", kGardenPlan, {}},
+      {"GardenPlanIsClean", kGardenPlan, {}},
       {"UnknownKeywordStopsTheWalk",
        "size 640,480\nsheet 1\nline a\ncolor red\ncolour purple\n",
        {"4: error: 'color' is no keyword; the program stops reading here"}},
@@ -199,12 +199,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, testing::ValuesIn(Cases()),
 
 TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
   const std::filesystem::path folder = ScratchFolder();
-  // A file header whose offBits lies beyond the end of the file.
-  std::string bitmap = "BM";
-  bitmap += std::string("\x30\x00\x00\x00", 4) + std::string(4, '\0') +
-            std::string("\xFF\x00\x00\x00", 4) + std::string("\x0C\x00\x00\x00", 4) +
-            std::string("\x02\x00\x02\x00\x01\x00\x04\x00", 8);
-  bitmap.resize(0x30, '\0');
+  // A bitmap whose offBits lies beyond the end of the file.
+  std::vector<std::uint8_t> bytes = bmpfile::Encode(bmpfile::SmallImage(4));
+  bmpfile::Put32(bytes, bmpfile::kOffBitsAt, 0xFF);
+  const std::string bitmap(bytes.begin(), bytes.end());
   WriteScratchFile(folder, "bad.bmp", bitmap);
   const std::filesystem::path file =
       WriteScratchFile(folder, "case.tvx", "size 640,480\nsheet 1\nline a\npage bad.bmp\nline b\n");

@@ -16,7 +16,7 @@ std::string DumpOf(const std::filesystem::path& file) {
   return DumpPresentationJson(LoadForTool(file.string()));
 }
 
-TEST(Dump, WorkedExampleMatchesTheCommittedJson) {
+TEST(Dump, GardenPlanMatchesTheCommittedJson) {
   const std::filesystem::path folder = ScratchFolder();
   const std::filesystem::path file = WriteScratchFile(folder, "garden.tvx", kGardenPlan);
   const std::string expected =

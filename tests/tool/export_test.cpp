@@ -158,14 +158,92 @@ TEST_F(Export, PdfHasOnePagePerSheetAndATrueCrossReferenceTable) {
 #endif
 }
 
+// The pels of a 4 by 2 RGB picture as PNG rows: each row its filter type
+// byte 0 and 12 bytes of pels.
+PngImage RgbPicture(std::vector<std::uint8_t>& rows) {
+  PngFormat format;
+  format.width = 4;
+  format.height = 2;
+  rows.clear();
+  const auto image = DeflatePngRows(format, [&rows](std::uint32_t y, std::span<std::uint8_t> out) {
+    rows.push_back(0);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      out[i] = static_cast<std::uint8_t>((y * out.size() + i) * 11);
+      rows.push_back(out[i]);
+    }
+  });
+  return image.value();
+}
+
+// The stream of the first image object of a PDF file, and its dictionary.
+struct PdfImage {
+  std::string dictionary;
+  std::string stream;
+};
+
+PdfImage FirstPdfImage(const std::string& pdf) {
+  PdfImage image;
+  const std::size_t at = pdf.find("/Subtype /Image");
+  const std::size_t streamAt = pdf.find(">>\nstream\n", at);
+  if (at == std::string::npos || streamAt == std::string::npos) return image;
+  image.dictionary = pdf.substr(at, streamAt - at);
+  const std::size_t lengthAt = image.dictionary.rfind("/Length ");
+  if (lengthAt == std::string::npos) return image;
+  const std::size_t length = std::stoul(image.dictionary.substr(lengthAt + 8));
+  image.stream = pdf.substr(streamAt + 10, length);
+  return image;
+}
+
+// The data of the IDAT chunks of a PNG file, joined.
+std::string PngImageData(const std::string& png) {
+  std::string data;
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const auto byte = [&png](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i])); };
+    const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    if (png.compare(at + 4, 4, "IDAT") == 0) data += png.substr(at + 8, length);
+    at += 12 + length;
+  }
+  return data;
+}
+
+// The canvas's 16 colours: the PNG files are 4-bit indexed, and the PDF
+// page holds the very same compressed rows as an indexed image.
+TEST_F(Export, PdfPagesHoldTheCompressedRowsOfThePngFiles) {
+  ASSERT_EQ(Run({"-o", "out", "--pdf", "all.pdf"}), kExitOk) << err_.str();
+  const std::string png = ReadWholeFile(folder_ / "out" / "sheet-000-n4.png");
+  ASSERT_GT(png.size(), 33u);
+  // IHDR: bit depth 4, colour type 3 (palette).
+  EXPECT_EQ(png.substr(24, 2), std::string("\x04\x03", 2));
+  const std::size_t plte = png.find("PLTE");
+  ASSERT_NE(plte, std::string::npos);
+  const std::string palette = png.substr(plte + 4, 48);
+  EXPECT_EQ(palette.substr(0, 6), std::string("\xFF\xFF\xFF\x00\x00\xFF", 6));
+  EXPECT_EQ(palette.substr(45, 3), std::string("\xCC\xCC\xCC", 3));
+
+  const PdfImage image = FirstPdfImage(ReadWholeFile(folder_ / "all.pdf"));
+  EXPECT_NE(image.dictionary.find("/ColorSpace [/Indexed /DeviceRGB 15 <FFFFFF0000FFFF0000"),
+            std::string::npos)
+      << image.dictionary;
+  EXPECT_NE(image.dictionary.find("808000CCCCCC>]"), std::string::npos) << image.dictionary;
+  EXPECT_NE(image.dictionary.find(
+                "/BitsPerComponent 4 /Interpolate false /Filter /FlateDecode /DecodeParms "
+                "<< /Predictor 15 /Colors 1 /BitsPerComponent 4 /Columns 640 >>"),
+            std::string::npos)
+      << image.dictionary;
+  EXPECT_FALSE(image.stream.empty());
+  EXPECT_EQ(image.stream, PngImageData(png));
+}
+
 TEST(PdfWriter, ImageStreamInflatesToThePelsOfThePage) {
   const std::filesystem::path folder = ScratchFolder();
-  std::vector<std::uint8_t> rgb(4 * 2 * 3);
-  for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>(i * 11);
+  std::vector<std::uint8_t> rgb;
+  const PngImage picture = RgbPicture(rgb);
+  PngImage rgba = picture;
+  rgba.format.pels = PngPels::kRgba;
   PdfWriter writer((folder / "one.pdf").string());
   ASSERT_TRUE(writer.Ok());
-  ASSERT_TRUE(writer.AddPage(4, 2, rgb));
-  EXPECT_FALSE(writer.AddPage(4, 3, rgb));  // too few pels for the size
+  ASSERT_TRUE(writer.AddPage(picture));
+  EXPECT_FALSE(writer.AddPage(rgba));  // PDF images have no alpha
   ASSERT_TRUE(writer.Finish());
 
   const std::string pdf = ReadWholeFile(folder / "one.pdf");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/bitmap_file.h"
 #include "tests/support/garden_plan.h"
 
 // A folder of its own for the running test, emptied when the test starts.
@@ -60,39 +61,8 @@ class CurrentDirectory {
 // 0xRRGGBB, the rest black.
 inline std::string FourBitBitmapFile(int width, int height, int index,
                                      const std::vector<std::uint32_t>& colours) {
-  const int rowBytes = ((width * 4 + 31) / 32) * 4;
-  const std::uint32_t offBits = 14 + 12 + 16 * 3;
-  const std::uint32_t cbSize = offBits + static_cast<std::uint32_t>(rowBytes * height);
-  std::string file;
-  const auto put16 = [&file](std::uint32_t v) {
-    file.push_back(static_cast<char>(v & 0xFF));
-    file.push_back(static_cast<char>((v >> 8) & 0xFF));
-  };
-  const auto put32 = [&](std::uint32_t v) {
-    put16(v & 0xFFFF);
-    put16(v >> 16);
-  };
-  file += "BM";
-  put32(cbSize);
-  put16(0);
-  put16(0);
-  put32(offBits);
-  put32(12);
-  put16(static_cast<std::uint32_t>(width));
-  put16(static_cast<std::uint32_t>(height));
-  put16(1);
-  put16(4);
-  for (int i = 0; i < 16; ++i) {
-    const std::uint32_t rgb = i < static_cast<int>(colours.size()) ? colours[i] : 0;
-    file.push_back(static_cast<char>(rgb & 0xFF));
-    file.push_back(static_cast<char>((rgb >> 8) & 0xFF));
-    file.push_back(static_cast<char>((rgb >> 16) & 0xFF));
-  }
-  const char pair = static_cast<char>(index << 4 | index);
-  for (int row = 0; row < height; ++row) {
-    std::string bytes(static_cast<std::size_t>(rowBytes), '\0');
-    for (int x = 0; x < (width + 1) / 2; ++x) bytes[static_cast<std::size_t>(x)] = pair;
-    file += bytes;
-  }
-  return file;
+  bmpfile::Image image{width, height, 4, colours, {}};
+  image.pels.assign(static_cast<std::size_t>(width) * height, static_cast<std::uint32_t>(index));
+  const std::vector<std::uint8_t> bytes = bmpfile::Encode(image);
+  return {bytes.begin(), bytes.end()};
 }

@@ -158,6 +158,40 @@ TEST_F(StdWindowTest, ResourceSetZeroIsWhatTheProgramHandedOver) {
   EXPECT_FALSE(menuOfNewWindow());
 }
 
+// The bar itself may hold commands, separators and disabled submenus, built
+// as a menu's items are.
+TEST_F(StdWindowTest, MenuBarItemsAreBuiltAsMenuItemsAre) {
+  static constexpr std::array<MenuItemTemplate, 1> kLaterItems{{{41, MIS_TEXT, 0, "Soon", {}}}};
+  static constexpr std::array<MenuItemTemplate, 3> kBarItems{{
+      {30, MIS_TEXT, 0, "~Now", {}},
+      {-1, MIS_SEPARATOR, 0, nullptr, {}},
+      {0, MIS_TEXT | MIS_SUBMENU, MIA_DISABLED, "~Later", kLaterItems},
+  }};
+  static constexpr std::array<MenuTemplate, 1> kMenus{{{1, 437, kBarItems}}};
+  static const ResourceSet kSet{kMenus, {}, {}, {}};
+  ULONG flags = FCF_TITLEBAR | FCF_MENU;
+  frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Bar", 0,
+                              ResourceModuleForTesting(kSet), 1, &client_);
+  auto* frame = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame_));
+  ASSERT_NE(frame, nullptr);
+  const QList<QAction*> bar = frame->menuBar()->actions();
+  ASSERT_EQ(bar.size(), 3);
+  EXPECT_EQ(bar[0]->text(), "&Now");
+  EXPECT_EQ(bar[0]->menu(), nullptr);
+  EXPECT_TRUE(bar[1]->isSeparator());
+  ASSERT_NE(bar[2]->menu(), nullptr);
+  EXPECT_EQ(bar[2]->text(), "&Later");
+  EXPECT_FALSE(bar[2]->menu()->isEnabled());
+  EXPECT_EQ(MenuActionForTesting(frame_, 41), bar[2]->menu()->actions().value(0));
+  ClearQueueForTesting();
+  bar[0]->trigger();
+  const auto queued = QueuedMessagesForTesting();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].hwnd, client_);
+  EXPECT_EQ(queued[0].msg, WM_COMMAND);
+  EXPECT_EQ(SHORT1FROMMP(queued[0].mp1), 30);
+}
+
 TEST_F(StdWindowTest, ChoosingAMenuItemPostsItsCommand) {
   CreateWindow();
   ClearQueueForTesting();

@@ -1,0 +1,69 @@
+// Screens, and a frame shown on the whole of one of them: no title bar,
+// menu bar or border, above other windows, with its client taking the keys.
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/win/layer.h"
+
+namespace {
+
+// The screen of a number as WinQueryScreens counts them; 0 is the one the
+// pointer is on.
+QScreen* ScreenNumbered(LONG number) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (number == 0) {
+    QScreen* under = QGuiApplication::screenAt(QCursor::pos());
+    return under != nullptr ? under : QGuiApplication::primaryScreen();
+  }
+  if (number < 1 || number > screens.size()) return nullptr;
+  return screens.at(static_cast<int>(number - 1));
+}
+
+// The lowest top edge of the screens, so rectangles can be given with the
+// desktop's lower-left origin.
+int DesktopBottom() {
+  int bottom = 0;
+  for (const QScreen* screen : QGuiApplication::screens())
+    bottom = std::max(bottom, screen->geometry().bottom() + 1);
+  return bottom;
+}
+
+}  // namespace
+
+using namespace pm::win;
+
+LONG WinQueryScreens(RECTL* screens, LONG count) {
+  if (!TheLayer().initialised) return 0;
+  const QList<QScreen*> all = QGuiApplication::screens();
+  const int bottom = DesktopBottom();
+  for (LONG i = 0; screens != nullptr && i < count && i < all.size(); ++i) {
+    const QRect g = all.at(static_cast<int>(i))->geometry();
+    screens[i] = RECTL{g.left(), bottom - (g.bottom() + 1), g.right() + 1, bottom - g.top()};
+  }
+  return static_cast<LONG>(all.size());
+}
+
+BOOL WinSetPresenting(HWND frame, LONG screen) {
+  WindowRecord* record = LookUpWindow(frame);
+  if (!record || record->kind != WindowKind::Frame || !record->widget) return FALSE;
+  QScreen* target = ScreenNumbered(screen);
+  if (target == nullptr) return FALSE;
+  auto* widget = static_cast<QMainWindow*>(record->widget.data());
+  if (QWidget* menu = widget->menuWidget()) menu->hide();
+  widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  widget->setMinimumSize(0, 0);
+  widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  widget->winId();
+  if (QWindow* window = widget->windowHandle()) window->setScreen(target);
+  widget->setGeometry(target->geometry());
+  widget->showFullScreen();
+  widget->raise();
+  widget->activateWindow();
+  if (const WindowRecord* client = LookUpWindow(record->client); client && client->widget)
+    client->widget->setFocus(Qt::OtherFocusReason);
+  return TRUE;
+}

@@ -1,0 +1,34 @@
+// The command line: tavolux [OPTION]... [FILE]. Without arguments the
+// program is exactly the menu-driven one.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/pm.h"
+
+// What start-up does beyond the plain program.
+struct StartOptions {
+  std::optional<std::string> file;  // read after start-up, as if chosen in the file dialog
+  bool present = false;             // presenting mode
+  LONG screen = 0;                  // 1 is the first screen; 0 the one the pointer is on
+  bool watch = false;               // read the file again when it changes on disk
+};
+
+enum class Request { kHelp, kVersion };
+
+struct UsageError {
+  std::string problem;  // one line, without the program name
+};
+
+using ParsedCommandLine = std::variant<StartOptions, Request, UsageError>;
+
+// Reads the arguments after the program name. The window system's own
+// options (and their values) are passed over: the window system takes them.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, the screens left out, and of --version.
+std::string HelpText();
+std::string VersionText();

@@ -1,0 +1,61 @@
+// Presenting mode: the frame fills a screen, the page is shown at the
+// largest whole-number scale on black, and keys drive the sheets.
+#pragma once
+
+#include <string>
+
+#include "platform/pm.h"
+
+// Messages the main window posts itself beyond WM_USER (show the sheet).
+inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
+inline constexpr ULONG kMsgFileChanged = WM_USER + 2;    // the watched file changed
+
+// The program's state beyond the window of the plain program. Other views
+// (a presenter's console, say) read it.
+struct PresentingState {
+  bool presenting = false;  // the frame fills a screen; keys drive the sheets
+  bool blanked = false;     // the screen shows black until the next blanking key
+  bool watch = false;       // the file is read again when it changes on disk
+  bool reloadPending = false;  // the file changed while a load was running
+  bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
+  std::string path;         // the file read last: R and the watch read it again
+};
+extern PresentingState presentingState;
+
+// Where the page goes on a screen: every canvas pel becomes a scale by
+// scale block, the page's lower-left corner at (x, y) of the client.
+struct PagePlacement {
+  LONG scale = 1;
+  LONG x = 0;
+  LONG y = 0;
+};
+
+// The part of the canvas that presenting shows: the page (clipped to the
+// canvas), or the whole canvas for an empty page.
+SIZEL ShownPageSize(LONG pageWidth, LONG pageHeight, bool sheetShown);
+// The largest whole-number scale (at least 1) at which the page fits the
+// client, centred.
+PagePlacement PlacePage(SIZEL page, SIZEL client);
+
+// What a key of presenting mode does to the window that got it.
+using KeyAction = void (*)(HWND client);
+
+// Handles WM_CHAR in presenting mode by the key table; 0 (handled).
+MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2);
+// The key table as lines of --help: the keys of each action and what it does.
+std::string PresentingKeysHelp();
+
+// Paints the client in presenting mode: black, and the page scaled unless
+// the screen is blanked.
+MRESULT OnPresentingPaint(HWND client);
+
+// Keeps path as the file read last, and watches it when asked to.
+void RememberPath(HWND client, const std::string& path);
+// Ends a load: the next may start, and a change of the file seen meanwhile
+// is read now.
+void EndLoad(HWND client);
+// Reads the file of the command line as the Open command reads a chosen one.
+void ReadGivenFile(HWND client, const std::string& path);
+// Reads the file read last again, staying on the sheet of the same number
+// (else the first); does nothing without one.
+void ReloadPresentation(HWND client);

@@ -1,0 +1,119 @@
+// The keys of presenting mode: one table binds each key to its action, as
+// clickers and presenters expect. Keys not in the table (F5 and Shift+F5,
+// which some clickers' start button sends) change nothing.
+#include <algorithm>
+#include <string_view>
+
+#include "presentation/model.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+
+namespace {
+
+void Forward(HWND client) { StepAlong(client, &Sheet::forward); }
+void Back(HWND client) { StepAlong(client, &Sheet::back); }
+
+void FirstSheet(HWND client) {
+  if (presentation.sheets == nullptr) return;
+  currentSheet = presentation.sheets;
+  WinPostMsg(client, WM_USER, 0, 0);
+}
+
+void Blank(HWND client) {
+  presentingState.blanked = !presentingState.blanked;
+  WinInvalidateRect(client, nullptr, FALSE);
+}
+
+void ReadAgain(HWND client) { ReloadPresentation(client); }
+void Open(HWND client) { OpenCommand(client); }
+void End(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
+
+enum class KeyKind { kVirtual, kCharacter };
+
+struct KeyBinding {
+  KeyKind kind;
+  USHORT code;       // virtual-key code or character
+  const char* name;  // as --help names the key
+  KeyAction action;
+};
+
+// Letters come in both cases, so Caps Lock and Shift change nothing.
+constexpr KeyBinding kKeyBindings[] = {
+    {KeyKind::kVirtual, VK_RIGHT, "Right", Forward},
+    {KeyKind::kVirtual, VK_DOWN, "Down", Forward},
+    {KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", Forward},
+    {KeyKind::kVirtual, VK_SPACE, "Space", Forward},
+    {KeyKind::kVirtual, VK_NEWLINE, "Return", Forward},
+    {KeyKind::kCharacter, 'N', "N", Forward},
+    {KeyKind::kCharacter, 'n', "N", Forward},
+    {KeyKind::kVirtual, VK_LEFT, "Left", Back},
+    {KeyKind::kVirtual, VK_UP, "Up", Back},
+    {KeyKind::kVirtual, VK_PAGEUP, "Page Up", Back},
+    {KeyKind::kVirtual, VK_BACKSPACE, "Backspace", Back},
+    {KeyKind::kCharacter, 'P', "P", Back},
+    {KeyKind::kCharacter, 'p', "P", Back},
+    {KeyKind::kVirtual, VK_HOME, "Home", FirstSheet},
+    {KeyKind::kCharacter, 'B', "B", Blank},
+    {KeyKind::kCharacter, 'b', "B", Blank},
+    {KeyKind::kCharacter, '.', ". (period)", Blank},
+    {KeyKind::kCharacter, 'R', "R", ReadAgain},
+    {KeyKind::kCharacter, 'r', "R", ReadAgain},
+    {KeyKind::kCharacter, 'O', "O", Open},
+    {KeyKind::kCharacter, 'o', "O", Open},
+    {KeyKind::kVirtual, VK_ESC, "Escape", End},
+    {KeyKind::kCharacter, 'Q', "Q", End},
+    {KeyKind::kCharacter, 'q', "Q", End},
+};
+
+struct ActionText {
+  KeyAction action;
+  const char* text;
+};
+
+constexpr ActionText kActionTexts[] = {
+    {Forward, "the next sheet (as mouse button 1)"},
+    {Back, "the one before (as mouse button 2)"},
+    {FirstSheet, "the first sheet of the file"},
+    {Blank, "black screen, and back"},
+    {ReadAgain, "read the file again, same sheet"},
+    {Open, "open a file (Presentation > Open)"},
+    {End, "end the program"},
+};
+
+bool Matches(const KeyBinding& binding, USHORT flags, USHORT character, USHORT vkey) {
+  if (binding.kind == KeyKind::kVirtual) return (flags & KC_VIRTUALKEY) && vkey == binding.code;
+  return (flags & KC_CHAR) && character == binding.code;
+}
+
+}  // namespace
+
+MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
+  const USHORT flags = SHORT1FROMMP(mp1);
+  // A key acts as it goes down; with Ctrl or Alt it is no presenter's key.
+  if (flags & (KC_KEYUP | KC_CTRL | KC_ALT)) return 0;
+  const USHORT character = SHORT1FROMMP(mp2);
+  const USHORT vkey = SHORT2FROMMP(mp2);
+  for (const KeyBinding& binding : kKeyBindings) {
+    if (!Matches(binding, flags, character, vkey)) continue;
+    binding.action(client);
+    return 0;
+  }
+  return 0;
+}
+
+std::string PresentingKeysHelp() {
+  std::string help;
+  for (const ActionText& entry : kActionTexts) {
+    std::string keys;
+    std::string_view last;
+    for (const KeyBinding& binding : kKeyBindings) {
+      if (binding.action != entry.action || binding.name == last) continue;
+      if (!keys.empty()) keys += ", ";
+      keys += binding.name;
+      last = binding.name;
+    }
+    keys.resize(std::max<std::size_t>(keys.size() + 2, 42), ' ');
+    help += "  " + keys + entry.text + "\n";
+  }
+  return help;
+}

@@ -1,0 +1,57 @@
+// The program's command line: help, version and mistakes are answered
+// without starting the window system (the screens of --help aside); the rest
+// starts the program with its options.
+#include <ostream>
+#include <variant>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/tavolux.h"
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+// The screens as --screen numbers them, when a window system can be reached.
+void ListScreens(std::ostream& out) {
+  if (!WinWindowSystemReachable()) {
+    out << "\nScreens: none listed (no display)\n";
+    return;
+  }
+  const HAB hab = WinInitialize(0);
+  RECTL screens[16]{};
+  const LONG count = WinQueryScreens(screens, 16);
+  out << "\nScreens:\n";
+  for (LONG i = 0; i < count && i < 16; ++i) {
+    const RECTL& r = screens[i];
+    out << "  " << i + 1 << "  " << r.xRight - r.xLeft << "x" << r.yTop - r.yBottom << " at "
+        << r.xLeft << "," << r.yBottom << (i == 0 ? " (the first)" : "") << "\n";
+  }
+  WinTerminate(hab);
+}
+
+}  // namespace
+
+int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+  const ParsedCommandLine parsed = ParseCommandLine(arguments);
+  if (const auto* problem = std::get_if<UsageError>(&parsed)) {
+    err << "tavolux: " << problem->problem << "\nTry 'tavolux --help'\n";
+    return kExitUsage;
+  }
+  if (const auto* request = std::get_if<Request>(&parsed)) {
+    if (*request == Request::kVersion) {
+      out << VersionText();
+      return 0;
+    }
+    out << HelpText();
+    WinSetArguments(&argc, argv);
+    ListScreens(out);
+    WinSetArguments(nullptr, nullptr);
+    return 0;
+  }
+  WinSetArguments(&argc, argv);
+  const int exitCode = RunTavolux(std::get<StartOptions>(parsed), err);
+  WinSetArguments(nullptr, nullptr);
+  return exitCode;
+}

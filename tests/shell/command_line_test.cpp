@@ -1,0 +1,164 @@
+// The command line as the program reads it, the texts and exit codes of
+// --help, --version and mistakes, and where presenting puts the page.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "shell/command_line.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+#include "version/version.h"
+
+namespace {
+
+struct ParseCase {
+  std::vector<std::string> arguments;
+  StartOptions expected;
+};
+
+TEST(ParseCommandLine, OptionsAndFile) {
+  const ParseCase cases[] = {
+      {{}, {}},
+      {{"talk.tvx"}, {"talk.tvx", false, 0, false}},
+      {{"--present", "talk.tvx"}, {"talk.tvx", true, 0, false}},
+      {{"-p"}, {std::nullopt, true, 0, false}},
+      {{"talk.tvx", "-p", "--screen", "2"}, {"talk.tvx", true, 2, false}},
+      {{"--screen=3", "--present"}, {std::nullopt, true, 3, false}},
+      {{"-w", "talk.tvx"}, {"talk.tvx", false, 0, true}},
+      {{"--watch", "--present", "a.tvx"}, {"a.tvx", true, 0, true}},
+      {{"--", "-p"}, {"-p", false, 0, false}},
+      {{"-"}, {"-", false, 0, false}},
+      // The window system's options and their values are its own.
+      {{"-platform", "offscreen", "a.tvx"}, {"a.tvx", false, 0, false}},
+      {{"--platform", "xcb", "-display", ":1", "-reverse", "a.tvx"}, {"a.tvx", false, 0, false}},
+      {{"-style=fusion", "a.tvx"}, {"a.tvx", false, 0, false}},
+  };
+  for (const ParseCase& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.arguments) joined += a + " ";
+    SCOPED_TRACE(joined);
+    const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    const auto* options = std::get_if<StartOptions>(&parsed);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->file, c.expected.file);
+    EXPECT_EQ(options->present, c.expected.present);
+    EXPECT_EQ(options->screen, c.expected.screen);
+    EXPECT_EQ(options->watch, c.expected.watch);
+  }
+}
+
+struct OutputCase {
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string out;  // the start of standard output
+  std::string err;  // the whole of standard error
+};
+
+int RunMain(std::vector<std::string> arguments, std::string& out, std::string& err) {
+  arguments.insert(arguments.begin(), "tavolux");
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::ostringstream outStream;
+  std::ostringstream errStream;
+  const int code =
+      TavoluxMain(static_cast<int>(arguments.size()), argv.data(), outStream, errStream);
+  out = outStream.str();
+  err = errStream.str();
+  return code;
+}
+
+TEST(TavoluxMain, HelpVersionAndMistakes) {
+  const std::string tryHelp = "\nTry 'tavolux --help'\n";
+  const OutputCase cases[] = {
+      {{"--help"}, 0, "Usage: tavolux [OPTION]... [FILE]\n", ""},
+      {{"-p", "--help", "x.tvx"}, 0, "Usage: tavolux [OPTION]... [FILE]\n", ""},
+      {{"--version"}, 0, std::string("tavolux (Tavolux!) ") + kTavoluxVersion + "\n", ""},
+      {{"--bogus"}, 2, "", "tavolux: unknown option '--bogus'" + tryHelp},
+      {{"-x", "a.tvx"}, 2, "", "tavolux: unknown option '-x'" + tryHelp},
+      {{"a.tvx", "b.tvx"}, 2, "", "tavolux: one file at most: 'a.tvx' and 'b.tvx'" + tryHelp},
+      {{"-p", "--screen"}, 2, "", "tavolux: option '--screen' needs a screen number" + tryHelp},
+      {{"-p", "--screen", "0"}, 2, "",
+       "tavolux: '0' is no screen number (1 is the first screen)" + tryHelp},
+      {{"-p", "--screen=2x"}, 2, "",
+       "tavolux: '2x' is no screen number (1 is the first screen)" + tryHelp},
+      {{"--screen", "1", "a.tvx"}, 2, "",
+       "tavolux: option '--screen' is for presenting: add '--present'" + tryHelp},
+      // Only the offscreen platform's one screen exists.
+      {{"-p", "--screen", "2"}, 2, "",
+       "tavolux: there is no screen 2; this display has 1" + tryHelp},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    std::string out;
+    std::string err;
+    EXPECT_EQ(RunMain(c.arguments, out, err), c.exitCode);
+    EXPECT_EQ(out.substr(0, c.out.size()), c.out);
+    if (c.out.empty()) EXPECT_EQ(out, "");
+    EXPECT_EQ(err, c.err);
+  }
+}
+
+TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
+  std::string out;
+  std::string err;
+  ASSERT_EQ(RunMain({"--help"}, out, err), 0);
+  for (const char* word :
+       {"-p, --present", "--screen N", "-w, --watch", "--help", "--version", "-platform",
+        "Right, Down, Page Down, Space, Return, N", "Left, Up, Page Up, Backspace, P", "Home",
+        "B, . (period)", "R  ", "O  ", "Escape, Q", "Screens:\n  1  "})
+    EXPECT_NE(out.find(word), std::string::npos) << word;
+  for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
+       start = end + 1)
+    EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
+}
+
+struct PlacementCase {
+  SIZEL page;
+  SIZEL screen;
+  PagePlacement expected;
+};
+
+TEST(PlacePage, LargestWholeScaleCentred) {
+  const PlacementCase cases[] = {
+      {{640, 480}, {1920, 1080}, {2, 320, 60}},
+      {{640, 480}, {1366, 768}, {1, 363, 144}},
+      {{640, 480}, {3840, 2160}, {4, 640, 120}},
+      {{600, 400}, {1920, 1080}, {2, 360, 140}},
+      {{640, 480}, {640, 480}, {1, 0, 0}},
+      {{640, 480}, {1279, 959}, {1, 319, 239}},
+      {{640, 480}, {1280, 960}, {2, 0, 0}},
+      // Scale 1 at least: a screen smaller than the page shows its middle.
+      {{640, 480}, {320, 200}, {1, -160, -140}},
+      {{1, 1}, {1920, 1080}, {1080, 420, 0}},
+  };
+  for (const PlacementCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.page.cx) + "x" + std::to_string(c.page.cy) + " on " +
+                 std::to_string(c.screen.cx) + "x" + std::to_string(c.screen.cy));
+    const PagePlacement got = PlacePage(c.page, c.screen);
+    EXPECT_EQ(got.scale, c.expected.scale);
+    EXPECT_EQ(got.x, c.expected.x);
+    EXPECT_EQ(got.y, c.expected.y);
+  }
+}
+
+TEST(ShownPageSize, PageClippedToTheCanvasOrTheWholeCanvas) {
+  struct Case {
+    LONG width, height;
+    bool sheetShown;
+    SIZEL expected;
+  };
+  const Case cases[] = {
+      {600, 400, true, {600, 400}},  {600, 400, false, {640, 480}},
+      {0, 0, true, {640, 480}},      {800, 600, true, {640, 480}},
+      {800, 100, true, {640, 100}},  {0, 300, true, {640, 480}},
+      {-5, 300, true, {640, 480}},
+  };
+  for (const Case& c : cases) {
+    const SIZEL got = ShownPageSize(c.width, c.height, c.sheetShown);
+    EXPECT_EQ(got.cx, c.expected.cx) << c.width << "x" << c.height;
+    EXPECT_EQ(got.cy, c.expected.cy) << c.width << "x" << c.height;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+// The command line and presenting mode, end to end: a FILE argument, the
+// keys of presenting mode (and that the plain window ignores them), the
+// scaled picture on black, blanking, reading again and --watch.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/window/window_hooks.h"
+#include "render/canvas/canvas.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+#include "tests/shell/running_program.h"
+
+namespace {
+
+// Sheets 1 to 4 in a row, each with a line in a colour of its own; the page
+// is 320 by 240, so presenting shows it at scale 2 on the 800 by 600 screen
+// of the offscreen platform.
+std::string Sheet(int number, int next, const char* colour) {
+  std::string text = "sheet " + std::to_string(number) + "\n";
+  if (next) text += "next " + std::to_string(next) + "\n";
+  return text + "colour " + colour + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
+}
+
+const std::string kRow = "title Row\nsize 320,240\n" + Sheet(1, 2, "red") + Sheet(2, 3, "blue") +
+                         Sheet(3, 4, "green") + Sheet(4, 0, "darkcyan");
+// The same sheet numbers with other colours, for reading the file again.
+const std::string kRowChanged = "title Row changed\nsize 320,240\n" + Sheet(1, 2, "pink") +
+                                Sheet(2, 3, "brown") + Sheet(3, 4, "darkred") +
+                                Sheet(4, 0, "darkblue");
+
+struct SheetColour {
+  int number;
+  LONG colour;
+};
+constexpr SheetColour kRowColours[] = {
+    {1, CLR_RED}, {2, CLR_BLUE}, {3, CLR_GREEN}, {4, CLR_DARKCYAN},
+    {1, CLR_PINK}, {2, CLR_BROWN}, {3, CLR_DARKRED}, {4, CLR_DARKBLUE}};
+
+// The colour of the sheet the canvas shows; 0 for none, -1 for several.
+LONG ColourShown(const RunningProgram& app) {
+  LONG shown = 0;
+  for (const SheetColour& sheet : kRowColours)
+    if (app.CountCanvasPels(sheet.colour) > 20) shown = shown ? -1 : sheet.colour;
+  return shown;
+}
+
+// Writes a new file beside path and renames it onto path, as editors save.
+void SaveByRename(const std::string& path, const std::string& contents) {
+  const std::string fresh = path + ".new";
+  {
+    std::ofstream out(fresh, std::ios::binary);
+    out << contents;
+  }
+  std::filesystem::rename(fresh, path);
+}
+
+// Lets the program run until done() holds or a few seconds have passed (file
+// changes come from the system, not from the test).
+bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done() && timer.elapsed() < milliseconds) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    app.Settle();
+  }
+  return done();
+}
+
+// Every client pel: black outside the page, the canvas pel it shows inside.
+bool ScreenShowsScaledPage(const RunningProgram& app, SIZEL page) {
+  const QImage screen = app.Screen();
+  const PagePlacement at = PlacePage(page, {screen.width(), screen.height()});
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) {
+      const LONG px = x - at.x;
+      const LONG py = y - at.y;
+      QRgb expected = 0x000000;
+      if (px >= 0 && py >= 0 && px < page.cx * at.scale && py < page.cy * at.scale) {
+        const POINTL pel{px / at.scale, py / at.scale};
+        expected = static_cast<QRgb>(GpiQueryPelRGB(SheetCanvas.ps, &pel));
+      }
+      const QRgb shown = screen.pixel(x, screen.height() - 1 - y) & 0xFFFFFF;
+      if (shown != expected) {
+        ADD_FAILURE() << "screen pel (" << x << ", " << y << ") shows " << std::hex << shown
+                      << ", not " << expected;
+        return false;
+      }
+    }
+  return true;
+}
+
+bool ScreenIsBlack(const RunningProgram& app) {
+  const QImage screen = app.Screen();
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x)
+      if ((screen.pixel(x, y) & 0xFFFFFF) != 0) return false;
+  return !screen.isNull();
+}
+
+TEST(CommandLine, FileGivesWhatTheFileDialogGives) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  struct Seen {
+    QString title;
+    SIZEL frame{};
+    std::vector<LONG> canvas;
+    int sheet = 0;
+  };
+  Seen fromDialog;
+  RunTavoluxWith([&](RunningProgram& app) {
+    OnNextModal([&](QWidget* dialog) { ChooseFileInDialog(dialog, path); });
+    app.ChooseMenuItem(64);
+    fromDialog = {app.Title(), app.FrameSize(), app.Canvas(), app.CurrentSheetNumber()};
+  });
+  Seen fromCommandLine;
+  RunTavoluxWithArguments({path}, [&](RunningProgram& app) {
+    fromCommandLine = {app.Title(), app.FrameSize(), app.Canvas(), app.CurrentSheetNumber()};
+    EXPECT_TRUE(app.ScreenShowsCanvas());
+  });
+  EXPECT_EQ(fromCommandLine.title, "Tavolux! : Row");
+  EXPECT_EQ(fromCommandLine.title, fromDialog.title);
+  EXPECT_EQ(fromCommandLine.frame.cx, fromDialog.frame.cx);
+  EXPECT_EQ(fromCommandLine.frame.cy, fromDialog.frame.cy);
+  EXPECT_EQ(fromCommandLine.sheet, 1);
+  EXPECT_TRUE(fromCommandLine.canvas == fromDialog.canvas);
+}
+
+TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
+  const std::string missing = TestDirectory() + "/missing.tvx";
+  std::string message;
+  OnNextModal([&](QWidget* box) {
+    message = MessageBoxText(box).toStdString();
+    if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+  });
+  RunTavoluxWithArguments({missing}, [&](RunningProgram& app) {
+    EXPECT_EQ(app.Title(), "Tavolux!");
+    EXPECT_EQ(app.CurrentSheetNumber(), -1);
+    EXPECT_GT(app.CountCanvasPels(CLR_RED), 1000) << "the splash is gone";
+  });
+  EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
+}
+
+// The tour names its page bitmap beside it: from any folder, by an absolute
+// or a relative path, the page loads without a message.
+TEST(CommandLine, TourFromAnotherFolderFindsItsPage) {
+  const std::filesystem::path source(TAVOLUX_SOURCE_DIR);
+  const std::filesystem::path before = std::filesystem::current_path();
+  struct Start {
+    std::filesystem::path folder;
+    std::string file;
+  };
+  const Start starts[] = {{TestDirectory(), (source / "examples" / "tour.tvx").string()},
+                          {source, "examples/tour.tvx"}};
+  for (const Start& start : starts) {
+    SCOPED_TRACE(start.file);
+    std::filesystem::current_path(start.folder);
+    bool messageShown = false;
+    OnNextModal([&](QWidget* box) {
+      messageShown = true;
+      if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+    });
+    RunTavoluxWithArguments({start.file}, [&](RunningProgram& app) {
+      EXPECT_EQ(PageBackground.loaded, 1);
+      EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    });
+    OnNextModal({});
+    EXPECT_FALSE(messageShown);
+  }
+  std::filesystem::current_path(before);
+}
+
+TEST(Presenting, FillsTheScreenWithThePageScaledOnBlack) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    QWidget* frame = FrameWidgetForTesting(app.frame());
+    ASSERT_NE(frame, nullptr);
+    const QRect screen = frame->screen()->geometry();
+    EXPECT_EQ(frame->geometry(), screen);
+    EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(frame->windowFlags() & Qt::WindowStaysOnTopHint);
+    // No menu bar: the client is the whole frame.
+    EXPECT_EQ(ClientWidgetForTesting(app.client())->size(), screen.size());
+    EXPECT_EQ(app.Title(), "Tavolux! : Row");
+    EXPECT_EQ(ColourShown(app), CLR_RED);
+    EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
+  });
+}
+
+TEST(Presenting, TheSplashShowsAsTheWholeCanvas) {
+  RunTavoluxWithArguments({"-p"}, [&](RunningProgram& app) {
+    EXPECT_EQ(app.CurrentSheetNumber(), -1);
+    EXPECT_TRUE(ScreenShowsScaledPage(app, {kCanvasWidth, kCanvasHeight}));
+  });
+}
+
+// What each key does from sheet 3 of the row, in presenting mode; in the
+// plain window the same keys change nothing.
+struct KeyCase {
+  const char* name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+  int presentingSheet;  // the sheet afterwards while presenting
+};
+
+const KeyCase kKeyCases[] = {
+    {"Right", Qt::Key_Right, Qt::NoModifier, "", 4},
+    {"Down", Qt::Key_Down, Qt::NoModifier, "", 4},
+    {"PageDown", Qt::Key_PageDown, Qt::NoModifier, "", 4},
+    {"Space", Qt::Key_Space, Qt::NoModifier, " ", 4},
+    {"Return", Qt::Key_Return, Qt::NoModifier, "\r", 4},
+    {"n", Qt::Key_N, Qt::NoModifier, "n", 4},
+    {"N", Qt::Key_N, Qt::ShiftModifier, "N", 4},
+    {"Left", Qt::Key_Left, Qt::NoModifier, "", 2},
+    {"Up", Qt::Key_Up, Qt::NoModifier, "", 2},
+    {"PageUp", Qt::Key_PageUp, Qt::NoModifier, "", 2},
+    {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", 2},
+    {"p", Qt::Key_P, Qt::NoModifier, "p", 2},
+    {"P", Qt::Key_P, Qt::ShiftModifier, "P", 2},
+    {"Home", Qt::Key_Home, Qt::NoModifier, "", 1},
+    {"F5", Qt::Key_F5, Qt::NoModifier, "", 3},
+    {"ShiftF5", Qt::Key_F5, Qt::ShiftModifier, "", 3},
+    {"CtrlN", Qt::Key_N, Qt::ControlModifier, "\x0e", 3},
+    {"x", Qt::Key_X, Qt::NoModifier, "x", 3},
+    {"End", Qt::Key_End, Qt::NoModifier, "", 3},
+};
+
+class PresentingKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
+  const KeyCase& c = GetParam();
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  for (const bool presenting : {true, false}) {
+    SCOPED_TRACE(presenting ? "presenting" : "window");
+    std::vector<std::string> arguments = {path};
+    if (presenting) arguments.insert(arguments.begin(), "--present");
+    const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      app.Click(Qt::LeftButton);
+      app.Click(Qt::LeftButton);
+      ASSERT_EQ(app.CurrentSheetNumber(), 3);
+      const SIZEL frame = app.FrameSize();
+      app.PressKey(c.key, c.modifiers, QString::fromLatin1(c.text));
+      const int expected = presenting ? c.presentingSheet : 3;
+      EXPECT_EQ(app.CurrentSheetNumber(), expected);
+      EXPECT_EQ(ColourShown(app), kRowColours[expected - 1].colour);
+      EXPECT_EQ(app.FrameSize().cx, frame.cx);
+      EXPECT_EQ(app.FrameSize().cy, frame.cy);
+      if (presenting)
+        EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
+      else
+        EXPECT_TRUE(app.ScreenShowsCanvas());
+    });
+    EXPECT_FALSE(outcome.programEndedLoop);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PresentingKeys, testing::ValuesIn(kKeyCases),
+                         [](const testing::TestParamInfo<KeyCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+struct EndCase {
+  const char* name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  const char* text;
+};
+
+TEST(PresentingKeys, EscapeAndQEndTheProgramAsExitDoes) {
+  const EndCase cases[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier, "\x1b"},
+                           {"q", Qt::Key_Q, Qt::NoModifier, "q"},
+                           {"Q", Qt::Key_Q, Qt::ShiftModifier, "Q"}};
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  for (const EndCase& c : cases) {
+    for (const bool presenting : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (presenting ? " presenting" : " window"));
+      std::vector<std::string> arguments = {path};
+      if (presenting) arguments.insert(arguments.begin(), "--present");
+      const RunOutcome outcome = RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+        app.PressKey(c.key, c.modifiers, QString::fromLatin1(c.text));
+      });
+      EXPECT_EQ(outcome.exitCode, 0);
+      EXPECT_EQ(outcome.programEndedLoop, presenting);
+    }
+  }
+}
+
+TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  const EndCase keys[] = {{"B", Qt::Key_B, Qt::ShiftModifier, "B"},
+                          {"b", Qt::Key_B, Qt::NoModifier, "b"},
+                          {"period", Qt::Key_Period, Qt::NoModifier, "."}};
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    for (const EndCase& on : keys)
+      for (const EndCase& off : keys) {
+        SCOPED_TRACE(std::string(on.name) + " then " + off.name);
+        app.PressKey(on.key, on.modifiers, QString::fromLatin1(on.text));
+        EXPECT_TRUE(ScreenIsBlack(app));
+        // Moving on while black stays black; the next blanking key shows the
+        // sheet reached.
+        app.PressKey(Qt::Key_Right);
+        EXPECT_TRUE(ScreenIsBlack(app));
+        app.PressKey(off.key, off.modifiers, QString::fromLatin1(off.text));
+        EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
+        app.PressKey(Qt::Key_Home);
+      }
+  });
+  // The plain window never blanks.
+  RunTavoluxWithArguments({path}, [&](RunningProgram& app) {
+    app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_TRUE(app.ScreenShowsCanvas());
+    EXPECT_EQ(ColourShown(app), CLR_RED);
+  });
+}
+
+TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  for (const bool presenting : {true, false}) {
+    SCOPED_TRACE(presenting ? "presenting" : "window");
+    SaveByRename(path, kRow);
+    std::vector<std::string> arguments = {path};
+    if (presenting) arguments.insert(arguments.begin(), "-p");
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      app.Click(Qt::LeftButton);
+      app.Click(Qt::LeftButton);
+      SaveByRename(path, kRowChanged);
+      app.PressKey(Qt::Key_R, Qt::NoModifier, "r");
+      EXPECT_EQ(app.CurrentSheetNumber(), 3);
+      EXPECT_EQ(ColourShown(app), presenting ? CLR_DARKRED : CLR_GREEN);
+      EXPECT_EQ(app.Title(), presenting ? "Tavolux! : Row changed" : "Tavolux! : Row");
+    });
+  }
+}
+
+TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
+    app.Click(Qt::LeftButton);
+    app.Click(Qt::LeftButton);
+    app.Click(Qt::LeftButton);
+    ASSERT_EQ(app.CurrentSheetNumber(), 4);
+    SaveByRename(path, "title Short\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown"));
+    app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    EXPECT_EQ(ColourShown(app), CLR_PINK);
+  });
+}
+
+TEST(PresentingKeys, OShowsTheFileDialogAsOpenDoes) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  const std::string other = WriteTestFile("other.tvx", kRowChanged);
+  for (const bool presenting : {true, false}) {
+    SCOPED_TRACE(presenting ? "presenting" : "window");
+    std::vector<std::string> arguments = {path};
+    if (presenting) arguments.insert(arguments.begin(), "--present");
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      app.Click(Qt::LeftButton);
+      bool shown = false;
+      OnNextModal([&](QWidget* dialog) {
+        shown = true;
+        ChooseFileInDialog(dialog, other);
+      });
+      app.PressKey(Qt::Key_O, Qt::NoModifier, "o");
+      OnNextModal({});
+      EXPECT_EQ(shown, presenting);
+      EXPECT_EQ(app.CurrentSheetNumber(), presenting ? 1 : 2);
+      EXPECT_EQ(ColourShown(app), presenting ? CLR_PINK : CLR_BLUE);
+    });
+  }
+}
+
+TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  RunTavoluxWithArguments({"--watch", path}, [&](RunningProgram& app) {
+    app.Click(Qt::LeftButton);
+    ASSERT_EQ(ColourShown(app), CLR_BLUE);
+    SaveByRename(path, kRowChanged);
+    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+    EXPECT_EQ(app.CurrentSheetNumber(), 2);
+    EXPECT_EQ(app.Title(), "Tavolux! : Row changed");
+    // The path stays watched after the rename.
+    SaveByRename(path, kRow);
+    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }));
+    EXPECT_EQ(app.CurrentSheetNumber(), 2);
+  });
+}
+
+TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
+    std::string message;
+    OnNextModal([&](QWidget* box) {
+      message = MessageBoxText(box).toStdString();
+      if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+    });
+    // The sheets stored before the mistake are shown, unlinked.
+    SaveByRename(path, "title Row\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown") +
+                           "shet 3\n");
+    EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
+    OnNextModal({});
+    EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
+    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }));
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    app.PressKey(Qt::Key_Right);
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+  });
+}
+
+TEST(Watch, WithoutTheOptionAChangeIsNotRead) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    SaveByRename(path, kRowChanged);
+    EXPECT_FALSE(RunUntil(app, [&] { return ColourShown(app) != CLR_RED; }, 1000));
+  });
+}
+
+}  // namespace
