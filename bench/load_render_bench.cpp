@@ -2,7 +2,9 @@
 // load), drawing the busiest sheet, and the font catalogue and cache.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 #include "bench/bench_support.h"
 #include "fonts/fonts.h"
@@ -87,6 +89,56 @@ void BM_RenderBusiestSheet(benchmark::State& state) {
   state.counters["page_bitmap"] = PageBackground.loaded;
 }
 BENCHMARK(BM_RenderBusiestSheet)->Unit(benchmark::kMicrosecond);
+
+// Sheets whose text is far larger than the canvas: outline glyphs of up to
+// 65,535 points, with shadow and thousands of depth copies. Argument 0 is
+// one line of twenty W at point 65535 with shadow and depth on a page 30,000
+// pels high; 1 three glyphs at point 5000 cut by the canvas's edges; 2 a
+// column of lines at point 400 with shadow and depth. The first benchmark
+// takes a new point size (one less each time) for every drawing, so that no
+// glyph of it was rasterised before, as on the first visit of a sheet; the
+// second draws the same sheet again, as on every later visit.
+struct OversizedSheet {
+  const char* before;  // the entries up to the point size
+  int point;
+  const char* after;
+};
+constexpr std::array<OversizedSheet, 3> kOversizedSheets{{
+    {"size 640,30000\nsheet 1\nline WWWWWWWWWWWWWWWWWWWW\npoint ", 65535, "\nfx SD\n"},
+    {"size 640,4000\nsheet 1\nline OXO\npoint ", 5000, "\nfx SD\n"},
+    {"size 640,480\nsheet 1\nline Wall\npoint ", 400, "\nfx SD\nline Wall\nline Wall\n"},
+}};
+
+bool LoadOversized(const OversizedSheet& sheet, int point, const std::filesystem::path& path) {
+  ReleasePresentationsForTesting();
+  { std::ofstream(path, std::ios::binary) << sheet.before << point << sheet.after; }
+  return LoadPresentation(path.c_str()) && presentation.sheets;
+}
+
+void RenderOversized(benchmark::State& state, bool newSize) {
+  bench::EnsureCanvas();
+  const OversizedSheet& sheet = kOversizedSheets.at(static_cast<std::size_t>(state.range(0)));
+  const auto path = std::filesystem::temp_directory_path() / "tavolux-bench-oversized.tvx";
+  if (!LoadOversized(sheet, sheet.point, path)) {
+    state.SkipWithError("the sheet did not load");
+    return;
+  }
+  int point = sheet.point;
+  for (auto _ : state) {
+    if (newSize) {
+      state.PauseTiming();
+      LoadOversized(sheet, --point, path);
+      state.ResumeTiming();
+    }
+    RenderSheet(SheetCanvas.ps, presentation.sheets);
+  }
+  std::filesystem::remove(path);
+  ReleasePresentationsForTesting();
+}
+void BM_RenderOversizedSheetNewSize(benchmark::State& state) { RenderOversized(state, true); }
+void BM_RenderOversizedSheetAgain(benchmark::State& state) { RenderOversized(state, false); }
+BENCHMARK(BM_RenderOversizedSheetNewSize)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderOversizedSheetAgain)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_ScanFonts(benchmark::State& state) {
   bench::EnsureCanvas();

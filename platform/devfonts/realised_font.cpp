@@ -1,6 +1,8 @@
 // Realised fonts on FreeType. Small sizes keep every glyph they have drawn
-// as runs of set pels; large sizes render each glyph straight into the
-// target, clipped to it, so time and memory follow the target's size.
+// as runs of set pels. Large sizes skip a glyph whose outline box misses the
+// target, and rasterise only the part of a glyph around the target, kept as
+// runs for the copies drawn nearby: time and memory follow the target's
+// size, not the glyph's.
 #include "platform/devfonts/realised_font.h"
 
 #include <ft2build.h>
@@ -72,16 +74,19 @@ struct RealisationKey {
   auto operator<=>(const RealisationKey&) const = default;
 };
 
-// Span collection for glyphs kept as runs.
+// Span collection for glyphs kept as runs, moved by (dx, dy).
 struct SpanSink {
   std::vector<GlyphSpan>* spans;
+  std::int32_t dx = 0;
+  std::int32_t dy = 0;
 };
 
-void CollectSpans(int y, int count, const FT_Span* spans, void* user) {
+void CollectSpans(int rasterY, int count, const FT_Span* spans, void* user) {
   auto* sink = static_cast<SpanSink*>(user);
+  const std::int32_t y = rasterY + sink->dy;
   for (int i = 0; i < count; ++i) {
     if (spans[i].coverage < kCoverageThreshold) continue;
-    const std::int32_t x0 = spans[i].x;
+    const std::int32_t x0 = spans[i].x + sink->dx;
     const std::int32_t x1 = x0 + spans[i].len;
     std::vector<GlyphSpan>& out = *sink->spans;
     if (!out.empty() && out.back().y == y && out.back().x1 == x0)
@@ -91,21 +96,75 @@ void CollectSpans(int y, int count, const FT_Span* spans, void* user) {
   }
 }
 
-// Span drawing straight into a bitmap, for large glyphs.
-struct TargetSink {
-  Bitmap* bitmap;
-  std::uint32_t value;
-  std::int32_t boldExtra;
+// The widest area rasterised at once: the rasteriser's runs start at 16-bit x.
+constexpr std::int64_t kWidestPiece = 32768;
+
+// A rectangle of pels, right and top exclusive, in 64-bit arithmetic.
+struct PelRect {
+  std::int64_t left = 0, bottom = 0, right = 0, top = 0;
+  bool Empty() const { return left >= right || bottom >= top; }
 };
 
-void FillTargetSpans(int y, int count, const FT_Span* spans, void* user) {
-  auto* sink = static_cast<TargetSink*>(user);
-  for (int i = 0; i < count; ++i) {
-    if (spans[i].coverage < kCoverageThreshold) continue;
-    FillSpan(*sink->bitmap, y, spans[i].x, spans[i].x + spans[i].len + sink->boldExtra,
-             sink->value);
-  }
+PelRect Intersection(const PelRect& a, const PelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
+          std::min(a.top, b.top)};
 }
+
+std::int64_t FloorPels(FT_Pos pos) { return pos >= 0 ? pos / 64 : -((-pos + 63) / 64); }
+std::int64_t CeilPels(FT_Pos pos) { return -FloorPels(-pos); }
+
+// The runs of set pels of a large glyph over one area of it, relative to the
+// pen, sorted by row, with where each row's runs start.
+struct GlyphPiece {
+  PelRect area;
+  std::uint64_t lastUse = 0;  // when it was last drawn from
+  std::vector<GlyphSpan> spans;
+  std::vector<std::size_t> rowStarts;  // area rows + 1 entries
+
+  bool Holds(const PelRect& rect) const {
+    return !area.Empty() && rect.left >= area.left && rect.right <= area.right &&
+           rect.bottom >= area.bottom && rect.top <= area.top;
+  }
+  void Index() {
+    std::sort(spans.begin(), spans.end(), [](const GlyphSpan& a, const GlyphSpan& b) {
+      return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+    });
+    const auto rows = static_cast<std::size_t>(std::max<std::int64_t>(area.top - area.bottom, 0));
+    rowStarts.assign(rows + 1, 0);
+    std::size_t i = 0;
+    for (std::size_t row = 0; row <= rows; ++row) {
+      while (i < spans.size() && spans[i].y < area.bottom + static_cast<std::int64_t>(row)) ++i;
+      rowStarts[row] = i;
+    }
+  }
+  std::pair<std::size_t, std::size_t> Row(std::int64_t row) const {
+    const auto at = static_cast<std::size_t>(row - area.bottom);
+    return {rowStarts[at], rowStarts[at + 1]};
+  }
+};
+
+// A glyph above the cached sizes: its outline's box (26.6, relative to the
+// pen), its pels' bounds, and the pieces of it rasterised last. A few are
+// kept, since one line may show the same letter at several places.
+struct LargeGlyph {
+  bool known = false;   // the outline was looked at
+  bool loaded = false;  // and could be loaded
+  FT_BBox box{};
+  PelRect pels;
+  std::array<GlyphPiece, 4> pieces;
+
+  GlyphPiece* PieceHolding(const PelRect& rect) {
+    for (GlyphPiece& piece : pieces)
+      if (piece.Holds(rect)) return &piece;
+    return nullptr;
+  }
+  GlyphPiece& PieceToReplace() {
+    return *std::min_element(pieces.begin(), pieces.end(),
+                             [](const GlyphPiece& a, const GlyphPiece& b) {
+                               return a.lastUse < b.lastUse;
+                             });
+  }
+};
 
 class FreeTypeFont final : public RealisedFont {
  public:
@@ -336,23 +395,102 @@ class FreeTypeFont final : public RealisedFont {
     if (penX - reach > bitmap.width || penX + reach < 0 || penY - reach > bitmap.height ||
         penY + reach < 0)
       return;
-    Activate();
-    if (FT_Load_Glyph(face_, GlyphIndex(byte), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return;
-    FT_Outline& outline = face_->glyph->outline;
-    FT_Outline_Translate(&outline, static_cast<FT_Pos>(penX) * 64, static_cast<FT_Pos>(penY) * 64);
-    FT_BBox box;
-    FT_Outline_Get_CBox(&outline, &box);
-    if (box.xMax <= 0 || box.yMax <= 0 || box.xMin >= FT_Pos{bitmap.width} * 64 ||
-        box.yMin >= FT_Pos{bitmap.height} * 64)
+    LargeGlyph& glyph = Large(byte);
+    if (!glyph.loaded) return;
+    // A glyph whose outline box misses the target is skipped before it is
+    // rasterised.
+    const FT_BBox& box = glyph.box;
+    const FT_Pos x = FT_Pos{penX} * 64;
+    const FT_Pos y = FT_Pos{penY} * 64;
+    if (x + box.xMax <= 0 || y + box.yMax <= 0 || x + box.xMin >= FT_Pos{bitmap.width} * 64 ||
+        y + box.yMin >= FT_Pos{bitmap.height} * 64)
       return;
-    TargetSink sink{&bitmap, value, key_.bold ? 1 : 0};
+    // The part of the glyph's pels that lands in the target, relative to
+    // the pen; the piece rasterised last is used again while it holds it.
+    const PelRect needed = Intersection(
+        glyph.pels, {-std::int64_t{penX}, -std::int64_t{penY},
+                     std::int64_t{bitmap.width} - penX, std::int64_t{bitmap.height} - penY});
+    if (needed.Empty()) return;
+    GlyphPiece* piece = glyph.PieceHolding(needed);
+    if (!piece) {
+      piece = &glyph.PieceToReplace();
+      RasterisePiece(byte, glyph, needed, bitmap, *piece);
+    }
+    piece->lastUse = ++pieceClock_;
+    BlitPiece(*piece, bitmap, penX, penY, value, key_.bold ? 1 : 0);
+  }
+
+  // The outline's box of a large glyph, loaded once.
+  LargeGlyph& Large(unsigned char byte) {
+    LargeGlyph& glyph = large_[byte];
+    if (glyph.known) return glyph;
+    glyph.known = true;
+    Activate();
+    if (FT_Load_Glyph(face_, GlyphIndex(byte), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+      return glyph;
+    glyph.loaded = true;
+    FT_Outline_Get_CBox(&face_->glyph->outline, &glyph.box);
+    glyph.pels = {FloorPels(glyph.box.xMin), FloorPels(glyph.box.yMin), CeilPels(glyph.box.xMax),
+                  CeilPels(glyph.box.yMax)};
+    return glyph;
+  }
+
+  // Rasterises the glyph over the needed pels and a margin of one target's
+  // size each way, so that copies drawn a few pels apart (depth, shadow)
+  // reuse one rasterisation.
+  void RasterisePiece(unsigned char byte, const LargeGlyph& glyph, const PelRect& needed,
+                      const Bitmap& target, GlyphPiece& piece) {
+    const std::int64_t marginX =
+        std::min<std::int64_t>(target.width, (kWidestPiece - (needed.right - needed.left)) / 2);
+    const std::int64_t marginY =
+        std::min<std::int64_t>(target.height, (kWidestPiece - (needed.top - needed.bottom)) / 2);
+    const PelRect wanted{needed.left - marginX, needed.bottom - marginY, needed.right + marginX,
+                         needed.top + marginY};
+    piece = GlyphPiece{};
+    piece.area = Intersection(glyph.pels, wanted);
+    Activate();
+    if (FT_Load_Glyph(face_, GlyphIndex(byte), FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) {
+      piece.area = {};
+      return;
+    }
+    // The area is rasterised with its lower-left pel at the origin and the
+    // runs moved back.
+    FT_Outline& outline = face_->glyph->outline;
+    FT_Outline_Translate(&outline, static_cast<FT_Pos>(-piece.area.left * 64),
+                         static_cast<FT_Pos>(-piece.area.bottom * 64));
+    SpanSink sink{&piece.spans, static_cast<std::int32_t>(piece.area.left),
+                  static_cast<std::int32_t>(piece.area.bottom)};
     FT_Raster_Params params{};
     params.source = &outline;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
-    params.gray_spans = FillTargetSpans;
+    params.gray_spans = CollectSpans;
     params.user = &sink;
-    params.clip_box = {0, 0, bitmap.width, bitmap.height};
+    params.clip_box = {0, 0, static_cast<FT_Pos>(piece.area.right - piece.area.left),
+                       static_cast<FT_Pos>(piece.area.top - piece.area.bottom)};
     FT_Outline_Render(face_->glyph->library, &outline, &params);
+    piece.Index();
+  }
+
+  // The piece's runs that lie in the target's rows, clipped as the
+  // rasteriser clips to the target: a run that misses the target leaves no
+  // pel, and synthetic bold widens a run by one pel within the target.
+  static void BlitPiece(const GlyphPiece& piece, Bitmap& bitmap, std::int32_t penX,
+                        std::int32_t penY, std::uint32_t value, std::int32_t boldExtra) {
+    const std::int64_t firstRow = std::max<std::int64_t>(piece.area.bottom, -std::int64_t{penY});
+    const std::int64_t lastRow =
+        std::min<std::int64_t>(piece.area.top, std::int64_t{bitmap.height} - penY);
+    for (std::int64_t row = firstRow; row < lastRow; ++row) {
+      const auto [first, last] = piece.Row(row);
+      const auto y = static_cast<std::int32_t>(std::int64_t{penY} + row);
+      for (std::size_t i = first; i < last; ++i) {
+        const std::int64_t x0 = std::int64_t{penX} + piece.spans[i].x0;
+        const std::int64_t x1 = std::int64_t{penX} + piece.spans[i].x1;
+        if (x1 <= 0 || x0 >= bitmap.width) continue;
+        FillSpan(bitmap, y, static_cast<std::int32_t>(std::max<std::int64_t>(x0, 0)),
+                 static_cast<std::int32_t>(std::min<std::int64_t>(x1 + boldExtra, bitmap.width)),
+                 value);
+      }
+    }
   }
 
   template <typename Pel>
@@ -372,6 +510,8 @@ class FreeTypeFont final : public RealisedFont {
   bool direct_ = false;
   std::array<CachedGlyph, 256> glyphs_{};
   std::bitset<256> glyphKnown_;
+  std::array<LargeGlyph, 256> large_{};
+  std::uint64_t pieceClock_ = 0;
 };
 
 // The FreeType library with every face and realisation of the layer; they

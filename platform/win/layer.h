@@ -17,6 +17,7 @@
 #include <optional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pm.h"
@@ -154,6 +155,15 @@ ULONG QtMessageBox(void* context, HWND parent, HWND owner, PCSZ text, PCSZ capti
 
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);
+
+// The most characters of a window text that a title bar shows: a longer
+// text is cut there and ends in "...". The window keeps the whole text; a
+// title of megabytes would exceed what the display server takes at once.
+inline constexpr std::size_t kMaxShownTitle = 1000;
+// A window text of code page 850 as its title bar shows it: bounded as
+// above, control characters shown as blanks, and Qt's "[*]" placeholder
+// shown as written.
+QString ShownTitle(std::string_view text);
 
 // The program's coordinates: y runs up from the bottom of the widget.
 inline LONG FlipY(const QWidget& widget, int qtY) { return widget.height() - 1 - qtY; }

@@ -3,6 +3,9 @@
 // Qt process its events only while the queue is empty.
 #include <QEventLoop>
 
+#include <cstddef>
+#include <new>
+
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
 
@@ -33,11 +36,28 @@ void ReleasePaintSurface(const PaintSurface& surface) {
   }
 }
 
+// Storage for one object that is built on first use and never destroyed.
+template <typename T>
+class NeverDestroyed {
+ public:
+  NeverDestroyed() { new (storage_) T(); }
+  NeverDestroyed(const NeverDestroyed&) = delete;
+  NeverDestroyed& operator=(const NeverDestroyed&) = delete;
+  T& Get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
+
+ private:
+  alignas(T) std::byte storage_[sizeof(T)];
+};
+
 }  // namespace
 
+// The layer is never destroyed by a static destructor: WinTerminate takes its
+// Qt objects down while the application still exists. A process that ends
+// without it, as Qt ends one whose display connection is lost, leaves them
+// to the system rather than deleting widgets after Qt's own globals.
 Layer& TheLayer() {
-  static Layer layer;
-  return layer;
+  static NeverDestroyed<Layer> layer;
+  return layer.Get();
 }
 
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -74,6 +74,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   frameRecord.topLevel.reset(frame);
   frameRecord.client = clientHandle;
   frameRecord.text = title ? title : "";
+  frame->setWindowTitle(ShownTitle(frameRecord.text));
   layer.windows.emplace(frameHandle, std::move(frameRecord));
 
   WindowRecord clientRecord;
@@ -85,7 +86,6 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
 
   frame->setWindowFlags(FrameWindowFlags(flags));
   frame->setMaximumSize(kMaxFrameSide, kMaxFrameSide);
-  frame->setWindowTitle(FromCp850(title));
   frame->setCentralWidget(clientWidget);
   if ((flags & FCF_MENU) && set)
     if (const MenuTemplate* menu = FindMenu(*set, resourceId))
@@ -177,7 +177,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
   WindowRecord* record = LookUpWindow(hwnd);
   if (!record || !record->widget) return FALSE;
   record->text = text ? text : "";
-  record->widget->setWindowTitle(FromCp850(record->text.c_str()));
+  record->widget->setWindowTitle(ShownTitle(record->text));
   return TRUE;
 }
 

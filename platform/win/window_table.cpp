@@ -45,6 +45,18 @@ QString FromCp850(const char* text) {
   return QString::fromStdString(pm::Cp850ToUtf8(text));
 }
 
+QString ShownTitle(std::string_view text) {
+  const bool cut = text.size() > kMaxShownTitle;
+  QString shown = QString::fromStdString(pm::Cp850ToUtf8(text.substr(0, kMaxShownTitle)));
+  for (QChar& c : shown)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
+  if (cut) shown += QStringLiteral("...");
+  // Qt takes "[*]" for the place of its modified marker and "[*][*]" for
+  // the characters themselves.
+  shown.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  return shown;
+}
+
 }  // namespace pm::win
 
 void WinSetProgramResources(const ResourceSet* resources) {

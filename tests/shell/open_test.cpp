@@ -56,24 +56,6 @@ int LinksSheetShown(const RunningProgram& app) {
   return SheetShown(app, {{1, CLR_RED}, {4, CLR_BLUE}, {5, CLR_GREEN}, {6, CLR_DARKCYAN}});
 }
 
-// Chooses Open, types the path into the file dialog and presses OK; a
-// message box that the load shows is confirmed with its Enter button, and
-// its text kept in message.
-void Open(RunningProgram& app, const std::string& path, std::string* message = nullptr,
-          std::function<void()> onChosen = {}) {
-  OnNextModal([path, message, onChosen](QWidget* dialog) {
-    OnNextModal([message](QWidget* box) {
-      if (message) *message = MessageBoxText(box).toStdString();
-      QAbstractButton* enter = FindButton(box, "Enter");
-      ASSERT_NE(enter, nullptr) << "the message box has no Enter button";
-      enter->click();
-    });
-    ChooseFileInDialog(dialog, path, onChosen);
-  });
-  app.ChooseMenuItem(64);
-  OnNextModal({});
-}
-
 // The file dialog takes only files that exist; this one is removed as the
 // dialog closes, before the program reads it.
 std::function<void()> RemoveFile(const std::string& path) {

@@ -323,3 +323,18 @@ QString MessageBoxText(QWidget* box) {
   }
   return texts.join('\n');
 }
+
+void Open(RunningProgram& app, const std::string& path, std::string* message,
+          std::function<void()> onChosen) {
+  OnNextModal([path, message, onChosen](QWidget* dialog) {
+    OnNextModal([message](QWidget* box) {
+      if (message) *message = MessageBoxText(box).toStdString();
+      QAbstractButton* enter = FindButton(box, "Enter");
+      ASSERT_NE(enter, nullptr) << "the message box has no Enter button";
+      enter->click();
+    });
+    ChooseFileInDialog(dialog, path, onChosen);
+  });
+  app.ChooseMenuItem(64);
+  OnNextModal({});
+}

@@ -88,6 +88,11 @@ void OnNextModal(std::function<void(QWidget*)> action);
 void ChooseFileInDialog(QWidget* dialog, const std::string& path,
                         const std::function<void()>& onChosen = {});
 void CancelDialog(QWidget* dialog);
+// Chooses Open, types the path into the file dialog and presses OK; a
+// message box that the load shows is confirmed with its Enter button, and
+// its text kept in message.
+void Open(RunningProgram& app, const std::string& path, std::string* message = nullptr,
+          std::function<void()> onChosen = {});
 // The text a message box shows.
 QString MessageBoxText(QWidget* box);
 // A push button of a widget by its text without the mnemonic marker.

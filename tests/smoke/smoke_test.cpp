@@ -157,6 +157,43 @@ class SmokeTest : public ::testing::Test {
     return {};
   }
 
+  // Presentation -> Open... through the menu's mnemonics, then the path
+  // typed into the file dialog. No window manager runs, so the test gives
+  // the keyboard focus itself; a busy machine may take the keys before the
+  // menu is up, so the menu is tried again. False when no dialog came.
+  bool OpenThroughDialog(const std::string& window, const fs::path& file) {
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+      X("windowfocus --sync " + window);
+      X("key alt+p");
+      std::this_thread::sleep_for(400ms);
+      X("key o");
+      dialog = WaitForWindow("Select presentation file", 5s);
+      if (dialog.empty()) X("key Escape Escape");
+    }
+    if (dialog.empty()) return false;
+    std::this_thread::sleep_for(500ms);
+    X("windowfocus --sync " + dialog);
+    X("type --delay 10 '" + file.string() + "'");
+    X("key Return");
+    return true;
+  }
+
+  // Exit -> Exit Tavolux!, the first item of its menu; the exit code, or
+  // none when the program did not end.
+  std::optional<int> ExitThroughMenu(const std::string& window, Child& program) {
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+      X("windowfocus --sync " + window);
+      X("key alt+x");
+      std::this_thread::sleep_for(400ms);
+      X("key Return");
+      code = program.Wait(10s);
+      if (!code) X("key Escape Escape");
+    }
+    return code;
+  }
+
   Geometry WindowGeometry(const std::string& window) {
     Geometry g;
     std::istringstream in(X("getwindowgeometry --shell " + window));
@@ -248,23 +285,7 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
 
-  // Presentation -> Open... through the menu's mnemonics. No window manager
-  // runs, so the test gives the keyboard focus itself; a busy machine may
-  // take the keys before the menu is up, so the menu is tried again.
-  std::string dialog;
-  for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
-    X("windowfocus --sync " + window);
-    X("key alt+p");
-    std::this_thread::sleep_for(400ms);
-    X("key o");
-    dialog = WaitForWindow("Select presentation file", 5s);
-    if (dialog.empty()) X("key Escape Escape");
-  }
-  ASSERT_FALSE(dialog.empty()) << "the file dialog did not appear";
-  std::this_thread::sleep_for(500ms);
-  X("windowfocus --sync " + dialog);
-  X("type --delay 10 '" + (kExamples / "tour.tvx").string() + "'");
-  X("key Return");
+  ASSERT_TRUE(OpenThroughDialog(window, kExamples / "tour.tvx")) << "the file dialog did not appear";
 
   ASSERT_FALSE(WaitForWindow("Tavolux! : A tour of Tavolux!").empty())
       << "the window title did not change to the tour's";
@@ -300,18 +321,48 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1-again", g, expected[0], rows), 0)
       << "sheet 1 after the second button";
 
-  // Exit -> Exit Tavolux!, the first item of its menu.
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
-    X("windowfocus --sync " + window);
-    X("key alt+x");
-    std::this_thread::sleep_for(400ms);
-    X("key Return");
-    code = program.Wait(10s);
-    if (!code) X("key Escape Escape");
-  }
+  const std::optional<int> code = ExitThroughMenu(window, program);
   ASSERT_TRUE(code) << "the program did not end after Exit";
   EXPECT_EQ(*code, 0);
+}
+
+// A presentation with a title of megabytes and no size entry: the window
+// title shows a bounded part of it, the frame stays on the screen with its
+// menu bar, and Exit ends the program with 0.
+TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
+  const fs::path file = kOutput / "huge-title.tvx";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "title " << std::string(6 << 20, '\x82') << "\nsheet 1\nline Hello\n";
+  }
+  Child program({TAVOLUX_PROGRAM}, kOutput, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux!");
+  ASSERT_FALSE(window.empty()) << "the main window did not appear";
+  ASSERT_TRUE(OpenThroughDialog(window, file)) << "the file dialog did not appear";
+  // 1,000 characters of the window text, "é" after the program name, then "...".
+  std::string e_acute = "\xc3\xa9", expected = "Tavolux! : ";
+  while (expected.size() < 11 + 2 * 989) expected += e_acute;
+  ASSERT_FALSE(WaitForWindow(expected + "\\.\\.\\.").empty()) << "the bounded title did not show";
+  EXPECT_NE(X("search --onlyvisible --name '^Tavolux! : '"), "") << "the frame is not mapped";
+  const Geometry g = WindowGeometry(window);
+  EXPECT_GT(g.width, 100);
+  EXPECT_GT(g.height, 32);
+  const std::optional<int> code = ExitThroughMenu(window, program);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
+// The display server goes away under the running program: it ends by
+// itself, with an exit code and not by a signal.
+TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
+  Child program({TAVOLUX_PROGRAM}, kExamples, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  ASSERT_FALSE(WaitForWindow("Tavolux!").empty()) << "the main window did not appear";
+  server_.reset();
+  const std::optional<int> code = program.Wait(20s);
+  ASSERT_TRUE(code) << "the program did not end";
+  EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
 }
 
 // Presenting on a 1920 by 1080 screen, started from a folder other than the

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "platform/codepage.h"
 #include "platform/gpi/internal.h"
 #include "platform/win/menu.h"
 #include "window_fixture.h"
@@ -362,6 +363,51 @@ TEST_F(StdWindowTest, WindowTextGoesThroughCodePage850) {
   char whole[32];
   EXPECT_EQ(WinQueryWindowText(frame_, sizeof whole, whole), 6);
   EXPECT_STREQ(whole, "Caf\x82 \x9C");
+}
+
+// Window texts of any length and bytes: the title bar shows at most a
+// bounded part of the text, control characters as blanks and every byte as
+// its code page 850 character; the window keeps the whole text.
+TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
+  const QString e = QString::fromUtf8("\u00e9");  // 0x82 in code page 850
+  std::string upper;                             // every byte above ASCII
+  QString upperShown;
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    upper += static_cast<char>(byte);
+    upperShown += QString::fromStdU32String(std::u32string(1, pm::Cp850ToUnicode(byte)));
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"huge", std::string(3'000'000, '\x82'), e.repeated(1000) + "..."},
+      {"at the bound", std::string(1000, 'x'), QString(1000, u'x')},
+      {"one past it", std::string(1001, 'x'), QString(1000, u'x') + "..."},
+      {"control characters", "A\tB\x01" "C\x1b[31mD\x7f\r", "A B C [31mD  "},
+      {"bytes that are no UTF-8", upper, upperShown},
+      {"Qt's placeholder", "Draft [*] and [*][*]", "Draft [*] and [*][*]"},
+  };
+  CreateWindow();
+  QWidget* frame = FrameWidgetForTesting(frame_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WinSetWindowText(frame_, c.text.c_str()));
+    ProcessQueueForTesting();
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_EQ(frame->windowHandle()->title(), c.shown);
+    std::string whole(c.text.size() + 1, '\0');
+    EXPECT_EQ(WinQueryWindowText(frame_, static_cast<LONG>(whole.size()), whole.data()),
+              static_cast<LONG>(c.text.size()));
+    EXPECT_EQ(whole.c_str(), c.text);
+    EXPECT_TRUE(frame->windowHandle()->isVisible());
+  }
+  // The text given at creation is bounded the same way.
+  ASSERT_TRUE(WinDestroyWindow(frame_));
+  const std::string huge(5000, 'T');
+  CreateWindow(kStandardFrameFlags, huge.c_str());
+  EXPECT_EQ(FrameWidgetForTesting(frame_)->windowHandle()->title(), QString(1000, u'T') + "...");
 }
 
 TEST_F(StdWindowTest, SizingKeepsTheLowerLeftCornerAndSendsSize) {
