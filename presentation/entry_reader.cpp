@@ -13,7 +13,8 @@ constexpr int kCtrlZ = 0x1A;
 
 }  // namespace
 
-EntryReader::EntryReader(std::FILE* file) : file_(file) {}
+EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes)
+    : file_(file), maxBytes_(maxBytes) {}
 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.
@@ -23,7 +24,7 @@ bool EntryReader::Fill() {
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   position_ = 0;
   bytesRead_ += length_;
-  if (bytesRead_ > kMaxPresentationBytes) {
+  if (bytesRead_ > maxBytes_) {
     failed_ = true;
     errorNumber_ = EFBIG;
     atEnd_ = true;

@@ -29,8 +29,9 @@ struct Entry {
 
 class EntryReader {
  public:
-  // Reads from file, which stays the caller's; nothing is read here.
-  explicit EntryReader(std::FILE* file);
+  // Reads from file, which stays the caller's; nothing is read here. More
+  // than maxBytes of the file fail the reading with EFBIG.
+  explicit EntryReader(std::FILE* file, std::uint64_t maxBytes = kMaxPresentationBytes);
   // Reads the next entry into entry (argument carried over from the entry
   // before when the file ends before one). False when the file ended before
   // a keyword, or a read error ended the reading.
@@ -60,5 +61,6 @@ class EntryReader {
   std::array<unsigned char, 4096> buffer_{};
   std::size_t position_ = 0;
   std::size_t length_ = 0;
+  std::uint64_t maxBytes_;
   std::uint64_t bytesRead_ = 0;
 };

@@ -188,3 +188,74 @@ TEST_F(CacheTest, AKnownRequestCallsNoPlatform) {
 
 }  // namespace
 }  // namespace fonts_test
+
+namespace fonts_test {
+namespace {
+
+// The cache's search as a plain walk of its list from the front.
+const FontEntry* WalkTheListFor(std::uint16_t faceIndex, std::uint16_t point,
+                                std::uint16_t typeBits) {
+  for (const FontEntry* e = fontCache; e != nullptr; e = e->next)
+    if (e->faceIndex == faceIndex && e->point == point && e->typeBits == typeBits) return e;
+  return nullptr;
+}
+
+// Many keys, requested in a scattered order and again and again: the index
+// answers exactly what a walk of the list answers, the list keeps one entry
+// per key with the newest at the front, and the scaled entries of a face
+// share one lcid however far apart they were made.
+TEST_F(CacheTest, IndexAnswersWhatAWalkOfTheListFinds) {
+  constexpr std::uint16_t kTypes[] = {0, FATTR_SEL_BOLD, FATTR_SEL_ITALIC,
+                                      FATTR_SEL_BOLD | FATTR_SEL_ITALIC};
+  constexpr int kPoints = 293;  // 8 to 300: the six standard sizes and outline sizes
+  constexpr int kKeys = 2 * kPoints * 4;
+  std::vector<const FontEntry*> madeInOrder;
+  for (int i = 0; i < 3 * kKeys; ++i) {
+    const int key = (i * 7919) % kKeys;  // 7919 is prime to kKeys: every key comes up
+    const char* face = key % 2 == 0 ? "Helv" : "tms rmn";
+    const auto point = static_cast<std::uint16_t>(8 + (key / 2) % kPoints);
+    const std::uint16_t bits = kTypes[key / (2 * kPoints)];
+    const std::uint16_t faceIndex = key % 2 == 0 ? 2 : 3;
+    const FontEntry* before = WalkTheListFor(faceIndex, point, bits);
+    const FontEntry* entry = ObtainFont(canvas.ps, face, point, bits);
+    ASSERT_NE(entry, nullptr);
+    if (before != nullptr) {
+      ASSERT_EQ(entry, before) << face << " " << point << " " << bits;
+    } else {
+      ASSERT_EQ(fontCache, entry) << "a new entry goes to the front";
+      madeInOrder.push_back(entry);
+    }
+    ASSERT_EQ(WalkTheListFor(faceIndex, point, bits), entry);
+  }
+  ASSERT_EQ(static_cast<int>(madeInOrder.size()), kKeys);
+  EXPECT_EQ(CacheLength(), kKeys);
+  const FontEntry* e = fontCache;
+  for (auto made = madeInOrder.rbegin(); made != madeInOrder.rend(); ++made, e = e->next)
+    ASSERT_EQ(e, *made) << "the list holds the entries newest first";
+
+  std::int32_t scaledLcid[kFaceCount] = {};
+  for (const FontEntry* entry : madeInOrder) {
+    if (entry->scaled == 0) continue;
+    if (scaledLcid[entry->faceIndex] == 0) scaledLcid[entry->faceIndex] = entry->lcid;
+    EXPECT_EQ(entry->lcid, scaledLcid[entry->faceIndex]);
+  }
+  EXPECT_NE(scaledLcid[2], 0);
+  EXPECT_NE(scaledLcid[3], 0);
+  EXPECT_NE(scaledLcid[2], scaledLcid[3]);
+}
+
+// Back at program start the index is empty too: an earlier entry is not
+// handed out again.
+TEST_F(CacheTest, ResetEmptiesTheIndexWithTheList) {
+  ObtainFont(canvas.ps, "Tms Rmn", 30, 0);
+  ObtainFont(canvas.ps, "Helv", 12, 0);
+  ResetFontsForTesting();
+  ASSERT_EQ(ScanFonts(canvas.ps), 1);
+  const FontEntry* again = ObtainFont(canvas.ps, "Tms Rmn", 30, 0);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(CacheLength(), 1);
+  EXPECT_EQ(again->lcid, 1) << "the outline font is made anew, under the first lcid";
+}
+
+}  // namespace
+}  // namespace fonts_test

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -163,6 +164,77 @@ TEST(EntryReaderReadError, EndsTheReadingAndHandsOutOnlyWholeEntries) {
     EXPECT_FALSE(reader.Next(entry)) << "reading went on after the error";
     std::fclose(file);
   }
+}
+
+// A stream without end: the same bytes again and again, as a special file
+// like /proc/self/pagemap gives them.
+struct EndlessStream {
+  std::string pattern;
+  std::size_t position = 0;
+  std::uint64_t given = 0;
+};
+
+ssize_t ReadForever(void* cookie, char* buffer, std::size_t size) {
+  auto* stream = static_cast<EndlessStream*>(cookie);
+  for (std::size_t i = 0; i < size; ++i) {
+    buffer[i] = stream->pattern[stream->position];
+    stream->position = (stream->position + 1) % stream->pattern.size();
+  }
+  stream->given += size;
+  return static_cast<ssize_t>(size);
+}
+
+// An endless file ends the reading with a read error once more than the
+// bound has been read, and no word grows past the bound of an entry.
+TEST(EntryReaderBounds, EndlessFileFailsOnceTheBoundIsReadAndWordsStayBounded) {
+  constexpr std::uint64_t kBound = 1 << 20;
+  const std::string patterns[] = {
+      std::string(1, 'x'),          // one endless keyword
+      "line " + std::string(100, 'y'),  // keyword, then an endless argument
+      "line ab\n",                 // endless entries
+  };
+  for (const std::string& pattern : patterns) {
+    SCOPED_TRACE(pattern.substr(0, 8));
+    EndlessStream stream{pattern};
+    std::FILE* file = ::fopencookie(&stream, "r", {ReadForever, nullptr, nullptr, nullptr});
+    ASSERT_NE(file, nullptr);
+    EntryReader reader(file, kBound);
+    Entry entry;
+    std::size_t longest = 0;
+    while (reader.Next(entry))
+      longest = std::max({longest, entry.keyword.size(), entry.argument.size()});
+    EXPECT_TRUE(reader.Failed());
+    EXPECT_EQ(reader.ErrorNumber(), EFBIG);
+    EXPECT_LE(longest, kMaxEntryText);
+    EXPECT_LE(stream.given, kBound + 2 * BUFSIZ + 8192) << "reading went on past the bound";
+    std::fclose(file);
+  }
+}
+
+// A keyword or argument longer than the bound keeps its beginning; the rest
+// of it is skipped, and the entries after it are read as before.
+TEST(EntryReaderBounds, LongWordsKeepTheirBeginningAndTheNextEntryIsRead) {
+  const std::string longWord(kMaxEntryText + 1000, 'k');
+  const std::string longText(3 * kMaxEntryText, 't');
+  const std::string bytes = longWord + " arg\nline " + longText + "\nnext 2\n";
+  std::FILE* file = ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "r");
+  ASSERT_NE(file, nullptr);
+  EntryReader reader(file);
+  Entry entry;
+  ASSERT_TRUE(reader.Next(entry));
+  EXPECT_EQ(entry.keyword, longWord.substr(0, kMaxEntryText));
+  EXPECT_EQ(entry.argument, "arg");
+  ASSERT_TRUE(reader.Next(entry));
+  EXPECT_EQ(entry.keyword, "line");
+  EXPECT_EQ(entry.argument, longText.substr(0, kMaxEntryText));
+  EXPECT_EQ(entry.keywordLine, 2u);
+  ASSERT_TRUE(reader.Next(entry));
+  EXPECT_EQ(entry.keyword, "next");
+  EXPECT_EQ(entry.argument, "2");
+  EXPECT_EQ(entry.keywordLine, 3u);
+  EXPECT_FALSE(reader.Next(entry));
+  EXPECT_FALSE(reader.Failed());
+  std::fclose(file);
 }
 
 }  // namespace

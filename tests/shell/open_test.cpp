@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "platform/codepage.h"
+#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
@@ -108,6 +109,39 @@ TEST(Open, GardenPlanSetsTitleSizeAndShowsTheFirstSheet) {
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     EXPECT_EQ(GardenSheetShown(app), 1);
     EXPECT_TRUE(app.ScreenShowsCanvas());
+  });
+}
+
+// Opening again and again keeps only the records of the presentation open:
+// those of earlier ones are released once the current sheet has moved on,
+// and what is shown and followed is the new presentation's.
+TEST(Open, ReopeningKeepsOnlyTheRecordsOfThePresentationOpen) {
+  const std::string garden = WriteTestFile("garden.tvx", kGarden);
+  const std::string faulty = WriteTestFile(
+      "faulty.tvx", "size 600,400\n" + SheetEntries(1, 2, "red") + SheetEntries(2, 1, "blue") + "bogus\n");
+  const std::string missing = WriteTestFile("missing.tvx", kGarden);
+  RunTavoluxWith([&](RunningProgram& app) {
+    for (int open = 0; open < 6; ++open) {
+      SCOPED_TRACE(open);
+      Open(app, garden);
+      const KeptRecords kept = CountKeptRecords();
+      EXPECT_EQ(kept.loads, 1u);
+      EXPECT_EQ(kept.sheets, 3u);
+      EXPECT_EQ(kept.lines, 3u);
+      app.Click(Qt::LeftButton);
+      EXPECT_EQ(app.CurrentSheetNumber(), 2);
+      EXPECT_EQ(GardenSheetShown(app), 2);
+    }
+    // A failed load keeps the sheets it stored, which are shown; a file that
+    // cannot be opened changes nothing and releases nothing that is shown.
+    Open(app, faulty, nullptr);
+    EXPECT_EQ(CountKeptRecords().loads, 1u);
+    EXPECT_EQ(CountKeptRecords().sheets, 1u);
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    Open(app, missing, nullptr, RemoveFile(missing));
+    EXPECT_EQ(CountKeptRecords().loads, 1u);
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    EXPECT_EQ(GardenSheetShown(app), 1);
   });
 }
 

@@ -1,0 +1,133 @@
+// What the reader reports to an observer as it reads: every entry with its
+// line numbers, each line completed and sheet stored, the linking, and every
+// failure, all in the order they happen.
+#include "presentation/read_observer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "support.h"
+
+namespace {
+
+const char* FailureName(ReadFailure failure) {
+  switch (failure) {
+    case ReadFailure::kNotFound: return "not found";
+    case ReadFailure::kUnknownKeyword: return "unknown keyword";
+    case ReadFailure::kReadError: return "read error";
+    case ReadFailure::kPageBitmap: return "page bitmap";
+  }
+  return "?";
+}
+
+// Writes down every report as one line of text.
+class RecordingObserver : public ReadObserver {
+ public:
+  std::vector<std::string> events;
+
+  void EntryRead(const Entry& entry, int code) override {
+    events.push_back("entry " + std::to_string(entry.keywordLine) + "/" +
+                     std::to_string(entry.argumentLine) + " " + entry.keyword + "(" +
+                     std::to_string(code) + ") '" + entry.argument + "'" +
+                     (entry.argumentRead ? "" : " carried"));
+  }
+  void LineCompleted(const Line& line) override { events.push_back("line '" + line.text + "'"); }
+  void SheetStored(const Sheet& sheet) override {
+    events.push_back("sheet " + std::to_string(sheet.number) +
+                     (sheet.next == nullptr ? "" : " not last"));
+  }
+  void SheetsLinked() override { events.push_back("linked"); }
+  void Failed(const ReadFailureReport& report) override {
+    events.push_back(std::string("failed ") + FailureName(report.failure) + " at " +
+                     (report.entry ? std::to_string(report.entry->keywordLine) : "-") +
+                     " error " + std::to_string(report.error) + ": " + std::string(report.message));
+  }
+};
+
+struct ObserverCase {
+  const char* name;
+  std::string content;
+  int result;
+  std::vector<std::string> events;
+};
+
+using namespace std::string_literals;
+
+const ObserverCase kObserverCases[] = {
+    {"EntriesLinesSheetsInTheOrderTheyHappen",
+     "title T\nsheet 1\nline a\n\nsheet\n2\nline b\n",
+     1,
+     {"entry 1/1 title(0) 'T'", "entry 2/2 sheet(3) '1'", "entry 3/3 line(6) 'a'", "line 'a'",
+      "sheet 1", "entry 5/6 sheet(3) '2'", "entry 7/7 line(6) 'b'", "line 'b'", "sheet 2",
+      "linked"}},
+    {"SheetZeroStoresNothingAndItsLinesJoinTheNextSheet",
+     "sheet 0\nline a\nsheet 4\nline b\nsheet 0\n",
+     1,
+     {"entry 1/1 sheet(3) '0'", "entry 2/2 line(6) 'a'", "line 'a'", "entry 3/3 sheet(3) '4'",
+      "entry 4/4 line(6) 'b'", "line 'b'", "sheet 4", "entry 5/5 sheet(3) '0'", "linked"}},
+    {"UnknownKeywordEndsTheReportsWithoutCompletingAnything",
+     "sheet 1\nline a\nbogus word\nline b\n",
+     0,
+     {"entry 1/1 sheet(3) '1'", "entry 2/2 line(6) 'a'",
+      "failed unknown keyword at 3 error 0: Fout in presentatie bestand. (bogus)"}},
+    {"TextsEndAtAZeroByteAndALastKeywordCarriesTheArgument",
+     "colour red\0junk\nalign"s,
+     1,
+     {"entry 1/1 colour(11) 'red'", "entry 2/1 align(7) 'red' carried", "linked"}},
+    {"EveryMissingPageBitmapIsReportedWithItsEntry",
+     "page nope.bmp\npage nope.bmp\nsheet 1\n",
+     1,
+     {"failed page bitmap at 1 error 0: Cannot access bitmap file 'nope.bmp'",
+      "entry 1/1 page(2) 'nope.bmp'",
+      "failed page bitmap at 2 error 0: Cannot access bitmap file 'nope.bmp'",
+      "entry 2/2 page(2) 'nope.bmp'", "entry 3/3 sheet(3) '1'", "sheet 1", "linked"}},
+};
+
+void PrintTo(const ObserverCase& c, std::ostream* out) { *out << c.name; }
+
+class ObserverCaseTest : public PresentationTest,
+                         public ::testing::WithParamInterface<ObserverCase> {};
+
+TEST_P(ObserverCaseTest, ReportsWhatTheReaderDoes) {
+  const ObserverCase& c = GetParam();
+  RecordingObserver observer;
+  const std::string path = WriteFile("case.tvx", c.content);
+  EXPECT_EQ(LoadPresentation(path.c_str(), &observer), c.result);
+  EXPECT_EQ(observer.events, c.events);
+
+  // The same load without an observer gives the same presentation and the
+  // same message boxes.
+  const std::string described = DescribePresentation();
+  const std::vector<std::string> shown = ShownTexts();
+  ClearShownMessages();
+  EXPECT_EQ(LoadPresentation(path.c_str()), c.result);
+  EXPECT_EQ(DescribePresentation(), described);
+  EXPECT_EQ(ShownTexts(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObserverCaseTest, ::testing::ValuesIn(kObserverCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using ReadObserverTest = PresentationTest;
+
+TEST_F(ReadObserverTest, FilesThatCannotBeOpenedOrReadAreReportedWithTheirReason) {
+  RecordingObserver observer;
+  const std::string missing = PathIn("missing.tvx");
+  EXPECT_EQ(LoadPresentation(missing.c_str(), &observer), 0);
+  EXPECT_EQ(LoadPresentation(directory_.c_str(), &observer), 0);
+  EXPECT_EQ(LoadPresentation("/proc/self/mem", &observer), 0);
+  EXPECT_EQ(observer.events,
+            (std::vector<std::string>{
+                "failed not found at - error " + std::to_string(ENOENT) +
+                    ": Presentation file '" + missing + "' not found",
+                "failed not found at - error 0: Presentation file '" + directory_.string() +
+                    "' not found",
+                "failed read error at - error " + std::to_string(EIO) +
+                    ": Fout in presentatie bestand. (" + std::strerror(EIO) + ")"}));
+}
+
+}  // namespace
