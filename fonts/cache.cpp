@@ -140,3 +140,28 @@ void ReleaseFontEntries() {
   entriesByKey.clear();
   outlineLcidOfFace.fill(0);
 }
+
+namespace {
+
+// Whether hps has a logical font of that lcid; its current font stays.
+bool KnowsLcid(HPS hps, std::int32_t lcid) {
+  const LONG current = GpiQueryCharSet(hps);
+  const bool known = GpiSetCharSet(hps, lcid);
+  GpiSetCharSet(hps, current);
+  return known;
+}
+
+}  // namespace
+
+int ShareFont(HPS hps, const FontEntry* entry) {
+  if (entry == nullptr || entry->faceIndex >= kFaceCount) return 0;
+  if (KnowsLcid(hps, entry->lcid)) return 1;
+  if (entry->scaled == 0) {
+    const auto sizeIndex = StandardSizeIndexOf(std::int32_t{entry->point} * 10);
+    if (sizeIndex)
+      CreateBitmapFont(hps, entry->lcid, entry->faceIndex, *sizeIndex, entry->typeBits);
+  } else {
+    CreateOutlineFont(hps, entry->lcid, kFaceNames[entry->faceIndex]);
+  }
+  return KnowsLcid(hps, entry->lcid) ? 1 : 0;
+}

@@ -40,6 +40,11 @@ int ScanFonts(HPS hps);
 // The cache entry for the request, made on first use; null for a face name
 // that is none of the five faces.
 FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::uint16_t typeBits);
+// Logical fonts belong to one presentation space: entries are made in the
+// canvas's. ShareFont makes the entry's logical font known in another
+// presentation space too, under the same lcid (once; later calls change
+// nothing), so SelectFont works there. 1 when hps knows the font afterwards.
+int ShareFont(HPS hps, const FontEntry* entry);
 // Makes the entry's font current in hps (with box and shear for a scaled
 // entry); 1 on success. Handed no entry it returns 0 and changes nothing.
 int SelectFont(HPS hps, const FontEntry* entry);

@@ -246,6 +246,12 @@ BOOL GpiMove(HPS hps, const POINTL* point);
 BOOL GpiQueryCurrentPosition(HPS hps, POINTL* point);
 // A full circle around the current position, radius = multiplier (16.16).
 LONG GpiFullArc(HPS hps, LONG control, FIXED multiplier);
+// A rectangle with corners at the current position and corner (both
+// inclusive), filled (DRO_FILL) or as its one-pel outline (DRO_OUTLINE) in
+// the current colour; no rounding (the round sizes must be 0). The current
+// position moves to corner.
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound,
+            LONG verticalRound);
 // Every pel of the selected bitmap becomes CLR_BACKGROUND.
 BOOL GpiErase(HPS hps);
 // points: target lower left, target upper right (both inclusive), source
@@ -483,6 +489,37 @@ BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---------------------------------------------------------------------------
+// Timers and the clock
+// ---------------------------------------------------------------------------
+inline constexpr ULONG WM_TIMER = 0x0024;  // mp1: the timer id
+inline constexpr ULONG TID_USERMAX = 0x7FFF;
+
+// Posts WM_TIMER(idTimer) to hwnd every timeout milliseconds; at most one of
+// a timer's messages waits in the queue at a time. Starting a running timer
+// again restarts it with the new timeout. Returns idTimer; 0 for an unknown
+// window or an id outside 1 to TID_USERMAX.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG timeout);
+// Stops the timer and drops its message if one waits; FALSE when no such
+// timer runs. Destroying a window stops its timers.
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+// Milliseconds since the window services started; wraps at 2^32.
+ULONG WinGetCurrentTime(HAB hab);
+
+struct DATETIME {
+  UCHAR hours;
+  UCHAR minutes;
+  UCHAR seconds;
+  UCHAR hundredths;
+  UCHAR day;
+  UCHAR month;
+  USHORT year;
+  SHORT timezone;  // minutes west of UTC
+  UCHAR weekday;   // 0 is Sunday
+};
+// The local date and time of day; 0 on success.
+ULONG DosGetDateTime(DATETIME* dateTime);
 
 // ---------------------------------------------------------------------------
 // Painting

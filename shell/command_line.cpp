@@ -37,6 +37,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         options.present = true;
       } else if (argument == "--watch" || argument == "-w") {
         options.watch = true;
+      } else if (argument == "--console" || argument == "-c") {
+        options.console = true;
       } else if (argument == "--screen" || argument.rfind("--screen=", 0) == 0) {
         std::string value;
         if (argument == "--screen") {
@@ -63,6 +65,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (screenGiven && !options.present)
     return UsageError{"option '--screen' is for presenting: add '--present'"};
+  if (options.console && !options.present)
+    return UsageError{"option '--console' is for presenting: add '--present'"};
   return options;
 }
 
@@ -76,6 +80,9 @@ std::string HelpText() {
                      "                    allows, on black, driven by the keys below\n"
                      "      --screen N    present on screen N (see the list below); without it,\n"
                      "                    on the screen the pointer is on\n"
+                     "  -c, --console     a presenter console beside the presenting view: the\n"
+                     "                    next sheet, the notes, the time and the talk clock,\n"
+                     "                    full screen on another screen when there is one\n"
                      "  -w, --watch       read the file again whenever it changes on disk,\n"
                      "                    staying on the sheet of the same number\n"
                      "      --help        show this help and exit\n"

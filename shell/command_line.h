@@ -15,6 +15,7 @@ struct StartOptions {
   bool present = false;             // presenting mode
   LONG screen = 0;                  // 1 is the first screen; 0 the one the pointer is on
   bool watch = false;               // read the file again when it changes on disk
+  bool console = false;             // a presenter console beside the presenting view
 };
 
 enum class Request { kHelp, kVersion };

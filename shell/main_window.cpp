@@ -5,6 +5,7 @@
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
+#include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -76,6 +77,7 @@ MRESULT OnShowSheet(HWND hwnd) {
   RenderSheet(SheetCanvas.ps, currentSheet);
   presentingState.sheetShown = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
+  RefreshConsole();
   return 0;
 }
 
@@ -126,6 +128,7 @@ void OpenCommand(HWND client) {
 void StepAlong(HWND client, Sheet* Sheet::*link) {
   if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
   currentSheet = currentSheet->*link;
+  if (link == &Sheet::forward) ConsoleSteppedForward();
   WinPostMsg(client, WM_USER, 0, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "presentation/model.h"
+#include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -27,6 +28,8 @@ void Blank(HWND client) {
 void ReadAgain(HWND client) { ReloadPresentation(client); }
 void Open(HWND client) { OpenCommand(client); }
 void End(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
+// The console's talk clock; without a console the key changes nothing.
+void TalkClock(HWND) { ToggleTalkClock(); }
 
 enum class KeyKind { kVirtual, kCharacter };
 
@@ -63,6 +66,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {KeyKind::kVirtual, VK_ESC, "Escape", End},
     {KeyKind::kCharacter, 'Q', "Q", End},
     {KeyKind::kCharacter, 'q', "Q", End},
+    {KeyKind::kCharacter, 'T', "T", TalkClock},
+    {KeyKind::kCharacter, 't', "T", TalkClock},
 };
 
 struct ActionText {
@@ -78,6 +83,7 @@ constexpr ActionText kActionTexts[] = {
     {ReadAgain, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
     {End, "end the program"},
+    {TalkClock, "start or pause the console's clock"},
 };
 
 bool Matches(const KeyBinding& binding, USHORT flags, USHORT character, USHORT vkey) {

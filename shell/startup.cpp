@@ -6,6 +6,7 @@
 #include "resources/ids.h"
 #include "resources/program_resources.h"
 #include "shell/command_line.h"
+#include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -23,6 +24,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   if (options.present) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
+    if (options.console) OpenConsole(client, options.screen);
   }
   if (options.file) {
     presentingState.path = *options.file;

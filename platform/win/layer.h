@@ -8,8 +8,10 @@
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/pm.h"
@@ -81,6 +84,26 @@ struct OpenPaint {
   bool outsidePaintEvent = false;  // begun outside Qt's paint event
 };
 
+// A timer of WinStartTimer. The Qt timer wakes the loop; the layer's clock
+// says when the timer is due, so tests can run it with a frozen clock.
+struct TimerRecord {
+  ULONG timeout = 0;
+  std::chrono::milliseconds due{0};  // on the layer's clock
+  std::unique_ptr<QTimer> waker;
+};
+using TimerKey = std::pair<HWND, ULONG>;  // window, timer id
+
+// The clock of WinGetCurrentTime and DosGetDateTime: the system's clocks,
+// or, once tests freeze it, the readings of that moment, moved on only by
+// the tests.
+struct LayerClock {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  bool frozen = false;
+  std::chrono::steady_clock::time_point frozenSteady{};
+  std::chrono::system_clock::time_point frozenWall{};
+  std::chrono::milliseconds advanced{0};
+};
+
 // What a watched file was when last seen: its identity, size and time.
 struct FileStamp {
   bool exists = false;
@@ -124,6 +147,8 @@ struct Layer {
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
+  std::map<TimerKey, TimerRecord> timers;
+  LayerClock clock;
   // The program's command line for the application (WinSetArguments); the
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
@@ -137,6 +162,12 @@ WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);
 // others are the modules added to the layer.
 const ResourceSet* ResourcesOf(HMODULE module);
+
+// Stops every timer of the window (it is being destroyed).
+void StopTimersOf(HWND hwnd);
+// Posts WM_TIMER for every timer due by the clock (once each) and sets its
+// next due time.
+void PostTimersDue();
 
 // Calls the window procedure of hwnd at once; 0 for an unknown window.
 MRESULT Send(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

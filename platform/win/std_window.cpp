@@ -127,6 +127,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
       clientRecord->destroying = true;
       Send(client, WM_DESTROY, 0, 0);
       if (layer.pointerTarget == client) layer.pointerTarget = 0;
+      StopTimersOf(client);
       layer.watches.erase(client);
       layer.windows.erase(client);
     }
@@ -140,6 +141,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
   if (layer.pointerTarget == hwnd) layer.pointerTarget = 0;
   layer.watches.erase(hwnd);
   // Erasing the record deletes the widgets it owns.
+  StopTimersOf(hwnd);
   if (WindowRecord* again = LookUpWindow(hwnd)) {
     OwnedWidget widget = std::move(again->topLevel);
     layer.windows.erase(hwnd);

@@ -186,6 +186,39 @@ TEST_F(CacheTest, AKnownRequestCallsNoPlatform) {
   EXPECT_TRUE(lookups->outlineFaces.empty());
 }
 
+// Another presentation space draws an entry's text exactly as the canvas
+// does once the entry is shared into it, and keeps its own current font.
+TEST_F(CacheTest, SharedFontDrawsInAnotherPresentationSpaceAsInTheCanvas) {
+  MemoryCanvas other;
+  const FontEntry* bitmap = ObtainFont(canvas.ps, "Helv", 18, FATTR_SEL_BOLD);
+  const FontEntry* outline = ObtainFont(canvas.ps, "Tms Rmn", 30, FATTR_SEL_ITALIC);
+  ASSERT_NE(bitmap, nullptr);
+  ASSERT_NE(outline, nullptr);
+  ASSERT_NE(outline->scaled, 0);
+  for (const FontEntry* entry : {bitmap, outline}) {
+    SCOPED_TRACE(entry->point);
+    EXPECT_EQ(SelectFont(other.ps, entry), 0) << "known before it was shared";
+    const LONG before = GpiQueryCharSet(other.ps);
+    EXPECT_EQ(ShareFont(other.ps, entry), 1);
+    EXPECT_EQ(ShareFont(other.ps, entry), 1);
+    EXPECT_EQ(GpiQueryCharSet(other.ps), before);
+    GpiErase(canvas.ps);
+    GpiErase(other.ps);
+    for (const HPS ps : {canvas.ps, other.ps}) {
+      ASSERT_EQ(SelectFont(ps, entry), 1);
+      const POINTL at{20, 100};
+      GpiCharStringAt(ps, &at, 5, "Bees!");
+    }
+    EXPECT_GT(canvas.InkedPels(), 0);
+    for (LONG y = 0; y < 200; ++y)
+      for (LONG x = 0; x < 300; ++x) {
+        const POINTL at{x, y};
+        ASSERT_EQ(GpiQueryPel(other.ps, &at), GpiQueryPel(canvas.ps, &at)) << x << "," << y;
+      }
+  }
+  EXPECT_EQ(ShareFont(other.ps, nullptr), 0);
+}
+
 }  // namespace
 }  // namespace fonts_test
 

@@ -12,8 +12,8 @@ import subprocess
 import sys
 import tempfile
 
-FOLDERS = ["platform", "fonts", "render", "presentation", "resources", "shell", "tool",
-           "version"]
+FOLDERS = ["platform", "fonts", "render", "presentation", "console", "resources", "shell",
+           "tool", "version"]
 
 # What is planted (file, text appended) and what the report must say.
 PLANTS = [
@@ -29,6 +29,8 @@ PLANTS = [
      '#include "platform/win/layer.h"\n', "tool may not use platform/win"),
     ("the tool's library includes the resources", "tool/commands.cpp",
      '#include "resources/ids.h"\n', "tool may not use resources"),
+    ("the console picture includes the shell", "console/draw.cpp",
+     '#include "shell/tavolux.h"\n', "console may not use shell"),
     ("Qt outside the window half", "render/renderer.cpp",
      "#include <QImage>\n", "only platform/win uses Qt"),
     ("the window half links the program's resources", "platform/CMakeLists.txt",

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/platform/gpi_test_util.h"
 
@@ -263,6 +265,68 @@ TEST(GpiQueryPel, OutsideTheBitmapIsAnError) {
   }
   EXPECT_EQ(Pel(ps, 4, 3), 0);
   EXPECT_EQ(gpitest::PelRGB(ps, 4, 3), 0xFFFFFF);
+}
+
+}  // namespace
+
+namespace {
+
+// Which pels of a small 4-bit bitmap hold colour, as rows top first.
+std::vector<std::string> Picture(HPS ps, LONG width, LONG height, LONG colour) {
+  std::vector<std::string> rows;
+  for (LONG y = height - 1; y >= 0; --y) {
+    std::string row;
+    for (LONG x = 0; x < width; ++x) {
+      const POINTL at{x, y};
+      const auto value = static_cast<LONG>(pm::PelValueFor(*pm::SelectedBitmap(ps), colour));
+      row += GpiQueryPel(ps, &at) == value ? '#' : '.';
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST(GpiBox, FillsOrOutlinesFromTheCurrentPositionClippedToTheBitmap) {
+  struct Case {
+    const char* name;
+    LONG control;
+    POINTL from;
+    POINTL corner;
+    std::vector<std::string> picture;
+  };
+  const Case cases[] = {
+      {"filled", DRO_FILL, {1, 1}, {3, 2}, {".....", ".###.", ".###.", "....."}},
+      {"corners in either order", DRO_FILL, {3, 2}, {1, 1}, {".....", ".###.", ".###.", "....."}},
+      {"one pel", DRO_FILL, {4, 0}, {4, 0}, {".....", ".....", ".....", "....#"}},
+      {"outline", DRO_OUTLINE, {0, 0}, {4, 3}, {"#####", "#...#", "#...#", "#####"}},
+      {"clipped", DRO_FILL, {-5, -5}, {1, 9}, {"##...", "##...", "##...", "##..."}},
+      {"outline clipped", DRO_OUTLINE, {2, 1}, {9, 9}, {"..#..", "..#..", "..###", "....."}},
+      {"outside", DRO_FILL, {6, 0}, {9, 3}, {".....", ".....", ".....", "....."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HPS ps = MakeBlankPS(5, 4, 4);
+    GpiErase(ps);
+    GpiSetColor(ps, CLR_RED);
+    GpiMove(ps, &c.from);
+    EXPECT_EQ(GpiBox(ps, c.control, &c.corner, 0, 0), GPI_OK);
+    EXPECT_EQ(Picture(ps, 5, 4, CLR_RED), c.picture);
+    POINTL position{};
+    GpiQueryCurrentPosition(ps, &position);
+    EXPECT_EQ(position.x, c.corner.x);
+    EXPECT_EQ(position.y, c.corner.y);
+  }
+}
+
+TEST(GpiBox, RefusesRoundingUnknownControlsAndHandles) {
+  const HPS ps = MakeBlankPS(5, 4, 4);
+  GpiErase(ps);
+  const POINTL corner{2, 2};
+  EXPECT_EQ(GpiBox(ps, DRO_FILL, &corner, 1, 0), GPI_ERROR);
+  EXPECT_EQ(GpiBox(ps, 7, &corner, 0, 0), GPI_ERROR);
+  EXPECT_EQ(GpiBox(ps, DRO_FILL, nullptr, 0, 0), GPI_ERROR);
+  EXPECT_EQ(GpiBox(0x7777, DRO_FILL, &corner, 0, 0), GPI_ERROR);
+  EXPECT_EQ(Picture(ps, 5, 4, CLR_BACKGROUND), std::vector<std::string>(4, "#####"));
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(ParseCommandLine, OptionsAndFile) {
       {{"-platform", "offscreen", "a.tvx"}, {"a.tvx", false, 0, false}},
       {{"--platform", "xcb", "-display", ":1", "-reverse", "a.tvx"}, {"a.tvx", false, 0, false}},
       {{"-style=fusion", "a.tvx"}, {"a.tvx", false, 0, false}},
+      {{"--present", "--console", "a.tvx"}, {"a.tvx", true, 0, false, true}},
+      {{"-c", "-p", "--screen", "1"}, {std::nullopt, true, 1, false, true}},
   };
   for (const ParseCase& c : cases) {
     std::string joined;
@@ -44,6 +46,7 @@ TEST(ParseCommandLine, OptionsAndFile) {
     EXPECT_EQ(options->present, c.expected.present);
     EXPECT_EQ(options->screen, c.expected.screen);
     EXPECT_EQ(options->watch, c.expected.watch);
+    EXPECT_EQ(options->console, c.expected.console);
   }
 }
 
@@ -84,6 +87,9 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
        "tavolux: '2x' is no screen number (1 is the first screen)" + tryHelp},
       {{"--screen", "1", "a.tvx"}, 2, "",
        "tavolux: option '--screen' is for presenting: add '--present'" + tryHelp},
+      {{"--console", "a.tvx"}, 2, "",
+       "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
+      {{"-c"}, 2, "", "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
       // Only the offscreen platform's one screen exists.
       {{"-p", "--screen", "2"}, 2, "",
        "tavolux: there is no screen 2; this display has 1" + tryHelp},
@@ -104,7 +110,8 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
   std::string err;
   ASSERT_EQ(RunMain({"--help"}, out, err), 0);
   for (const char* word :
-       {"-p, --present", "--screen N", "-w, --watch", "--help", "--version", "-platform",
+       {"-p, --present", "--screen N", "-c, --console", "-w, --watch", "--help", "--version",
+        "-platform", "T  ",
         "Right, Down, Page Down, Space, Return, N", "Left, Up, Page Up, Backspace, P", "Home",
         "B, . (period)", "R  ", "O  ", "Escape, Q", "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;

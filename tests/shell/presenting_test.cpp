@@ -229,6 +229,8 @@ const KeyCase kKeyCases[] = {
     {"CtrlN", Qt::Key_N, Qt::ControlModifier, "\x0e", 3},
     {"x", Qt::Key_X, Qt::NoModifier, "x", 3},
     {"End", Qt::Key_End, Qt::NoModifier, "", 3},
+    // The talk clock of a console; without one the sheet stays.
+    {"t", Qt::Key_T, Qt::NoModifier, "t", 3},
 };
 
 class PresentingKeys : public testing::TestWithParam<KeyCase> {};

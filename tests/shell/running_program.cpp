@@ -118,7 +118,12 @@ RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
 }
 
 void RunningProgram::PressKey(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
-  QWidget* widget = ClientWidgetForTesting(client());
+  PressKeyIn(client(), key, modifiers, text);
+}
+
+void RunningProgram::PressKeyIn(HWND target, int key, Qt::KeyboardModifiers modifiers,
+                                const QString& text) {
+  QWidget* widget = ClientWidgetForTesting(target);
   ASSERT_NE(widget, nullptr);
   QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
   QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
@@ -154,8 +159,10 @@ ClickTarget TargetOverClient(HWND client) {
 
 }  // namespace
 
-void RunningProgram::Click(Qt::MouseButton button) {
-  const ClickTarget target = TargetOverClient(client());
+void RunningProgram::Click(Qt::MouseButton button) { ClickIn(client(), button); }
+
+void RunningProgram::ClickIn(HWND client, Qt::MouseButton button) {
+  const ClickTarget target = TargetOverClient(client);
   ASSERT_NE(target.window, nullptr);
   QTest::mouseClick(target.window, button, Qt::NoModifier, target.position);
   Settle();

@@ -28,6 +28,10 @@ class RunningProgram {
   // (empty for keys that type nothing); handled before this returns.
   void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                 const QString& text = {});
+  // The same over another client window of the program (the console's).
+  void PressKeyIn(HWND client, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                  const QString& text = {});
+  void ClickIn(HWND client, Qt::MouseButton button);
   // Lets the program handle everything that is pending.
   void Settle();
 

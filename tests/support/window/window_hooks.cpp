@@ -174,3 +174,18 @@ HMODULE ResourceModuleForTesting(const ResourceSet& resources) {
 
 int DialogCharWidthForTesting() { return DialogCharSize().width(); }
 int DialogCharHeightForTesting() { return DialogCharSize().height(); }
+
+void FreezeClockForTesting() {
+  LayerClock& clock = TheLayer().clock;
+  if (clock.frozen) return;
+  clock.frozenSteady = std::chrono::steady_clock::now();
+  clock.frozenWall = std::chrono::system_clock::now();
+  clock.frozen = true;
+}
+
+void AdvanceClockForTesting(ULONG milliseconds) {
+  TheLayer().clock.advanced += std::chrono::milliseconds(milliseconds);
+  PostTimersDue();
+}
+
+int RunningTimerCountForTesting() { return static_cast<int>(TheLayer().timers.size()); }

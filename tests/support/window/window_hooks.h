@@ -90,3 +90,13 @@ HMODULE ResourceModuleForTesting(const ResourceSet& resources);
 // application font, from which dialog templates are laid out.
 int DialogCharWidthForTesting();
 int DialogCharHeightForTesting();
+
+// Holds the layer's clock at its reading now: WinGetCurrentTime and
+// DosGetDateTime keep that reading, and timers post nothing, until the clock
+// is advanced. Stays frozen until WinTerminate.
+void FreezeClockForTesting();
+// Moves the clock on by milliseconds (frozen or not) and posts WM_TIMER once
+// for every timer that fell due meanwhile, however many periods passed.
+void AdvanceClockForTesting(ULONG milliseconds);
+// How many timers run now.
+int RunningTimerCountForTesting();

@@ -1,0 +1,71 @@
+// The presenter console's picture: the current sheet, the sheet the first
+// button leads to, the current sheet's notes, its place in the file and the
+// clocks, drawn into a bitmap of the console's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/pm.h"
+
+struct Sheet;
+
+// What the console shows.
+struct ConsoleState {
+  const Sheet* current = nullptr;    // none while the canvas shows no sheet
+  SIZEL page{};                      // the canvas's part that shows (from its lower-left corner)
+  DATETIME now{};                    // the time of day
+  std::uint32_t elapsedSeconds = 0;  // time the talk has run
+  bool started = false;              // the talk clock has started
+  bool running = false;              // and is not paused
+};
+
+// Where the parts go on a console of a given size, in its pels (lower-left
+// origin; right and top exclusive).
+struct ConsoleLayout {
+  std::int32_t textScale = 1;  // text grows with big consoles
+  std::int32_t scale = 1;      // the current sheet's whole-number scale
+  RECTL bar{};                 // the place text and the clocks
+  RECTL current{};             // the current sheet's page at scale
+  RECTL next{};                // the next sheet's page at half that size
+  RECTL notes{};               // the current sheet's notes
+};
+
+// The left half of the console (less its margins, the bar above and a
+// quarter of the height kept for notes) holds the current sheet at the
+// largest whole-number scale that fits, at least 1; the right half the next
+// sheet at half that size; the notes run across the whole width below.
+ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
+
+// "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and
+// the number of sheets (\xFA is the middle dot of code page 850).
+std::string PlaceText(const Sheet* current);
+// "14:05:09"
+std::string TimeOfDayText(const DATETIME& now);
+// "0:07:45"; hours grow as needed.
+std::string ElapsedText(std::uint32_t seconds);
+// The words of text in lines no wider than width pels in the current font
+// of ps; a word wider than a line is broken between characters. Runs of
+// blanks between words count as one blank.
+std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width);
+
+// The console's own memory presentation space and bitmap (4 bits a pel, the
+// canvas's colours), and a 640 by 480 one that the next sheet is drawn in.
+struct ConsoleSurface {
+  HDC dc = 0;
+  HPS ps = 0;
+  HBITMAP bitmap = 0;
+  LONG width = 0;
+  LONG height = 0;
+  HDC previewDc = 0;
+  HPS previewPs = 0;
+};
+
+// Makes the presentation spaces on first use and gives the surface a bitmap
+// of width by height (at least 1 by 1), replacing one of another size.
+void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height);
+// Draws the whole console picture into the surface's bitmap. The current
+// sheet is copied from the canvas, which holds it.
+void DrawConsole(ConsoleSurface& surface, const ConsoleState& state);

@@ -1,0 +1,163 @@
+// Draws the console picture: black ground, the current sheet copied from the
+// canvas at the layout's scale, the next sheet drawn in the preview canvas
+// and copied at half that scale, the bar with the place and the clocks, and
+// the notes, every text through the font cache.
+#include <algorithm>
+#include <limits>
+
+#include "console/console.h"
+#include "fonts/fonts.h"
+#include "presentation/model.h"
+#include "render/canvas/canvas.h"
+#include "render/renderer.h"
+
+namespace {
+
+// A style of the console's texts; the point size grows with the layout's
+// text scale (beyond 24 points from the outline font of the face).
+struct TextStyle {
+  const char* face;
+  std::uint16_t point;
+  std::uint16_t typeBits;
+  LONG colour;
+};
+
+constexpr TextStyle kPlaceStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
+constexpr TextStyle kClockStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
+constexpr TextStyle kLabelStyle{"Helv", 18, 0, CLR_PALEGRAY};
+constexpr TextStyle kEndStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_DARKGRAY};
+constexpr TextStyle kNotesStyle{"Helv", 24, 0, CLR_WHITE};
+
+constexpr LONG kFrameColour = CLR_DARKGRAY;
+constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
+
+struct Metrics {
+  LONG ascent;
+  LONG descent;
+  LONG width;
+};
+
+// Makes the style's font current in ps (and its colour); false when the
+// font cache has no font for it.
+bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale) {
+  const auto point = static_cast<std::uint16_t>(style.point * textScale);
+  const FontEntry* font = ObtainFont(SheetCanvas.ps, style.face, point, style.typeBits);
+  if (ShareFont(ps, font) == 0 || SelectFont(ps, font) == 0) return false;
+  GpiSetColor(ps, style.colour);
+  return true;
+}
+
+Metrics Measure(HPS ps, std::string_view text) {
+  POINTL box[TXTBOX_COUNT] = {};
+  const auto length = static_cast<LONG>(
+      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
+  GpiQueryTextBox(ps, length, text.data(), TXTBOX_COUNT, box);
+  return {box[TXTBOX_TOPLEFT].y, -box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_CONCAT].x};
+}
+
+void DrawText(HPS ps, LONG x, LONG baseline, std::string_view text) {
+  const POINTL at{x, baseline};
+  const auto length = static_cast<LONG>(
+      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
+  GpiCharStringAt(ps, &at, length, text.data());
+}
+
+void FillRect(HPS ps, const RECTL& rect, LONG colour) {
+  if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
+  GpiSetColor(ps, colour);
+  const POINTL from{rect.xLeft, rect.yBottom};
+  const POINTL to{rect.xRight - 1, rect.yTop - 1};
+  GpiMove(ps, &from);
+  GpiBox(ps, DRO_FILL, &to, 0, 0);
+}
+
+// A one-pel frame just outside rect.
+void FrameRect(HPS ps, const RECTL& rect) {
+  GpiSetColor(ps, kFrameColour);
+  const POINTL from{rect.xLeft - 1, rect.yBottom - 1};
+  const POINTL to{rect.xRight, rect.yTop};
+  GpiMove(ps, &from);
+  GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
+}
+
+// Copies the page from source's lower-left corner onto target, each source
+// pel a block of the target (or, shrinking, the pel each target pel falls on).
+void CopyPage(HPS target, HPS source, SIZEL page, const RECTL& onto) {
+  const POINTL points[4] = {{onto.xLeft, onto.yBottom},
+                            {onto.xRight - 1, onto.yTop - 1},
+                            {0, 0},
+                            {page.cx - 1, page.cy - 1}};
+  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+}
+
+void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const ConsoleLayout& layout) {
+  const HPS ps = surface.ps;
+  const LONG labelBaseline = layout.next.yTop + 8 * layout.textScale;
+  if (UseStyle(ps, kLabelStyle, layout.textScale)) DrawText(ps, layout.next.xLeft, labelBaseline, "next");
+  FrameRect(ps, layout.next);
+  if (next == nullptr) {
+    if (!UseStyle(ps, kEndStyle, layout.textScale)) return;
+    const Metrics end = Measure(ps, "end");
+    const LONG x = (layout.next.xLeft + layout.next.xRight - end.width) / 2;
+    const LONG y = (layout.next.yBottom + layout.next.yTop - end.ascent + end.descent) / 2;
+    DrawText(ps, x, y, "end");
+    return;
+  }
+  // The renderer draws with fonts of the canvas; the preview learns each.
+  for (const Line* line = next->lines; line != nullptr; line = line->next)
+    ShareFont(surface.previewPs, line->font);
+  RenderSheet(surface.previewPs, next);
+  CopyPage(ps, surface.previewPs, page, layout.next);
+}
+
+void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
+  const LONG k = layout.textScale;
+  const LONG baseline = layout.bar.yBottom + 14 * k;
+  if (UseStyle(ps, kPlaceStyle, k)) DrawText(ps, 16 * k, baseline, PlaceText(state.current));
+  if (!UseStyle(ps, kClockStyle, k)) return;
+  std::string talk = ElapsedText(state.elapsedSeconds);
+  LONG talkColour = CLR_WHITE;
+  if (!state.started) talkColour = CLR_DARKGRAY;
+  if (state.started && !state.running) {
+    talk += " paused";
+    talkColour = CLR_YELLOW;
+  }
+  const std::string day = TimeOfDayText(state.now);
+  const LONG talkX = layout.bar.xRight - 16 * k - Measure(ps, talk).width;
+  const LONG dayX = talkX - kClockGap * k - Measure(ps, day).width;
+  DrawText(ps, dayX, baseline, day);
+  GpiSetColor(ps, talkColour);
+  DrawText(ps, talkX, baseline, talk);
+}
+
+void DrawNotes(HPS ps, const Sheet* current, const ConsoleLayout& layout) {
+  if (current == nullptr || !UseStyle(ps, kNotesStyle, layout.textScale)) return;
+  const LONG width = layout.notes.xRight - layout.notes.xLeft;
+  LONG top = layout.notes.yTop;
+  for (const std::string& note : current->notes) {
+    for (const std::string& line : WrapText(ps, note, width)) {
+      const Metrics metrics = Measure(ps, line);
+      const LONG baseline = top - metrics.ascent;
+      // What does not fit above the bottom margin is left out.
+      if (baseline - metrics.descent < layout.notes.yBottom) return;
+      DrawText(ps, layout.notes.xLeft, baseline, line);
+      top = baseline - metrics.descent - metrics.ascent / 4;
+    }
+    top -= Measure(ps, "A").ascent / 2;  // a gap between notes
+  }
+}
+
+}  // namespace
+
+void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
+  if (surface.ps == 0 || surface.bitmap == 0) return;
+  const HPS ps = surface.ps;
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
+  FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
+  FrameRect(ps, layout.current);
+  CopyPage(ps, SheetCanvas.ps, page, layout.current);
+  if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);
+  DrawBar(ps, state, layout);
+  DrawNotes(ps, state.current, layout);
+}

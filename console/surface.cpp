@@ -1,0 +1,45 @@
+// The console's memory presentation spaces and its bitmap.
+#include <algorithm>
+
+#include "console/console.h"
+#include "render/canvas/canvas.h"
+
+namespace {
+
+constexpr ULONG kPresentationSpaceFlags = PU_PELS | GPIT_MICRO | GPIA_ASSOC;
+
+HPS MakeMemoryPS(HDC& dc) {
+  dc = DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
+  const SIZEL size{0, 0};
+  return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
+}
+
+HBITMAP MakeBitmap(HPS ps, LONG width, LONG height) {
+  BITMAPINFOHEADER2 header{};
+  header.cbFix = sizeof(BITMAPINFOHEADER2);
+  header.cx = static_cast<ULONG>(width);
+  header.cy = static_cast<ULONG>(height);
+  header.cPlanes = 1;
+  header.cBitCount = 4;
+  return GpiCreateBitmap(ps, &header, 0, nullptr, nullptr);
+}
+
+}  // namespace
+
+void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {
+  if (surface.ps == 0) {
+    surface.ps = MakeMemoryPS(surface.dc);
+    surface.previewPs = MakeMemoryPS(surface.previewDc);
+    GpiSetBitmap(surface.previewPs, MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight));
+  }
+  width = std::max<LONG>(1, width);
+  height = std::max<LONG>(1, height);
+  if (surface.bitmap != 0 && surface.width == width && surface.height == height) return;
+  const HBITMAP bitmap = MakeBitmap(surface.ps, width, height);
+  if (bitmap == 0) return;
+  GpiSetBitmap(surface.ps, bitmap);
+  if (surface.bitmap != 0) GpiDeleteBitmap(surface.bitmap);
+  surface.bitmap = bitmap;
+  surface.width = width;
+  surface.height = height;
+}

@@ -1,0 +1,85 @@
+// The console's texts: the place of the sheet, the clocks, wrapped notes.
+#include <array>
+#include <cstdio>
+#include <limits>
+
+#include "console/console.h"
+#include "presentation/model.h"
+
+namespace {
+
+// Code page 850's middle dot.
+constexpr char kMiddleDot = '\xFA';
+
+LONG TextWidth(HPS ps, std::string_view text) {
+  POINTL box[TXTBOX_COUNT] = {};
+  const auto length = static_cast<LONG>(
+      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
+  GpiQueryTextBox(ps, length, text.data(), TXTBOX_COUNT, box);
+  return box[TXTBOX_CONCAT].x;
+}
+
+// Appends word to lines, breaking it between characters where one line
+// cannot hold it.
+void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, LONG width) {
+  if (!lines.empty()) {
+    const std::string joined = lines.back() + " " + std::string(word);
+    if (!lines.back().empty() && TextWidth(ps, joined) <= width) {
+      lines.back() = joined;
+      return;
+    }
+  }
+  std::string line;
+  for (char c : word) {
+    if (!line.empty() && TextWidth(ps, line + c) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += c;
+  }
+  lines.push_back(line);
+}
+
+}  // namespace
+
+std::string PlaceText(const Sheet* current) {
+  if (current == nullptr) return "no sheet";
+  int place = 0;
+  int count = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) {
+    ++count;
+    if (sheet == current) place = count;
+  }
+  std::string text = "sheet " + std::to_string(current->number) + " " + kMiddleDot + " ";
+  // A sheet of an earlier file (still current while a load failed) has no
+  // place among the sheets now in the list.
+  if (place == 0) return text + "not in this file";
+  return text + std::to_string(place) + " of " + std::to_string(count);
+}
+
+std::string TimeOfDayText(const DATETIME& now) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "%02u:%02u:%02u", unsigned{now.hours},
+                unsigned{now.minutes}, unsigned{now.seconds});
+  return text.data();
+}
+
+std::string ElapsedText(std::uint32_t seconds) {
+  std::array<char, 24> text{};
+  std::snprintf(text.data(), text.size(), "%u:%02u:%02u", seconds / 3600, seconds / 60 % 60,
+                seconds % 60);
+  return text.data();
+}
+
+std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width) {
+  std::vector<std::string> lines;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && text[at] == ' ') ++at;
+    std::size_t end = at;
+    while (end < text.size() && text[end] != ' ') ++end;
+    if (end > at) AppendWord(ps, lines, text.substr(at, end - at), width);
+    at = end;
+  }
+  return lines;
+}

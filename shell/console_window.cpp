@@ -1,0 +1,188 @@
+// The console window: its picture lives in a bitmap of its own (drawn by the
+// console library) that painting copies out, and a timer of the window
+// services redraws it once a second for the clocks. Keys and mouse buttons
+// go to the main window, so both views move together.
+#include "shell/console_window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "console/console.h"
+#include "presentation/model.h"
+#include "render/canvas/canvas.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+
+namespace {
+
+constexpr const char* kConsoleClass = "Tavolux! console";
+constexpr const char* kConsoleTitle = "Tavolux! console";
+constexpr ULONG kClockTimer = 1;
+constexpr ULONG kClockPeriod = 1000;  // milliseconds
+constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
+                                     FCF_MINBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
+// The size of the console as an ordinary window: room for a 640 by 480
+// sheet in each half and for notes below.
+constexpr LONG kWindowWidth = 1344;
+constexpr LONG kWindowHeight = 800;
+
+// The one console and its talk clock.
+struct Console {
+  HWND mainClient = 0;
+  HWND frame = 0;
+  HWND client = 0;
+  ConsoleSurface surface;
+  bool started = false;  // the talk clock has started
+  bool running = false;  // and is not paused
+  ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
+  ULONG runBefore = 0;     // milliseconds it ran before that
+};
+
+Console console;
+
+ULONG TalkMilliseconds() {
+  if (!console.running) return console.runBefore;
+  return console.runBefore + (WinGetCurrentTime(anchorBlock) - console.runningSince);
+}
+
+void Redraw() {
+  if (console.client == 0) return;
+  ConsoleState state;
+  state.current = presentingState.sheetShown ? currentSheet : nullptr;
+  state.page = ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+  DosGetDateTime(&state.now);
+  state.elapsedSeconds = TalkMilliseconds() / 1000;
+  state.started = console.started;
+  state.running = console.running;
+  DrawConsole(console.surface, state);
+  WinInvalidateRect(console.client, nullptr, FALSE);
+}
+
+// The screen that shows the audience: the one asked for, else the one that
+// holds the frame's lower-left corner; 0 when none does.
+LONG AudienceScreen(const std::vector<RECTL>& screens, LONG asked) {
+  if (asked > 0) return asked;
+  SWP frame{};
+  if (!WinQueryWindowPos(frameWindow, &frame)) return 0;
+  for (std::size_t i = 0; i < screens.size(); ++i) {
+    const RECTL& s = screens[i];
+    if (frame.x >= s.xLeft && frame.x < s.xRight && frame.y >= s.yBottom && frame.y < s.yTop)
+      return static_cast<LONG>(i + 1);
+  }
+  return 0;
+}
+
+void PlaceConsole(LONG audienceScreen) {
+  std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
+  WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
+  const LONG audience = AudienceScreen(screens, audienceScreen);
+  // Another screen than the audience's, known for sure.
+  if (screens.size() >= 2 && audience != 0) {
+    for (LONG screen = 1; screen <= static_cast<LONG>(screens.size()); ++screen)
+      if (screen != audience && WinSetPresenting(console.frame, screen)) return;
+  }
+  // One screen: an ordinary window, as large as fits.
+  const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
+  const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
+  WinSetWindowPos(console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
+}
+
+MRESULT OnCreate(HWND hwnd) {
+  console.client = hwnd;
+  WinStartTimer(anchorBlock, hwnd, kClockTimer, kClockPeriod);
+  return 0;
+}
+
+MRESULT OnDestroy() {
+  console.frame = 0;
+  console.client = 0;
+  return 0;
+}
+
+MRESULT OnSize(MPARAM mp2) {
+  SizeConsoleSurface(console.surface, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+  Redraw();
+  return 0;
+}
+
+MRESULT OnPaint(HWND hwnd) {
+  RECTL update{};
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
+  const POINTL points[3] = {
+      {update.xLeft, update.yBottom}, {update.xRight, update.yTop}, {update.xLeft, update.yBottom}};
+  GpiBitBlt(hps, console.surface.ps, 3, points, ROP_SRCCOPY, BBO_AND);
+  WinEndPaint(hps);
+  return 0;
+}
+
+MRESULT OnClose(HWND hwnd) {
+  WinDestroyWindow(WinQueryWindow(hwnd, QW_PARENT));
+  return 0;
+}
+
+// Keys and buttons act as in the main window, on the main window.
+MRESULT Forward(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  return WinSendMsg(console.mainClient, msg, mp1, mp2);
+}
+
+}  // namespace
+
+void OpenConsole(HWND mainClient, LONG audienceScreen) {
+  if (console.frame != 0) return;
+  console = Console{};
+  console.mainClient = mainClient;
+  WinRegisterClass(anchorBlock, kConsoleClass, ConsoleWindowProc, 0, 0);
+  ULONG flags = kConsoleFrameFlags;
+  HWND client = 0;
+  console.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags,
+                                     kConsoleClass, kConsoleTitle, 0, NULLHANDLE, 0, &client);
+  if (console.frame == 0) return;
+  PlaceConsole(audienceScreen);
+  // Presenting mode is a paint of the main window; the console's own client
+  // does not take that path.
+  SWP size{};
+  WinQueryWindowPos(console.client, &size);
+  SizeConsoleSurface(console.surface, size.cx, size.cy);
+  Redraw();
+}
+
+bool ConsoleOpen() { return console.client != 0; }
+
+HWND ConsoleFrame() { return console.frame; }
+
+void RefreshConsole() { Redraw(); }
+
+void ConsoleSteppedForward() {
+  if (console.client == 0 || console.started) return;
+  ToggleTalkClock();
+}
+
+void ToggleTalkClock() {
+  if (console.client == 0) return;
+  const ULONG now = WinGetCurrentTime(anchorBlock);
+  if (console.running) {
+    console.runBefore += now - console.runningSince;
+    console.running = false;
+  } else {
+    console.started = true;
+    console.running = true;
+    console.runningSince = now;
+  }
+  Redraw();
+}
+
+MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_CREATE: return OnCreate(hwnd);
+    case WM_DESTROY: return OnDestroy();
+    case WM_SIZE: return OnSize(mp2);
+    case WM_PAINT: return OnPaint(hwnd);
+    case WM_ERASEBACKGROUND: return TRUE;
+    case WM_TIMER: Redraw(); return 0;
+    case WM_CLOSE: return OnClose(hwnd);
+    case WM_CHAR:
+    case WM_BUTTON1UP:
+    case WM_BUTTON2UP: return Forward(msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}

@@ -1,0 +1,23 @@
+// The presenter console: a second top-level window beside the audience's
+// presenting view, with the current and next sheet, the notes, the place and
+// the clocks. Exists only when the command line asks for it.
+#pragma once
+
+#include "platform/pm.h"
+
+// Opens the console for the main window's client: full screen on a screen
+// other than the audience's (audienceScreen, or the frame's for 0) when there
+// is one, else an ordinary window.
+void OpenConsole(HWND mainClient, LONG audienceScreen);
+// Whether a console is open.
+bool ConsoleOpen();
+// Draws the console afresh (the current sheet changed) and has it painted.
+void RefreshConsole();
+// The first step forward starts the talk clock, unless it runs already.
+void ConsoleSteppedForward();
+// The T key: starts the talk clock, pauses it, and goes on with it.
+void ToggleTalkClock();
+// The console's frame window; 0 while none is open.
+HWND ConsoleFrame();
+
+MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

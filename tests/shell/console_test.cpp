@@ -1,0 +1,243 @@
+// The presenter console end to end on the offscreen platform: a window of
+// its own (the platform has one screen), the current and next sheet at the
+// console's scales, the notes and place, both views moved by keys and
+// buttons of either window, blanking of the audience view alone, and the
+// talk clock on the layer's timer.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include "console/console.h"
+#include "presentation/model.h"
+#include "render/canvas/canvas.h"
+#include "render/renderer.h"
+#include "shell/console_window.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+#include "tests/shell/running_program.h"
+#include "tests/support/window/window_hooks.h"
+
+namespace {
+
+std::string Sheet(int number, int next, const char* colour, const char* note) {
+  std::string text = "sheet " + std::to_string(number) + "\n";
+  if (next) text += "next " + std::to_string(next) + "\n";
+  text += "colour " + std::string(colour) + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
+  if (note) text += "sub " + std::string(note) + "\n";
+  return text;
+}
+
+// A 320 by 240 page: the console window of the 800 by 600 offscreen screen
+// shows it at scale 1, the next sheet at half that.
+const std::string kTalk = "title Talk\nsize 320,240\n" +
+                          Sheet(1, 2, "red", "Say hello and who you are.") +
+                          Sheet(2, 3, "blue", "Bees fly three kilometres.") +
+                          Sheet(3, 0, "green", nullptr);
+
+HWND ConsoleClient() { return ClientOfFrameForTesting(ConsoleFrame()); }
+
+// What the console shows now, pel for pel, against the picture function for
+// the state the console should be in.
+bool ConsoleShows(const ConsoleState& expected) {
+  const QImage shown = ClientImageForTesting(ConsoleClient());
+  if (shown.isNull()) {
+    ADD_FAILURE() << "no console";
+    return false;
+  }
+  // The picture draws the current sheet from the canvas: the canvas holds it.
+  ConsoleSurface surface;
+  SizeConsoleSurface(surface, shown.width(), shown.height());
+  DrawConsole(surface, expected);
+  for (int y = 0; y < shown.height(); ++y)
+    for (int x = 0; x < shown.width(); ++x) {
+      const POINTL at{x, y};
+      const auto want = static_cast<QRgb>(GpiQueryPelRGB(surface.ps, &at));
+      const QRgb got = shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF;
+      if (got != want) {
+        ADD_FAILURE() << "console pel (" << x << ", " << y << ") shows " << std::hex << got
+                      << ", not " << want;
+        return false;
+      }
+    }
+  return true;
+}
+
+ConsoleState StateNow(bool started, bool running, std::uint32_t seconds) {
+  ConsoleState state;
+  state.current = currentSheet;
+  state.page = ShownPageSize(presentation.width, presentation.height, true);
+  DosGetDateTime(&state.now);
+  state.started = started;
+  state.running = running;
+  state.elapsedSeconds = seconds;
+  return state;
+}
+
+// The console client's pels of a rectangle of the console (lower-left
+// origin) against the canvas stretched onto it.
+bool ShowsCanvasIn(const QImage& shown, const RECTL& rect, SIZEL page) {
+  const LONG width = rect.xRight - rect.xLeft;
+  const LONG height = rect.yTop - rect.yBottom;
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) {
+      const POINTL source{x * page.cx / width, y * page.cy / height};
+      const auto want = static_cast<QRgb>(GpiQueryPelRGB(SheetCanvas.ps, &source));
+      const QRgb got =
+          shown.pixel(rect.xLeft + x, shown.height() - 1 - (rect.yBottom + y)) & 0xFFFFFF;
+      if (got != want) {
+        ADD_FAILURE() << "pel (" << x << ", " << y << ") of the view shows " << std::hex << got
+                      << ", not " << want;
+        return false;
+      }
+    }
+  return true;
+}
+
+TEST(Console, OnOneScreenIsAWindowBesideThePresentingFrame) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  bool seen = false;
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    seen = true;
+    ASSERT_TRUE(ConsoleOpen());
+    QWidget* console = FrameWidgetForTesting(ConsoleFrame());
+    ASSERT_NE(console, nullptr);
+    EXPECT_TRUE(console->isVisible());
+    EXPECT_FALSE(console->windowFlags() & Qt::FramelessWindowHint) << "the console took a screen";
+    SWP size{};
+    WinQueryWindowPos(ConsoleFrame(), &size);
+    EXPECT_EQ(size.cx, std::min<LONG>(1344, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)));
+    EXPECT_EQ(size.cy, std::min<LONG>(800, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    EXPECT_EQ(RunningTimerCountForTesting(), 1) << "the console's clock timer";
+  });
+  EXPECT_TRUE(seen);
+}
+
+TEST(Console, WithoutTheOptionThereIsNoConsoleAndNoTimer) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram&) {
+    EXPECT_FALSE(ConsoleOpen());
+    EXPECT_EQ(ConsoleFrame(), 0u);
+    EXPECT_EQ(RunningTimerCountForTesting(), 0);
+    EXPECT_EQ(FrameWindowsForTesting().size(), 1u);
+  });
+}
+
+TEST(Console, ShowsTheCurrentAndNextSheetTheNotesAndThePlace) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    FreezeClockForTesting();
+    ASSERT_EQ(app.CurrentSheetNumber(), 1);
+    const QImage shown = ClientImageForTesting(ConsoleClient());
+    const SIZEL page{320, 240};
+    const ConsoleLayout layout = LayOutConsole(shown.width(), shown.height(), page);
+    ASSERT_EQ(layout.scale, 1);
+    EXPECT_TRUE(ShowsCanvasIn(shown, layout.current, page)) << "the current sheet";
+    EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
+    // The next sheet as the renderer draws it, at half the size.
+    RenderSheet(SheetCanvas.ps, currentSheet->forward);
+    EXPECT_TRUE(ShowsCanvasIn(shown, layout.next, page)) << "the next sheet";
+    RenderSheet(SheetCanvas.ps, currentSheet);
+    // Notes and the place text: white pels in the notes and bar areas.
+    int white = 0;
+    for (LONG y = layout.notes.yBottom; y < layout.notes.yTop; ++y)
+      for (LONG x = layout.notes.xLeft; x < layout.notes.xRight; ++x)
+        if ((shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF) == 0xFFFFFF) ++white;
+    EXPECT_GT(white, 50) << "no notes";
+    EXPECT_EQ(PlaceText(currentSheet), "sheet 1 \xFA 1 of 3");
+  });
+}
+
+struct StepCase {
+  const char* name;
+  bool inConsole;
+  int key;  // 0: the first mouse button
+};
+
+TEST(Console, KeysAndButtonsOfEitherWindowMoveBothViews) {
+  const StepCase cases[] = {
+      {"Right in the console", true, Qt::Key_Right},
+      {"Page Down in the main window", false, Qt::Key_PageDown},
+      {"first button in the console", true, 0},
+  };
+  for (const StepCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteTestFile("talk.tvx", kTalk);
+    RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+      FreezeClockForTesting();
+      const HWND target = c.inConsole ? ConsoleClient() : app.client();
+      if (c.key != 0)
+        app.PressKeyIn(target, c.key);
+      else
+        app.ClickIn(target, Qt::LeftButton);
+      EXPECT_EQ(app.CurrentSheetNumber(), 2);
+      EXPECT_GT(app.CountCanvasPels(CLR_BLUE), 20) << "the audience's canvas shows no sheet 2";
+      // The first step forward started the talk clock.
+      EXPECT_TRUE(ConsoleShows(StateNow(true, true, 0)));
+      // Left in the console goes back in both.
+      app.PressKeyIn(ConsoleClient(), Qt::Key_Left);
+      EXPECT_EQ(app.CurrentSheetNumber(), 1);
+      EXPECT_TRUE(ConsoleShows(StateNow(true, true, 0)));
+    });
+  }
+}
+
+TEST(Console, BlankingBlanksTheAudienceViewOnly) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    FreezeClockForTesting();
+    app.PressKeyIn(ConsoleClient(), Qt::Key_B, Qt::NoModifier, "b");
+    EXPECT_TRUE(presentingState.blanked);
+    const QImage audience = app.Screen();
+    bool black = !audience.isNull();
+    for (int y = 0; y < audience.height() && black; ++y)
+      for (int x = 0; x < audience.width() && black; ++x)
+        black = (audience.pixel(x, y) & 0xFFFFFF) == 0;
+    EXPECT_TRUE(black) << "the audience still sees the sheet";
+    EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0))) << "the console was blanked too";
+  });
+}
+
+TEST(Console, TalkClockAdvancesWithTheLayersTimerAndPausesWithT) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    FreezeClockForTesting();
+    app.Settle();
+    EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
+    app.PressKeyIn(ConsoleClient(), Qt::Key_T, Qt::NoModifier, "t");
+    EXPECT_TRUE(ConsoleShows(StateNow(true, true, 0)));
+
+    // Seven seconds on the layer's clock: the timer redraws the console.
+    const int paintsBefore = PaintCountForTesting(ConsoleClient());
+    AdvanceClockForTesting(7000);
+    app.Settle();
+    EXPECT_TRUE(ConsoleShows(StateNow(true, true, 7)));
+    EXPECT_GT(PaintCountForTesting(ConsoleClient()), paintsBefore);
+
+    // T in the main window pauses it; time passes, the clock stays.
+    app.PressKeyIn(app.client(), Qt::Key_T, Qt::NoModifier, "T");
+    AdvanceClockForTesting(5000);
+    app.Settle();
+    EXPECT_TRUE(ConsoleShows(StateNow(true, false, 7)));
+    // And goes on from there.
+    app.PressKeyIn(ConsoleClient(), Qt::Key_T, Qt::NoModifier, "t");
+    AdvanceClockForTesting(2500);
+    app.Settle();
+    EXPECT_TRUE(ConsoleShows(StateNow(true, true, 9)));
+  });
+}
+
+TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    WinSendMsg(ConsoleClient(), WM_CLOSE, 0, 0);
+    app.Settle();
+    EXPECT_FALSE(ConsoleOpen());
+    EXPECT_EQ(RunningTimerCountForTesting(), 0);
+    app.PressKey(Qt::Key_Right);
+    EXPECT_EQ(app.CurrentSheetNumber(), 2);
+  });
+}
+
+}  // namespace
