@@ -235,14 +235,18 @@ class SmokeTest : public ::testing::Test {
   std::optional<Child> server_;
 };
 
-// What the renderer draws for each sheet of the tour, as 0xRRGGBB pels of
+// What the renderer draws for each sheet of an example, as 0xRRGGBB pels of
 // the canvas, in file order.
-std::vector<std::vector<std::uint32_t>> RenderTour() {
+std::vector<std::vector<std::uint32_t>> RenderExample(const char* name) {
   SilenceMessageBoxes();
-  CreateCanvas();
+  static const bool canvasMade = [] {
+    CreateCanvas();
+    return true;
+  }();
+  (void)canvasMade;
   const fs::path old = fs::current_path();
   fs::current_path(kExamples);
-  const int loaded = LoadPresentation("tour.tvx");
+  const int loaded = LoadPresentation(name);
   fs::current_path(old);
   std::vector<std::vector<std::uint32_t>> sheets;
   if (!loaded) return sheets;
@@ -259,6 +263,8 @@ std::vector<std::vector<std::uint32_t>> RenderTour() {
   }
   return sheets;
 }
+
+std::vector<std::vector<std::uint32_t>> RenderTour() { return RenderExample("tour.tvx"); }
 
 // Compares the client area (its lower-left pel at the window's lower-left
 // corner) with a canvas picture over `rows` rows from the bottom; returns
@@ -448,6 +454,97 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
     code = program.Wait(10s);
   }
   ASSERT_TRUE(code) << "the program did not end after Escape";
+  EXPECT_EQ(*code, 0);
+}
+
+// The presenter console on one wide screen: the audience's view fills it,
+// the console is a window above it. The console shows the current sheet at
+// its place as the renderer draws it, a key in the console moves both
+// views, and Escape there ends the program.
+class ConsoleSmokeTest : public SmokeTest {
+ protected:
+  ConsoleSmokeTest() { screen_ = "2560x1080x24"; }
+
+  // Pels of the console's current-sheet view that differ from the canvas
+  // picture (the talk's 600 by 400 page at scale 1).
+  static int DifferInCurrentView(const Image& shot, const Geometry& console,
+                                 const std::vector<std::uint32_t>& canvas) {
+    constexpr int kLeft = 16, kTop = 800 - 48 - 16, kWidth = 600, kHeight = 400;
+    int differ = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const int sx = console.x + kLeft + x;
+        const int sy = console.y + console.height - 1 - (kTop - kHeight + y);
+        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
+            shot.At(sx, sy) != canvas[static_cast<size_t>(y) * kCanvasWidth + x])
+          ++differ;
+      }
+    return differ;
+  }
+
+  int DifferOnceSettled(const std::string& name, const Geometry& console,
+                        const std::vector<std::uint32_t>& canvas) {
+    int differ = -1;
+    for (int i = 0; i < 50 && differ != 0; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const auto shot = Screenshot(name);
+      differ = shot ? DifferInCurrentView(*shot, console, canvas) : -1;
+    }
+    return differ;
+  }
+};
+
+TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
+  const auto expected = RenderExample("talk.tvx");
+  ASSERT_GE(expected.size(), 2u) << "the talk did not load in the test itself";
+  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"}, kExamples,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string audience = WaitForWindow("Tavolux! : Keeping bees in the city");
+  ASSERT_FALSE(audience.empty());
+  const std::string console = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(console.empty()) << "no console window";
+  Geometry g = WindowGeometry(console);
+  for (int i = 0; i < 50 && g.width != 1344; ++i) {
+    std::this_thread::sleep_for(100ms);
+    g = WindowGeometry(console);
+  }
+  ASSERT_EQ(g.width, 1344);
+  ASSERT_EQ(g.height, 800);
+  EXPECT_EQ(DifferOnceSettled("console", g, expected[0]), 0) << "sheet 1 in the console";
+
+  // Right in the console: both views go to sheet 2.
+  int differ = -1;
+  for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
+    X("windowfocus --sync " + console);
+    X("key Right");
+    differ = DifferOnceSettled("console", g, expected[1]);
+  }
+  EXPECT_EQ(differ, 0) << "sheet 2 in the console after Right";
+  const auto shot = Screenshot("console");
+  ASSERT_TRUE(shot);
+  // The audience's view: the page at scale 2, centred on the wide screen;
+  // its right part, beside the console, shows sheet 2's pels.
+  const int scale = 2, left = (2560 - 600 * scale) / 2, top = (1080 - 400 * scale) / 2;
+  int audienceDiffer = 0;
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const int sx = left + x * scale, sy = top + (399 - y) * scale;
+      if (sx < g.x + g.width && sy < g.y + g.height) continue;  // under the console
+      if (shot->At(sx, sy) != expected[1][static_cast<size_t>(y) * kCanvasWidth + x])
+        ++audienceDiffer;
+    }
+  EXPECT_EQ(audienceDiffer, 0) << "the audience's view does not show sheet 2";
+  Output("convert " + (kOutput / "console.ppm").string() + " " +
+         (kOutput / "console.png").string());
+
+  std::optional<int> code;
+  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+    X("windowfocus --sync " + console);
+    X("key Escape");
+    code = program.Wait(10s);
+  }
+  ASSERT_TRUE(code) << "the program did not end after Escape in the console";
   EXPECT_EQ(*code, 0);
 }
 
