@@ -1,0 +1,43 @@
+// Drawing the whole presenter console, as its clock does once a second and
+// every step does: the talk's second sheet with its notes and the next
+// sheet, on a 1920 by 1080 and a 3840 by 2160 console.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/bench_support.h"
+#include "console/console.h"
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "render/canvas/canvas.h"
+#include "render/renderer.h"
+#include "tests/support/records.h"
+
+namespace {
+
+void BM_DrawConsole(benchmark::State& state) {
+  bench::EnsureCanvas();
+  ReleasePresentationsForTesting();
+  std::filesystem::current_path(bench::ExamplesDir());
+  if (!LoadPresentation("talk.tvx") || presentation.sheets == nullptr ||
+      presentation.sheets->next == nullptr) {
+    state.SkipWithError("talk.tvx did not load");
+    return;
+  }
+  const Sheet* sheet = presentation.sheets->next;
+  RenderSheet(SheetCanvas.ps, sheet);
+  ConsoleSurface surface;
+  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
+  ConsoleState console;
+  console.current = sheet;
+  console.page = SIZEL{presentation.width, presentation.height};
+  console.started = console.running = true;
+  for (auto _ : state) {
+    ++console.elapsedSeconds;
+    DrawConsole(surface, console);
+  }
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_DrawConsole)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+}  // namespace
