@@ -1,11 +1,10 @@
-// Feeds arbitrary bytes to the presentation file reader as a file.
-#include <unistd.h>
-
+// Feeds arbitrary bytes to the presentation file reader as a file, in a
+// working folder with page bitmaps that the inputs can name.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "fuzz/work_folder.h"
 
 #include "tests/support/message_recorder.h"
 #include "tests/support/records.h"
@@ -28,25 +27,17 @@ constexpr int kSheetsDrawn = 8;
 std::string inputPath;
 int runsSinceReset = 0;
 
-void RemoveInputFile() { std::remove(inputPath.c_str()); }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SilenceMessageBoxes();
   CreateCanvas();
-  const char* directory = std::getenv("TMPDIR");
-  inputPath = std::string(directory && *directory ? directory : "/tmp") + "/tavolux-fuzz-reader-" +
-              std::to_string(::getpid()) + ".tvx";
-  std::atexit(RemoveInputFile);
+  inputPath = fuzzwork::EnterWorkFolder("tavolux-fuzz-reader");
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* file = std::fopen(inputPath.c_str(), "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(data, 1, size, file) == size;
-  if (std::fclose(file) != 0 || !written) return 0;
+  if (!fuzzwork::WriteInput(inputPath, data, size)) return 0;
 
   LoadPresentation(inputPath.c_str());
   int drawn = 0;

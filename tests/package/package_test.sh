@@ -60,6 +60,18 @@ if names <<<"$depends, $recommends" | grep -E -- '-dev$'; then
   fail "a development package among the dependencies"
 fi
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "no md5sums"
+# What apt installs with the package, recommended packages and all, holds no
+# development package: installing needs nothing of the build.
+if command -v apt-cache >/dev/null && apt-cache show libc6 >/dev/null 2>&1; then
+  # shellcheck disable=SC2046
+  apt-cache depends --recurse --no-suggests --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $(names <<<"$depends, $recommends") 2>/dev/null | grep -v '^ ' | sort -u \
+    >"$work/closure.txt"
+  [ "$(wc -l <"$work/closure.txt")" -gt 20 ] || fail "apt-cache gave no dependencies"
+  if grep -E -- '-dev$' "$work/closure.txt"; then fail "installing pulls in development packages"; fi
+else
+  echo "apt-cache knows no packages: skipping the check of what installing pulls in"
+fi
 
 # 3. Files, owners and permissions.
 listing=$(dpkg-deb -c "$deb")
@@ -94,9 +106,8 @@ expected=(
   "share/gtksourceview-5/language-specs/tavolux.lang|644"
   "share/doc/tavolux/copyright|644"
   "share/doc/tavolux/changelog.gz|644"
+  "share/mime/packages/tavolux.xml|644"
 )
-mime=$(find "$root/usr/share/mime/packages" -name '*.xml' 2>/dev/null | head -1)
-[ -n "$mime" ] && expected+=("share/mime/packages/$(basename "$mime")|644")
 for row in "${expected[@]}"; do
   path=$root/usr/${row%|*}
   mode=${row#*|}
@@ -129,11 +140,10 @@ tool=$root/usr/bin/tavolux-tool
 [ "$("$tool" --version)" = "tavolux-tool $version" ] || fail "tavolux-tool --version: $("$tool" --version)"
 (cd "$root/usr/share/tavolux/examples" && "$tool" check tour.tvx talk.tvx >"$work/check.log") ||
   { cat "$work/check.log"; fail "tavolux-tool check of the installed examples"; }
-program_version=$(QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/tavolux" --version 2>&1)
+# (A program that does not end by itself is stopped after a minute.)
+program_version=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/tavolux" --version)
 status=$?
-if [ "$status" -eq 124 ]; then
-  echo "note: this tavolux takes no --version yet"
-elif [ "$status" -ne 0 ] || ! grep -qF "$version" <<<"$program_version"; then
+if [ "$status" -ne 0 ] || [ "${program_version##* }" != "$version" ]; then
   fail "tavolux --version: status $status, '$program_version'"
 fi
 
@@ -143,15 +153,15 @@ desktop=$root/usr/share/applications/tavolux.desktop
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata names no release $version"
 grep -qF '<launchable type="desktop-id">tavolux.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not launch tavolux.desktop"
-if [ -n "$mime" ]; then
-  type=$(sed -n 's/.*<mime-type[^>]*type="\([^"]*\)".*/\1/p' "$mime" | head -1)
-  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not name $type"
-  grep -q "^MimeType=.*$type" "$desktop" || fail "the desktop entry does not name $type"
-  grep -qF "$type" "$root/usr/share/gtksourceview-5/language-specs/tavolux.lang" ||
-    fail "the GtkSourceView language does not name $type"
-else
-  echo "note: the package installs no MIME type yet"
-fi
+# One MIME type for presentation files, named alike by all that use it.
+mime=$root/usr/share/mime/packages/tavolux.xml
+type=$(sed -n 's/.*<mime-type[^>]*type="\([^"]*\)".*/\1/p' "$mime" | head -1)
+[ -n "$type" ] || fail "no MIME type in $mime"
+grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not name $type"
+grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry does not name $type"
+grep -qF "<property name=\"mimetypes\">$type</property>" \
+  "$root/usr/share/gtksourceview-5/language-specs/tavolux.lang" ||
+  fail "the GtkSourceView language does not name $type"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 else

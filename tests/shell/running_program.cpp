@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <QKeyEvent>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -245,6 +247,10 @@ std::string TestDirectory() {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
+  // One folder per process too: test binaries of other builds on the same
+  // machine run the same tests at the same time, and a watched file must not
+  // see their writes.
+  name += "-" + std::to_string(::getpid());
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tavolux_shell" / name;
   std::filesystem::create_directories(dir);
   return dir.string();
@@ -302,7 +308,10 @@ void ChooseFileInDialog(QWidget* dialog, const std::string& path,
   }
   if (!open) open = FindButton(dialog, "OK");
   if (!open) return GiveUp(dialog, "the file dialog has no OK button");
-  if (!open->isEnabled()) return GiveUp(dialog, "the file dialog's OK button is disabled");
+  // The dialog enables OK once its model has seen the file, which on a busy
+  // machine may take a moment after the typing.
+  if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000))
+    return GiveUp(dialog, "the file dialog's OK button is disabled");
   if (onChosen) {
     if (auto* modal = qobject_cast<QDialog*>(dialog)) {
       QObject::connect(modal, &QDialog::accepted, modal, onChosen);
