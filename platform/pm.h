@@ -213,7 +213,9 @@ inline constexpr ULONG CBM_INIT = 0x0004;
 // or 24; one plane). The header may be the 12-byte form (cast) or a longer
 // one; cbFix decides. With CBM_INIT, the pels are taken from bits, rows from
 // the bottom up, each a multiple of 4 bytes, with the colour table of info.
-// The caller vouches that bits and info hold what the header describes.
+// The caller vouches that bits and info hold what the header describes;
+// a bitmap file's decoded image goes to GpiCreateBitmapFromImage
+// (platform/bitmap_image.h) instead, which checks it.
 // Without a colour table a 4-bit bitmap takes the default colour table.
 HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
                         const BYTE* bits, const BITMAPINFO2* info);
@@ -272,7 +274,8 @@ LONG GpiQueryPelRGB(HPS hps, const POINTL* point);
 // Width and height of the bitmap selected in hps; FALSE without one.
 BOOL GpiQueryBitmapSize(HPS hps, SIZEL* size);
 // Writes the bitmap selected in hps as a PNG file, scaled up by a whole
-// factor (1 for pel for pel) without smoothing.
+// factor (1 for pel for pel) without smoothing; indexed bitmaps keep their
+// depth and colour table (platform/png_encoder.h).
 BOOL GpiSaveBitmapPNG(HPS hps, PCSZ path, LONG scale);
 
 // ---------------------------------------------------------------------------

@@ -69,6 +69,37 @@ int EntryReader::Get() {
 // Only non-white characters are put back, so the line count stays right.
 void EntryReader::Unget(int c) { pushed_ = c; }
 
+namespace {
+
+void AppendBounded(std::string& text, const unsigned char* bytes, std::size_t count) {
+  if (text.size() >= kMaxEntryText) return;
+  const std::size_t room = kMaxEntryText - text.size();
+  text.append(reinterpret_cast<const char*>(bytes), count < room ? count : room);
+}
+
+}  // namespace
+
+// Appends c and the characters after it up to, not including, the first
+// one that ends stops (or the end of the file), and returns that one. The
+// characters that need no rule (all but carriage return and Ctrl-Z; a run
+// never holds a line feed) are taken from the buffer in one piece.
+template <typename Ends>
+int EntryReader::AppendRun(std::string& text, int c, Ends ends) {
+  while (c != EOF && !ends(c)) {
+    if (text.size() < kMaxEntryText) text.push_back(static_cast<char>(c));
+    if (pushed_ == kNothingPushed) {
+      const unsigned char* run = buffer_.data() + position_;
+      const unsigned char* end = buffer_.data() + length_;
+      const unsigned char* stop = run;
+      while (stop != end && *stop != kCarriageReturn && *stop != kCtrlZ && !ends(*stop)) ++stop;
+      AppendBounded(text, run, static_cast<std::size_t>(stop - run));
+      position_ += static_cast<std::size_t>(stop - run);
+    }
+    c = Get();
+  }
+  return c;
+}
+
 bool EntryReader::Next(Entry& entry) {
   // Skip white space, across line ends.
   int c = Get();
@@ -78,10 +109,7 @@ bool EntryReader::Next(Entry& entry) {
   // The keyword: up to the first white space or the end of the file.
   entry.keyword.clear();
   entry.keywordLine = line_;
-  while (c != EOF && !IsAsciiWhiteSpace(c)) {
-    if (entry.keyword.size() < kMaxEntryText) entry.keyword.push_back(static_cast<char>(c));
-    c = Get();
-  }
+  c = AppendRun(entry.keyword, c, [](int k) { return IsAsciiWhiteSpace(k); });
 
   // Skip white space, again across line ends.
   while (IsAsciiWhiteSpace(c)) c = Get();
@@ -92,10 +120,7 @@ bool EntryReader::Next(Entry& entry) {
   if (entry.argumentRead) {
     argument_.clear();
     argumentLine_ = line_;
-    while (c != EOF && c != kLineFeed) {
-      if (argument_.size() < kMaxEntryText) argument_.push_back(static_cast<char>(c));
-      c = Get();
-    }
+    c = AppendRun(argument_, c, [](int k) { return k == kLineFeed; });
   }
   entry.argument = argument_;
   entry.argumentLine = argumentLine_;

@@ -49,6 +49,8 @@ class EntryReader {
   int RawGet();
   int RawPeek();
   bool Fill();
+  template <typename Ends>
+  int AppendRun(std::string& text, int c, Ends ends);
 
   std::FILE* file_;
   bool failed_ = false;

@@ -2,6 +2,7 @@
 // file order and links the sheets.
 #include "presentation/reader.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -29,6 +30,13 @@ constexpr std::array<std::string_view, 15> kKeywords = {
     "title", "size", "page",  "sheet",  "mode", "next",   "line", "align",
     "font",  "type", "point", "colour", "sub",  "bitmap", "fx"};
 static_assert(kKeywords.size() == kFx + 1 && kKeywords[kColour] == "colour");
+// Every keyword is short and in small letters, so a word is folded once
+// and then compared whole.
+constexpr std::size_t kLongestKeyword = 6;
+static_assert(std::all_of(kKeywords.begin(), kKeywords.end(), [](std::string_view keyword) {
+  return keyword.size() <= kLongestKeyword &&
+         std::all_of(keyword.begin(), keyword.end(), [](char c) { return AsciiLower(c) == c; });
+}));
 
 struct ColourName {
   std::string_view name;
@@ -273,8 +281,12 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
 }
 
 int LookUpKeyword(std::string_view word) {
+  if (word.size() > kLongestKeyword) return kUnknownKeyword;
+  char folded[kLongestKeyword];
+  for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
+  const std::string_view lowered(folded, word.size());
   for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    if (EqualIgnoringAsciiCase(word, kKeywords[code])) return static_cast<int>(code);
+    if (lowered == kKeywords[code]) return static_cast<int>(code);
   }
   return kUnknownKeyword;
 }

@@ -60,6 +60,18 @@ if names <<<"$depends, $recommends" | grep -E -- '-dev$'; then
   fail "a development package among the dependencies"
 fi
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "no md5sums"
+# What apt installs with the package, recommended packages and all, holds no
+# development package: installing needs nothing of the build.
+if command -v apt-cache >/dev/null && apt-cache show libc6 >/dev/null 2>&1; then
+  # shellcheck disable=SC2046
+  apt-cache depends --recurse --no-suggests --no-conflicts --no-breaks --no-replaces \
+    --no-enhances $(names <<<"$depends, $recommends") 2>/dev/null | grep -v '^ ' | sort -u \
+    >"$work/closure.txt"
+  [ "$(wc -l <"$work/closure.txt")" -gt 20 ] || fail "apt-cache gave no dependencies"
+  if grep -E -- '-dev$' "$work/closure.txt"; then fail "installing pulls in development packages"; fi
+else
+  echo "apt-cache knows no packages: skipping the check of what installing pulls in"
+fi
 
 # 3. Files, owners and permissions.
 listing=$(dpkg-deb -c "$deb")
@@ -129,11 +141,10 @@ tool=$root/usr/bin/tavolux-tool
 [ "$("$tool" --version)" = "tavolux-tool $version" ] || fail "tavolux-tool --version: $("$tool" --version)"
 (cd "$root/usr/share/tavolux/examples" && "$tool" check tour.tvx talk.tvx >"$work/check.log") ||
   { cat "$work/check.log"; fail "tavolux-tool check of the installed examples"; }
-program_version=$(QT_QPA_PLATFORM=offscreen timeout 10 "$root/usr/bin/tavolux" --version 2>&1)
+# (A program that does not end by itself is stopped after a minute.)
+program_version=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/tavolux" --version)
 status=$?
-if [ "$status" -eq 124 ]; then
-  echo "note: this tavolux takes no --version yet"
-elif [ "$status" -ne 0 ] || ! grep -qF "$version" <<<"$program_version"; then
+if [ "$status" -ne 0 ] || [ "${program_version##* }" != "$version" ]; then
   fail "tavolux --version: status $status, '$program_version'"
 fi
 

@@ -50,23 +50,28 @@ std::vector<DecodeCase> DecodeCases() {
   };
 }
 
+// The bitmap selected in ps has the case's size, pels and colours.
+void ExpectMadeAsDescribed(HPS ps, const DecodeCase& c) {
+  SIZEL size{};
+  ASSERT_TRUE(GpiQueryBitmapSize(ps, &size));
+  EXPECT_EQ(size.cx, c.width);
+  EXPECT_EQ(size.cy, c.height);
+  for (std::int32_t y = 0; y < c.height; ++y)
+    for (std::int32_t x = 0; x < c.width; ++x) {
+      const std::uint32_t want = c.expected[static_cast<std::size_t>(y * c.width + x)];
+      EXPECT_EQ(Pel(ps, x, y), static_cast<LONG>(want)) << x << "," << y;
+      const std::uint32_t rgb = c.bitCount == 24 ? want : c.colours[want];
+      EXPECT_EQ(PelRGB(ps, x, y), static_cast<LONG>(rgb)) << x << "," << y;
+    }
+}
+
 TEST(GpiCreateBitmap, InitialPelsAndColourTableDecodeInBothHeaderForms) {
   for (Form form : {Form::kShort, Form::kLong}) {
     for (const DecodeCase& c : DecodeCases()) {
       SCOPED_TRACE(std::string(c.name) + (form == Form::kShort ? ", 12-byte form" : ", 40-byte form"));
       const HPS ps = LoadPS(HeaderBlock(form, c.width, c.height, c.bitCount, c.colours), c.pels);
       ASSERT_NE(ps, 0u);
-      SIZEL size{};
-      ASSERT_TRUE(GpiQueryBitmapSize(ps, &size));
-      EXPECT_EQ(size.cx, c.width);
-      EXPECT_EQ(size.cy, c.height);
-      for (std::int32_t y = 0; y < c.height; ++y)
-        for (std::int32_t x = 0; x < c.width; ++x) {
-          const std::uint32_t want = c.expected[static_cast<std::size_t>(y * c.width + x)];
-          EXPECT_EQ(Pel(ps, x, y), static_cast<LONG>(want)) << x << "," << y;
-          const std::uint32_t rgb = c.bitCount == 24 ? want : c.colours[want];
-          EXPECT_EQ(PelRGB(ps, x, y), static_cast<LONG>(rgb)) << x << "," << y;
-        }
+      ExpectMadeAsDescribed(ps, c);
     }
   }
 }
@@ -216,13 +221,7 @@ TEST(GpiCreateBitmapFromImage, MakesThePelsAndColoursOfTheImage) {
     const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, image);
     ASSERT_NE(bitmap, 0u);
     GpiSetBitmap(ps, bitmap);
-    for (std::int32_t y = 0; y < c.height; ++y)
-      for (std::int32_t x = 0; x < c.width; ++x) {
-        const std::uint32_t want = c.expected[static_cast<std::size_t>(y * c.width + x)];
-        EXPECT_EQ(Pel(ps, x, y), static_cast<LONG>(want)) << x << "," << y;
-        const std::uint32_t rgb = c.bitCount == 24 ? want : c.colours[want];
-        EXPECT_EQ(PelRGB(ps, x, y), static_cast<LONG>(rgb)) << x << "," << y;
-      }
+    ExpectMadeAsDescribed(ps, c);
   }
 }
 

@@ -100,7 +100,9 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
     std::string err;
     EXPECT_EQ(RunMain(c.arguments, out, err), c.exitCode);
     EXPECT_EQ(out.substr(0, c.out.size()), c.out);
-    if (c.out.empty()) EXPECT_EQ(out, "");
+    if (c.out.empty()) {
+      EXPECT_EQ(out, "");
+    }
     EXPECT_EQ(err, c.err);
   }
 }

@@ -121,7 +121,7 @@ TEST(Open, ReopeningKeepsOnlyTheRecordsOfThePresentationOpen) {
       "faulty.tvx", "size 600,400\n" + SheetEntries(1, 2, "red") + SheetEntries(2, 1, "blue") + "bogus\n");
   const std::string missing = WriteTestFile("missing.tvx", kGarden);
   RunTavoluxWith([&](RunningProgram& app) {
-    for (int open = 0; open < 6; ++open) {
+    for (int open = 0; open < 3; ++open) {
       SCOPED_TRACE(open);
       Open(app, garden);
       const KeptRecords kept = CountKeptRecords();

@@ -302,7 +302,10 @@ void ChooseFileInDialog(QWidget* dialog, const std::string& path,
   }
   if (!open) open = FindButton(dialog, "OK");
   if (!open) return GiveUp(dialog, "the file dialog has no OK button");
-  if (!open->isEnabled()) return GiveUp(dialog, "the file dialog's OK button is disabled");
+  // The dialog enables OK once its model has seen the file, which on a busy
+  // machine may take a moment after the typing.
+  if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000))
+    return GiveUp(dialog, "the file dialog's OK button is disabled");
   if (onChosen) {
     if (auto* modal = qobject_cast<QDialog*>(dialog)) {
       QObject::connect(modal, &QDialog::accepted, modal, onChosen);
