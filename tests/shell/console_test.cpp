@@ -37,6 +37,13 @@ const std::string kTalk = "title Talk\nsize 320,240\n" +
 
 HWND ConsoleClient() { return ClientOfFrameForTesting(ConsoleFrame()); }
 
+// Holds the layer's clock and draws the console at that time, so that what
+// it shows is known to the second.
+void HoldClock() {
+  FreezeClockForTesting();
+  RefreshConsole();
+}
+
 // What the console shows now, pel for pel, against the picture function for
 // the state the console should be in.
 bool ConsoleShows(const ConsoleState& expected) {
@@ -127,7 +134,7 @@ TEST(Console, WithoutTheOptionThereIsNoConsoleAndNoTimer) {
 TEST(Console, ShowsTheCurrentAndNextSheetTheNotesAndThePlace) {
   const std::string path = WriteTestFile("talk.tvx", kTalk);
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
-    FreezeClockForTesting();
+    HoldClock();
     ASSERT_EQ(app.CurrentSheetNumber(), 1);
     const QImage shown = ClientImageForTesting(ConsoleClient());
     const SIZEL page{320, 240};
@@ -165,7 +172,7 @@ TEST(Console, KeysAndButtonsOfEitherWindowMoveBothViews) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteTestFile("talk.tvx", kTalk);
     RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
-      FreezeClockForTesting();
+      HoldClock();
       const HWND target = c.inConsole ? ConsoleClient() : app.client();
       if (c.key != 0)
         app.PressKeyIn(target, c.key);
@@ -186,7 +193,7 @@ TEST(Console, KeysAndButtonsOfEitherWindowMoveBothViews) {
 TEST(Console, BlankingBlanksTheAudienceViewOnly) {
   const std::string path = WriteTestFile("talk.tvx", kTalk);
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
-    FreezeClockForTesting();
+    HoldClock();
     app.PressKeyIn(ConsoleClient(), Qt::Key_B, Qt::NoModifier, "b");
     EXPECT_TRUE(presentingState.blanked);
     const QImage audience = app.Screen();
@@ -202,7 +209,7 @@ TEST(Console, BlankingBlanksTheAudienceViewOnly) {
 TEST(Console, TalkClockAdvancesWithTheLayersTimerAndPausesWithT) {
   const std::string path = WriteTestFile("talk.tvx", kTalk);
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
-    FreezeClockForTesting();
+    HoldClock();
     app.Settle();
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
     app.PressKeyIn(ConsoleClient(), Qt::Key_T, Qt::NoModifier, "t");
