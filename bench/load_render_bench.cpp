@@ -35,7 +35,7 @@ void BM_LoadPresentation(benchmark::State& state) {
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_LoadPresentation)
-    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 
