@@ -162,6 +162,7 @@ struct PieceStore {
   const void* owner = nullptr;
   std::vector<std::pair<unsigned char, GlyphPiece>> pieces;
   std::uint64_t clock = 0;
+  std::uint64_t rasterisations = 0;  // pieces made so far
 
   GlyphPiece* Holding(const void* font, unsigned char byte, const PelRect& rect) {
     if (owner != font) return nullptr;
@@ -440,6 +441,7 @@ class FreeTypeFont final : public RealisedFont {
     if (!piece) {
       piece = &pieces_.Place(this, byte);
       RasterisePiece(byte, glyph, needed, bitmap, *piece);
+      ++pieces_.rasterisations;
     }
     piece->lastUse = ++pieces_.clock;
     BlitPiece(*piece, bitmap, penX, penY, value, key_.bold ? 1 : 0);
@@ -577,6 +579,7 @@ class FontLibrary {
   }
 
   std::size_t Count() const { return realised_.size(); }
+  std::uint64_t Rasterisations() const { return pieces_.rasterisations; }
   // Goes up whenever a realisation is dropped: pointers kept from before
   // are then looked up again.
   std::uint64_t Generation() const { return generation_; }
@@ -643,6 +646,7 @@ FontLibrary& Library() {
 }  // namespace
 
 std::size_t RealisationCount() { return Library().Count(); }
+std::uint64_t LargeGlyphRasterisations() { return Library().Rasterisations(); }
 
 void CloseFontFiles() { Library().Close(); }
 
