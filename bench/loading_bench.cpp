@@ -40,12 +40,7 @@ void BM_LoadLinesOfOneSheet(benchmark::State& state) {
   std::string text = "size 640,480\nsheet 1\n";
   for (int i = 0; i < lines; ++i) text += "line Line " + std::to_string(i) + "\n";
   const auto path = WriteBenchFile("lines-" + std::to_string(lines), text);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   PerItem(state, lines, "per_line");
   ReleasePresentationsForTesting();
 }

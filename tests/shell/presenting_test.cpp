@@ -237,6 +237,8 @@ const KeyCase kKeyCases[] = {
     {"t", Qt::Key_T, Qt::NoModifier, "t", 3},
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
+
 class PresentingKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
