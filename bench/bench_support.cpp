@@ -4,7 +4,9 @@
 #include <fstream>
 
 #include "platform/pm.h"
+#include "presentation/reader.h"
 #include "render/canvas/canvas.h"
+#include "tests/support/records.h"
 #include "tests/support/message_recorder.h"
 
 namespace bench {
@@ -16,6 +18,17 @@ void EnsureCanvas() {
     return true;
   }();
   (void)created;
+}
+
+void TimeLoads(benchmark::State& state, const std::filesystem::path& path,
+               const std::function<void()>& beforeEach) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReleasePresentationsForTesting();
+    if (beforeEach) beforeEach();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
+  }
 }
 
 std::filesystem::path ExamplesDir() {

@@ -2,7 +2,10 @@
 // the tour.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -12,6 +15,10 @@ void EnsureCanvas();
 // Writes a presentation of `sheets` sheets of 10 lines each, with mixed
 // faces, sizes, styles and effects, and returns its path.
 std::filesystem::path GeneratedPresentation(int sheets);
+// Times one load of the presentation per iteration, each from no loaded
+// presentation; `beforeEach` runs untimed before every load.
+void TimeLoads(benchmark::State& state, const std::filesystem::path& path,
+               const std::function<void()>& beforeEach = nullptr);
 // The examples folder of the source tree (page bitmaps are found from it).
 std::filesystem::path ExamplesDir();
 

@@ -1,5 +1,5 @@
-// Loading presentations, drawing the busiest sheet, and the font catalogue
-// and cache.
+// Loading presentations (with fonts warm, and cold as in a program's first
+// load), drawing the busiest sheet, and the font catalogue and cache.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -8,6 +8,7 @@
 
 #include "bench/bench_support.h"
 #include "fonts/fonts.h"
+#include "platform/devfonts/realised_font.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "tests/support/records.h"
@@ -20,12 +21,7 @@ void BM_LoadPresentation(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
   const auto path = bench::GeneratedPresentation(sheets);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   const double lines = 10.0 * sheets;
   state.counters["lines"] = lines;
   state.counters["per_line"] =
@@ -35,9 +31,33 @@ void BM_LoadPresentation(benchmark::State& state) {
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_LoadPresentation)
-    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+// A few iterations only fit in the time of one run of the large case, so it
+// runs again, and its spread shows.
+BENCHMARK(BM_LoadPresentation)
+    ->Name("BM_LoadPresentationRepeated")
+    ->Arg(10000)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// The first load of a program: no font file opened yet, so every face the
+// lines use is opened and measured afresh. Beside BM_LoadPresentation of
+// the same size, where the fonts are warm.
+void BM_LoadPresentationColdFonts(benchmark::State& state) {
+  bench::EnsureCanvas();
+  const int sheets = static_cast<int>(state.range(0));
+  const auto path = bench::GeneratedPresentation(sheets);
+  bench::TimeLoads(state, path, pm::CloseFontFiles);
+  state.counters["lines"] = 10.0 * sheets;
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_LoadPresentationColdFonts)
+    ->Arg(100)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // The sheet of the tour with the most lines (page bitmap, bullets, shadow
 // and depth).

@@ -1,7 +1,7 @@
-// Loading at scale: many sheets, many lines in one sheet, many distinct
-// fonts, and the tool's check and dump on large files. Each grows linearly;
-// the per-item counters show whether the cost per sheet, line or font stays
-// flat as the input grows.
+// Loading at scale: many lines in one sheet, many distinct fonts, and the
+// tool's check and dump on large files (BM_LoadPresentation loads many
+// sheets). Each grows linearly; the per-item counters show whether the cost
+// per line, font or sheet stays flat as the input grows.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -33,24 +33,6 @@ void PerItem(benchmark::State& state, double items, const char* name) {
       items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// A load of many sheets, as an Open of the program does it.
-void BM_LoadManySheets(benchmark::State& state) {
-  bench::EnsureCanvas();
-  const int sheets = static_cast<int>(state.range(0));
-  const auto path = bench::GeneratedPresentation(sheets);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
-  PerItem(state, sheets, "per_sheet");
-  ReleasePresentationsForTesting();
-}
-BENCHMARK(BM_LoadManySheets)
-    ->Arg(1000)->Arg(10000)->Arg(50000)
-    ->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
 // One sheet of many lines: each line is appended to the same sheet.
 void BM_LoadLinesOfOneSheet(benchmark::State& state) {
   bench::EnsureCanvas();
@@ -58,12 +40,7 @@ void BM_LoadLinesOfOneSheet(benchmark::State& state) {
   std::string text = "size 640,480\nsheet 1\n";
   for (int i = 0; i < lines; ++i) text += "line Line " + std::to_string(i) + "\n";
   const auto path = WriteBenchFile("lines-" + std::to_string(lines), text);
-  for (auto _ : state) {
-    state.PauseTiming();
-    ReleasePresentationsForTesting();
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
-  }
+  bench::TimeLoads(state, path);
   PerItem(state, lines, "per_line");
   ReleasePresentationsForTesting();
 }

@@ -20,10 +20,10 @@ PY
 measure() {
   local name=$1 file=$2 seconds=${3:-60}
   local out="$work/out.json" times="$work/time.txt"
-  timeout "$seconds" /usr/bin/time -v "$tool" dump "$file" >"$out" 2>"$times" || true
+  /usr/bin/time -v timeout "$seconds" "$tool" dump "$file" >"$out" 2>"$times" || true
   local elapsed rss
-  elapsed=$(grep "Elapsed (wall clock)" "$times" | awk '{print $NF}')
-  rss=$(grep "Maximum resident set size" "$times" | awk '{print $NF}')
+  elapsed=$(grep "Elapsed (wall clock)" "$times" | awk '{print $NF}' || true)
+  rss=$(grep "Maximum resident set size" "$times" | awk '{print $NF}' || true)
   python3 - "$name" "$elapsed" "$rss" "$out" <<'PY'
 import json, sys
 name, elapsed, rss, path = sys.argv[1:5]
@@ -37,7 +37,7 @@ try:
         seen += f"; last: {messages[-1][:80]!r}"
 except Exception:
     seen = "no result (killed or unreadable output)"
-print(f"{name:10} {elapsed:>9} {int(rss) / 1024:8.1f} MiB  {seen}")
+print(f"{name:10} {elapsed:>9} {int(rss or 0) / 1024:8.1f} MiB  {seen}")
 PY
 }
 

@@ -1,7 +1,8 @@
 // Opening the same large presentation again and again, as Open does it: the
 // load, then the current sheet moves to the new presentation and the earlier
-// records are released. Resident memory after the first and the sixth open
-// shows whether reopening grows the program.
+// records are released. Resident memory after each open shows whether
+// reopening grows the program: while a load runs the earlier presentation
+// must stay valid, so two presentations' worth is the most it may hold.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -48,20 +49,18 @@ void BM_ReopenFiftyMegabytesSixTimes(benchmark::State& state) {
   bench::EnsureCanvas();
   const auto path = FiftyMegabytePresentation();
   ReleasePresentationsForTesting();
-  double afterFirst = 0;
-  double afterSixth = 0;
+  double after[7] = {};
   for (auto _ : state) {
     for (int open = 1; open <= 6; ++open) {
       benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
       const Sheet* current = presentation.sheets;  // the current sheet moves here
       benchmark::DoNotOptimize(current);
       ReleaseEarlierRecords();
-      if (open == 1) afterFirst = ResidentMiB();
-      if (open == 6) afterSixth = ResidentMiB();
+      after[open] = ResidentMiB();
     }
   }
-  state.counters["rss_after_first_MiB"] = afterFirst;
-  state.counters["rss_after_sixth_MiB"] = afterSixth;
+  for (int open = 1; open <= 6; ++open)
+    state.counters["rss_MiB_after_open_" + std::to_string(open)] = after[open];
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_ReopenFiftyMegabytesSixTimes)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <vector>
+#include <unordered_map>
 
 #include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
@@ -101,19 +101,16 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
 }
 
 void LinkSheets(Presentation& target) {
-  // The first sheet in file order of each 16-bit number.
-  std::vector<Sheet*> firstOfNumber(std::size_t{1} << 16, nullptr);
-  const auto slotOf = [](std::int16_t number) { return static_cast<std::uint16_t>(number); };
-  for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next) {
-    Sheet*& first = firstOfNumber[slotOf(sheet->number)];
-    if (first == nullptr) first = sheet;
-  }
+  // The first sheet in file order of each number (the 16-bit values).
+  std::unordered_map<std::int16_t, Sheet*> firstOfNumber;
+  for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next)
+    firstOfNumber.emplace(sheet->number, sheet);
   // In file order, so that the last sheet leading to a sheet is its back.
   for (Sheet* from = target.sheets; from != nullptr; from = from->next) {
     if (from->nextNumber == 0) continue;
-    Sheet* to = firstOfNumber[slotOf(from->nextNumber)];
-    if (to == nullptr) continue;
-    from->forward = to;
-    to->back = from;
+    const auto to = firstOfNumber.find(from->nextNumber);
+    if (to == firstOfNumber.end()) continue;
+    from->forward = to->second;
+    to->second->back = from;
   }
 }

@@ -284,9 +284,12 @@ int LookUpKeyword(std::string_view word) {
   if (word.size() > kLongestKeyword) return kUnknownKeyword;
   char folded[kLongestKeyword];
   for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
-  const std::string_view lowered(folded, word.size());
   for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    if (lowered == kKeywords[code]) return static_cast<int>(code);
+    const std::string_view keyword = kKeywords[code];
+    if (keyword.size() != word.size()) continue;
+    std::size_t same = 0;
+    while (same < keyword.size() && keyword[same] == folded[same]) ++same;
+    if (same == keyword.size()) return static_cast<int>(code);
   }
   return kUnknownKeyword;
 }

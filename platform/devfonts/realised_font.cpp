@@ -144,31 +144,56 @@ struct GlyphPiece {
 };
 
 // A glyph above the cached sizes: its outline's box (26.6, relative to the
-// pen), its pels' bounds, and the pieces of it rasterised last. A few are
-// kept, since one line may show the same letter at several places.
+// pen) and its pels' bounds.
 struct LargeGlyph {
   bool known = false;   // the outline was looked at
   bool loaded = false;  // and could be loaded
   FT_BBox box{};
   PelRect pels;
-  std::array<GlyphPiece, 4> pieces;
+};
 
-  GlyphPiece* PieceHolding(const PelRect& rect) {
-    for (GlyphPiece& piece : pieces)
-      if (piece.Holds(rect)) return &piece;
+// The pieces of large glyphs rasterised last, all of one realisation: the
+// copies of one line (shadow, depth, text) are drawn in one font, and a
+// line may show one letter at several places. Whoever rasterises in
+// another font takes the store over, so the pieces of every font together
+// never exceed kMaxPieces.
+struct PieceStore {
+  static constexpr std::size_t kMaxPieces = 8;
+  const void* owner = nullptr;
+  std::vector<std::pair<unsigned char, GlyphPiece>> pieces;
+  std::uint64_t clock = 0;
+  std::uint64_t rasterisations = 0;  // pieces made so far
+
+  GlyphPiece* Holding(const void* font, unsigned char byte, const PelRect& rect) {
+    if (owner != font) return nullptr;
+    for (auto& [glyph, piece] : pieces)
+      if (glyph == byte && piece.Holds(rect)) return &piece;
     return nullptr;
   }
-  GlyphPiece& PieceToReplace() {
-    return *std::min_element(pieces.begin(), pieces.end(),
-                             [](const GlyphPiece& a, const GlyphPiece& b) {
-                               return a.lastUse < b.lastUse;
-                             });
+  // A place for a new piece of the font's glyph.
+  GlyphPiece& Place(const void* font, unsigned char byte) {
+    if (owner != font) {
+      pieces.clear();
+      owner = font;
+    }
+    if (pieces.size() < kMaxPieces) return pieces.emplace_back(byte, GlyphPiece{}).second;
+    auto& oldest = *std::min_element(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    oldest.first = byte;
+    return oldest.second;
+  }
+  void Forget(const void* font) {
+    if (owner != font) return;
+    pieces.clear();
+    owner = nullptr;
   }
 };
 
 class FreeTypeFont final : public RealisedFont {
  public:
-  FreeTypeFont(FT_Face face, const RealisationKey& key) : face_(face), key_(key) {
+  FreeTypeFont(FT_Face face, const RealisationKey& key, PieceStore& pieces)
+      : face_(face), key_(key), pieces_(pieces) {
     if (FT_New_Size(face_, &size_) != 0) size_ = nullptr;
     Activate();
     scalable_ = FT_IS_SCALABLE(face_) != 0;
@@ -184,6 +209,7 @@ class FreeTypeFont final : public RealisedFont {
     MeasureLines();
   }
   ~FreeTypeFont() override {
+    pieces_.Forget(this);
     if (size_) FT_Done_Size(size_);
   }
   FreeTypeFont(const FreeTypeFont&) = delete;
@@ -406,17 +432,18 @@ class FreeTypeFont final : public RealisedFont {
         y + box.yMin >= FT_Pos{bitmap.height} * 64)
       return;
     // The part of the glyph's pels that lands in the target, relative to
-    // the pen; the piece rasterised last is used again while it holds it.
+    // the pen; a piece rasterised before is used again while it holds it.
     const PelRect needed = Intersection(
         glyph.pels, {-std::int64_t{penX}, -std::int64_t{penY},
                      std::int64_t{bitmap.width} - penX, std::int64_t{bitmap.height} - penY});
     if (needed.Empty()) return;
-    GlyphPiece* piece = glyph.PieceHolding(needed);
+    GlyphPiece* piece = pieces_.Holding(this, byte, needed);
     if (!piece) {
-      piece = &glyph.PieceToReplace();
+      piece = &pieces_.Place(this, byte);
       RasterisePiece(byte, glyph, needed, bitmap, *piece);
+      ++pieces_.rasterisations;
     }
-    piece->lastUse = ++pieceClock_;
+    piece->lastUse = ++pieces_.clock;
     BlitPiece(*piece, bitmap, penX, penY, value, key_.bold ? 1 : 0);
   }
 
@@ -511,7 +538,7 @@ class FreeTypeFont final : public RealisedFont {
   std::array<CachedGlyph, 256> glyphs_{};
   std::bitset<256> glyphKnown_;
   std::array<LargeGlyph, 256> large_{};
-  std::uint64_t pieceClock_ = 0;
+  PieceStore& pieces_;
 };
 
 // The FreeType library with every face and realisation of the layer; they
@@ -542,7 +569,7 @@ class FontLibrary {
     if (realised_.size() >= kMaxRealisations) DropOldest();
     FT_Face face = Face(key.file, key.faceIndex);
     std::unique_ptr<RealisedFont> font;
-    if (face) font = std::make_unique<FreeTypeFont>(face, key);
+    if (face) font = std::make_unique<FreeTypeFont>(face, key, pieces_);
     return Used(realised_.emplace(key, std::move(font)).first->second.get());
   }
 
@@ -552,6 +579,7 @@ class FontLibrary {
   }
 
   std::size_t Count() const { return realised_.size(); }
+  std::uint64_t Rasterisations() const { return pieces_.rasterisations; }
   // Goes up whenever a realisation is dropped: pointers kept from before
   // are then looked up again.
   std::uint64_t Generation() const { return generation_; }
@@ -606,6 +634,7 @@ class FontLibrary {
   std::uint64_t useClock_ = 0;
   std::uint64_t generation_ = 0;
   std::map<std::pair<std::string, long>, OpenFace> faces_;
+  PieceStore pieces_;  // before the realisations, which forget theirs
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };
 
@@ -617,6 +646,7 @@ FontLibrary& Library() {
 }  // namespace
 
 std::size_t RealisationCount() { return Library().Count(); }
+std::uint64_t LargeGlyphRasterisations() { return Library().Rasterisations(); }
 
 void CloseFontFiles() { Library().Close(); }
 

@@ -51,6 +51,10 @@ RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps);
 inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
+// How many times a part of a glyph above the cached sizes has been
+// rasterised so far: once for many copies drawn near each other, never for
+// a glyph whose box misses the target.
+std::uint64_t LargeGlyphRasterisations();
 // Drops every realisation and closes every font file, as before the first
 // text; the next text opens what it needs again (benchmarks of a cold
 // start, and checks that need fonts nothing has drawn with yet).

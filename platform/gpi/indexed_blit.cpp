@@ -53,19 +53,63 @@ __attribute__((target("ssse3"))) void ShuffleRow(const std::uint8_t* in, std::ui
   LookUpRow(in + i, out + i, count - i, colours);
 }
 
-RowFunction ChooseRowFunction() {
-  return __builtin_cpu_supports("ssse3") ? ShuffleRow : LookUpRow;
+// Thirty-two pels at a time: as ShuffleRow in each 128-bit half, then the
+// halves' quarters put back in pel order.
+__attribute__((target("avx2"))) void WideShuffleRow(const std::uint8_t* in, std::uint32_t* out,
+                                                    std::int64_t count,
+                                                    const ColourTable16& colours) {
+  alignas(16) std::uint8_t planes[4][16];
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t b = 0; b < 4; ++b)
+      planes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  __m256i plane[4];
+  for (std::size_t b = 0; b < 4; ++b)
+    plane[b] = _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(planes[b])));
+  const __m256i plane0 = plane[0], plane1 = plane[1], plane2 = plane[2], plane3 = plane[3];
+  const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
+  std::int64_t i = 0;
+  for (; i + 32 <= count; i += 32) {
+    const __m256i index =
+        _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i)), lowNibbles);
+    const __m256i b0 = _mm256_shuffle_epi8(plane0, index);
+    const __m256i b1 = _mm256_shuffle_epi8(plane1, index);
+    const __m256i b2 = _mm256_shuffle_epi8(plane2, index);
+    const __m256i b3 = _mm256_shuffle_epi8(plane3, index);
+    const __m256i low01 = _mm256_unpacklo_epi8(b0, b1);
+    const __m256i high01 = _mm256_unpackhi_epi8(b0, b1);
+    const __m256i low23 = _mm256_unpacklo_epi8(b2, b3);
+    const __m256i high23 = _mm256_unpackhi_epi8(b2, b3);
+    // Each half holds pels 0-3, 4-7, 8-11, 12-15 of its own 16.
+    const __m256i q0 = _mm256_unpacklo_epi16(low01, low23);
+    const __m256i q1 = _mm256_unpackhi_epi16(low01, low23);
+    const __m256i q2 = _mm256_unpacklo_epi16(high01, high23);
+    const __m256i q3 = _mm256_unpackhi_epi16(high01, high23);
+    auto* to = reinterpret_cast<__m256i*>(out + i);
+    _mm256_storeu_si256(to, _mm256_permute2x128_si256(q0, q1, 0x20));
+    _mm256_storeu_si256(to + 1, _mm256_permute2x128_si256(q2, q3, 0x20));
+    _mm256_storeu_si256(to + 2, _mm256_permute2x128_si256(q0, q1, 0x31));
+    _mm256_storeu_si256(to + 3, _mm256_permute2x128_si256(q2, q3, 0x31));
+  }
+  LookUpRow(in + i, out + i, count - i, colours);
 }
-#else
-RowFunction ChooseRowFunction() { return LookUpRow; }
 #endif
+
+RowFunction RowFunctionOf(RowKernel kernel) {
+#if defined(__x86_64__)
+  if (kernel == RowKernel::kShuffle32) return WideShuffleRow;
+  if (kernel == RowKernel::kShuffle16) return ShuffleRow;
+#endif
+  (void)kernel;
+  return LookUpRow;
+}
 
 // A target row: pels [x0, x1) come from source row `row`, source pel
 // (x - atX) / scale each.
 void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t scale,
-             std::uint32_t* out, std::int64_t atX, std::int64_t x0, std::int64_t x1) {
+             RowFunction rowFunction, std::uint32_t* out, std::int64_t atX, std::int64_t x0,
+             std::int64_t x1) {
   if (scale == 1) {
-    static const RowFunction rowFunction = ChooseRowFunction();
     rowFunction(row + (x0 - atX), out + x0, x1 - x0, colours);
     return;
   }
@@ -74,9 +118,30 @@ void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t
 
 }  // namespace
 
+bool RowKernelAvailable(RowKernel kernel) {
+  switch (kernel) {
+    case RowKernel::kPlain: return true;
+#if defined(__x86_64__)
+    case RowKernel::kShuffle16: return __builtin_cpu_supports("ssse3");
+    case RowKernel::kShuffle32: return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+  }
+}
+
+RowKernel FastestRowKernel() {
+  static const RowKernel fastest = RowKernelAvailable(RowKernel::kShuffle32) ? RowKernel::kShuffle32
+                                   : RowKernelAvailable(RowKernel::kShuffle16)
+                                       ? RowKernel::kShuffle16
+                                       : RowKernel::kPlain;
+  return fastest;
+}
+
 void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::int32_t scale,
                  const ImageRows& target, std::int32_t atX, std::int32_t atY,
-                 const ImageRect& clip) {
+                 const ImageRect& clip, RowKernel kernel) {
+  if (!RowKernelAvailable(kernel)) kernel = RowKernel::kPlain;
+  const RowFunction rowFunction = RowFunctionOf(kernel);
   if (!source.pels || !target.pels || scale < 1 || source.width <= 0 || source.height <= 0)
     return;
   // Everything in 64 bits: the scaled source may reach beyond any int.
@@ -94,7 +159,7 @@ void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::i
     const std::int64_t sourceRow = source.height - 1 - fromTop;
     const std::uint8_t* row =
         source.pels + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(source.width);
-    BlitRow(row, colours, scale, target.pels + y * target.stride, atX, left, right);
+    BlitRow(row, colours, scale, rowFunction, target.pels + y * target.stride, atX, left, right);
   }
 }
 

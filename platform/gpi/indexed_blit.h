@@ -35,11 +35,19 @@ struct ImageRect {
 
 using ColourTable16 = std::array<std::uint32_t, 16>;
 
+// How rows at scale 1 are converted: one pel at a time, or 16 or 32 at a
+// time with the processor's byte shuffles. Every kind gives the same pels.
+enum class RowKernel { kPlain, kShuffle16, kShuffle32 };
+// Whether this processor can run the kind.
+bool RowKernelAvailable(RowKernel kernel);
+// The fastest kind this processor can run.
+RowKernel FastestRowKernel();
+
 // Draws the whole source, its top row first, with its top-left pel at
-// (at.x, at.y) of the target and every pel scale by scale (scale >= 1),
+// (atX, atY) of the target and every pel scale by scale (scale >= 1),
 // writing only target pels inside both the target and `clip`.
 void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::int32_t scale,
                  const ImageRows& target, std::int32_t atX, std::int32_t atY,
-                 const ImageRect& clip);
+                 const ImageRect& clip, RowKernel kernel = FastestRowKernel());
 
 }  // namespace pm

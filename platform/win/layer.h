@@ -152,6 +152,7 @@ struct Layer {
   // The program's command line for the application (WinSetArguments); the
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
+  HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
   int* argc = nullptr;
   char** argv = nullptr;
 };

@@ -19,6 +19,9 @@ ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULON
   QPushButton* enter = box.addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
   box.setDefaultButton(enter);
   box.setEscapeButton(enter);
+  // Above a frame that presents on a whole screen, where it would be hidden.
+  if (LookUpWindow(TheLayer().presentingFrame))
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
   // An owner other than the desktop is disabled while the box is up.
   const QPointer<QWidget> ownerWindow = owner != HWND_DESKTOP ? TopLevelOf(owner) : nullptr;
   if (ownerWindow) ownerWindow->setEnabled(false);

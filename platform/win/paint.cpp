@@ -145,7 +145,9 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spa
     const QRegion clip = engine->systemClip();
     const QRect allowed = clip.isEmpty() ? wanted : (QRegion(wanted) & clip).boundingRect();
     const bool rectangular = clip.isEmpty() || (QRegion(wanted) & clip) == QRegion(allowed);
-    if (Direct32(image) && rectangular && !image.isNull()) {
+    // Written in place only when no other image shares the pels, so that
+    // asking for them cannot copy them away from the painter.
+    if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
       PutPels(bitmap, RowsOf(image), wanted.x(), wanted.y(),
               ImageRect{allowed.x(), allowed.y(), allowed.width(), allowed.height()});
       return;

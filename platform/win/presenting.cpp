@@ -55,12 +55,11 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   auto* widget = static_cast<QMainWindow*>(record->widget.data());
   if (QWidget* menu = widget->menuWidget()) menu->hide();
   widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-  widget->setMinimumSize(0, 0);
-  widget->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   widget->winId();
   if (QWindow* window = widget->windowHandle()) window->setScreen(target);
   widget->setGeometry(target->geometry());
   widget->showFullScreen();
+  TheLayer().presentingFrame = frame;
   widget->raise();
   widget->activateWindow();
   if (const WindowRecord* client = LookUpWindow(record->client); client && client->widget)

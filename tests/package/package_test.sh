@@ -106,9 +106,8 @@ expected=(
   "share/gtksourceview-5/language-specs/tavolux.lang|644"
   "share/doc/tavolux/copyright|644"
   "share/doc/tavolux/changelog.gz|644"
+  "share/mime/packages/tavolux.xml|644"
 )
-mime=$(find "$root/usr/share/mime/packages" -name '*.xml' 2>/dev/null | head -1)
-[ -n "$mime" ] && expected+=("share/mime/packages/$(basename "$mime")|644")
 for row in "${expected[@]}"; do
   path=$root/usr/${row%|*}
   mode=${row#*|}
@@ -154,15 +153,15 @@ desktop=$root/usr/share/applications/tavolux.desktop
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata names no release $version"
 grep -qF '<launchable type="desktop-id">tavolux.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not launch tavolux.desktop"
-if [ -n "$mime" ]; then
-  type=$(sed -n 's/.*<mime-type[^>]*type="\([^"]*\)".*/\1/p' "$mime" | head -1)
-  grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not name $type"
-  grep -q "^MimeType=.*$type" "$desktop" || fail "the desktop entry does not name $type"
-  grep -qF "$type" "$root/usr/share/gtksourceview-5/language-specs/tavolux.lang" ||
-    fail "the GtkSourceView language does not name $type"
-else
-  echo "note: the package installs no MIME type yet"
-fi
+# One MIME type for presentation files, named alike by all that use it.
+mime=$root/usr/share/mime/packages/tavolux.xml
+type=$(sed -n 's/.*<mime-type[^>]*type="\([^"]*\)".*/\1/p' "$mime" | head -1)
+[ -n "$type" ] || fail "no MIME type in $mime"
+grep -qF "<mediatype>$type</mediatype>" "$metainfo" || fail "the metadata does not name $type"
+grep -q "^MimeType=.*$type;" "$desktop" || fail "the desktop entry does not name $type"
+grep -qF "<property name=\"mimetypes\">$type</property>" \
+  "$root/usr/share/gtksourceview-5/language-specs/tavolux.lang" ||
+  fail "the GtkSourceView language does not name $type"
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
 else

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Vim syntax of presentation files: opens files with Vim in batch mode,
 # with only the installed-to-be files on its runtime path, and checks the
-# syntax group at chosen places and the file type detected.
+# file type detected and the syntax group at the places of
+# data/highlight_places.txt.
 # Usage: vim_syntax_test.sh VIMFILES_DIR EXAMPLES_DIR DATA_DIR
 set -euo pipefail
 vimfiles=$1 examples=$2 data=$3
@@ -11,79 +12,41 @@ if ! command -v vim >/dev/null; then
   exit 77
 fi
 
-# file | pattern of the line (first line that matches) | pattern of the place
-# in it | the syntax group there ("" for none)
-cases=(
-  "$examples/tour.tvx|^title|title|tavoluxKeyword"
-  "$examples/tour.tvx|^title|A tour|tavoluxText"
-  "$examples/tour.tvx|^size|640|tavoluxSizeNumber"
-  "$examples/tour.tvx|^size|480|tavoluxSizeNumber"
-  "$examples/tour.tvx|^page|tour-page|tavoluxPath"
-  "$examples/tour.tvx|^sheet 1|1|tavoluxNumber"
-  "$examples/tour.tvx|^next 40|40|tavoluxNumber"
-  "$examples/tour.tvx|^point 24|24|tavoluxNumber"
-  "$examples/tour.tvx|^colour darkblue|darkblue|tavoluxColour"
-  "$examples/tour.tvx|^colour palegray|palegray|tavoluxColour"
-  "$examples/tour.tvx|^colour white|white|tavoluxColour"
-  "$examples/tour.tvx|^font Tms Rmn|Tms|tavoluxFace"
-  "$examples/tour.tvx|^font System Monospaced|Mono|tavoluxFace"
-  "$examples/tour.tvx|^type BI|B|tavoluxTypeLetter"
-  "$examples/tour.tvx|^type BI|I|tavoluxTypeLetter"
-  "$examples/tour.tvx|^type normal|normal|tavoluxTypeArgument"
-  "$examples/tour.tvx|^fx SD|D|tavoluxFxLetter"
-  "$examples/tour.tvx|^fx none|none|tavoluxFxArgument"
-  "$examples/tour.tvx|^align R|R|tavoluxAlign"
-  "$examples/tour.tvx|^mode bullets|bullets|tavoluxMode"
-  "$examples/tour.tvx|^mode plain|plain|tavoluxArgument"
-  "$examples/tour.tvx|^sub|sub|tavoluxKeyword"
-  "$examples/tour.tvx|^sub|speaker|tavoluxNote"
-  "$examples/tour.tvx|^bitmap|bitmap|tavoluxKeyword"
-  "$examples/tour.tvx|^bitmap|ignored|tavoluxIgnored"
-  "$examples/tour.tvx|^line Five|Five|tavoluxText"
-  "$examples/faulty.tvx|^color|color|tavoluxError"
-  "$examples/faulty.tvx|^color|red|"
-  "$examples/faulty.tvx|^line the keyword|line|tavoluxKeyword"
-  "$data/highlight.tvx|^TITLE|TITLE|tavoluxKeyword"
-  "$data/highlight.tvx|^Sheet|Sheet|tavoluxKeyword"
-  "$data/highlight.tvx|keyword stands alone|a line|tavoluxText"
-  "$data/highlight.tvx|^Colour Red|Red|tavoluxColour"
-  "$data/highlight.tvx|^colour red |red|tavoluxArgument"
-  "$data/highlight.tvx|^align l| \\zsl|tavoluxArgument"
-  "$data/highlight.tvx|^type plain| \\zsp|tavoluxTypeArgument"
-  "$data/highlight.tvx|^type plain|la\\zsi|tavoluxTypeLetter"
-  "$data/highlight.tvx|^fx shadow| \\zss|tavoluxFxLetter"
-  "$data/highlight.tvx|^fx shadow|s\\zsh|tavoluxFxArgument"
-  "$data/highlight.tvx|^font tms rmn|tms|tavoluxFace"
-  "$data/highlight.tvx|^mode Bullets|Bullets|tavoluxMode"
-  "$data/highlight.tvx|^18|18|tavoluxNumber"
-  "$data/highlight.tvx|^color blue|color|tavoluxError"
-  "$data/highlight.tvx|^line after|line|tavoluxKeyword"
-)
-
+mapfile -t rows < <(grep -v '^#' "$data/highlight_places.txt")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+quote() { printf "'%s'" "${1//\'/\'\'}"; }  # a Vim string of its own
 
-# One Vim run per file: the script visits every place of that file's cases.
 failures=0
-for file in $(printf '%s\n' "${cases[@]}" | cut -d'|' -f1 | sort -u); do
-  script=$work/check.vim
+for file in $(printf '%s\n' "${rows[@]}" | cut -d'|' -f1 | sort -u); do
+  path=$examples/$file
+  [ -f "$path" ] || path=$data/$file
+  # One Vim run per file: the script visits every place of that file.
   {
-    echo "let s:out = ['filetype ' . &filetype]"
-    for row in "${cases[@]}"; do
-      IFS='|' read -r f line place _ <<<"$row"
-      [ "$f" = "$file" ] || continue
-      echo "call cursor(1, 1)"
-      echo "let s:l = search('\\C$line', 'cW')"
-      echo "let s:c = s:l > 0 ? match(getline(s:l), '\\C$place') + 1 : 0"
-      echo "call add(s:out, s:l > 0 && s:c > 0 ? synIDattr(synID(s:l, s:c, 1), 'name') : 'NOT FOUND')"
+    cat <<'VIM'
+function! s:GroupAt(start, place) abort
+  let [before, text] = a:place =~ '>' ? split(a:place, '>', 1) : ['', a:place]
+  for l in range(1, line('$'))
+    if stridx(trim(getline(l), " \t", 1), a:start) == 0
+      let c = stridx(getline(l), before . text)
+      return c < 0 ? 'NOT FOUND' : synIDattr(synID(l, c + len(before) + 1, 1), 'name')
+    endif
+  endfor
+  return 'NOT FOUND'
+endfunction
+let s:out = ['filetype ' . &filetype]
+VIM
+    for row in "${rows[@]}"; do
+      IFS='|' read -r f start place _ <<<"$row"
+      [ "$f" = "$file" ] && echo "call add(s:out, s:GroupAt($(quote "$start"), $(quote "$place")))"
     done
-    echo "call writefile(s:out, '$work/out.txt')"
+    echo "call writefile(s:out, $(quote "$work/out.txt"))"
     echo "qall!"
-  } >"$script"
+  } >"$work/check.vim"
   rm -f "$work/out.txt"
   vim -es -N -u NONE -i NONE --noplugin \
     --cmd "set runtimepath^=$vimfiles" --cmd "filetype on" --cmd "syntax on" \
-    -c "source $script" "$file" </dev/null >/dev/null 2>&1 || true
+    -c "source $work/check.vim" "$path" </dev/null >/dev/null 2>&1 || true
   if [ ! -f "$work/out.txt" ]; then
     echo "FAIL: Vim wrote no result for $file"
     failures=$((failures + 1))
@@ -95,11 +58,12 @@ for file in $(printf '%s\n' "${cases[@]}" | cut -d'|' -f1 | sort -u); do
     failures=$((failures + 1))
   fi
   i=1
-  for row in "${cases[@]}"; do
-    IFS='|' read -r f line place expected <<<"$row"
+  for row in "${rows[@]}"; do
+    IFS='|' read -r f start place expected _ <<<"$row"
     [ "$f" = "$file" ] || continue
+    [ "$expected" = - ] && expected=""
     if [ "${got[$i]}" != "$expected" ]; then
-      echo "FAIL: $(basename "$f") line /$line/ at /$place/: '${got[$i]}', expected '$expected'"
+      echo "FAIL: $file, line '$start', at '$place': '${got[$i]}', expected '$expected'"
       failures=$((failures + 1))
     fi
     i=$((i + 1))
@@ -110,4 +74,4 @@ if [ "$failures" -ne 0 ]; then
   echo "$failures failure(s)"
   exit 1
 fi
-echo "Vim syntax: ${#cases[@]} places checked"
+echo "Vim syntax: ${#rows[@]} places checked"

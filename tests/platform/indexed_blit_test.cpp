@@ -34,17 +34,34 @@ struct Case {
   pm::ImageRect clip;
 };
 
+void ExpectBlit(const Case& c, pm::RowKernel kernel);
+
 class BlitIndexedTest : public ::testing::TestWithParam<Case> {};
 
+constexpr pm::RowKernel kKernels[] = {pm::RowKernel::kPlain, pm::RowKernel::kShuffle16,
+                                      pm::RowKernel::kShuffle32};
+
+// Every kind of row conversion the processor has, each into fresh pels.
 TEST_P(BlitIndexedTest, WritesExactlyThePelsInsideTargetAndClip) {
-  const Case& c = GetParam();
+  for (const pm::RowKernel kernel : kKernels) {
+    if (!pm::RowKernelAvailable(kernel)) continue;
+    SCOPED_TRACE(static_cast<int>(kernel));
+    ExpectBlit(GetParam(), kernel);
+  }
+}
+
+TEST(BlitIndexed, TheFastestKernelIsOneThisProcessorHas) {
+  EXPECT_TRUE(pm::RowKernelAvailable(pm::FastestRowKernel()));
+}
+
+void ExpectBlit(const Case& c, pm::RowKernel kernel) {
   constexpr int kWidth = 70, kHeight = 40, kStride = 75;  // rows padded past the width
   std::vector<std::uint32_t> target(static_cast<std::size_t>(kStride) * kHeight, kUntouched);
   const std::vector<std::uint8_t> source = SourcePels(c.sourceWidth, c.sourceHeight);
   const pm::ColourTable16 colours = Colours();
   pm::BlitIndexed(pm::IndexedRows{source.data(), c.sourceWidth, c.sourceHeight}, colours,
                   c.scale, pm::ImageRows{target.data(), kStride, kWidth, kHeight}, c.atX, c.atY,
-                  c.clip);
+                  c.clip, kernel);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kStride; ++x) {
       const bool inside = x < kWidth && x >= c.clip.x && x < c.clip.x + c.clip.width &&

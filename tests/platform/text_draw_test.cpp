@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gpi/internal.h"
+#include "platform/devfonts/realised_font.h"
 #include "text_fixture.h"
 
 namespace {
@@ -262,6 +263,48 @@ TEST(TextDraw, HugeBoxDrawsOnlyInsideAndMeasuresInProportion) {
   // Far away from the bitmap nothing is drawn at all.
   GpiErase(ps);
   Draw(ps, 5000000, 5000000, "Tavolux!");
+  EXPECT_FALSE(InkIn(ps).any);
+}
+
+// Thousands of copies of a glyph far larger than the target, each one pel
+// further left and up, as a line's depth is drawn: the part of the glyph
+// that lands is rasterised a few times, not once a copy, and draws the
+// at least the pels of the last copy drawn alone; a glyph whose box misses the target is
+// never rasterised.
+TEST(TextDraw, CopiesOfAHugeGlyphAreRasterisedOnceForMany) {
+  constexpr LONG kCopies = 2000;
+  const HPS ps = texttest::MakeTextPS(200, 150);
+  UseFont(ps, 1, "Helv", 0, 0, true);
+  SetBox(ps, 30000, 30000);
+  // The pen so that the copies carry the bitmap across the left edge of the
+  // W's first stroke.
+  const LONG x = -3300, y = -15000;
+  const std::uint64_t before = pm::LargeGlyphRasterisations();
+  for (LONG k = kCopies; k >= 1; --k) Draw(ps, x + k, y - k, "W");
+  const std::uint64_t made = pm::LargeGlyphRasterisations() - before;
+  EXPECT_GE(made, 1u);
+  EXPECT_LE(made, 2u * kCopies / 150 + 2);
+  EXPECT_TRUE(InkIn(ps).any);
+
+  // The last copy drawn alone into a fresh bitmap sets no pel that the
+  // picture of all copies lacks.
+  const HPS alone = texttest::MakeTextPS(200, 150);
+  UseFont(alone, 1, "Helv", 0, 0, true);
+  SetBox(alone, 30000, 30000);
+  Draw(alone, x + 1, y - 1, "W");
+  EXPECT_TRUE(InkIn(alone).any);
+  for (LONG py = 0; py < 150; ++py)
+    for (LONG px = 0; px < 200; ++px) {
+      if (texttest::IsSet(alone, px, py)) {
+        ASSERT_TRUE(texttest::IsSet(ps, px, py)) << px << "," << py;
+      }
+    }
+
+  const std::uint64_t beforeMiss = pm::LargeGlyphRasterisations();
+  GpiErase(ps);
+  Draw(ps, -200000, y, "WWW");
+  Draw(ps, x, 100000, "W");
+  EXPECT_EQ(pm::LargeGlyphRasterisations(), beforeMiss);
   EXPECT_FALSE(InkIn(ps).any);
 }
 

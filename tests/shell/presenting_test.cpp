@@ -61,9 +61,10 @@ void SaveByRename(const std::string& path, const std::string& contents) {
   std::filesystem::rename(fresh, path);
 }
 
-// Lets the program run until done() holds or a few seconds have passed (file
-// changes come from the system, not from the test).
-bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 5000) {
+// Lets the program run until done() holds, or gives up after a while (file
+// changes come from the system, not from the test; a loaded machine may be
+// slow to tell them).
+bool RunUntil(RunningProgram& app, const std::function<bool()>& done, int milliseconds = 30000) {
   QElapsedTimer timer;
   timer.start();
   while (!done() && timer.elapsed() < milliseconds) {
@@ -134,8 +135,10 @@ TEST(CommandLine, FileGivesWhatTheFileDialogGives) {
 TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
   const std::string missing = TestDirectory() + "/missing.tvx";
   std::string message;
+  bool onTop = true;
   OnNextModal([&](QWidget* box) {
     message = MessageBoxText(box).toStdString();
+    onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
     if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
   });
   RunTavoluxWithArguments({missing}, [&](RunningProgram& app) {
@@ -144,6 +147,7 @@ TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
     EXPECT_GT(app.CountCanvasPels(CLR_RED), 1000) << "the splash is gone";
   });
   EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
+  EXPECT_FALSE(onTop) << "the plain window's message box is an ordinary window";
 }
 
 // The tour names its page bitmap beside it: from any folder, by an absolute
@@ -232,6 +236,8 @@ const KeyCase kKeyCases[] = {
     // The talk clock of a console; without one the sheet stays.
     {"t", Qt::Key_T, Qt::NoModifier, "t", 3},
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 class PresentingKeys : public testing::TestWithParam<KeyCase> {};
 
@@ -343,9 +349,7 @@ TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
 TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
   const std::string path = WriteTestFile("row.tvx", kRow);
   RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
-    app.Click(Qt::LeftButton);
-    app.Click(Qt::LeftButton);
-    app.Click(Qt::LeftButton);
+    for (int i = 0; i < 3; ++i) app.PressKey(Qt::Key_Right);
     ASSERT_EQ(app.CurrentSheetNumber(), 4);
     SaveByRename(path, "title Short\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown"));
     app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
@@ -397,8 +401,11 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
   const std::string path = WriteTestFile("row.tvx", kRow);
   RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
     std::string message;
+    bool onTop = false;
     OnNextModal([&](QWidget* box) {
       message = MessageBoxText(box).toStdString();
+      // Above the presenting frame, which is above other windows.
+      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
     // The sheets stored before the mistake are shown, unlinked.
@@ -407,6 +414,7 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
     EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
     OnNextModal({});
     EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
+    EXPECT_TRUE(onTop);
     EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }));
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     app.PressKey(Qt::Key_Right);

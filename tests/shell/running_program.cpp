@@ -17,6 +17,8 @@
 #include <QWindow>
 #include <QtTest/QTest>
 #include <QKeyEvent>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -245,6 +247,10 @@ std::string TestDirectory() {
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
+  // One folder per process too: test binaries of other builds on the same
+  // machine run the same tests at the same time, and a watched file must not
+  // see their writes.
+  name += "-" + std::to_string(::getpid());
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tavolux_shell" / name;
   std::filesystem::create_directories(dir);
   return dir.string();
