@@ -46,6 +46,16 @@ std::string PlaceText(const Sheet* current);
 std::string TimeOfDayText(const DATETIME& now);
 // "0:07:45"; hours grow as needed.
 std::string ElapsedText(std::uint32_t seconds);
+// A text's extent in the current font of ps, from GpiQueryTextBox.
+struct TextMetrics {
+  LONG ascent;   // above the baseline
+  LONG descent;  // below it
+  LONG width;    // to the concatenation point
+};
+TextMetrics MeasureText(HPS ps, std::string_view text);
+// The length of text as the platform's calls take it.
+LONG TextLength(std::string_view text);
+
 // The words of text in lines no wider than width pels in the current font
 // of ps; a word wider than a line is broken between characters. Runs of
 // blanks between words count as one blank.

@@ -3,7 +3,6 @@
 // and copied at half that scale, the bar with the place and the clocks, and
 // the notes, every text through the font cache.
 #include <algorithm>
-#include <limits>
 
 #include "console/console.h"
 #include "fonts/fonts.h"
@@ -31,12 +30,6 @@ constexpr TextStyle kNotesStyle{"Helv", 24, 0, CLR_WHITE};
 constexpr LONG kFrameColour = CLR_DARKGRAY;
 constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
 
-struct Metrics {
-  LONG ascent;
-  LONG descent;
-  LONG width;
-};
-
 // Makes the style's font current in ps (and its colour); false when the
 // font cache has no font for it.
 bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale) {
@@ -47,19 +40,9 @@ bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale) {
   return true;
 }
 
-Metrics Measure(HPS ps, std::string_view text) {
-  POINTL box[TXTBOX_COUNT] = {};
-  const auto length = static_cast<LONG>(
-      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
-  GpiQueryTextBox(ps, length, text.data(), TXTBOX_COUNT, box);
-  return {box[TXTBOX_TOPLEFT].y, -box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_CONCAT].x};
-}
-
 void DrawText(HPS ps, LONG x, LONG baseline, std::string_view text) {
   const POINTL at{x, baseline};
-  const auto length = static_cast<LONG>(
-      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
-  GpiCharStringAt(ps, &at, length, text.data());
+  GpiCharStringAt(ps, &at, TextLength(text), text.data());
 }
 
 void FillRect(HPS ps, const RECTL& rect, LONG colour) {
@@ -97,7 +80,7 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   FrameRect(ps, layout.next);
   if (next == nullptr) {
     if (!UseStyle(ps, kEndStyle, layout.textScale)) return;
-    const Metrics end = Measure(ps, "end");
+    const TextMetrics end = MeasureText(ps, "end");
     const LONG x = (layout.next.xLeft + layout.next.xRight - end.width) / 2;
     const LONG y = (layout.next.yBottom + layout.next.yTop - end.ascent + end.descent) / 2;
     DrawText(ps, x, y, "end");
@@ -123,8 +106,8 @@ void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
     talkColour = CLR_YELLOW;
   }
   const std::string day = TimeOfDayText(state.now);
-  const LONG talkX = layout.bar.xRight - 16 * k - Measure(ps, talk).width;
-  const LONG dayX = talkX - kClockGap * k - Measure(ps, day).width;
+  const LONG talkX = layout.bar.xRight - 16 * k - MeasureText(ps, talk).width;
+  const LONG dayX = talkX - kClockGap * k - MeasureText(ps, day).width;
   DrawText(ps, dayX, baseline, day);
   GpiSetColor(ps, talkColour);
   DrawText(ps, talkX, baseline, talk);
@@ -136,14 +119,14 @@ void DrawNotes(HPS ps, const Sheet* current, const ConsoleLayout& layout) {
   LONG top = layout.notes.yTop;
   for (const std::string& note : current->notes) {
     for (const std::string& line : WrapText(ps, note, width)) {
-      const Metrics metrics = Measure(ps, line);
+      const TextMetrics metrics = MeasureText(ps, line);
       const LONG baseline = top - metrics.ascent;
       // What does not fit above the bottom margin is left out.
       if (baseline - metrics.descent < layout.notes.yBottom) return;
       DrawText(ps, layout.notes.xLeft, baseline, line);
       top = baseline - metrics.descent - metrics.ascent / 4;
     }
-    top -= Measure(ps, "A").ascent / 2;  // a gap between notes
+    top -= MeasureText(ps, "A").ascent / 2;  // a gap between notes
   }
 }
 

@@ -1,4 +1,5 @@
 // The console's texts: the place of the sheet, the clocks, wrapped notes.
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <limits>
@@ -11,13 +12,7 @@ namespace {
 // Code page 850's middle dot.
 constexpr char kMiddleDot = '\xFA';
 
-LONG TextWidth(HPS ps, std::string_view text) {
-  POINTL box[TXTBOX_COUNT] = {};
-  const auto length = static_cast<LONG>(
-      std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
-  GpiQueryTextBox(ps, length, text.data(), TXTBOX_COUNT, box);
-  return box[TXTBOX_CONCAT].x;
-}
+LONG TextWidth(HPS ps, std::string_view text) { return MeasureText(ps, text).width; }
 
 // Appends word to lines, breaking it between characters where one line
 // cannot hold it.
@@ -41,6 +36,16 @@ void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, 
 }
 
 }  // namespace
+
+LONG TextLength(std::string_view text) {
+  return static_cast<LONG>(std::min<std::size_t>(text.size(), std::numeric_limits<LONG>::max()));
+}
+
+TextMetrics MeasureText(HPS ps, std::string_view text) {
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(ps, TextLength(text), text.data(), TXTBOX_COUNT, box);
+  return {box[TXTBOX_TOPLEFT].y, -box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_CONCAT].x};
+}
 
 std::string PlaceText(const Sheet* current) {
   if (current == nullptr) return "no sheet";

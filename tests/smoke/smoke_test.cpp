@@ -194,6 +194,31 @@ class SmokeTest : public ::testing::Test {
     return code;
   }
 
+  // The window's geometry once it is width pels wide, or as it is after
+  // five seconds.
+  Geometry GeometryOnceWide(const std::string& window, int width) {
+    Geometry g = WindowGeometry(window);
+    for (int i = 0; i < 50 && g.width != width; ++i) {
+      std::this_thread::sleep_for(100ms);
+      g = WindowGeometry(window);
+    }
+    return g;
+  }
+
+  // Sends key to window until program ends (a busy machine may lose a key
+  // sent before the window has the focus); its exit code, none when it
+  // went on.
+  std::optional<int> EndWithKey(const std::string& window, const std::string& key,
+                                Child& program) {
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+      X("windowfocus --sync " + window);
+      X("key " + key);
+      code = program.Wait(10s);
+    }
+    return code;
+  }
+
   Geometry WindowGeometry(const std::string& window) {
     Geometry g;
     std::istringstream in(X("getwindowgeometry --shell " + window));
@@ -427,11 +452,7 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
   ASSERT_FALSE(window.empty()) << "the presenting window did not take the tour's title";
-  Geometry g = WindowGeometry(window);
-  for (int i = 0; i < 50 && g.width != 1920; ++i) {
-    std::this_thread::sleep_for(100ms);
-    g = WindowGeometry(window);
-  }
+  const Geometry g = GeometryOnceWide(window, 1920);
   EXPECT_EQ(g.width, 1920);
   EXPECT_EQ(g.height, 1080);
 
@@ -447,12 +468,7 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
   Output("convert " + (kOutput / "presenting.ppm").string() + " " +
          (kOutput / "presenting.png").string());
 
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
-    X("windowfocus --sync " + window);
-    X("key Escape");
-    code = program.Wait(10s);
-  }
+  const std::optional<int> code = EndWithKey(window, "Escape", program);
   ASSERT_TRUE(code) << "the program did not end after Escape";
   EXPECT_EQ(*code, 0);
 }
@@ -504,11 +520,7 @@ TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
   ASSERT_FALSE(audience.empty());
   const std::string console = WaitForWindow("Tavolux! console");
   ASSERT_FALSE(console.empty()) << "no console window";
-  Geometry g = WindowGeometry(console);
-  for (int i = 0; i < 50 && g.width != 1344; ++i) {
-    std::this_thread::sleep_for(100ms);
-    g = WindowGeometry(console);
-  }
+  const Geometry g = GeometryOnceWide(console, 1344);
   ASSERT_EQ(g.width, 1344);
   ASSERT_EQ(g.height, 800);
   EXPECT_EQ(DifferOnceSettled("console", g, expected[0]), 0) << "sheet 1 in the console";
@@ -538,12 +550,7 @@ TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
   Output("convert " + (kOutput / "console.ppm").string() + " " +
          (kOutput / "console.png").string());
 
-  std::optional<int> code;
-  for (int attempt = 0; attempt < 3 && !code; ++attempt) {
-    X("windowfocus --sync " + console);
-    X("key Escape");
-    code = program.Wait(10s);
-  }
+  const std::optional<int> code = EndWithKey(console, "Escape", program);
   ASSERT_TRUE(code) << "the program did not end after Escape in the console";
   EXPECT_EQ(*code, 0);
 }
