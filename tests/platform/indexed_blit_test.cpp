@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "platform/gpi/indexed_blit.h"
@@ -33,6 +34,9 @@ struct Case {
   int atX, atY;
   pm::ImageRect clip;
 };
+
+// Named by the case alone, so test names are the same in every build.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 void ExpectBlit(const Case& c, pm::RowKernel kernel);
 
