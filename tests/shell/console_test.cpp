@@ -20,20 +20,12 @@
 
 namespace {
 
-std::string Sheet(int number, int next, const char* colour, const char* note) {
-  std::string text = "sheet " + std::to_string(number) + "\n";
-  if (next) text += "next " + std::to_string(next) + "\n";
-  text += "colour " + std::string(colour) + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
-  if (note) text += "sub " + std::string(note) + "\n";
-  return text;
-}
-
 // A 320 by 240 page: the console window of the 800 by 600 offscreen screen
 // shows it at scale 1, the next sheet at half that.
 const std::string kTalk = "title Talk\nsize 320,240\n" +
-                          Sheet(1, 2, "red", "Say hello and who you are.") +
-                          Sheet(2, 3, "blue", "Bees fly three kilometres.") +
-                          Sheet(3, 0, "green", nullptr);
+                          SheetEntries(1, 2, "red", "Say hello and who you are.") +
+                          SheetEntries(2, 3, "blue", "Bees fly three kilometres.") +
+                          SheetEntries(3, 0, "green", nullptr);
 
 HWND ConsoleClient() { return ClientOfFrameForTesting(ConsoleFrame()); }
 

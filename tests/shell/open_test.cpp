@@ -18,13 +18,6 @@
 
 namespace {
 
-// Each sheet shows one line in a colour of its own, so the canvas tells
-// which sheet it holds.
-std::string SheetEntries(int number, int next, const char* colour) {
-  std::string text = "sheet " + std::to_string(number) + "\n";
-  if (next) text += "next " + std::to_string(next) + "\n";
-  return text + "colour " + colour + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
-}
 
 const std::string kGarden = "title Garden plan\nsize 600,400\n" + SheetEntries(1, 2, "red") +
                             SheetEntries(2, 3, "blue") + SheetEntries(3, 99, "green");

@@ -22,18 +22,13 @@ namespace {
 // Sheets 1 to 4 in a row, each with a line in a colour of its own; the page
 // is 320 by 240, so presenting shows it at scale 2 on the 800 by 600 screen
 // of the offscreen platform.
-std::string Sheet(int number, int next, const char* colour) {
-  std::string text = "sheet " + std::to_string(number) + "\n";
-  if (next) text += "next " + std::to_string(next) + "\n";
-  return text + "colour " + colour + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
-}
-
-const std::string kRow = "title Row\nsize 320,240\n" + Sheet(1, 2, "red") + Sheet(2, 3, "blue") +
-                         Sheet(3, 4, "green") + Sheet(4, 0, "darkcyan");
+const std::string kRow = "title Row\nsize 320,240\n" + SheetEntries(1, 2, "red") +
+                         SheetEntries(2, 3, "blue") + SheetEntries(3, 4, "green") +
+                         SheetEntries(4, 0, "darkcyan");
 // The same sheet numbers with other colours, for reading the file again.
-const std::string kRowChanged = "title Row changed\nsize 320,240\n" + Sheet(1, 2, "pink") +
-                                Sheet(2, 3, "brown") + Sheet(3, 4, "darkred") +
-                                Sheet(4, 0, "darkblue");
+const std::string kRowChanged = "title Row changed\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
+                                SheetEntries(2, 3, "brown") + SheetEntries(3, 4, "darkred") +
+                                SheetEntries(4, 0, "darkblue");
 
 struct SheetColour {
   int number;
@@ -351,7 +346,8 @@ TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
   RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
     for (int i = 0; i < 3; ++i) app.PressKey(Qt::Key_Right);
     ASSERT_EQ(app.CurrentSheetNumber(), 4);
-    SaveByRename(path, "title Short\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown"));
+    SaveByRename(path, "title Short\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
+                           SheetEntries(2, 0, "brown"));
     app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     EXPECT_EQ(ColourShown(app), CLR_PINK);
@@ -409,8 +405,8 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
     // The sheets stored before the mistake are shown, unlinked.
-    SaveByRename(path, "title Row\nsize 320,240\n" + Sheet(1, 2, "pink") + Sheet(2, 0, "brown") +
-                           "shet 3\n");
+    SaveByRename(path, "title Row\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
+                           SheetEntries(2, 0, "brown") + "shet 3\n");
     EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
     OnNextModal({});
     EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");

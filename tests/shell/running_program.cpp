@@ -242,6 +242,14 @@ void RunningProgram::MarkCanvas(LONG colour, POINTL centre) const {
   GpiFullArc(SheetCanvas.ps, DRO_FILL, MAKEFIXED(6, 0));
 }
 
+std::string SheetEntries(int number, int next, const char* colour, const char* note) {
+  std::string text = "sheet " + std::to_string(number) + "\n";
+  if (next) text += "next " + std::to_string(next) + "\n";
+  text += "colour " + std::string(colour) + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
+  if (note) text += "sub " + std::string(note) + "\n";
+  return text;
+}
+
 std::string TestDirectory() {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "_" + info->name();

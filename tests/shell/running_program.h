@@ -78,6 +78,11 @@ RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
                                    const std::function<void(RunningProgram&)>& scenario,
                                    std::string* errors = nullptr);
 
+// The entries of a sheet that shows one line in a colour of its own, so the
+// canvas tells which sheet it holds; next 0 names no next sheet, and a note,
+// when given, becomes the sheet's speaker note.
+std::string SheetEntries(int number, int next, const char* colour, const char* note = nullptr);
+
 // A directory of its own for the files of one test, and a file written there.
 std::string TestDirectory();
 std::string WriteTestFile(const std::string& name, const std::string& contents);
