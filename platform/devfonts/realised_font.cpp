@@ -21,6 +21,7 @@
 
 #include "platform/codepage.h"
 #include "platform/devfonts/font_file_data.h"
+#include "platform/devfonts/outline_simplify.h"
 
 namespace pm {
 namespace {
@@ -485,16 +486,21 @@ class FreeTypeFont final : public RealisedFont {
     FT_Outline& outline = face_->glyph->outline;
     FT_Outline_Translate(&outline, static_cast<FT_Pos>(-piece.area.left * 64),
                          static_cast<FT_Pos>(-piece.area.bottom * 64));
+    const auto width = static_cast<FT_Pos>(piece.area.right - piece.area.left);
+    const auto height = static_cast<FT_Pos>(piece.area.top - piece.area.bottom);
+    // Outside the area, edges are moved to a pel beyond it, so that the
+    // rasteriser does not walk their cells far outside.
+    OwnedOutline owned = SimplifiedForBox(outline, {-64, -64, (width + 1) * 64, (height + 1) * 64});
+    FT_Outline simplified = owned.View();
     SpanSink sink{&piece.spans, static_cast<std::int32_t>(piece.area.left),
                   static_cast<std::int32_t>(piece.area.bottom)};
     FT_Raster_Params params{};
-    params.source = &outline;
+    params.source = &simplified;
     params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
     params.gray_spans = CollectSpans;
     params.user = &sink;
-    params.clip_box = {0, 0, static_cast<FT_Pos>(piece.area.right - piece.area.left),
-                       static_cast<FT_Pos>(piece.area.top - piece.area.bottom)};
-    FT_Outline_Render(face_->glyph->library, &outline, &params);
+    params.clip_box = {0, 0, width, height};
+    FT_Outline_Render(face_->glyph->library, &simplified, &params);
     piece.Index();
   }
 
