@@ -1,7 +1,6 @@
 // MainWindowProc, the window procedure of the main window's client: one case
 // per message, each handed to a small handler.
 #include "presentation/model.h"
-#include "presentation/record_store.h"
 #include "render/canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
@@ -113,16 +112,8 @@ MRESULT OnFileChanged(HWND hwnd) {
 // Open: the current sheet becomes the first sheet of whatever presentation
 // is loaded afterwards, and is shown. Refused while an earlier Open still
 // runs (its load may wait on a message box that leaves this window usable).
-// Once the current sheet has moved, nothing refers to the records of earlier
-// presentations any more, and they are released.
 void OpenCommand(HWND client) {
-  if (loadInProgress) return;
-  loadInProgress = true;
-  OpenPresentation(client);
-  EndLoad(client);
-  currentSheet = presentation.sheets;
-  ReleaseEarlierRecords();
-  WinPostMsg(client, WM_USER, 0, 0);
+  RunLoad(client, [client] { OpenPresentation(client); }, FirstSheet);
 }
 
 void StepAlong(HWND client, Sheet* Sheet::*link) {

@@ -4,6 +4,7 @@
 #include "shell/presenting.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
@@ -64,22 +65,35 @@ void RememberPath(HWND client, const std::string& path) {
   if (presentingState.watch) WinWatchFile(client, path.c_str(), kMsgFileChanged);
 }
 
-void EndLoad(HWND client) {
-  loadInProgress = false;
-  if (!presentingState.reloadPending) return;
-  presentingState.reloadPending = false;
-  WinPostMsg(client, kMsgFileChanged, 0, 0);
-}
-
-void ReadGivenFile(HWND client, const std::string& path) {
-  if (loadInProgress) return;
+bool RunLoad(HWND client, const std::function<void()>& read,
+             const std::function<Sheet*()>& sheetAfter) {
+  if (loadInProgress) return false;
   loadInProgress = true;
-  RememberPath(client, path);
-  ReadPresentation(path.c_str());
-  EndLoad(client);
-  currentSheet = presentation.sheets;
+  read();
+  loadInProgress = false;
+  // A change of the file seen while the load ran is read next.
+  if (presentingState.reloadPending) {
+    presentingState.reloadPending = false;
+    WinPostMsg(client, kMsgFileChanged, 0, 0);
+  }
+  // The sheet is found among the records just read; once the current sheet
+  // has moved, nothing refers to the earlier ones and they go.
+  currentSheet = sheetAfter();
   ReleaseEarlierRecords();
   WinPostMsg(client, WM_USER, 0, 0);
+  return true;
+}
+
+Sheet* FirstSheet() { return presentation.sheets; }
+
+void ReadGivenFile(HWND client, const std::string& path) {
+  RunLoad(
+      client,
+      [&] {
+        RememberPath(client, path);
+        ReadPresentation(path.c_str());
+      },
+      FirstSheet);
 }
 
 void ReloadPresentation(HWND client) {
@@ -89,11 +103,7 @@ void ReloadPresentation(HWND client) {
     return;
   }
   const int number = currentSheet != nullptr ? currentSheet->number : 0;
-  loadInProgress = true;
-  ReadPresentation(presentingState.path.c_str());
-  EndLoad(client);
-  // The sheet is found among the records just read; the earlier ones go.
-  currentSheet = SheetNumberedOrFirst(number);
-  ReleaseEarlierRecords();
-  WinPostMsg(client, WM_USER, 0, 0);
+  RunLoad(
+      client, [] { ReadPresentation(presentingState.path.c_str()); },
+      [number] { return SheetNumberedOrFirst(number); });
 }

@@ -2,9 +2,12 @@
 // largest whole-number scale on black, and keys drive the sheets.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/pm.h"
+
+struct Sheet;
 
 // Messages the main window posts itself beyond WM_USER (show the sheet).
 inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
@@ -51,9 +54,14 @@ MRESULT OnPresentingPaint(HWND client);
 
 // Keeps path as the file read last, and watches it when asked to.
 void RememberPath(HWND client, const std::string& path);
-// Ends a load: the next may start, and a change of the file seen meanwhile
-// is read now.
-void EndLoad(HWND client);
+// Runs one load: read fills the records; then a change of the file seen
+// meanwhile is posted for reading, the current sheet becomes sheetAfter()
+// among the new records, the earlier records are released and the sheet is
+// shown. Refused (false) while another load runs.
+bool RunLoad(HWND client, const std::function<void()>& read,
+             const std::function<Sheet*()>& sheetAfter);
+// The first sheet of the presentation, or none.
+Sheet* FirstSheet();
 // Reads the file of the command line as the Open command reads a chosen one.
 void ReadGivenFile(HWND client, const std::string& path);
 // Reads the file read last again, staying on the sheet of the same number
