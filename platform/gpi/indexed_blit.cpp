@@ -18,15 +18,23 @@ void LookUpRow(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
 }
 
 #if defined(__x86_64__)
+// The colour table as four tables of sixteen bytes, one for each byte of a
+// pel, for looking up sixteen indices at once with a byte shuffle.
+using BytePlanes = std::uint8_t[4][16];
+
+void SplitIntoBytePlanes(const ColourTable16& colours, BytePlanes& planes) {
+  for (std::size_t i = 0; i < colours.size(); ++i)
+    for (std::size_t b = 0; b < 4; ++b)
+      planes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+}
+
 // Sixteen pels at a time: the table split into its four bytes, each looked
 // up for sixteen indices by one byte shuffle, then interleaved into pels.
 __attribute__((target("ssse3"))) void ShuffleRow(const std::uint8_t* in, std::uint32_t* out,
                                                  std::int64_t count,
                                                  const ColourTable16& colours) {
-  alignas(16) std::uint8_t planes[4][16];
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    for (std::size_t b = 0; b < 4; ++b)
-      planes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  alignas(16) BytePlanes planes;
+  SplitIntoBytePlanes(colours, planes);
   const __m128i plane0 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
   const __m128i plane1 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[1]));
   const __m128i plane2 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[2]));
@@ -58,10 +66,8 @@ __attribute__((target("ssse3"))) void ShuffleRow(const std::uint8_t* in, std::ui
 __attribute__((target("avx2"))) void WideShuffleRow(const std::uint8_t* in, std::uint32_t* out,
                                                     std::int64_t count,
                                                     const ColourTable16& colours) {
-  alignas(16) std::uint8_t planes[4][16];
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    for (std::size_t b = 0; b < 4; ++b)
-      planes[b][i] = static_cast<std::uint8_t>(colours[i] >> (8 * b));
+  alignas(16) BytePlanes planes;
+  SplitIntoBytePlanes(colours, planes);
   __m256i plane[4];
   for (std::size_t b = 0; b < 4; ++b)
     plane[b] = _mm256_broadcastsi128_si256(
