@@ -5,7 +5,7 @@
 
 #include "platform/pm.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tests/support/records.h"
 #include "tests/support/message_recorder.h"
 

@@ -9,7 +9,7 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "tests/support/records.h"
 

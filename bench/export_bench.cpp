@@ -10,7 +10,7 @@
 #include "platform/png_encoder.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "tool/export.h"
 

@@ -12,7 +12,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "tests/support/records.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 
 namespace {

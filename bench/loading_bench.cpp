@@ -13,7 +13,7 @@
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tests/support/records.h"
 #include "tool/check.h"
 #include "tool/dump.h"

@@ -7,7 +7,7 @@
 #include "console/console.h"
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 namespace {
 

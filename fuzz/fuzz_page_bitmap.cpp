@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform/pm.h"
-#include "render/canvas/page_bitmap.h"
+#include "canvas/page_bitmap.h"
 
 namespace {
 

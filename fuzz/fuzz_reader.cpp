@@ -11,7 +11,7 @@
 #include "platform/pm.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fuzz/work_folder.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tests/support/records.h"
 #include "tool/check.h"
 #include "tool/diagnostics.h"

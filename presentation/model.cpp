@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "presentation/record_store.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 Presentation presentation;
 

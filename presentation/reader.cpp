@@ -19,9 +19,9 @@
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/record_store.h"
-#include "render/canvas/canvas.h"
-#include "render/canvas/messages.h"
-#include "render/canvas/page_background.h"
+#include "canvas/canvas.h"
+#include "canvas/messages.h"
+#include "canvas/page_background.h"
 
 namespace {
 

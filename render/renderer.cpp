@@ -9,7 +9,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas/page_background.h"
+#include "canvas/page_background.h"
 
 namespace {
 

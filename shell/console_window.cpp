@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 

@@ -1,7 +1,7 @@
 // MainWindowProc, the window procedure of the main window's client: one case
 // per message, each handed to a small handler.
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "resources/ids.h"
 #include "shell/console_window.h"

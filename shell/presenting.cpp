@@ -9,7 +9,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "presentation/record_store.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/tavolux.h"
 
 PresentingState presentingState;

@@ -2,7 +2,7 @@
 // message loop, and the orderly shutdown.
 #include <iostream>
 
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "resources/ids.h"
 #include "resources/program_resources.h"
 #include "shell/command_line.h"

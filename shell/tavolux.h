@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/pm.h"
-#include "render/canvas/messages.h"
+#include "canvas/messages.h"
 
 struct Sheet;
 struct StartOptions;

@@ -9,7 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tool/diagnostics.h"
 
 namespace {

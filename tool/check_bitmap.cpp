@@ -4,7 +4,7 @@
 #include <cstring>
 #include <variant>
 
-#include "render/canvas/page_bitmap_file.h"
+#include "canvas/page_bitmap_file.h"
 
 std::string DescribeBitmapProblem(const std::string& path, const std::string& presentationPath) {
   // Looked for where the page loader looks, and opened as it opens it, so a

@@ -6,7 +6,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tool/json.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"

@@ -5,7 +5,7 @@
 #include "presentation/model.h"
 #include "presentation/record_store.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "platform/pm.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
-#include "render/canvas/page_background.h"
+#include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "render/renderer.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/records.h"

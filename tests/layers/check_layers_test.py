@@ -12,7 +12,7 @@ import subprocess
 import sys
 import tempfile
 
-FOLDERS = ["platform", "fonts", "render", "presentation", "console", "resources", "shell",
+FOLDERS = ["platform", "fonts", "canvas", "render", "presentation", "console", "resources", "shell",
            "tool", "version"]
 
 # What is planted (file, text appended) and what the report must say.
@@ -23,8 +23,8 @@ PLANTS = [
      '#include "shell/tavolux.h"\n', "platform may not use shell"),
     ("the reader includes the renderer", "presentation/reader.cpp",
      '#include "render/renderer.h"\n', "presentation may not use render"),
-    ("an include beside the file climbs up", "render/canvas/canvas.cpp",
-     '#include "../renderer.h"\n', "render/canvas may not use render"),
+    ("an include beside the file climbs up", "canvas/canvas.cpp",
+     '#include "../render/renderer.h"\n', "canvas may not use render"),
     ("the tool includes the window half", "tool/commands.cpp",
      '#include "platform/win/layer.h"\n', "tool may not use platform/win"),
     ("the tool's library includes the resources", "tool/commands.cpp",

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fonts/fonts.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "support.h"
 
 namespace {

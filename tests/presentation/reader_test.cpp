@@ -13,7 +13,7 @@
 #include "fonts/fonts.h"
 #include "platform/ascii.h"
 #include "tests/support/records.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "support.h"
 #include "tests/support/bitmap_file.h"

@@ -7,7 +7,7 @@
 
 #include "fonts/fonts.h"
 #include "tests/support/records.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
-#include "tests/render/render_test_util.h"
+#include "tests/support/canvas_pels.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/records.h"
 

@@ -10,9 +10,9 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
-#include "tests/render/render_test_util.h"
+#include "tests/support/canvas_pels.h"
 
 namespace render_test {
 namespace {

@@ -7,7 +7,7 @@
 #include "fonts/fonts.h"
 #include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "shell/tavolux.h"
 

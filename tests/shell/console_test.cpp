@@ -10,7 +10,7 @@
 
 #include "console/console.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"

@@ -12,7 +12,7 @@
 #include <fstream>
 
 #include "tests/support/window/window_hooks.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"

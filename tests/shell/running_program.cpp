@@ -26,7 +26,7 @@
 #include "tests/support/program/program_start.h"
 #include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/tavolux.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <cstring>
 
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "render/canvas/page_bitmap.h"
+#include "canvas/page_bitmap.h"
 #include "support.h"
 #include "tool/check.h"
 #include "tool/commands.h"

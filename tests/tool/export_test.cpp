@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "presentation/model.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "support.h"
 #include "tool/commands.h"

@@ -1,6 +1,6 @@
 #include "tests/support/program/program_start.h"
 
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "shell/tavolux.h"
 #include "tests/support/records.h"
 

@@ -1,6 +1,6 @@
 // The failure texts: paths and words are joined in as they are, and the
 // texts are told apart from one another and from near misses.
-#include "render/canvas/messages.h"
+#include "canvas/messages.h"
 
 #include <gtest/gtest.h>
 

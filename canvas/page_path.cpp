@@ -1,7 +1,7 @@
 // Page bitmaps are named relative to the presentation that names them, so a
 // presentation opened from anywhere finds its page; the current directory
 // stays as the second place for files written against it.
-#include "render/canvas/page_path.h"
+#include "canvas/page_path.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
 // The file reads around the page bitmap decoder.
-#include "render/canvas/page_bitmap_file.h"
+#include "canvas/page_bitmap_file.h"
 
 #include <sys/types.h>
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "render/canvas/page_path.h"
+#include "canvas/page_path.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The off-screen canvas and the page background's presentation space, made
 // once at start-up and kept until the program ends.
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 #include "fonts/fonts.h"
 

@@ -1,7 +1,7 @@
 // Loading page bitmap files into the PageBackground and drawing them under a
 // sheet: pels of the canvas, the message for files that cannot be used, and
 // that such files change nothing.
-#include "render/canvas/page_background.h"
+#include "canvas/page_background.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 
 #include "platform/pm.h"
 #include "presentation/reader.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/message_recorder.h"
 

@@ -1,14 +1,14 @@
 // The page background: the page entry's bitmap file, read once into a bitmap
 // of PageBackground.ps, and copied into the erased canvas under every sheet.
-#include "render/canvas/page_background.h"
+#include "canvas/page_background.h"
 
 #include <string>
 #include <variant>
 
 #include "platform/bitmap_image.h"
-#include "render/canvas/canvas.h"
-#include "render/canvas/messages.h"
-#include "render/canvas/page_bitmap_file.h"
+#include "canvas/canvas.h"
+#include "canvas/messages.h"
+#include "canvas/page_bitmap_file.h"
 
 int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
   if (path == nullptr) path = "";

@@ -1,7 +1,7 @@
 // The page bitmap decoder: finds the parts of a bitmap file from its
 // headers, refuses every file whose fields do not fit together, the layer's
 // bounds or the bytes, and takes out the colour table and the pel rows.
-#include "render/canvas/page_bitmap.h"
+#include "canvas/page_bitmap.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // The page bitmap decoder on bytes: which files it takes, what image it
 // hands out, and that every broken field is refused.
-#include "render/canvas/page_bitmap.h"
+#include "canvas/page_bitmap.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/pm.h"
-#include "render/canvas/canvas.h"
+#include "canvas/canvas.h"
 
 namespace render_test {
 

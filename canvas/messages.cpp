@@ -1,5 +1,5 @@
 // The failure texts. Paths and words are joined in, never used as formats.
-#include "render/canvas/messages.h"
+#include "canvas/messages.h"
 
 #include "platform/pm.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "platform/regular_file.h"
-#include "render/canvas/page_bitmap.h"
+#include "canvas/page_bitmap.h"
 
 struct FoundPageBitmap {
   OpenedFile opened;  // the first place that holds a regular file, else the last tried

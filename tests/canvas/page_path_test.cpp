@@ -1,6 +1,6 @@
 // Where page bitmaps are looked for: the order of places for every kind of
 // path, and the page loader finding the file there.
-#include "render/canvas/page_path.h"
+#include "canvas/page_path.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/pm.h"
-#include "render/canvas/canvas.h"
-#include "render/canvas/page_background.h"
+#include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/message_recorder.h"
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "fonts/fonts.h"
-#include "render/canvas/canvas.h"
-#include "tests/render/render_test_util.h"
+#include "canvas/canvas.h"
+#include "tests/support/canvas_pels.h"
 
 namespace render_test {
 namespace {
