@@ -102,7 +102,8 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
 
 void LinkSheets(Presentation& target) {
   // The first sheet in file order of each number (the 16-bit values).
-  std::unordered_map<std::int16_t, Sheet*> firstOfNumber;
+  std::unordered_map<std::int16_t, Sheet*>& firstOfNumber = target.firstOfNumber;
+  firstOfNumber.clear();
   for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next)
     firstOfNumber.emplace(sheet->number, sheet);
   // In file order, so that the last sheet leading to a sheet is its back.
@@ -113,4 +114,9 @@ void LinkSheets(Presentation& target) {
     from->forward = to->second;
     to->second->back = from;
   }
+}
+
+Sheet* FirstSheetWithNumber(const Presentation& target, std::int16_t number) {
+  const auto found = target.firstOfNumber.find(number);
+  return found == target.firstOfNumber.end() ? nullptr : found->second;
 }

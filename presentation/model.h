@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/fonts.h"
@@ -39,6 +40,10 @@ struct Presentation {
   std::int32_t height = 0;
   Sheet* sheets = nullptr;
   Sheet* lastSheet = nullptr;  // tail of sheets, so appending costs the same for every sheet
+  // The first sheet in file order of each number, as LinkSheets found them.
+  std::unordered_map<std::int16_t, Sheet*> firstOfNumber;
+  // The code page of the texts: 850, or 1208 for UTF-8.
+  std::uint16_t codePage = 850;
 };
 
 inline constexpr std::uint16_t kFxShadow = 0x01;
@@ -72,3 +77,6 @@ Sheet* CompleteSheet(Presentation& presentation, Sheet& building);
 // the first sheet in file order of the next number, back to the last sheet
 // in file order whose forward is this one.
 void LinkSheets(Presentation& presentation);
+// The first sheet in file order with the number (the sheet a next entry of
+// that number leads to), or null when there is none. Valid after LinkSheets.
+Sheet* FirstSheetWithNumber(const Presentation& presentation, std::int16_t number);

@@ -300,6 +300,7 @@ void ResetPresentation() {
   PageBackground.loaded = 0;
   presentation.sheets = nullptr;
   presentation.lastSheet = nullptr;
+  presentation.firstOfNumber.clear();
 }
 
 void ParsePageSize(std::string_view argument) {
