@@ -20,6 +20,10 @@ struct ConsoleState {
   std::uint32_t elapsedSeconds = 0;  // time the talk has run
   bool started = false;              // the talk clock has started
   bool running = false;              // and is not paused
+  bool blanked = false;              // the audience sees black
+  // A line for the speaker in red: the last reading's failure with its line
+  // number, or that nothing is watched; empty when there is none.
+  std::string alert;
 };
 
 // Where the parts go on a console of a given size, in its pels (lower-left
