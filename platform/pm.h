@@ -483,6 +483,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND WinQueryWindow(HWND hwnd, LONG code);
 inline constexpr LONG QW_PARENT = 5;
 inline constexpr LONG QW_OWNER = 4;
+// Makes owner the owner of a frame: an owned frame stays above its owner,
+// and with it above whatever the owner is above. 0 ends the ownership.
+BOOL WinSetOwner(HWND hwnd, HWND owner);
 
 // ---------------------------------------------------------------------------
 // Anchor block, queue and messages
@@ -543,6 +546,7 @@ inline constexpr ULONG SWP_MOVE = 0x0002;
 inline constexpr ULONG SWP_ZORDER = 0x0004;
 inline constexpr ULONG SWP_SHOW = 0x0008;
 inline constexpr ULONG SWP_HIDE = 0x0010;
+inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and with the focus
 
 struct SWP {
   ULONG fl;
@@ -578,6 +582,8 @@ LONG WinQuerySysValue(HWND desktop, LONG index);
 HPOINTER WinLoadPointer(HWND desktop, HMODULE resources, ULONG id);
 BOOL WinSetPointer(HWND desktop, HPOINTER pointer);
 BOOL WinDestroyPointer(HPOINTER pointer);
+// Hides (FALSE) or shows (TRUE) the pointer over every window of the program.
+BOOL WinShowPointer(HWND desktop, BOOL show);
 
 // ---------------------------------------------------------------------------
 // Dialogs and message boxes

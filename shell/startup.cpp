@@ -25,6 +25,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   if (options.present) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
+    StartPointerWatch(client);
     if (options.console) OpenConsole(client, options.screen);
   }
   if (options.file) {
@@ -40,6 +41,8 @@ int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
   loadSession = LoadSession{};
+  loadSession.errors = &err;
+  ForgetConsole();
   anchorBlock = WinInitialize(0);
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "

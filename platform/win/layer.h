@@ -153,6 +153,7 @@ struct Layer {
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
   HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
+  bool pointerHidden = false;  // WinShowPointer hid the pointer
   int* argc = nullptr;
   char** argv = nullptr;
 };
