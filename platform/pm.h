@@ -746,7 +746,14 @@ LONG WinQueryScreens(RECTL* screens, LONG count);
 // or border, above other windows. FALSE for an unknown frame or screen.
 BOOL WinSetPresenting(HWND frame, LONG screen);
 
-// Posts msg to hwnd, both parameters 0, whenever the file at path changes
-// on disk, also when a new file is renamed onto the path. A later call for
-// the same window replaces the watch; a null path ends it.
+// Posts msg to hwnd whenever the file at path changes on disk and has then
+// stayed the same (identity, size, time) for WATCH_SETTLE_MS, so a save
+// written in pieces is told once; also when a new file is renamed onto the
+// path or the name comes to mean another file, which is watched from then
+// on. mp1 tells what happened, mp2 is 0. A later call for the same window
+// replaces the watch; a null path ends it.
 BOOL WinWatchFile(HWND hwnd, PCSZ path, ULONG msg);
+inline constexpr ULONG WATCH_SETTLE_MS = 200;
+inline constexpr ULONG WATCH_CHANGED = 0;  // the file changed, and has settled
+inline constexpr ULONG WATCH_LOST = 1;     // the file's folder is gone: nothing is watched
+inline constexpr ULONG WATCH_RESUMED = 2;  // the folder is back, and watched again

@@ -91,7 +91,7 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
   // A change of the file seen while the load ran is read next.
   if (loadSession.changePending) {
     loadSession.changePending = false;
-    WinPostMsg(client, kMsgFileChanged, 0, 0);
+    WinPostMsg(client, kMsgFileChanged, MPFROMLONG(WATCH_CHANGED), 0);
   }
   // The sheet is found among the records just read; it becomes the current
   // sheet before anything is dispatched again, so nothing refers to the
@@ -124,4 +124,25 @@ void ReadAgain(HWND client) {
     return;
   }
   Load(client, loadSession.path, LoadKind::kReadAgain);
+}
+
+std::string NothingWatchedText(const std::string& path) {
+  return "Nothing is watched: the folder of '" + path + "' is gone";
+}
+
+void WatchTold(HWND client, ULONG what) {
+  switch (what) {
+    case WATCH_CHANGED:
+      ReadAgain(client);
+      return;
+    case WATCH_LOST:
+      loadSession.alert = NothingWatchedText(loadSession.path);
+      break;
+    case WATCH_RESUMED:
+      if (loadSession.alert == NothingWatchedText(loadSession.path)) loadSession.alert.clear();
+      break;
+    default:
+      return;
+  }
+  RefreshConsole();
 }

@@ -52,3 +52,9 @@ void ReadGivenFile(HWND client);
 // R and the watch: reads the file read last again; does nothing without
 // one. During a load it is remembered and done, once, when that load ends.
 void ReadAgain(HWND client);
+// What the watch told (kMsgFileChanged's first parameter): a change is read
+// again; while the file's folder is gone the console says that nothing is
+// watched, until it is back.
+void WatchTold(HWND client, ULONG what);
+// The console's line while the watched file's folder is gone.
+std::string NothingWatchedText(const std::string& path);

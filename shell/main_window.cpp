@@ -112,8 +112,8 @@ MRESULT OnReadGivenFile(HWND hwnd) {
   return 0;
 }
 
-MRESULT OnFileChanged(HWND hwnd) {
-  ReadAgain(hwnd);
+MRESULT OnFileChanged(HWND hwnd, MPARAM mp1) {
+  WatchTold(hwnd, LONGFROMMP(mp1));
   return 0;
 }
 
@@ -134,7 +134,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case WM_TIMER: return OnTimer(hwnd, mp1, mp2);
     case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
-    case kMsgFileChanged: return OnFileChanged(hwnd);
+    case kMsgFileChanged: return OnFileChanged(hwnd, mp1);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

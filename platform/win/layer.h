@@ -118,9 +118,15 @@ struct FileStamp {
 // A file a window watches (WinWatchFile).
 struct FileWatch {
   std::string path;
+  std::string folder;   // the folder that holds path
   ULONG msg = 0;
-  FileStamp seen;
+  FileStamp seen;       // as last told (or when the watch began)
+  FileStamp settling;   // as last looked at while it settles
+  FileStamp watched;    // the file the watcher follows, by identity
+  bool lost = false;    // the folder is gone; looked for until it is back
   std::unique_ptr<QFileSystemWatcher> watcher;
+  std::unique_ptr<QTimer> settle;     // single shot: the file stayed the same
+  std::unique_ptr<QTimer> lookAgain;  // while lost: is the folder back?
 };
 
 struct Layer {

@@ -173,10 +173,12 @@ BOOL WinSetOwner(HWND hwnd, HWND owner) {
     ownerWindow = top->windowHandle();
   }
   QWidget& widget = *record->widget;
-  widget.winId();
-  // The window manager reads the owner as the window is mapped.
   const bool shown = widget.isVisible();
-  if (shown) widget.hide();
+  // The window system keeps only dialogs with their owner; the window
+  // manager reads the owner as the window is mapped.
+  const Qt::WindowFlags flags = widget.windowFlags() & ~Qt::WindowType_Mask;
+  widget.setWindowFlags(flags | (ownerWindow != nullptr ? Qt::Dialog : Qt::Window));
+  widget.winId();
   widget.windowHandle()->setTransientParent(ownerWindow);
   if (shown) widget.show();
   return TRUE;
