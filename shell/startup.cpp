@@ -39,6 +39,12 @@ int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
   anchorBlock = WinInitialize(0);
+  if (anchorBlock == NULLHANDLE) {
+    char problem[256]{};
+    WinQueryWindowSystemProblem(problem, sizeof problem);
+    err << "tavolux: cannot open the display (" << problem << ")\n";
+    return 1;
+  }
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
