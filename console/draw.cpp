@@ -1,6 +1,6 @@
 // Draws the console picture: black ground, the current sheet copied from the
-// canvas at the layout's scale, the next sheet drawn in the preview canvas
-// and copied at half that scale, the bar with the place and the clocks, the
+// canvas at the layout's size, the next sheet drawn in the preview canvas
+// and copied at its size (both smoothed where shrunk), the bar with the place and the clocks, the
 // notes and the speaker's line, every text through the font cache.
 #include <algorithm>
 
@@ -65,14 +65,15 @@ void FrameRect(HPS ps, const RECTL& rect) {
   GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
 }
 
-// Copies the page from source's lower-left corner onto target, each source
-// pel a block of the target (or, shrinking, the pel each target pel falls on).
+// Copies the page from source's lower-left corner onto target, resampled by
+// area: at a whole-number scale each source pel becomes a block, shrunk each
+// target pel is the mean of the page pels it covers.
 void CopyPage(HPS target, HPS source, SIZEL page, const RECTL& onto) {
   const POINTL points[4] = {{onto.xLeft, onto.yBottom},
                             {onto.xRight - 1, onto.yTop - 1},
                             {0, 0},
                             {page.cx - 1, page.cy - 1}};
-  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_AVERAGE);
 }
 
 // Text centred in rect.
