@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "canvas/scaling.h"
 
 namespace {
 
@@ -20,8 +21,7 @@ RECTL Rect(LONG left, LONG bottom, LONG right, LONG top) { return RECTL{left, bo
 // The width of the page at the largest size that fits width by height: a
 // whole multiple of the page when it fits once, else shrunk (at least 1).
 LONG FittedWidth(SIZEL page, LONG width, LONG height) {
-  const LONG scale = std::min(width / page.cx, height / page.cy);
-  if (scale >= 1) return page.cx * scale;
+  if (page.cx <= width && page.cy <= height) return page.cx * LargestWholeScale(page, {width, height});
   const std::int64_t byHeight = std::int64_t{height} * page.cx / page.cy;
   return static_cast<LONG>(std::max<std::int64_t>(1, std::min<std::int64_t>(width, byHeight)));
 }
@@ -34,7 +34,7 @@ LONG HeightFor(SIZEL page, LONG width) {
 
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   ConsoleLayout layout;
-  layout.textScale = std::max<LONG>(1, std::min(width / kBaseWidth, height / kBaseHeight));
+  layout.textScale = LargestWholeScale({kBaseWidth, kBaseHeight}, {width, height});
   const LONG k = layout.textScale;
   const LONG margin = kMargin * k;
   const LONG label = kLabelHeight * k;
