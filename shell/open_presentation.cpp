@@ -4,6 +4,7 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "shell/message_boxes.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -39,7 +40,8 @@ void OpenPresentation(HWND owner) {
 }
 
 void ReadPresentation(const char* path) {
-  if (LoadPresentation(path)) FitWindowToPage();
+  MessageBoxes boxes;
+  if (LoadPresentation(path, boxes)) FitWindowToPage();
 }
 
 std::string WindowTitle(const std::optional<std::string>& title) {
