@@ -35,12 +35,14 @@ struct ConsoleLayout {
   RECTL current{};             // the current sheet's page at scale
   RECTL next{};                // the next sheet's page at half that size
   RECTL notes{};               // the current sheet's notes
+  RECTL alert{};               // the line for the speaker, below the notes
 };
 
 // The left half of the console (less its margins, the bar above and a
 // quarter of the height kept for notes) holds the current sheet at the
 // largest whole-number scale that fits, at least 1; the right half the next
-// sheet at half that size; the notes run across the whole width below.
+// sheet at half that size; the notes run across the whole width below, and
+// the speaker's line along the bottom.
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
 
 // "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and

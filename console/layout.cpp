@@ -11,6 +11,7 @@ constexpr LONG kBaseHeight = 1080;
 constexpr LONG kMargin = 16;
 constexpr LONG kBarHeight = 48;
 constexpr LONG kLabelHeight = 32;
+constexpr LONG kAlertHeight = 40;
 
 RECTL Rect(LONG left, LONG bottom, LONG right, LONG top) { return RECTL{left, bottom, right, top}; }
 
@@ -37,6 +38,8 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   layout.next = Rect(nextLeft, nextTop - pageHeight * layout.scale / 2,
                      nextLeft + pageWidth * layout.scale / 2, nextTop);
   const LONG notesTop = std::min(layout.current.yBottom, layout.next.yBottom) - margin;
-  layout.notes = Rect(margin, margin, width - margin, std::max(margin, notesTop));
+  const LONG alertTop = margin + kAlertHeight * k;
+  layout.alert = Rect(margin, margin, width - margin, alertTop);
+  layout.notes = Rect(margin, alertTop, width - margin, std::max(alertTop, notesTop));
   return layout;
 }

@@ -57,7 +57,7 @@ TEST(ConsoleLayout, CurrentSheetAtTheLargestWholeScaleOfItsHalfNextAtHalfThat) {
     expectRect(layout.current, c.current);
     expectRect(layout.next, c.next);
     // The notes run across the width below both sheets, the bar above.
-    EXPECT_LT(layout.notes.yTop, std::min(layout.current.yBottom, layout.next.yBottom));
+    EXPECT_LE(layout.notes.yTop, std::min(layout.current.yBottom, layout.next.yBottom));
     EXPECT_EQ(layout.notes.xRight - layout.notes.xLeft, c.width - 2 * 16 * c.textScale);
     EXPECT_GE(layout.bar.yBottom, layout.current.yTop);
     EXPECT_EQ(layout.bar.yTop, c.height);
@@ -292,6 +292,59 @@ TEST_F(ConsolePictureTest, BarShowsThePlaceAndTheTalkClockInTheColourOfItsState)
   EXPECT_NE(barOf(SheetAt(1), state), running) << "the place text did not change";
   state.now.seconds = 1;
   EXPECT_NE(barOf(SheetAt(0), state), running) << "the time of day did not change";
+}
+
+TEST_F(ConsolePictureTest, BlackScreenShowsTheSpeakerWhatTheAudienceSees) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1920, 1080);
+  ConsoleState state;
+  state.blanked = true;
+  const ConsoleLayout layout = Show(SheetAt(0), state);
+  const std::vector<LONG> current = PelsIn(layout.current);
+  const int yellow = Count(current, CLR_YELLOW);
+  EXPECT_GT(yellow, 0) << "no word that the screen is black";
+  EXPECT_EQ(Count(current, 7) + yellow, static_cast<int>(current.size()))
+      << "the sheet shows through the black screen";
+  // The next sheet and the bar are as without blanking.
+  const std::vector<LONG> next = PelsIn(layout.next);
+  const std::vector<LONG> bar = PelsIn(layout.bar);
+  state.blanked = false;
+  Show(SheetAt(0), state);
+  ExpectCanvasShownIn(layout.current);
+  EXPECT_EQ(PelsIn(layout.next), next);
+  EXPECT_EQ(PelsIn(layout.bar), bar);
+}
+
+TEST_F(ConsolePictureTest, SpeakersLineIsRedAlongTheBottomAndCutToTheWidth) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1344, 800);
+  ConsoleState state;
+  const ConsoleLayout layout = Show(SheetAt(2), state);
+  const std::vector<LONG> none = PelsIn(layout.alert);
+  EXPECT_EQ(Count(none, 7), static_cast<int>(none.size())) << "a line without an alert";
+
+  const auto alertPels = [&](const std::string& alert) {
+    state.alert = alert;
+    Show(SheetAt(2), state);
+    return PelsIn(layout.alert);
+  };
+  const std::vector<LONG> line3 = alertPels("Error in presentation file. (ne) line 3");
+  EXPECT_GT(Count(line3, CLR_RED), 0);
+  EXPECT_EQ(Count(line3, CLR_RED) + Count(line3, 7), static_cast<int>(line3.size()));
+  EXPECT_NE(alertPels("Error in presentation file. (ne) line 4"), line3) << "the line number";
+
+  // A line longer than the console ends in "..." inside the area.
+  std::string longer = "The file could not be read:";
+  for (int i = 0; i < 40; ++i) longer += " again";
+  const std::vector<LONG> cut = alertPels(longer);
+  EXPECT_GT(Count(cut, CLR_RED), 0);
+  const std::vector<LONG> right =
+      PelsIn(RECTL{layout.alert.xRight, 0, 1344, layout.alert.yTop + 8});
+  EXPECT_EQ(Count(right, 7), static_cast<int>(right.size())) << "the line runs past the margin";
+  const std::vector<LONG> below = PelsIn(RECTL{0, 0, 1344, layout.alert.yBottom});
+  EXPECT_EQ(Count(below, 7), static_cast<int>(below.size()));
+  // The notes stay above the line.
+  EXPECT_GE(layout.notes.yBottom, layout.alert.yTop);
 }
 
 }  // namespace
