@@ -8,6 +8,7 @@
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/scaling.h"
 #include "render/renderer.h"
 
 namespace {
@@ -65,16 +66,6 @@ void FrameRect(HPS ps, const RECTL& rect) {
   GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
 }
 
-// Copies the page from source's lower-left corner onto target, each source
-// pel a block of the target (or, shrinking, the pel each target pel falls on).
-void CopyPage(HPS target, HPS source, SIZEL page, const RECTL& onto) {
-  const POINTL points[4] = {{onto.xLeft, onto.yBottom},
-                            {onto.xRight - 1, onto.yTop - 1},
-                            {0, 0},
-                            {page.cx - 1, page.cy - 1}};
-  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_IGNORE);
-}
-
 // Text centred in rect.
 void DrawCentred(HPS ps, const RECTL& rect, std::string_view text) {
   const TextMetrics metrics = MeasureText(ps, text);
@@ -88,7 +79,7 @@ void DrawCentred(HPS ps, const RECTL& rect, std::string_view text) {
 void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLayout& layout) {
   FrameRect(ps, layout.current);
   if (!state.blanked) {
-    CopyPage(ps, SheetCanvas.ps, page, layout.current);
+    CopyStretched(ps, SheetCanvas.ps, page, layout.current);
     return;
   }
   FillRect(ps, layout.current, CLR_BLACK);
@@ -125,7 +116,7 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   for (const Line* line = next->lines; line != nullptr; line = line->next)
     ShareFont(surface.previewPs, line->font);
   RenderSheet(surface.previewPs, next);
-  CopyPage(ps, surface.previewPs, page, layout.next);
+  CopyStretched(ps, surface.previewPs, page, layout.next);
 }
 
 void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "console/console.h"
+#include "canvas/scaling.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ RECTL Rect(LONG left, LONG bottom, LONG right, LONG top) { return RECTL{left, bo
 
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   ConsoleLayout layout;
-  layout.textScale = std::max<LONG>(1, std::min(width / kBaseWidth, height / kBaseHeight));
+  layout.textScale = LargestWholeScale({kBaseWidth, kBaseHeight}, {width, height});
   const LONG k = layout.textScale;
   const LONG margin = kMargin * k;
   const LONG barHeight = kBarHeight * k;
@@ -29,7 +30,7 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   layout.bar = Rect(0, height - barHeight, width, height);
   const LONG room = width / 2 - 2 * margin;
   const LONG tall = height - barHeight - 2 * margin - height / 4;
-  layout.scale = std::max<LONG>(1, std::min(room / pageWidth, tall / pageHeight));
+  layout.scale = LargestWholeScale({pageWidth, pageHeight}, {room, tall});
 
   const LONG top = height - barHeight - margin;
   layout.current = Rect(margin, top - pageHeight * layout.scale, margin + pageWidth * layout.scale, top);

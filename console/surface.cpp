@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr ULONG kPresentationSpaceFlags = PU_PELS | GPIT_MICRO | GPIA_ASSOC;
-
-HPS MakeMemoryPS(HDC& dc) {
-  dc = DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
-  const SIZEL size{0, 0};
-  return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
-}
-
 HBITMAP MakeBitmap(HPS ps, LONG width, LONG height) {
   BITMAPINFOHEADER2 header{};
   header.cbFix = sizeof(BITMAPINFOHEADER2);
@@ -28,8 +20,8 @@ HBITMAP MakeBitmap(HPS ps, LONG width, LONG height) {
 
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {
   if (surface.ps == 0) {
-    surface.ps = MakeMemoryPS(surface.dc);
-    surface.previewPs = MakeMemoryPS(surface.previewDc);
+    surface.ps = CreateMemoryPS(surface.dc);
+    surface.previewPs = CreateMemoryPS(surface.previewDc);
     GpiSetBitmap(surface.previewPs, MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight));
   }
   width = std::max<LONG>(1, width);
