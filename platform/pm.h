@@ -618,23 +618,9 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE resources, UL
                 void* createParams);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
-// Shows text in a modal message box; returns the id of the button pressed.
-// Goes to the installed message box provider (see SetMessageBoxProvider):
-// the window services install the real box while they run; elsewhere the
-// text goes to standard error.
+// Shows text in a modal message box; returns the id of the button pressed,
+// or MBID_ERROR before WinInitialize.
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
-
-// The message box provider: a procedure and the context it is called with.
-// Where no window system runs (the tool, tests of the graphics half) a caller
-// installs its own to see the messages.
-struct MessageBoxProvider {
-  ULONG (*show)(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                ULONG style) = nullptr;
-  void* context = nullptr;
-};
-// Installs provider (one without a procedure puts back the standard error
-// one) and returns the provider that was installed before.
-MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider);
 
 // ---------------------------------------------------------------------------
 // The standard file dialog

@@ -126,7 +126,6 @@ struct FileWatch {
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
-  MessageBoxProvider previousProvider{};
   const ResourceSet* programResources = nullptr;  // resource set 0, handed over by the program
   std::deque<QMSG> queue;
   std::map<std::string, PFNWP> classes;
@@ -183,10 +182,6 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
-
-// The message box provider of the window services.
-ULONG QtMessageBox(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                   ULONG style);
 
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);

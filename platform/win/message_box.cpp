@@ -7,9 +7,11 @@
 
 #include "platform/win/layer.h"
 
-namespace pm::win {
+using namespace pm::win;
 
-ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+  // Without the window services there is no box to show.
+  if (!TheLayer().initialised) return MBID_ERROR;
   QMessageBox box;
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);
@@ -32,5 +34,3 @@ ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULON
   if (ownerWindow) ownerWindow->setEnabled(true);
   return MBID_ENTER;
 }
-
-}  // namespace pm::win

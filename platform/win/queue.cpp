@@ -106,7 +106,6 @@ HAB WinInitialize(ULONG) {
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
   }
   layer.initialised = true;
-  layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;
 }
 
@@ -124,7 +123,6 @@ BOOL WinTerminate(HAB) {
   DeferredDeletes();
   for (const PaintSurface& surface : layer.spareSurfaces) ReleasePaintSurface(surface);
   for (const OpenPaint& paint : layer.openPaints) ReleasePaintSurface(paint.surface);
-  SetMessageBoxProvider(layer.previousProvider);
   // Pointers and images are released while the application still exists.
   std::unique_ptr<QApplication> application = std::move(layer.application);
   LayerObserver* observer = layer.observer;
