@@ -8,10 +8,9 @@
 
 #include "shell/command_line.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
-
-constexpr int kExitUsage = 2;
 
 // The screens as --screen numbers them, when a window system can be reached.
 void ListScreens(std::ostream& out) {
@@ -66,12 +65,12 @@ int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (const auto* request = std::get_if<Request>(&parsed)) {
     if (*request == Request::kVersion) {
       out << VersionText();
-      return 0;
+      return kExitOk;
     }
     out << HelpText();
     const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
     ListScreens(out);
-    return 0;
+    return kExitOk;
   }
   const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
   return RunTavolux(std::get<StartOptions>(parsed), err);

@@ -90,13 +90,19 @@ QString ShownMessageText(const QString& text) {
   return shown.join(u'\n');
 }
 
-ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+}  // namespace pm::win
+
+using namespace pm::win;
+
+ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+  // Without the window services there is no box to show.
+  if (!TheLayer().initialised) return MBID_ERROR;
   QMessageBox box;
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);
   box.setIcon(QMessageBox::Warning);
-  box.setWindowTitle(ShownTitle(caption != nullptr ? caption : ""));
-  const QString whole = FromCp850(text);
+  box.setWindowTitle(FromQueueText(caption));
+  const QString whole = FromQueueText(text);
   const QString shown = ShownMessageText(whole);
   box.setText(shown);
   if (shown != whole) {
@@ -126,4 +132,3 @@ ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULON
   return MBID_ENTER;
 }
 
-}  // namespace pm::win

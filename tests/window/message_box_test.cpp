@@ -155,7 +155,8 @@ TEST_F(MessageBoxTest, LongTextsAreShortenedInTheMiddleToFitTheScreen) {
     ShowBox(c.text.c_str());
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(text == c.shown) << text.left(300).toStdString();
-    EXPECT_TRUE(screen.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    EXPECT_TRUE(screen.contains(box))
+        << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
     // Standard error holds Qt's own notices too: the whole text once, or none of it.
     const std::string whole = pm::Cp850ToUtf8(c.text) + "\n";
     const std::size_t at = errors.find(whole);
@@ -164,27 +165,6 @@ TEST_F(MessageBoxTest, LongTextsAreShortenedInTheMiddleToFitTheScreen) {
       EXPECT_EQ(errors.find(whole, at + 1), std::string::npos);
     }
   }
-}
-
-TEST(MessageBoxProvider, StartAndEndOfTheLayerSwapTheProvider) {
-  int calls = 0;
-  const MessageBoxProvider counting{
-      [](void* context, HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG {
-        ++*static_cast<int*>(context);
-        return MBID_ENTER;
-      },
-      &calls};
-  const MessageBoxProvider before = SetMessageBoxProvider(counting);
-  const HAB hab = WinInitialize(0);
-  // Started: the real box, not the provider installed before.
-  WhenModalLoopStartsForTesting([](QWidget* widget) { widget->close(); });
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "x", "Tavolux!", 0, kStyle), MBID_ENTER);
-  EXPECT_EQ(calls, 0);
-  WinTerminate(hab);
-  // Ended: the earlier provider is back.
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "x", "Tavolux!", 0, kStyle), MBID_ENTER);
-  EXPECT_EQ(calls, 1);
-  SetMessageBoxProvider(before);
 }
 
 }  // namespace
