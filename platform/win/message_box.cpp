@@ -16,8 +16,8 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);
   box.setIcon(QMessageBox::Warning);
-  box.setWindowTitle(FromCp850(caption));
-  box.setText(FromCp850(text));
+  box.setWindowTitle(FromQueueText(caption));
+  box.setText(FromQueueText(text));
   QPushButton* enter = box.addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
   box.setDefaultButton(enter);
   box.setEscapeButton(enter);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/gpi/internal.h"
+#include "platform/codepage.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {
@@ -132,6 +133,14 @@ BOOL WinTerminate(HAB) {
 }
 
 HMQ WinCreateMsgQueue(HAB, LONG) { return TheLayer().initialised ? kMessageQueue : 0; }
+
+BOOL WinSetCp(HMQ hmq, ULONG codePage) {
+  if (hmq != kMessageQueue || !pm::IsKnownCodePage(codePage)) return FALSE;
+  TheLayer().queueCodePage = codePage;
+  return TRUE;
+}
+
+ULONG WinQueryCp(HMQ hmq) { return hmq == kMessageQueue ? TheLayer().queueCodePage : 0; }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   if (hmq != kMessageQueue) return FALSE;
