@@ -26,19 +26,6 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 }  // namespace
 
 char32_t Cp850ToUnicode(unsigned char byte) {
@@ -52,10 +39,135 @@ int UnicodeToCp850(char32_t character) {
   return -1;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 std::string Cp850ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) AppendUtf8(out, Cp850ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t position) {
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byteAt(position);
+  if (lead < 0x80) return 1;
+  // The length a lead byte announces, and the range its first continuation
+  // byte must lie in so that the form is the shortest, no surrogate and at
+  // most U+10FFFF.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;  // a continuation byte, an overlong lead (C0, C1) or beyond F4
+  }
+  if (text.size() - position < length) return 0;
+  const unsigned char first = byteAt(position + 1);
+  if (first < low || first > high) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((byteAt(position + i) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, position);
+    if (length == 0) return false;
+    position += length;
+  }
+  return true;
+}
+
+char32_t NextCharacter(std::string_view text, std::size_t& position, std::uint16_t codePage) {
+  const auto lead = static_cast<unsigned char>(text[position]);
+  if (codePage != kCodePageUtf8) {
+    ++position;
+    return Cp850ToUnicode(lead);
+  }
+  const std::size_t length = Utf8SequenceLength(text, position);
+  if (length == 0) {
+    ++position;
+    return kReplacementCharacter;
+  }
+  static constexpr unsigned char kLeadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  char32_t character = lead & kLeadBits[length];
+  for (std::size_t i = 1; i < length; ++i)
+    character = (character << 6) | (static_cast<unsigned char>(text[position + i]) & 0x3F);
+  position += length;
+  return character;
+}
+
+std::size_t CharacterCount(std::string_view text, std::uint16_t codePage) {
+  if (codePage != kCodePageUtf8) return text.size();
+  std::size_t count = 0;
+  for (std::size_t position = 0; position < text.size(); ++count)
+    NextCharacter(text, position, codePage);
+  return count;
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t count,
+                                 std::uint16_t codePage) {
+  std::size_t position = 0;
+  for (std::size_t taken = 0; taken < count && position < text.size(); ++taken)
+    NextCharacter(text, position, codePage);
+  return text.substr(0, position);
+}
+
+std::string_view WithoutCutSequence(std::string_view text) {
+  // The last lead byte among the last four bytes, and what it announces.
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t announced = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return announced > back ? text.substr(0, text.size() - back) : text;
+  }
+  return text;
+}
+
+std::string TextToUtf8(std::string_view text, std::uint16_t codePage) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();)
+    AppendUtf8(out, NextCharacter(text, position, codePage));
+  return out;
+}
+
+std::string ConvertText(std::string_view text, std::uint16_t from, std::uint16_t to) {
+  if ((from == kCodePageUtf8) == (to == kCodePageUtf8)) return std::string(text);
+  if (to == kCodePageUtf8) return TextToUtf8(text, from);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    const int byte = UnicodeToCp850(NextCharacter(text, position, from));
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
   return out;
 }
 
