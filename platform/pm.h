@@ -241,6 +241,9 @@ inline constexpr LONG ROP_SRCCOPY = 0x00CC;
 inline constexpr ULONG BBO_OR = 0;
 inline constexpr ULONG BBO_AND = 1;
 inline constexpr ULONG BBO_IGNORE = 2;
+// The layer's own: a four-point copy smoothed by area, each target pel the
+// mean colour of the source pels it covers (weighted by the part covered).
+inline constexpr ULONG BBO_AVERAGE = 3;
 
 BOOL GpiSetColor(HPS hps, LONG colour);
 LONG GpiQueryColor(HPS hps);
@@ -261,7 +264,7 @@ BOOL GpiErase(HPS hps);
 // to the nearest colour the target holds. With count 4 the fourth point is
 // the source's upper right (inclusive), and the source rectangle is
 // stretched onto the target one, each target pel taking the source pel it
-// falls on (no smoothing).
+// falls on (no smoothing; BBO_AVERAGE smooths by area).
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
                ULONG options);
 

@@ -121,7 +121,7 @@ MRESULT OnClose(HWND hwnd) {
 }
 
 // Keys and buttons act as in the main window, on the main window.
-MRESULT Forward(ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(console.mainClient, msg, mp1, mp2);
 }
 
@@ -182,7 +182,7 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE: return OnClose(hwnd);
     case WM_CHAR:
     case WM_BUTTON1UP:
-    case WM_BUTTON2UP: return Forward(msg, mp1, mp2);
+    case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }
