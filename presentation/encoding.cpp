@@ -21,30 +21,20 @@ void Utf8Scan::Bad(std::uint64_t count) {
   if (badLines_.size() < kMaxBadLinesKept) badLines_.push_back(line_);
 }
 
-// A byte that may start a sequence: the length it announces and the range
-// of its first continuation byte (shortest forms, no surrogates, at most
-// U+10FFFF).
+// A byte that may start a sequence.
 void Utf8Scan::Lead(unsigned char byte) {
   if (byte < 0x80) {
     if (byte == '\n') ++line_;
     return;
   }
-  low_ = 0x80;
-  high_ = 0xBF;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    need_ = 1;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    need_ = 2;
-    if (byte == 0xE0) low_ = 0xA0;
-    if (byte == 0xED) high_ = 0x9F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    need_ = 3;
-    if (byte == 0xF0) low_ = 0x90;
-    if (byte == 0xF4) high_ = 0x8F;
-  } else {
+  const pm::Utf8Form form = pm::Utf8FormOf(byte);
+  if (form.length == 0) {
     Bad(1);
     return;
   }
+  need_ = static_cast<unsigned>(form.length - 1);
+  low_ = form.secondLow;
+  high_ = form.secondHigh;
   taken_ = 1;
 }
 

@@ -157,7 +157,7 @@ void Walk::CheckLayout(const Entry& entry, bool first) {
                                 Quote(entry.argument) + " (line " +
                                 std::to_string(entry.argumentLine) + ")");
   }
-  const std::size_t characters = pm::CharacterCount(entry.argument, presentation.codePage);
+  const std::size_t characters = pm::CountCharacters(entry.argument, presentation.codePage);
   if (entry.argumentRead && characters > kMaxArgumentLength)
     Warn(entry.keywordLine, "the argument has " + std::to_string(characters) +
                                 " characters, more than the " + std::to_string(kMaxArgumentLength) +
@@ -288,7 +288,7 @@ void Walk::Failed(const ReadFailureReport& report) {
     case ReadFailure::kUnknownKeyword: {
       const Entry& entry = *report.entry;
       std::string text = Quote(entry.keyword) + " is no keyword";
-      if (pm::CharacterCount(entry.keyword, presentation.codePage) > kMaxKeywordLength)
+      if (pm::CountCharacters(entry.keyword, presentation.codePage) > kMaxKeywordLength)
         text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
                 " characters of a keyword)";
       Fail(entry.keywordLine, text + "; the program stops reading here");
@@ -428,8 +428,8 @@ std::vector<Diagnostic> CheckUtf8(const std::string& path) {
 
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
   Walk walk(path);
-  const LoadOutcome outcome = LoadForTool(path, &walk);
-  std::vector<Diagnostic> found = walk.Finish(outcome.result);
+  const int result = LoadForTool(path, walk);
+  std::vector<Diagnostic> found = walk.Finish(result);
   // Added in their places, before the findings of the same line.
   std::vector<Diagnostic> encoding = CheckUtf8(path);
   std::vector<Diagnostic> merged;

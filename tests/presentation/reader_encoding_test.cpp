@@ -48,7 +48,7 @@ TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     presentation.title.reset();
-    ASSERT_EQ(LoadPresentation(WriteFile("text.tvx", c.bytes).c_str()), 1);
+    ASSERT_EQ(Load(WriteFile("text.tvx", c.bytes)), 1);
     EXPECT_TRUE(ShownTexts().empty());
     EXPECT_EQ(presentation.codePage, c.codePage);
     EXPECT_EQ(presentation.title.value_or(""), c.title);
@@ -65,7 +65,7 @@ TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
 TEST_F(ReaderEncodingTest, MarkInTheMiddleIsPartOfTheWord) {
   const std::string path =
       WriteFile("middle.tvx", "sheet 1\nline \xC3\xA9\n\xEF\xBB\xBFline b\n");
-  EXPECT_EQ(LoadPresentation(path.c_str()), 0);
+  EXPECT_EQ(Load(path), 0);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
   EXPECT_EQ(ShownTexts(),
             std::vector<std::string>{"Fout in presentatie bestand. (\xEF\xBB\xBFline)"});
@@ -74,7 +74,7 @@ TEST_F(ReaderEncodingTest, MarkInTheMiddleIsPartOfTheWord) {
 // Page paths are the bytes the file holds, whatever its code page.
 TEST_F(ReaderEncodingTest, PagePathsStayTheFilesBytes) {
   const std::string path = WriteFile("page.tvx", "page \xC3\xA9t\xC3\xA9.bmp\nsheet 1\nline a\n");
-  EXPECT_EQ(LoadPresentation(path.c_str()), 1);
+  EXPECT_EQ(Load(path), 1);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
   EXPECT_EQ(ShownTexts(),
             std::vector<std::string>{"Cannot access bitmap file '\xC3\xA9t\xC3\xA9.bmp'"});
@@ -98,7 +98,7 @@ TEST_F(ReaderEncodingTest, UnknownWordIsQuotedByCharacters) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearShownMessages();
-    EXPECT_EQ(LoadPresentation(WriteFile("word.tvx", "sheet 1\n" + c.word + " x\n").c_str()), 0);
+    EXPECT_EQ(Load(WriteFile("word.tvx", "sheet 1\n" + c.word + " x\n")), 0);
     EXPECT_EQ(ShownTexts(),
               std::vector<std::string>{"Fout in presentatie bestand. (" + c.quoted + ")"});
   }
@@ -109,7 +109,7 @@ TEST_F(ReaderEncodingTest, BoundNeverSplitsACharacter) {
   std::string text = "xy";
   while (text.size() < kMaxEntryText + 10) text += "\xE2\x82\xAC";
   const std::string path = WriteFile("long.tvx", "sheet 1\nline " + text + "\nline after\n");
-  ASSERT_EQ(LoadPresentation(path.c_str()), 1);
+  ASSERT_EQ(Load(path), 1);
   ASSERT_EQ(presentation.codePage, pm::kCodePageUtf8);
   const std::vector<const Line*> lines = LinesOf(*presentation.sheets);
   ASSERT_EQ(lines.size(), 2u);
@@ -124,15 +124,15 @@ TEST_F(ReaderEncodingTest, BoundNeverSplitsACharacter) {
 
 // A title kept from the file before is written in the new file's code page.
 TEST_F(ReaderEncodingTest, KeptTitleTakesTheNewCodePage) {
-  ASSERT_EQ(LoadPresentation(WriteFile("a.tvx", "title Caf\xC3\xA9 \xE2\x82\xAC\n").c_str()), 1);
-  ASSERT_EQ(LoadPresentation(WriteFile("b.tvx", "sheet 1\nline cr\x8Ame\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("a.tvx", "title Caf\xC3\xA9 \xE2\x82\xAC\n")), 1);
+  ASSERT_EQ(Load(WriteFile("b.tvx", "sheet 1\nline cr\x8Ame\n")), 1);
   EXPECT_EQ(presentation.codePage, pm::kCodePage850);
   EXPECT_EQ(presentation.title.value_or(""), "Caf\x82 ?");
-  ASSERT_EQ(LoadPresentation(WriteFile("c.tvx", "sheet 1\nline \xE2\x86\x92\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("c.tvx", "sheet 1\nline \xE2\x86\x92\n")), 1);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
   EXPECT_EQ(presentation.title.value_or(""), "Caf\xC3\xA9 ?");
   // A file that cannot be opened changes nothing.
-  EXPECT_EQ(LoadPresentation(PathIn("missing.tvx").c_str()), 0);
+  EXPECT_EQ(Load(PathIn("missing.tvx")), 0);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
 }
 
