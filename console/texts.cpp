@@ -5,12 +5,12 @@
 #include <limits>
 
 #include "console/console.h"
+#include "platform/codepage.h"
 #include "presentation/model.h"
 
 namespace {
 
-// Code page 850's middle dot.
-constexpr char kMiddleDot = '\xFA';
+constexpr char32_t kMiddleDot = U'\u00B7';
 
 LONG TextWidth(HPS ps, std::string_view text) { return MeasureText(ps, text).width; }
 
@@ -24,13 +24,18 @@ void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, 
       return;
     }
   }
+  // Whole characters of the presentation space's code page.
+  const ULONG codePage = GpiQueryCp(ps);
   std::string line;
-  for (char c : word) {
-    if (!line.empty() && TextWidth(ps, line + c) > width) {
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t start = at;
+    pm::NextCharacter(word, at, codePage);
+    const std::string_view character = word.substr(start, at - start);
+    if (!line.empty() && TextWidth(ps, line + std::string(character)) > width) {
       lines.push_back(line);
       line.clear();
     }
-    line += c;
+    line += character;
   }
   lines.push_back(line);
 }
@@ -55,7 +60,8 @@ std::string PlaceText(const Sheet* current) {
     ++count;
     if (sheet == current) place = count;
   }
-  std::string text = "sheet " + std::to_string(current->number) + " " + kMiddleDot + " ";
+  std::string text = "sheet " + std::to_string(current->number) + " " +
+                     pm::EncodeCharacter(kMiddleDot, presentation.codePage) + " ";
   // A sheet of an earlier file (still current while a load failed) has no
   // place among the sheets now in the list.
   if (place == 0) return text + "not in this file";

@@ -97,6 +97,16 @@ char32_t NextCharacter(std::string_view text, std::size_t& at, std::uint32_t cod
   return Cp850ToUnicode(static_cast<unsigned char>(text[at++]));
 }
 
+std::string EncodeCharacter(char32_t character, std::uint32_t codePage) {
+  std::string out;
+  if (codePage == kCodePageUtf8) {
+    AppendUtf8(out, character);
+  } else if (const int byte = UnicodeToCp850(character); byte >= 0) {
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
 std::u32string DecodeText(std::string_view text, std::uint32_t codePage) {
   std::u32string out;
   out.reserve(text.size());

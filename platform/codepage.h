@@ -35,6 +35,10 @@ char32_t NextCharacter(std::string_view text, std::size_t& at, std::uint32_t cod
 // U+10FFFF).
 void AppendUtf8(std::string& out, char32_t character);
 
+// The character in the code page: its UTF-8 form in 1208, its byte in 850
+// (nothing when 850 has none).
+std::string EncodeCharacter(char32_t character, std::uint32_t codePage);
+
 // The text's characters.
 std::u32string DecodeText(std::string_view text, std::uint32_t codePage);
 // The text as valid UTF-8.
