@@ -23,3 +23,9 @@ std::string PresentationFaultText(std::string_view word) {
 std::string BitmapInaccessibleText(std::string_view path) {
   return Enclosed("Cannot access bitmap file '", path, "'");
 }
+
+std::string UnusableBitmapsText(std::string_view first, std::size_t more) {
+  std::string text = BitmapInaccessibleText(first);
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  return text;
+}

@@ -2,6 +2,7 @@
 // place for the reader and the tool.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,3 +13,6 @@ std::string PresentationNotFoundText(std::string_view path);
 std::string PresentationFaultText(std::string_view word);
 // The page bitmap cannot be opened or used.
 std::string BitmapInaccessibleText(std::string_view path);
+// The page bitmaps of one load that cannot be used: the first one's text,
+// and " and N more" when others followed.
+std::string UnusableBitmapsText(std::string_view first, std::size_t more);

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 #include "platform/pm.h"
@@ -133,13 +133,26 @@ struct Load {
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
   ReadObserver& observer;
-  std::set<std::string> toldMessages;  // a message is told once per load
+  // The page bitmaps of this load that could not be used: the first one
+  // named, and every name once.
+  std::string firstUnusablePage;
+  std::unordered_set<std::string> unusablePages;
 };
 
+// A failure that ends the load: told at once, and reported.
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.toldMessages.insert(message).second) load.observer.Tell(message);
+  load.observer.Tell(message);
   load.observer.Failed({failure, entry, error, message});
+}
+
+// The page bitmaps that could not be used make one message, told once the
+// reading of entries has ended (however it ended), before anything else is
+// told: it names the first file and how many others there were.
+void TellUnusablePages(Load& load) {
+  if (load.unusablePages.empty()) return;
+  load.observer.Tell(
+      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1));
 }
 
 void CompleteLineOf(Load& load) {
@@ -154,8 +167,10 @@ void CompleteSheetOf(Load& load) {
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path) != 0) return;
+  if (load.unusablePages.empty()) load.firstUnusablePage = path;
+  load.unusablePages.insert(path);
+  load.observer.Failed({ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path)});
 }
 
 // Carries out one entry as the keyword table says.
@@ -216,7 +231,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Load load{.path = path != nullptr ? path : "", .observer = observer, .toldMessages = {}};
+  Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
+            .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -251,6 +267,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
       text->resize(std::strlen(text->c_str()));
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword)));
       return 0;
@@ -260,6 +277,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
            PresentationFaultText(std::strerror(reader.ErrorNumber())));

@@ -20,6 +20,9 @@ TEST(FailureTexts, JoinThePathOrWordAsItIs) {
       {BitmapInaccessibleText("%s%n.bmp"), "Cannot access bitmap file '%s%n.bmp'"},
       {BitmapInaccessibleText(std::string("a\0b", 3)),
        std::string("Cannot access bitmap file 'a\0b'", 31)},
+      {UnusableBitmapsText("%s.bmp", 0), "Cannot access bitmap file '%s.bmp'"},
+      {UnusableBitmapsText("a.bmp", 1), "Cannot access bitmap file 'a.bmp' and 1 more"},
+      {UnusableBitmapsText("a.bmp", 999), "Cannot access bitmap file 'a.bmp' and 999 more"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
 }
