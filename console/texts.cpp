@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr char32_t kMiddleDot = U'\u00B7';
+// The middle dot in the code page of the presentation's texts, in which
+// the console draws.
+std::string MiddleDot() { return pm::ConvertText("\xFA", pm::kCodePage850, presentation.codePage); }
 
 LONG TextWidth(HPS ps, std::string_view text) { return MeasureText(ps, text).width; }
 
@@ -60,8 +62,7 @@ std::string PlaceText(const Sheet* current) {
     ++count;
     if (sheet == current) place = count;
   }
-  std::string text = "sheet " + std::to_string(current->number) + " " +
-                     pm::EncodeCharacter(kMiddleDot, presentation.codePage) + " ";
+  std::string text = "sheet " + std::to_string(current->number) + " " + MiddleDot() + " ";
   // A sheet of an earlier file (still current while a load failed) has no
   // place among the sheets now in the list.
   if (place == 0) return text + "not in this file";
