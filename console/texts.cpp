@@ -26,12 +26,10 @@ void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, 
       return;
     }
   }
-  // Whole characters of the presentation space's code page.
-  const ULONG codePage = GpiQueryCp(ps);
   std::string line;
   for (std::size_t at = 0; at < word.size();) {
     const std::size_t start = at;
-    pm::NextCharacter(word, at, codePage);
+    pm::NextCharacter(word, at, presentation.codePage);
     const std::string_view character = word.substr(start, at - start);
     if (!line.empty() && TextWidth(ps, line + std::string(character)) > width) {
       lines.push_back(line);
