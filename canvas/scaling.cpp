@@ -8,11 +8,23 @@ LONG LargestWholeScale(SIZEL size, SIZEL room) {
   return std::max<LONG>(1, std::min(room.cx / size.cx, room.cy / size.cy));
 }
 
-void CopyStretched(HPS target, HPS source, SIZEL size, const RECTL& onto) {
+namespace {
+
+void CopyOnto(HPS target, HPS source, SIZEL size, const RECTL& onto, ULONG options) {
   // Target and source rectangles, both corners inside each.
   const POINTL points[4] = {{onto.xLeft, onto.yBottom},
                             {onto.xRight - 1, onto.yTop - 1},
                             {0, 0},
                             {size.cx - 1, size.cy - 1}};
-  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, options);
+}
+
+}  // namespace
+
+void CopyStretched(HPS target, HPS source, SIZEL size, const RECTL& onto) {
+  CopyOnto(target, source, size, onto, BBO_IGNORE);
+}
+
+void CopySmoothed(HPS target, HPS source, SIZEL size, const RECTL& onto) {
+  CopyOnto(target, source, size, onto, BBO_AVERAGE);
 }

@@ -1,6 +1,6 @@
 // Draws the console picture: black ground, the current sheet copied from the
-// canvas at the layout's scale, the next sheet drawn in the preview canvas
-// and copied at half that scale, the bar with the place and the clocks, the
+// canvas at the layout's size, the next sheet drawn in the preview canvas
+// and copied at its size (both smoothed where shrunk), the bar with the place and the clocks, the
 // notes and the speaker's line, every text through the font cache.
 #include <algorithm>
 
@@ -79,7 +79,7 @@ void DrawCentred(HPS ps, const RECTL& rect, std::string_view text) {
 void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLayout& layout) {
   FrameRect(ps, layout.current);
   if (!state.blanked) {
-    CopyStretched(ps, SheetCanvas.ps, page, layout.current);
+    CopySmoothed(ps, SheetCanvas.ps, page, layout.current);
     return;
   }
   FillRect(ps, layout.current, CLR_BLACK);
@@ -116,7 +116,7 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   for (const Line* line = next->lines; line != nullptr; line = line->next)
     ShareFont(surface.previewPs, line->font);
   RenderSheet(surface.previewPs, next);
-  CopyStretched(ps, surface.previewPs, page, layout.next);
+  CopySmoothed(ps, surface.previewPs, page, layout.next);
 }
 
 void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
@@ -163,6 +163,8 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   const HPS ps = surface.ps;
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
+  // Notes and places are texts of the presentation, in its code page.
+  GpiSetCp(ps, presentation.codePage);
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
   DrawCurrent(ps, state, page, layout);
   if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);

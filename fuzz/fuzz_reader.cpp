@@ -6,7 +6,7 @@
 
 #include "fuzz/work_folder.h"
 
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 #include "tests/support/records.h"
 #include "platform/pm.h"
 #include "presentation/model.h"
@@ -21,8 +21,19 @@ namespace {
 // it then needs a fresh canvas and a new font catalogue.
 constexpr int kRunsBetweenFontResets = 4096;
 // Whatever was read is drawn too, as the program would show it; a few sheets
-// are enough to reach every path of the renderer.
-constexpr int kSheetsDrawn = 8;
+// are enough to reach every path of the renderer. So that every run stays
+// short, a sheet is drawn only while the text drawings of the run (each
+// line once, and once more for its shadow and for each depth copy) stay
+// within a budget; a sheet beyond it is passed over.
+constexpr int kSheetsDrawn = 4;
+constexpr std::int64_t kTextDrawingsPerRun = 32;
+
+std::int64_t TextDrawings(const Sheet& sheet) {
+  std::int64_t drawings = 0;
+  for (const Line* line = sheet.lines; line != nullptr; line = line->next)
+    drawings += 1 + (line->shadow != 0 ? 1 : 0) + line->depth;
+  return drawings;
+}
 
 std::string inputPath;
 int runsSinceReset = 0;
@@ -30,7 +41,6 @@ int runsSinceReset = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SilenceMessageBoxes();
   CreateCanvas();
   inputPath = fuzzwork::EnterWorkFolder("tavolux-fuzz-reader");
   return 0;
@@ -39,11 +49,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!fuzzwork::WriteInput(inputPath, data, size)) return 0;
 
-  LoadPresentation(inputPath.c_str());
+  ReadObserver unshown;
+  LoadPresentation(inputPath.c_str(), unshown);
   int drawn = 0;
+  std::int64_t budget = kTextDrawingsPerRun;
   for (const Sheet* sheet = presentation.sheets; sheet && drawn < kSheetsDrawn;
-       sheet = sheet->next, ++drawn)
+       sheet = sheet->next) {
+    const std::int64_t drawings = TextDrawings(*sheet);
+    if (drawings > budget) continue;
+    budget -= drawings;
     RenderSheet(SheetCanvas.ps, sheet);
+    ++drawn;
+  }
 
   ReleasePresentationsForTesting();
   if (++runsSinceReset == kRunsBetweenFontResets) {

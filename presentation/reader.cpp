@@ -9,18 +9,20 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
 #include "platform/pm.h"
 #include "platform/regular_file.h"
+#include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
+#include "presentation/messages.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
-#include "canvas/messages.h"
 #include "canvas/page_background.h"
 
 namespace {
@@ -122,9 +124,18 @@ std::int16_t LowSixteenBits(std::int32_t value) {
 // characters, else its beginning and "...", so that no file can make a
 // message box too large to come up at once.
 constexpr std::size_t kQuotedWordLength = 64;
-std::string QuotedWord(std::string_view word) {
-  if (word.size() <= kQuotedWordLength) return std::string(word);
-  return std::string(word.substr(0, kQuotedWordLength)) + "...";
+std::string QuotedWord(std::string_view word, std::uint16_t codePage) {
+  const std::string_view kept = pm::CutToCharacters(word, kQuotedWordLength, codePage);
+  if (kept.size() == word.size()) return std::string(word);
+  return std::string(kept) + "...";
+}
+
+// The presentation's texts come in the file's code page from now on; a
+// title kept from the file before is written in it too.
+void TakeCodePage(std::uint16_t codePage) {
+  if (presentation.title && presentation.codePage != codePage)
+    presentation.title = pm::ConvertText(*presentation.title, presentation.codePage, codePage);
+  presentation.codePage = codePage;
 }
 
 // The reader's working state during one load.
@@ -132,30 +143,45 @@ struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
-  ReadObserver* observer = nullptr;     // may be null
-  std::set<std::string> shownMessages;  // a message is shown once per load
+  ReadObserver& observer;
+  // The page bitmaps of this load that could not be used: the first one
+  // named, and every name once.
+  std::string firstUnusablePage;
+  std::unordered_set<std::string> unusablePages;
 };
 
+// A failure that ends the load: told at once, and reported.
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.shownMessages.insert(message).second) ShowFailureMessage(message);
-  if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
+  load.observer.Tell(message);
+  load.observer.Failed({failure, entry, error, message});
+}
+
+// The page bitmaps that could not be used make one message, told once the
+// reading of entries has ended (however it ended), before anything else is
+// told: it names the first file and how many others there were.
+void TellUnusablePages(Load& load) {
+  if (load.unusablePages.empty()) return;
+  load.observer.Tell(
+      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1));
 }
 
 void CompleteLineOf(Load& load) {
   const Line* line = CompleteLine(load.building, load.style);
-  if (line != nullptr && load.observer != nullptr) load.observer->LineCompleted(*line);
+  if (line != nullptr) load.observer.LineCompleted(*line);
 }
 
 void CompleteSheetOf(Load& load) {
   const Sheet* sheet = CompleteSheet(presentation, load.building);
-  if (sheet != nullptr && load.observer != nullptr) load.observer->SheetStored(*sheet);
+  if (sheet != nullptr) load.observer.SheetStored(*sheet);
 }
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path) != 0) return;
+  if (load.unusablePages.empty()) load.firstUnusablePage = path;
+  load.unusablePages.insert(path);
+  load.observer.Failed({ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path)});
 }
 
 // Carries out one entry as the keyword table says.
@@ -215,12 +241,9 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 
 }  // namespace
 
-int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr); }
-
-int LoadPresentation(const char* path, ReadObserver* observer) {
-  Load load;
-  load.path = path != nullptr ? path : "";
-  load.observer = observer;
+int LoadPresentation(const char* path, ReadObserver& observer) {
+  Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
+            .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -239,14 +262,18 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
     return 0;
   }
 
+  // The file's bytes decide the code page of its texts.
+  const FileEncoding encoding = ScanFileEncoding(opened.file.get(), kMaxPresentationBytes);
+
   // Clear the page size, the page background and the list of sheets; the
   // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
   StartNewRecords();
+  TakeCodePage(encoding.codePage);
 
   // Default style, nothing built yet, argument empty; carry out the
   // entries until the file ends.
-  EntryReader reader(opened.file.get());
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, encoding.codePage);
   Entry entry;
   while (reader.Next(entry)) {
     // A keyword or argument is taken as a text, which ends at its first
@@ -255,15 +282,17 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
       text->resize(std::strlen(text->c_str()));
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
-             PresentationFaultText(QuotedWord(entry.keyword)));
+             PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }
     CarryOut(code, entry, load);
-    if (observer != nullptr) observer->EntryRead(entry, code);
+    observer.EntryRead(entry, code);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
            PresentationFaultText(std::strerror(reader.ErrorNumber())));
@@ -274,7 +303,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
   CompleteLineOf(load);
   CompleteSheetOf(load);
   LinkSheets(presentation);
-  if (observer != nullptr) observer->SheetsLinked();
+  observer.SheetsLinked();
 
   // The file closes as it goes out of scope.
   return 1;

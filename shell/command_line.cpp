@@ -1,6 +1,7 @@
 // Reading the command line, and the texts of --help and --version.
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "shell/presenting.h"
@@ -70,6 +71,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return options;
 }
 
+std::vector<std::string> WindowSystemArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> taken;
+  for (std::size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+    const LONG width = WinQuerySystemOption(arguments[i].c_str());
+    if (width <= 0) continue;
+    const std::size_t end = std::min(arguments.size(), i + static_cast<std::size_t>(width));
+    taken.insert(taken.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                 arguments.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end - 1;
+  }
+  return taken;
+}
+
 std::string HelpText() {
   return std::string("Usage: tavolux [OPTION]... [FILE]\n"
                      "Show sheet presentations. Without FILE the program starts on its splash;\n"
@@ -95,4 +109,4 @@ std::string HelpText() {
          PresentingKeysHelp();
 }
 
-std::string VersionText() { return std::string("tavolux (Tavolux!) ") + kTavoluxVersion + "\n"; }
+std::string VersionText() { return std::string("tavolux (") + kProgramName + ") " + kTavoluxVersion + "\n"; }

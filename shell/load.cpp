@@ -37,8 +37,11 @@ std::string NoSheetText(const std::string& path) {
 // Reads the file again; true when its presentation replaced the one shown.
 bool ReadAgainKeepingTheLastGood(const std::string& path) {
   KeptPresentation kept;
-  LoadReport report(loadSession.errors, path);
-  const bool read = LoadPresentation(path.c_str(), &report) != 0;
+  // With a console the speaker reads of failures there; the audience sees
+  // no box.
+  LoadReport report(loadSession.errors, path, !ConsoleOpen());
+  const bool read = LoadPresentation(path.c_str(), report) != 0;
+  report.Finish();
   if (read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
   loadSession.alert = report.First();
   if (!read || presentation.sheets == nullptr) {
@@ -57,8 +60,10 @@ bool Read(const std::string& path, LoadKind kind) {
       ReadPresentation(path.c_str());
       return true;
     case LoadKind::kGivenFile: {
-      LoadReport report(loadSession.errors, path);
-      if (LoadPresentation(path.c_str(), &report)) FitWindowToPage();
+      LoadReport report(loadSession.errors, path, true);
+      const bool read = LoadPresentation(path.c_str(), report) != 0;
+      report.Finish();
+      if (read) FitWindowToPage();
       loadSession.alert = report.First();
       return true;
     }

@@ -10,6 +10,7 @@
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
 
@@ -44,11 +45,17 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   loadSession.errors = &err;
   ForgetConsole();
   anchorBlock = WinInitialize(0);
+  if (anchorBlock == NULLHANDLE) {
+    char problem[256]{};
+    WinQueryWindowSystemProblem(problem, sizeof problem);
+    err << "tavolux: cannot open the display (" << problem << ")\n";
+    return kExitFailure;
+  }
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
     WinTerminate(anchorBlock);
-    return 2;
+    return kExitUsage;
   }
   WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);

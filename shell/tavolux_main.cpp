@@ -2,15 +2,15 @@
 // without starting the window system (the screens of --help aside); the rest
 // starts the program with its options.
 #include <ostream>
+#include <string>
 #include <variant>
 #include <vector>
 
 #include "shell/command_line.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
-
-constexpr int kExitUsage = 2;
 
 // The screens as --screen numbers them, when a window system can be reached.
 void ListScreens(std::ostream& out) {
@@ -30,6 +30,29 @@ void ListScreens(std::ostream& out) {
   WinTerminate(hab);
 }
 
+// The command line the window system gets: the program name and its own
+// options before "--", nothing the program reads. Holds the strings for
+// as long as the window system keeps pointers to them.
+class WindowSystemCommandLine {
+ public:
+  WindowSystemCommandLine(const char* program, const std::vector<std::string>& arguments)
+      : strings_(WindowSystemArguments(arguments)) {
+    strings_.insert(strings_.begin(), program != nullptr ? program : "tavolux");
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+    argc_ = static_cast<int>(strings_.size());
+    WinSetArguments(&argc_, pointers_.data());
+  }
+  ~WindowSystemCommandLine() { WinSetArguments(nullptr, nullptr); }
+  WindowSystemCommandLine(const WindowSystemCommandLine&) = delete;
+  WindowSystemCommandLine& operator=(const WindowSystemCommandLine&) = delete;
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+  int argc_ = 0;
+};
+
 }  // namespace
 
 int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -42,16 +65,13 @@ int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (const auto* request = std::get_if<Request>(&parsed)) {
     if (*request == Request::kVersion) {
       out << VersionText();
-      return 0;
+      return kExitOk;
     }
     out << HelpText();
-    WinSetArguments(&argc, argv);
+    const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
     ListScreens(out);
-    WinSetArguments(nullptr, nullptr);
-    return 0;
+    return kExitOk;
   }
-  WinSetArguments(&argc, argv);
-  const int exitCode = RunTavolux(std::get<StartOptions>(parsed), err);
-  WinSetArguments(nullptr, nullptr);
-  return exitCode;
+  const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
+  return RunTavolux(std::get<StartOptions>(parsed), err);
 }

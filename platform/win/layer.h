@@ -132,7 +132,6 @@ struct FileWatch {
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
-  MessageBoxProvider previousProvider{};
   const ResourceSet* programResources = nullptr;  // resource set 0, handed over by the program
   std::deque<QMSG> queue;
   std::map<std::string, PFNWP> classes;
@@ -160,11 +159,18 @@ struct Layer {
   std::map<HWND, FileWatch> watches;
   HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
   bool pointerHidden = false;  // WinShowPointer hid the pointer
+  // The queue's code page (WinSetCp): window texts and message boxes are
+  // decoded by it.
+  ULONG queueCodePage = 850;
   int* argc = nullptr;
   char** argv = nullptr;
 };
 
 Layer& TheLayer();
+
+// Empty when the application can be made on the window system its command
+// line and environment name, else why not (connections are tried).
+std::string WindowSystemProblem();
 
 WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);
@@ -188,18 +194,21 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
 
-// The message box provider of the window services.
-ULONG QtMessageBox(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                   ULONG style);
+// A message box's text as the box shows it, small enough for any screen:
+// each long quoted text and line cut in the middle, an ellipsis in their
+// place, and at most 8 lines.
+QString ShownMessageText(const QString& text);
 
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);
+// Text in the queue's code page as a QString.
+QString FromQueueText(const char* text);
 
 // The most characters of a window text that a title bar shows: a longer
 // text is cut there and ends in "...". The window keeps the whole text; a
 // title of megabytes would exceed what the display server takes at once.
 inline constexpr std::size_t kMaxShownTitle = 1000;
-// A window text of code page 850 as its title bar shows it: bounded as
+// A window text in the queue's code page as its title bar shows it: bounded as
 // above, control characters shown as blanks, and Qt's "[*]" placeholder
 // shown as written.
 QString ShownTitle(std::string_view text);

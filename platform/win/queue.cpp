@@ -3,10 +3,16 @@
 // Qt process its events only while the queue is empty.
 #include <QEventLoop>
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gpi/internal.h"
+#include "platform/codepage.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {
@@ -20,7 +26,8 @@ char applicationName[] = "tavolux";
 char* applicationArgv[] = {applicationName, nullptr};
 
 constexpr HAB kAnchorBlock = 1;
-constexpr HMQ kMessageQueue = 1;
+// The one queue; HMQ_CURRENT names it too.
+constexpr HMQ kMessageQueue = HMQ_CURRENT;
 
 void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -47,6 +54,45 @@ class NeverDestroyed {
 
  private:
   alignas(T) std::byte storage_[sizeof(T)];
+};
+
+// While the application is made: Qt's messages are held back, and a fatal
+// one (a window system that answered the probe but not the application)
+// ends the process with one line and status 1 instead of an abort. Held
+// messages go on to the handler before once the application stands.
+class ApplicationStartMessages {
+ public:
+  ApplicationStartMessages() { previous_ = qInstallMessageHandler(Hold); }
+  ~ApplicationStartMessages() {
+    qInstallMessageHandler(previous_);
+    for (const auto& [type, text] : held_) {
+      if (previous_ != nullptr) {
+        previous_(type, QMessageLogContext(), text);
+      } else {
+        const QByteArray line = text.toUtf8() + '\n';
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+      }
+    }
+    held_.clear();
+  }
+  ApplicationStartMessages(const ApplicationStartMessages&) = delete;
+  ApplicationStartMessages& operator=(const ApplicationStartMessages&) = delete;
+
+ private:
+  static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+      if (held_.size() < kMostHeld) held_.emplace_back(type, text);
+      return;
+    }
+    const QByteArray first = text.section(QLatin1Char('\n'), 0, 0).left(200).toUtf8();
+    const std::string line =
+        std::string(applicationName) + ": cannot open the display (" + first.toStdString() + ")\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    _exit(1);
+  }
+  static constexpr std::size_t kMostHeld = 64;
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<std::pair<QtMsgType, QString>> held_;
 };
 
 }  // namespace
@@ -99,13 +145,14 @@ HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance()) {
+    if (!WindowSystemProblem().empty()) return 0;
+    const ApplicationStartMessages messages;
     if (layer.argc != nullptr)
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
   }
   layer.initialised = true;
-  layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;
 }
 
@@ -123,7 +170,6 @@ BOOL WinTerminate(HAB) {
   DeferredDeletes();
   for (const PaintSurface& surface : layer.spareSurfaces) ReleasePaintSurface(surface);
   for (const OpenPaint& paint : layer.openPaints) ReleasePaintSurface(paint.surface);
-  SetMessageBoxProvider(layer.previousProvider);
   // Pointers and images are released while the application still exists.
   std::unique_ptr<QApplication> application = std::move(layer.application);
   LayerObserver* observer = layer.observer;
@@ -134,6 +180,14 @@ BOOL WinTerminate(HAB) {
 }
 
 HMQ WinCreateMsgQueue(HAB, LONG) { return TheLayer().initialised ? kMessageQueue : 0; }
+
+BOOL WinSetCp(HMQ hmq, ULONG codePage) {
+  if (hmq != kMessageQueue || !pm::IsKnownCodePage(codePage)) return FALSE;
+  TheLayer().queueCodePage = codePage;
+  return TRUE;
+}
+
+ULONG WinQueryCp(HMQ hmq) { return hmq == kMessageQueue ? TheLayer().queueCodePage : 0; }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   if (hmq != kMessageQueue) return FALSE;

@@ -527,7 +527,7 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   // bar with the clocks left out).
   CreateCanvas();
   class Quiet : public ReadObserver {} quiet;
-  ASSERT_EQ(LoadPresentation(talk.c_str(), &quiet), 1);
+  ASSERT_EQ(LoadPresentation(talk.c_str(), quiet), 1);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
   ConsoleSurface surface;
   SizeConsoleSurface(surface, at.width, at.height);
