@@ -38,6 +38,18 @@ std::string BitmapInaccessibleText(std::string_view path) {
   return Enclosed(kBitmapStart, path, kBitmapEnd);
 }
 
+std::string BitmapUnusableText(std::string_view path, std::string_view form,
+                               std::string_view remedy) {
+  std::string text = Enclosed("'", path, "' is ");
+  text.append(form).append("; ").append(remedy);
+  return text;
+}
+
+std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& failure) {
+  if (failure.form.empty()) return BitmapInaccessibleText(path);
+  return BitmapUnusableText(path, failure.form, failure.remedy);
+}
+
 bool IsPresentationFaultText(std::string_view text) {
   return IsEnclosed(text, kFaultStart, kFaultEnd);
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "canvas/page_bitmap.h"
+
 inline constexpr char kProgramCaption[] = "Tavolux!";
 
 // The presentation file cannot be opened.
@@ -14,6 +16,13 @@ std::string PresentationNotFoundText(std::string_view path);
 std::string PresentationFaultText(std::string_view word);
 // The page bitmap cannot be opened or used.
 std::string BitmapInaccessibleText(std::string_view path);
+// The page bitmap is whole but of a form the program cannot use: "'x.jpg'
+// is a JPEG file; use a BMP or PNG file".
+std::string BitmapUnusableText(std::string_view path, std::string_view form,
+                               std::string_view remedy);
+// The text for a page bitmap that failed: the unusable form's when the
+// decoder named one, else BitmapInaccessibleText.
+std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& failure);
 
 // Whether a text is one that PresentationFaultText or BitmapInaccessibleText
 // made.

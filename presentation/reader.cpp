@@ -154,8 +154,9 @@ void CompleteSheetOf(Load& load) {
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
+  PageBitmapError failure;
+  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) == 0)
+    Report(load, ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure));
 }
 
 // Carries out one entry as the keyword table says.

@@ -45,6 +45,12 @@ std::uint32_t Near(int index) {
 
 std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
 
+// The message for a file of a form that cannot be used.
+std::string Refused(const std::string& path, const bmpfile::Refusal& refusal) {
+  if (refusal.form.empty()) return Expected(path);
+  return "'" + path + "' is " + refusal.form + "; " + refusal.remedy;
+}
+
 // The bytes this process has read from files so far (rchar of /proc/self/io),
 // or nothing where the kernel does not tell.
 std::optional<std::uint64_t> BytesReadSoFar() {
@@ -278,31 +284,35 @@ TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
 // Every file that cannot serve as a page bitmap: the message with its path,
 // and the bitmap loaded before stays as it was, drawn as before.
 TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
-  std::vector<std::string> paths;
+  struct Unusable {
+    std::string path;
+    bmpfile::Refusal refusal;
+  };
+  std::vector<Unusable> files;
   for (const bmpfile::BrokenFile& broken : bmpfile::BrokenFiles())
-    paths.push_back(Write(std::string(broken.name) + ".bmp", broken.bytes));
+    files.push_back({Write(std::string(broken.name) + ".bmp", broken.bytes), broken.refusal});
   const fs::path directory = dir_ / "folder.bmp";
   fs::create_directory(directory);
-  paths.push_back(directory.string());
+  files.push_back({directory.string(), {}});
   const fs::path fifo = dir_ / "fifo.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  paths.push_back(fifo.string());
-  paths.push_back("/dev/null");
+  files.push_back({fifo.string(), {}});
+  files.push_back({"/dev/null", {}});
   const Picture picture = MakePicture(33, 17, 24);
   const std::string good = Write("good.bmp", picture);
-  paths.push_back(good + "/inside");
+  files.push_back({good + "/inside", {}});
 
   LoadPageBackground(PageBackground.ps, good.c_str());
   ASSERT_TRUE(recorder_.messages().empty());
   SIZEL before{};
   ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
 
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
+  for (const Unusable& file : files) {
+    SCOPED_TRACE(file.path);
     recorder_.clear();
-    LoadPageBackground(PageBackground.ps, path.c_str());
+    LoadPageBackground(PageBackground.ps, file.path.c_str());
     ASSERT_EQ(recorder_.messages().size(), 1u);
-    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
+    EXPECT_EQ(recorder_.messages()[0].text, Refused(file.path, file.refusal));
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 32);
     EXPECT_EQ(PageBackground.maxY, 16);
@@ -447,7 +457,9 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
       ExpectDrawn(&picture);
     } else {
       ASSERT_EQ(recorder_.messages().size(), 1u);
-      EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
+      EXPECT_EQ(recorder_.messages()[0].text,
+                Refused(path, {"a bitmap of 40000 by 3 pels",
+                               "use at most 32768 pels a side and 67108864 pels in all"}));
       EXPECT_EQ(PageBackground.loaded, 0);
     }
   }
