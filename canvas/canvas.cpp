@@ -13,18 +13,16 @@ namespace {
 constexpr ULONG kPresentationSpaceFlags = PU_PELS | GPIT_MICRO | GPIA_ASSOC;
 static_assert(kPresentationSpaceFlags == 0x5008);
 
-HDC OpenMemoryDC() { return DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0); }
+}  // namespace
 
-HPS CreatePelsPS(HDC dc) {
+HPS CreateMemoryPS(HDC& dc) {
+  dc = DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
   const SIZEL size{0, 0};
   return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
 }
 
-}  // namespace
-
 int CreateCanvas() {
-  SheetCanvas.dc = OpenMemoryDC();
-  SheetCanvas.ps = CreatePelsPS(SheetCanvas.dc);
+  SheetCanvas.ps = CreateMemoryPS(SheetCanvas.dc);
 
   // The 12-byte header form; cbFix tells the layer which form it is.
   const BITMAPINFOHEADER header{12, kCanvasWidth, kCanvasHeight, 1, 4};
@@ -32,8 +30,7 @@ int CreateCanvas() {
       SheetCanvas.ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0, nullptr, nullptr);
   GpiSetBitmap(SheetCanvas.ps, canvasBitmap);
 
-  PageBackground.dc = OpenMemoryDC();
-  PageBackground.ps = CreatePelsPS(PageBackground.dc);
+  PageBackground.ps = CreateMemoryPS(PageBackground.dc);
 
   return ScanFonts(SheetCanvas.ps);
 }

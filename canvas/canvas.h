@@ -42,6 +42,10 @@ extern PageBackgroundRecord PageBackground;
 // contexts with it.
 extern HAB anchorBlock;
 
+// Opens a memory device context into dc and makes a presentation space
+// in pels on it, associated with it; 0 when either fails.
+HPS CreateMemoryPS(HDC& dc);
+
 // Makes both presentation spaces and the 640 by 480, 4-bit canvas bitmap,
 // then runs the font catalogue; returns the result of ScanFonts.
 int CreateCanvas();

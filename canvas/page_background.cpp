@@ -7,10 +7,9 @@
 
 #include "platform/bitmap_image.h"
 #include "canvas/canvas.h"
-#include "canvas/messages.h"
 #include "canvas/page_bitmap_file.h"
 
-int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
+int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
                        PageBitmapError* failure) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
@@ -46,12 +45,6 @@ int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   PageBackground.loaded = 1;
   PageBackground.source = std::move(source);
   return 1;
-}
-
-void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
-  PageBitmapError failure;
-  if (ReadPageBackground(ps, path, presentationPath, &failure) == 0)
-    ShowFailureMessage(PageBitmapFailureText(path != nullptr ? path : "", failure));
 }
 
 void DrawPageBackground(HPS ps) {

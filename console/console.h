@@ -30,17 +30,22 @@ struct ConsoleState {
 // origin; right and top exclusive).
 struct ConsoleLayout {
   std::int32_t textScale = 1;  // text grows with big consoles
-  std::int32_t scale = 1;      // the current sheet's whole-number scale
+  std::int32_t scale = 1;      // the current sheet's whole-number scale; 0 when shrunk
   RECTL bar{};                 // the place text and the clocks
-  RECTL current{};             // the current sheet's page at scale
-  RECTL next{};                // the next sheet's page at half that size
+  RECTL current{};             // the current sheet's page
+  RECTL next{};                // the next sheet's page
   RECTL notes{};               // the current sheet's notes
+  RECTL alert{};               // the line for the speaker, below the notes
 };
 
-// The left half of the console (less its margins, the bar above and a
-// quarter of the height kept for notes) holds the current sheet at the
-// largest whole-number scale that fits, at least 1; the right half the next
-// sheet at half that size; the notes run across the whole width below.
+// Below the bar, the current sheet on the left as large as the room allows
+// while the next sheet still fits beside it at half its size: the largest
+// whole-number scale when the page fits once, else shrunk to fit. The next
+// sheet on the right, under its label, as large as its room allows up to the
+// current one's size: a whole-number scale where that is at least half the
+// current sheet, else the size that fits. The notes keep at least a fifth of
+// the height below both and run across the whole width; the speaker's line
+// runs along the bottom.
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
 
 // "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and
@@ -65,8 +70,9 @@ LONG TextLength(std::string_view text);
 // blanks between words count as one blank.
 std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width);
 
-// The console's own memory presentation space and bitmap (4 bits a pel, the
-// canvas's colours), and a 640 by 480 one that the next sheet is drawn in.
+// The console's own memory presentation space and bitmap (24 bits a pel, so
+// that sheets shrunk by area keep their smooth colours), and a 640 by 480
+// one of the canvas's kind that the next sheet is drawn in.
 struct ConsoleSurface {
   HDC dc = 0;
   HPS ps = 0;

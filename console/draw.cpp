@@ -1,13 +1,14 @@
 // Draws the console picture: black ground, the current sheet copied from the
-// canvas at the layout's scale, the next sheet drawn in the preview canvas
-// and copied at half that scale, the bar with the place and the clocks, and
-// the notes, every text through the font cache.
+// canvas at the layout's size, the next sheet drawn in the preview canvas
+// and copied at its size (both smoothed where shrunk), the bar with the place and the clocks, the
+// notes and the speaker's line, every text through the font cache.
 #include <algorithm>
 
 #include "console/console.h"
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/scaling.h"
 #include "render/renderer.h"
 
 namespace {
@@ -26,6 +27,8 @@ constexpr TextStyle kClockStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
 constexpr TextStyle kLabelStyle{"Helv", 18, 0, CLR_PALEGRAY};
 constexpr TextStyle kEndStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_DARKGRAY};
 constexpr TextStyle kNotesStyle{"Helv", 24, 0, CLR_WHITE};
+constexpr TextStyle kBlackStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_YELLOW};
+constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 
 constexpr LONG kFrameColour = CLR_DARKGRAY;
 constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
@@ -63,14 +66,40 @@ void FrameRect(HPS ps, const RECTL& rect) {
   GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
 }
 
-// Copies the page from source's lower-left corner onto target, each source
-// pel a block of the target (or, shrinking, the pel each target pel falls on).
-void CopyPage(HPS target, HPS source, SIZEL page, const RECTL& onto) {
-  const POINTL points[4] = {{onto.xLeft, onto.yBottom},
-                            {onto.xRight - 1, onto.yTop - 1},
-                            {0, 0},
-                            {page.cx - 1, page.cy - 1}};
-  GpiBitBlt(target, source, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+// Text centred in rect.
+void DrawCentred(HPS ps, const RECTL& rect, std::string_view text) {
+  const TextMetrics metrics = MeasureText(ps, text);
+  const LONG x = (rect.xLeft + rect.xRight - metrics.width) / 2;
+  const LONG y = (rect.yBottom + rect.yTop - metrics.ascent + metrics.descent) / 2;
+  DrawText(ps, x, y, text);
+}
+
+// The current sheet as the audience sees it: black while the screen is
+// blanked, with a word for the speaker.
+void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLayout& layout) {
+  FrameRect(ps, layout.current);
+  if (!state.blanked) {
+    CopySmoothed(ps, SheetCanvas.ps, page, layout.current);
+    return;
+  }
+  FillRect(ps, layout.current, CLR_BLACK);
+  if (UseStyle(ps, kBlackStyle, layout.textScale)) DrawCentred(ps, layout.current, "black screen");
+}
+
+// The speaker's line in red, cut to the width with "..." where it is longer.
+void DrawAlert(HPS ps, const std::string& alert, const ConsoleLayout& layout) {
+  if (alert.empty() || !UseStyle(ps, kAlertStyle, layout.textScale)) return;
+  const LONG width = layout.alert.xRight - layout.alert.xLeft;
+  std::string line = alert;
+  const std::vector<std::string> lines = WrapText(ps, alert, width);
+  if (lines.size() > 1) {
+    const std::vector<std::string> shorter =
+        WrapText(ps, alert, std::max<LONG>(1, width - MeasureText(ps, " ...").width));
+    line = shorter.empty() ? std::string() : shorter.front() + " ...";
+  }
+  const TextMetrics metrics = MeasureText(ps, line);
+  const LONG baseline = (layout.alert.yBottom + layout.alert.yTop - metrics.ascent + metrics.descent) / 2;
+  DrawText(ps, layout.alert.xLeft, baseline, line);
 }
 
 void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const ConsoleLayout& layout) {
@@ -80,17 +109,14 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   FrameRect(ps, layout.next);
   if (next == nullptr) {
     if (!UseStyle(ps, kEndStyle, layout.textScale)) return;
-    const TextMetrics end = MeasureText(ps, "end");
-    const LONG x = (layout.next.xLeft + layout.next.xRight - end.width) / 2;
-    const LONG y = (layout.next.yBottom + layout.next.yTop - end.ascent + end.descent) / 2;
-    DrawText(ps, x, y, "end");
+    DrawCentred(ps, layout.next, "end");
     return;
   }
   // The renderer draws with fonts of the canvas; the preview learns each.
   for (const Line* line = next->lines; line != nullptr; line = line->next)
     ShareFont(surface.previewPs, line->font);
   RenderSheet(surface.previewPs, next);
-  CopyPage(ps, surface.previewPs, page, layout.next);
+  CopySmoothed(ps, surface.previewPs, page, layout.next);
 }
 
 void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
@@ -138,9 +164,9 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
-  FrameRect(ps, layout.current);
-  CopyPage(ps, SheetCanvas.ps, page, layout.current);
+  DrawCurrent(ps, state, page, layout);
   if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);
   DrawBar(ps, state, layout);
   DrawNotes(ps, state.current, layout);
+  DrawAlert(ps, state.alert, layout);
 }

@@ -6,21 +6,13 @@
 
 namespace {
 
-constexpr ULONG kPresentationSpaceFlags = PU_PELS | GPIT_MICRO | GPIA_ASSOC;
-
-HPS MakeMemoryPS(HDC& dc) {
-  dc = DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
-  const SIZEL size{0, 0};
-  return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
-}
-
-HBITMAP MakeBitmap(HPS ps, LONG width, LONG height) {
+HBITMAP MakeBitmap(HPS ps, LONG width, LONG height, USHORT bitCount) {
   BITMAPINFOHEADER2 header{};
   header.cbFix = sizeof(BITMAPINFOHEADER2);
   header.cx = static_cast<ULONG>(width);
   header.cy = static_cast<ULONG>(height);
   header.cPlanes = 1;
-  header.cBitCount = 4;
+  header.cBitCount = bitCount;
   return GpiCreateBitmap(ps, &header, 0, nullptr, nullptr);
 }
 
@@ -28,14 +20,14 @@ HBITMAP MakeBitmap(HPS ps, LONG width, LONG height) {
 
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {
   if (surface.ps == 0) {
-    surface.ps = MakeMemoryPS(surface.dc);
-    surface.previewPs = MakeMemoryPS(surface.previewDc);
-    GpiSetBitmap(surface.previewPs, MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight));
+    surface.ps = CreateMemoryPS(surface.dc);
+    surface.previewPs = CreateMemoryPS(surface.previewDc);
+    GpiSetBitmap(surface.previewPs, MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight, 4));
   }
   width = std::max<LONG>(1, width);
   height = std::max<LONG>(1, height);
   if (surface.bitmap != 0 && surface.width == width && surface.height == height) return;
-  const HBITMAP bitmap = MakeBitmap(surface.ps, width, height);
+  const HBITMAP bitmap = MakeBitmap(surface.ps, width, height, 24);
   if (bitmap == 0) return;
   GpiSetBitmap(surface.ps, bitmap);
   if (surface.bitmap != 0) GpiDeleteBitmap(surface.bitmap);

@@ -16,11 +16,11 @@
 #include "platform/pm.h"
 #include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
+#include "presentation/messages.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
-#include "canvas/messages.h"
 #include "canvas/page_background.h"
 
 namespace {
@@ -132,30 +132,30 @@ struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
-  ReadObserver* observer = nullptr;     // may be null
-  std::set<std::string> shownMessages;  // a message is shown once per load
+  ReadObserver& observer;
+  std::set<std::string> toldMessages;  // a message is told once per load
 };
 
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.shownMessages.insert(message).second) ShowFailureMessage(message);
-  if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
+  if (load.toldMessages.insert(message).second) load.observer.Tell(message);
+  load.observer.Failed({failure, entry, error, message});
 }
 
 void CompleteLineOf(Load& load) {
   const Line* line = CompleteLine(load.building, load.style);
-  if (line != nullptr && load.observer != nullptr) load.observer->LineCompleted(*line);
+  if (line != nullptr) load.observer.LineCompleted(*line);
 }
 
 void CompleteSheetOf(Load& load) {
   const Sheet* sheet = CompleteSheet(presentation, load.building);
-  if (sheet != nullptr && load.observer != nullptr) load.observer->SheetStored(*sheet);
+  if (sheet != nullptr) load.observer.SheetStored(*sheet);
 }
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
   PageBitmapError failure;
-  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) == 0)
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) == 0)
     Report(load, ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure));
 }
 
@@ -216,12 +216,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 
 }  // namespace
 
-int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr); }
-
-int LoadPresentation(const char* path, ReadObserver* observer) {
-  Load load;
-  load.path = path != nullptr ? path : "";
-  load.observer = observer;
+int LoadPresentation(const char* path, ReadObserver& observer) {
+  Load load{.path = path != nullptr ? path : "", .observer = observer, .toldMessages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -261,7 +257,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
       return 0;
     }
     CarryOut(code, entry, load);
-    if (observer != nullptr) observer->EntryRead(entry, code);
+    observer.EntryRead(entry, code);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
@@ -275,7 +271,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
   CompleteLineOf(load);
   CompleteSheetOf(load);
   LinkSheets(presentation);
-  if (observer != nullptr) observer->SheetsLinked();
+  observer.SheetsLinked();
 
   // The file closes as it goes out of scope.
   return 1;

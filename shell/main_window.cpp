@@ -5,6 +5,8 @@
 #include "render/renderer.h"
 #include "resources/ids.h"
 #include "shell/console_window.h"
+#include "shell/load.h"
+#include "shell/navigation.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -98,30 +100,16 @@ MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT OnReadGivenFile(HWND hwnd) {
-  ReadGivenFile(hwnd, presentingState.path);
+  ReadGivenFile(hwnd);
   return 0;
 }
 
 MRESULT OnFileChanged(HWND hwnd) {
-  ReloadPresentation(hwnd);
+  ReadAgain(hwnd);
   return 0;
 }
 
 }  // namespace
-
-// Open: the current sheet becomes the first sheet of whatever presentation
-// is loaded afterwards, and is shown. Refused while an earlier Open still
-// runs (its load may wait on a message box that leaves this window usable).
-void OpenCommand(HWND client) {
-  RunLoad(client, [client] { OpenPresentation(client); }, FirstSheet);
-}
-
-void StepAlong(HWND client, Sheet* Sheet::*link) {
-  if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
-  currentSheet = currentSheet->*link;
-  if (link == &Sheet::forward) ConsoleSteppedForward();
-  WinPostMsg(client, WM_USER, 0, 0);
-}
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
@@ -134,7 +122,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE: return OnMouseMove();
     case WM_BUTTON1UP: return OnButton1Up(hwnd);
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
-    case WM_USER: return OnShowSheet(hwnd);
+    case kMsgShowSheet: return OnShowSheet(hwnd);
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
     case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
     case kMsgFileChanged: return OnFileChanged(hwnd);

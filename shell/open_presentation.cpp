@@ -4,6 +4,7 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "shell/message_boxes.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -20,7 +21,7 @@ constexpr LONG Low16(LONG value) {
 
 }  // namespace
 
-void OpenPresentation(HWND owner) {
+std::optional<std::string> ChooseFile(HWND owner) {
   FILEDLG dialog;
   std::memset(&dialog, 0, sizeof dialog);
   dialog.cbSize = kFileDialogSize;
@@ -31,15 +32,15 @@ void OpenPresentation(HWND owner) {
   std::strcpy(dialog.szFullFile, kPresentationPattern);
 
   WinFileDlg(HWND_DESKTOP, owner, &dialog);
-  if (dialog.lReturn != static_cast<LONG>(DID_OK)) return;
+  if (dialog.lReturn != static_cast<LONG>(DID_OK)) return std::nullopt;
   // The path is whatever the dialog gave; keep it terminated within the field.
   dialog.szFullFile[sizeof dialog.szFullFile - 1] = '\0';
-  RememberPath(owner, dialog.szFullFile);
-  ReadPresentation(dialog.szFullFile);
+  return std::string(dialog.szFullFile);
 }
 
 void ReadPresentation(const char* path) {
-  if (LoadPresentation(path)) FitWindowToPage();
+  MessageBoxes boxes;
+  if (LoadPresentation(path, boxes)) FitWindowToPage();
 }
 
 std::string WindowTitle(const std::optional<std::string>& title) {

@@ -2,26 +2,16 @@
 // largest whole-number scale on black, and keys drive the sheets.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "platform/pm.h"
-
-struct Sheet;
-
-// Messages the main window posts itself beyond WM_USER (show the sheet).
-inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
-inline constexpr ULONG kMsgFileChanged = WM_USER + 2;    // the watched file changed
 
 // The program's state beyond the window of the plain program. Other views
 // (a presenter's console, say) read it.
 struct PresentingState {
   bool presenting = false;  // the frame fills a screen; keys drive the sheets
   bool blanked = false;     // the screen shows black until the next blanking key
-  bool watch = false;       // the file is read again when it changes on disk
-  bool reloadPending = false;  // the file changed while a load was running
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
-  std::string path;         // the file read last: R and the watch read it again
 };
 extern PresentingState presentingState;
 
@@ -51,19 +41,3 @@ std::string PresentingKeysHelp();
 // Paints the client in presenting mode: black, and the page scaled unless
 // the screen is blanked.
 MRESULT OnPresentingPaint(HWND client);
-
-// Keeps path as the file read last, and watches it when asked to.
-void RememberPath(HWND client, const std::string& path);
-// Runs one load: read fills the records; then a change of the file seen
-// meanwhile is posted for reading, the current sheet becomes sheetAfter()
-// among the new records, the earlier records are released and the sheet is
-// shown. Refused (false) while another load runs.
-bool RunLoad(HWND client, const std::function<void()>& read,
-             const std::function<Sheet*()>& sheetAfter);
-// The first sheet of the presentation, or none.
-Sheet* FirstSheet();
-// Reads the file of the command line as the Open command reads a chosen one.
-void ReadGivenFile(HWND client, const std::string& path);
-// Reads the file read last again, staying on the sheet of the same number
-// (else the first); does nothing without one.
-void ReloadPresentation(HWND client);

@@ -6,26 +6,22 @@
 
 #include "presentation/model.h"
 #include "shell/console_window.h"
+#include "shell/load.h"
+#include "shell/navigation.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 namespace {
 
-void Forward(HWND client) { StepAlong(client, &Sheet::forward); }
-void Back(HWND client) { StepAlong(client, &Sheet::back); }
-
-void FirstSheet(HWND client) {
-  if (presentation.sheets == nullptr) return;
-  currentSheet = presentation.sheets;
-  WinPostMsg(client, WM_USER, 0, 0);
-}
+void StepForward(HWND client) { StepAlong(client, &Sheet::forward); }
+void StepBack(HWND client) { StepAlong(client, &Sheet::back); }
+void Home(HWND client) { ShowFirstSheetOfFile(client); }
 
 void Blank(HWND client) {
   presentingState.blanked = !presentingState.blanked;
   WinInvalidateRect(client, nullptr, FALSE);
 }
 
-void ReadAgain(HWND client) { ReloadPresentation(client); }
 void Open(HWND client) { OpenCommand(client); }
 void End(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
 // The console's talk clock; without a console the key changes nothing.
@@ -42,20 +38,20 @@ struct KeyBinding {
 
 // Letters come in both cases, so Caps Lock and Shift change nothing.
 constexpr KeyBinding kKeyBindings[] = {
-    {KeyKind::kVirtual, VK_RIGHT, "Right", Forward},
-    {KeyKind::kVirtual, VK_DOWN, "Down", Forward},
-    {KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", Forward},
-    {KeyKind::kVirtual, VK_SPACE, "Space", Forward},
-    {KeyKind::kVirtual, VK_NEWLINE, "Return", Forward},
-    {KeyKind::kCharacter, 'N', "N", Forward},
-    {KeyKind::kCharacter, 'n', "N", Forward},
-    {KeyKind::kVirtual, VK_LEFT, "Left", Back},
-    {KeyKind::kVirtual, VK_UP, "Up", Back},
-    {KeyKind::kVirtual, VK_PAGEUP, "Page Up", Back},
-    {KeyKind::kVirtual, VK_BACKSPACE, "Backspace", Back},
-    {KeyKind::kCharacter, 'P', "P", Back},
-    {KeyKind::kCharacter, 'p', "P", Back},
-    {KeyKind::kVirtual, VK_HOME, "Home", FirstSheet},
+    {KeyKind::kVirtual, VK_RIGHT, "Right", StepForward},
+    {KeyKind::kVirtual, VK_DOWN, "Down", StepForward},
+    {KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", StepForward},
+    {KeyKind::kVirtual, VK_SPACE, "Space", StepForward},
+    {KeyKind::kVirtual, VK_NEWLINE, "Return", StepForward},
+    {KeyKind::kCharacter, 'N', "N", StepForward},
+    {KeyKind::kCharacter, 'n', "N", StepForward},
+    {KeyKind::kVirtual, VK_LEFT, "Left", StepBack},
+    {KeyKind::kVirtual, VK_UP, "Up", StepBack},
+    {KeyKind::kVirtual, VK_PAGEUP, "Page Up", StepBack},
+    {KeyKind::kVirtual, VK_BACKSPACE, "Backspace", StepBack},
+    {KeyKind::kCharacter, 'P', "P", StepBack},
+    {KeyKind::kCharacter, 'p', "P", StepBack},
+    {KeyKind::kVirtual, VK_HOME, "Home", Home},
     {KeyKind::kCharacter, 'B', "B", Blank},
     {KeyKind::kCharacter, 'b', "B", Blank},
     {KeyKind::kCharacter, '.', ". (period)", Blank},
@@ -76,9 +72,9 @@ struct ActionText {
 };
 
 constexpr ActionText kActionTexts[] = {
-    {Forward, "the next sheet (as mouse button 1)"},
-    {Back, "the one before (as mouse button 2)"},
-    {FirstSheet, "the first sheet of the file"},
+    {StepForward, "the next sheet (as mouse button 1)"},
+    {StepBack, "the one before (as mouse button 2)"},
+    {Home, "the first sheet of the file"},
     {Blank, "black screen, and back"},
     {ReadAgain, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},

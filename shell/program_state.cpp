@@ -4,4 +4,3 @@
 HWND frameWindow = NULLHANDLE;
 HPOINTER pointerHandle = NULLHANDLE;
 Sheet* currentSheet = nullptr;
-bool loadInProgress = false;

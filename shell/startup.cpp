@@ -7,8 +7,10 @@
 #include "resources/program_resources.h"
 #include "shell/command_line.h"
 #include "shell/console_window.h"
+#include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
 
@@ -20,14 +22,14 @@ static_assert(kFrameFlags == 0x4C1F);
 // What the options ask of the window just made: presenting on a screen,
 // watching, and the file to read once the message loop runs.
 void ApplyOptions(const StartOptions& options, HWND client) {
-  presentingState.watch = options.watch;
+  loadSession.watch = options.watch;
   if (options.present) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
     if (options.console) OpenConsole(client, options.screen);
   }
   if (options.file) {
-    presentingState.path = *options.file;
+    loadSession.path = *options.file;
     WinPostMsg(client, kMsgReadGivenFile, 0, 0);
   }
 }
@@ -38,12 +40,13 @@ int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 
 int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
+  loadSession = LoadSession{};
   anchorBlock = WinInitialize(0);
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
     WinTerminate(anchorBlock);
-    return 2;
+    return kExitUsage;
   }
   WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);

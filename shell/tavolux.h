@@ -7,19 +7,17 @@
 #include <string>
 
 #include "platform/pm.h"
-#include "canvas/messages.h"
+#include "version/version.h"
 
 struct Sheet;
 struct StartOptions;
 
-inline constexpr const char* kProgramName = kProgramCaption;
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
 
 // Program-wide values of the shell.
 extern HWND frameWindow;       // set by start-up
 extern HPOINTER pointerHandle;  // valid from the client's WM_CREATE to its WM_DESTROY
 extern Sheet* currentSheet;     // none until a presentation with sheets is opened
-extern bool loadInProgress;     // an Open is running; a second one is refused
 
 // The program from its command line: --help, --version and mistakes are
 // answered on out and err; otherwise start-up runs with the options.
@@ -36,17 +34,10 @@ MRESULT AboutDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Draws the program name and the credit line into ps.
 void DrawSplash(HPS ps);
 
-// The Open command: the file dialog, then the first sheet of whatever
-// presentation is loaded afterwards. Refused while a load runs.
-void OpenCommand(HWND client);
-// Runs the file dialog and, when a file was chosen, reads it and fits the
-// window to it.
-void OpenPresentation(HWND owner);
+// Runs the file dialog; the file chosen, or none.
+std::optional<std::string> ChooseFile(HWND owner);
 // Reads the file and, when it was read whole, fits the window to it.
 void ReadPresentation(const char* path);
-// Moves the current sheet along a link and shows it; a missing link costs
-// nothing.
-void StepAlong(HWND client, Sheet* Sheet::*link);
 // Sets the frame's title and size from the presentation.
 void FitWindowToPage();
 // The window title for a presentation title: "Tavolux! : title", or the

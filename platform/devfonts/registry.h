@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gpi/device.h"
 #include "platform/pm.h"
 
 namespace pm {
@@ -50,8 +51,5 @@ const FontRegistry& PublicFonts();
 // Replaces the registry (tests); null returns to the installed fonts.
 // Returns the registry that was in use before, if it was a replaced one.
 std::unique_ptr<FontRegistry> ReplacePublicFonts(std::unique_ptr<FontRegistry> registry);
-
-// The display's font resolution: 100 by 100 dots per inch.
-inline constexpr LONG kDisplayFontResolution = 100;
 
 }  // namespace pm

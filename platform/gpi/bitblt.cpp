@@ -15,7 +15,8 @@
 // written. Each presentation space's origin places its bitmap: point (x, y)
 // is bitmap pel (x - origin.x, y - origin.y). The three-point copy does not
 // stretch, so the BBO_* options change nothing; the four-point form
-// (stretch_blt.cpp) always drops or repeats whole pels, as BBO_IGNORE asks.
+// (stretch_blt.cpp) drops or repeats whole pels, as BBO_IGNORE asks, for
+// every option but BBO_AVERAGE, which resamples by area (average_blt.cpp).
 //
 // Colours: into a 24-bit target every pel keeps its exact RGB; into an
 // indexed target every colour becomes the nearest colour of the target's
@@ -209,7 +210,8 @@ void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const 
 
 // Returns GPI_OK, also when clipping leaves nothing to copy or the target
 // holds no bitmap; GPI_ERROR for bad handles, a source without a bitmap, a
-// count other than 3 or 4, or a raster operation other than ROP_SRCCOPY.
+// count other than 3 or 4, or a raster operation other than ROP_SRCCOPY;
+// BBO_AVERAGE needs four points of spans up to 65,536 pels.
 // Four points stretch the source rectangle onto the target rectangle.
 LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
                ULONG options) {
@@ -217,12 +219,19 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
   const pm::PresentationSpace* sourcePS = pm::LookUpPS(source);
   if (!targetPS || !sourcePS || (count != 3 && count != 4) || !points || rop != ROP_SRCCOPY)
     return GPI_ERROR;
-  if (options != BBO_OR && options != BBO_AND && options != BBO_IGNORE) return GPI_ERROR;
+  if (options != BBO_OR && options != BBO_AND && options != BBO_IGNORE && options != BBO_AVERAGE)
+    return GPI_ERROR;
+  if (options == BBO_AVERAGE && count != 4) return GPI_ERROR;
   const pm::Bitmap* sourceBitmap = pm::LookUpBitmap(sourcePS->bitmap);
   pm::MappedPlane* sourcePlane = pm::LookUpMappedPlane(sourcePS->bitmap);
   if (!sourceBitmap || !sourcePlane) return GPI_ERROR;
   pm::Bitmap* targetBitmap = pm::LookUpBitmap(targetPS->bitmap);
   if (!targetBitmap) return GPI_OK;
+  if (count == 4 && options == BBO_AVERAGE) {
+    const bool copied =
+        pm::AverageCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, points);
+    return copied ? GPI_OK : GPI_ERROR;
+  }
   if (count == 4) {
     pm::StretchCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, *sourcePlane, points);
     return GPI_OK;

@@ -5,7 +5,7 @@
 // the tables are deques, so a record never moves once it exists.
 #include <deque>
 
-#include "platform/devfonts/registry.h"
+#include "platform/gpi/device.h"
 #include "platform/gpi/internal.h"
 
 namespace pm {

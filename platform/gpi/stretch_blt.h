@@ -12,6 +12,12 @@ void StretchCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
                  const PresentationSpace& sourcePS, MappedPlane& sourcePlane,
                  const POINTL* points);
 
+// The same rectangles resampled by area (BBO_AVERAGE): each target pel the
+// mean colour of the source it covers. False (nothing copied) when a
+// rectangle is wider or higher than 65,536 pels.
+bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap& source,
+                 const PresentationSpace& sourcePS, const POINTL* points);
+
 // Widens a window's paint bitmap to 24 bits when the source holds colours
 // its palette lacks, so a copy from there rounds nothing.
 void WidenForSource(Bitmap& target, const Bitmap& source);

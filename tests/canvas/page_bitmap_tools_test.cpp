@@ -19,6 +19,7 @@
 #include "canvas/page_background.h"
 #include "platform/pm.h"
 #include "platform/png_encoder.h"
+#include "presentation/messages.h"
 #include "presentation/reader.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/canvas_pels.h"
@@ -218,13 +219,12 @@ TEST_F(PageBitmapToolsTest, FilesOfTodaysToolsDrawTheirPels) {
   };
   for (const ToolCase& c : cases) {
     SCOPED_TRACE(c.name);
-    recorder_.clear();
     PageBackground.loaded = 0;
     const fs::path file = dir_ / (std::string(c.name) + ".img");
     Convert(SourceFile(c.source), c.arguments, c.format, file);
-    LoadPageBackground(PageBackground.ps, file.c_str());
-    for (const ShownMessage& shown : recorder_.messages()) ADD_FAILURE() << shown.text;
-    ASSERT_EQ(PageBackground.loaded, 1);
+    PageBitmapError failure;
+    ASSERT_EQ(LoadPageBackground(PageBackground.ps, file.c_str(), {}, &failure), 1)
+        << PageBitmapFailureText(file.string(), failure);
     EXPECT_EQ(PageBackground.maxX, kWidth - 1);
     EXPECT_EQ(PageBackground.maxY, kHeight - 1);
     ExpectDrawn(c.source);
@@ -260,7 +260,6 @@ TEST_F(PageBitmapToolsTest, HandMadeFormsDrawTheirPels) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    recorder_.clear();
     PageBackground.loaded = 0;
     bmpfile::Image image{kWidth, kHeight, c.bitCount, {}, {}};
     if (c.bitCount <= 8)
@@ -283,9 +282,9 @@ TEST_F(PageBitmapToolsTest, HandMadeFormsDrawTheirPels) {
       }
     const fs::path file = dir_ / (std::string(c.name) + ".bmp");
     bmpfile::WriteFile(file, bmpfile::Encode(image, c.layout));
-    LoadPageBackground(PageBackground.ps, file.c_str());
-    for (const ShownMessage& shown : recorder_.messages()) ADD_FAILURE() << shown.text;
-    ASSERT_EQ(PageBackground.loaded, 1);
+    PageBitmapError failure;
+    ASSERT_EQ(LoadPageBackground(PageBackground.ps, file.c_str(), {}, &failure), 1)
+        << PageBitmapFailureText(file.string(), failure);
     ExpectDrawn(Source::kSixteen);
   }
 }
@@ -309,16 +308,14 @@ TEST_F(PageBitmapToolsTest, FilesThatCannotBeUsedAreNamed) {
   };
   const fs::path good = dir_ / "good.png";
   Convert(SourceFile(Source::kSixteen), "", "PNG24", good);
-  LoadPageBackground(PageBackground.ps, good.c_str());
-  ASSERT_TRUE(recorder_.messages().empty());
+  ASSERT_EQ(LoadPageBackground(PageBackground.ps, good.c_str()), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    recorder_.clear();
     const fs::path file = dir_ / c.name;
     Convert(SourceFile(Source::kSixteen), c.arguments, c.format, file);
-    LoadPageBackground(PageBackground.ps, file.c_str());
-    ASSERT_EQ(recorder_.messages().size(), 1u);
-    EXPECT_EQ(recorder_.messages()[0].text, "'" + file.string() + "'" + c.message);
+    PageBitmapError failure;
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps, file.c_str(), {}, &failure), 0);
+    EXPECT_EQ(PageBitmapFailureText(file.string(), failure), "'" + file.string() + "'" + c.message);
     EXPECT_EQ(PageBackground.loaded, 1);
     ExpectDrawn(Source::kSixteen);
   }
@@ -334,7 +331,6 @@ TEST_F(PageBitmapToolsTest, PngFilesPastTheBoundsAreNamed) {
   const Case cases[] = {{32769, 1}, {1, 32769}, {8193, 8192}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " by " << c.height);
-    recorder_.clear();
     const PngFormat format{c.width, c.height, PngPels::kIndexed, 1, {0x000000, 0xFFFFFF}};
     const auto image = DeflatePngRows(format, [](std::uint32_t, std::span<std::uint8_t> out) {
       std::fill(out.begin(), out.end(), 0);
@@ -347,9 +343,9 @@ TEST_F(PageBitmapToolsTest, PngFilesPastTheBoundsAreNamed) {
       return true;
     }));
     bmpfile::WriteFile(file, bytes);
-    LoadPageBackground(PageBackground.ps, file.c_str());
-    ASSERT_EQ(recorder_.messages().size(), 1u);
-    EXPECT_EQ(recorder_.messages()[0].text,
+    PageBitmapError failure;
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps, file.c_str(), {}, &failure), 0);
+    EXPECT_EQ(PageBitmapFailureText(file.string(), failure),
               "'" + file.string() + "' is a bitmap of " + std::to_string(c.width) + " by " +
                   std::to_string(c.height) +
                   " pels; use at most 32768 pels a side and 67108864 pels in all");
@@ -363,9 +359,9 @@ TEST_F(PageBitmapToolsTest, APageEntryNamingAJpegIsNamedInTheLoadsMessage) {
   Convert(SourceFile(Source::kSixteen), "", "JPEG", dir_ / "photo.jpg");
   const fs::path presentation = dir_ / "talk.tvx";
   std::ofstream(presentation) << "page photo.jpg\nsheet 1\nline One\n";
-  ASSERT_EQ(LoadPresentation(presentation.c_str()), 1);
-  ASSERT_EQ(recorder_.messages().size(), 1u);
-  EXPECT_EQ(recorder_.messages()[0].text, "'photo.jpg' is a JPEG file; use a BMP or PNG file");
+  ASSERT_EQ(LoadPresentation(presentation.c_str(), recorder_), 1);
+  EXPECT_EQ(recorder_.texts(),
+            std::vector<std::string>{"'photo.jpg' is a JPEG file; use a BMP or PNG file"});
   EXPECT_EQ(PageBackground.loaded, 0);
 }
 

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,27 +22,54 @@
 
 namespace {
 
+constexpr LONG kWhite = 0xFFFFFF;
+constexpr LONG kBlack = 0x000000;
+constexpr LONG kRed = 0xFF0000;
+constexpr LONG kYellow = 0xFFFF00;
+constexpr LONG kDarkGray = 0x808080;
+
 struct LayoutCase {
   LONG width;
   LONG height;
   SIZEL page;
   std::int32_t textScale;
-  std::int32_t scale;
+  std::int32_t scale;  // 0: shrunk to fit
   RECTL current;
   RECTL next;
+  RECTL notes;
 };
 
-TEST(ConsoleLayout, CurrentSheetAtTheLargestWholeScaleOfItsHalfNextAtHalfThat) {
+void ExpectRect(const RECTL& got, const RECTL& want) {
+  EXPECT_EQ(got.xLeft, want.xLeft);
+  EXPECT_EQ(got.yBottom, want.yBottom);
+  EXPECT_EQ(got.xRight, want.xRight);
+  EXPECT_EQ(got.yTop, want.yTop);
+}
+
+LONG Width(const RECTL& r) { return r.xRight - r.xLeft; }
+LONG Height(const RECTL& r) { return r.yTop - r.yBottom; }
+
+TEST(ConsoleLayout, CurrentSheetAsLargeAsItsRoomAllowsNextAtLeastHalfOfIt) {
   const LayoutCase cases[] = {
-      // The left half less margins is 928 wide: a 640 page fits once.
-      {1920, 1080, {640, 480}, 1, 1, {16, 536, 656, 1016}, {976, 744, 1296, 984}},
-      {1920, 1080, {600, 400}, 1, 1, {16, 616, 616, 1016}, {976, 784, 1276, 984}},
-      // Twice the pels each way: text twice as big, the sheet at 2.
-      {3840, 2160, {640, 480}, 2, 2, {32, 1072, 1312, 2032}, {1952, 1488, 2592, 1968}},
-      // A small window: still scale 1, however little room there is.
-      {800, 600, {640, 480}, 1, 1, {16, 56, 656, 536}, {416, 264, 736, 504}},
-      // A small page is scaled up as far as the height allows.
-      {1920, 1080, {160, 120}, 1, 5, {16, 416, 816, 1016}, {976, 684, 1376, 984}},
+      // A laptop: the page fits once; the next sheet is shrunk a little.
+      {1366, 768, {640, 480}, 1, 1, {16, 224, 656, 704}, {749, 222, 1350, 672}, {16, 52, 1350, 206}},
+      // Full HD: both at scale 1, the notes take the rest of the height.
+      {1920, 1080, {640, 480}, 1, 1, {16, 536, 656, 1016}, {1264, 504, 1904, 984}, {16, 52, 1904, 488}},
+      // 2560 by 1440: the current sheet at 2, the next at 1.
+      {2560, 1440, {640, 480}, 1, 2, {16, 416, 1296, 1376}, {1904, 864, 2544, 1344}, {16, 52, 2544, 400}},
+      // 4K: text twice as big, the current sheet at 3, the next at 2.
+      {3840, 2160, {640, 480}, 2, 3, {32, 592, 1952, 2032}, {2528, 1008, 3808, 1968}, {32, 104, 3808, 560}},
+      // Twice the width but not the height, and the other way round: the
+      // text scale follows the smaller ratio.
+      {3840, 1080, {640, 480}, 1, 1, {16, 536, 656, 1016}, {3184, 504, 3824, 984}, {16, 52, 3824, 488}},
+      {1920, 2160, {640, 480}, 1, 1, {16, 1616, 656, 2096}, {1264, 1584, 1904, 2064}, {16, 52, 1904, 1568}},
+      // A small window: the current sheet shrunk to fit, the next half of it.
+      {800, 600, {640, 480}, 1, 0, {16, 188, 480, 536}, {496, 288, 784, 504}, {16, 52, 784, 172}},
+      // A small page is scaled up as far as the room allows.
+      {1920, 1080, {160, 120}, 1, 6, {16, 296, 976, 1016}, {1104, 384, 1904, 984}, {16, 52, 1904, 280}},
+      {1920, 1080, {600, 400}, 1, 1, {16, 616, 616, 1016}, {1304, 584, 1904, 984}, {16, 52, 1904, 568}},
+      // The console as an ordinary window on one screen.
+      {1344, 800, {640, 480}, 1, 1, {16, 256, 656, 736}, {694, 229, 1328, 704}, {16, 52, 1328, 213}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " page " +
@@ -48,18 +77,31 @@ TEST(ConsoleLayout, CurrentSheetAtTheLargestWholeScaleOfItsHalfNextAtHalfThat) {
     const ConsoleLayout layout = LayOutConsole(c.width, c.height, c.page);
     EXPECT_EQ(layout.textScale, c.textScale);
     EXPECT_EQ(layout.scale, c.scale);
-    const auto expectRect = [](const RECTL& got, const RECTL& want) {
-      EXPECT_EQ(got.xLeft, want.xLeft);
-      EXPECT_EQ(got.yBottom, want.yBottom);
-      EXPECT_EQ(got.xRight, want.xRight);
-      EXPECT_EQ(got.yTop, want.yTop);
-    };
-    expectRect(layout.current, c.current);
-    expectRect(layout.next, c.next);
-    // The notes run across the width below both sheets, the bar above.
-    EXPECT_LT(layout.notes.yTop, std::min(layout.current.yBottom, layout.next.yBottom));
-    EXPECT_EQ(layout.notes.xRight - layout.notes.xLeft, c.width - 2 * 16 * c.textScale);
-    EXPECT_GE(layout.bar.yBottom, layout.current.yTop);
+    ExpectRect(layout.current, c.current);
+    ExpectRect(layout.next, c.next);
+    ExpectRect(layout.notes, c.notes);
+    const RECTL& current = layout.current;
+    const RECTL& next = layout.next;
+    // A whole scale shows every page pel as a block; shrunk, the page keeps
+    // its shape to a pel.
+    if (c.scale > 0) {
+      EXPECT_EQ(Width(current), c.page.cx * c.scale);
+    }
+    EXPECT_LE(std::abs(Height(current) * c.page.cx - Width(current) * c.page.cy), c.page.cx);
+    EXPECT_LE(std::abs(Height(next) * c.page.cx - Width(next) * c.page.cy), c.page.cx);
+    // The next sheet is at least half the current one and at most as large.
+    EXPECT_GE(2 * Width(next), Width(current));
+    EXPECT_GE(2 * Height(next), Height(current));
+    EXPECT_LE(Width(next), Width(current));
+    // Side by side below the bar, the notes below both, the speaker's line
+    // below the notes, all inside the console.
+    EXPECT_LE(current.xRight, next.xLeft);
+    EXPECT_LE(std::max(current.yTop, next.yTop), layout.bar.yBottom);
+    EXPECT_LE(layout.notes.yTop, std::min(current.yBottom, next.yBottom));
+    EXPECT_GE(Height(layout.notes), c.height / 5);
+    EXPECT_EQ(layout.alert.yTop, layout.notes.yBottom);
+    EXPECT_GE(layout.alert.yBottom, 0);
+    EXPECT_LE(next.xRight, c.width);
     EXPECT_EQ(layout.bar.yTop, c.height);
   }
 }
@@ -96,8 +138,8 @@ class ConsolePictureTest : public ::testing::Test {
                       ("tavolux-console-" + std::to_string(::getpid()) + ".tvx");
     std::ofstream(path, std::ios::binary) << bytes;
     MessageRecorder recorder;
-    ASSERT_EQ(LoadPresentation(path.c_str()), 1);
-    EXPECT_TRUE(recorder.messages().empty());
+    ASSERT_EQ(LoadPresentation(path.c_str(), recorder), 1);
+    EXPECT_TRUE(recorder.texts().empty());
     std::filesystem::remove(path);
   }
 
@@ -116,12 +158,13 @@ class ConsolePictureTest : public ::testing::Test {
     return LayOutConsole(surface_.width, surface_.height, kPage);
   }
 
+  // The console's pel as 0xRRGGBB.
   LONG ConsolePel(LONG x, LONG y) const {
     const POINTL at{x, y};
-    return GpiQueryPel(surface_.ps, &at);
+    return GpiQueryPelRGB(surface_.ps, &at);
   }
 
-  // Colour indices of the console's pels inside rect.
+  // Colours of the console's pels inside rect.
   std::vector<LONG> PelsIn(const RECTL& rect) const {
     std::vector<LONG> pels;
     for (LONG y = rect.yBottom; y < rect.yTop; ++y)
@@ -129,12 +172,12 @@ class ConsolePictureTest : public ::testing::Test {
     return pels;
   }
 
-  static int Count(const std::vector<LONG>& pels, LONG index) {
-    return static_cast<int>(std::count(pels.begin(), pels.end(), index));
+  static int Count(const std::vector<LONG>& pels, LONG colour) {
+    return static_cast<int>(std::count(pels.begin(), pels.end(), colour));
   }
 
-  // Expects rect of the console to show the page of the canvas, each
-  // console pel the canvas pel it falls on.
+  // Expects rect of the console to show the page of the canvas at a whole
+  // scale, each console pel the colour of the canvas pel it falls on.
   void ExpectCanvasShownIn(const RECTL& rect) const {
     const LONG width = rect.xRight - rect.xLeft;
     const LONG height = rect.yTop - rect.yBottom;
@@ -142,12 +185,45 @@ class ConsolePictureTest : public ::testing::Test {
     for (LONG y = 0; y < height; ++y)
       for (LONG x = 0; x < width; ++x) {
         const POINTL source{x * kPage.cx / width, y * kPage.cy / height};
-        if (ConsolePel(rect.xLeft + x, rect.yBottom + y) != GpiQueryPel(SheetCanvas.ps, &source))
+        if (ConsolePel(rect.xLeft + x, rect.yBottom + y) != GpiQueryPelRGB(SheetCanvas.ps, &source))
           ++wrong;
       }
     EXPECT_EQ(wrong, 0) << "pels of " << width << "x" << height << " differ from the canvas";
   }
 
+  // The mean of each colour channel over a rect of the console or the page of
+  // the canvas.
+  static std::array<double, 3> MeanColour(HPS ps, const RECTL& rect) {
+    std::array<double, 3> sum{};
+    for (LONG y = rect.yBottom; y < rect.yTop; ++y)
+      for (LONG x = rect.xLeft; x < rect.xRight; ++x) {
+        const POINTL at{x, y};
+        const LONG pel = GpiQueryPelRGB(ps, &at);
+        for (int c = 0; c < 3; ++c) sum[c] += pel >> (16 - 8 * c) & 0xFF;
+      }
+    const double count = double(rect.xRight - rect.xLeft) * double(rect.yTop - rect.yBottom);
+    for (double& channel : sum) channel /= count;
+    return sum;
+  }
+
+  // Expects rect to show the canvas's page shrunk by area: the same mean
+  // colour, and colours between the page's own where strokes were averaged
+  // (a shrink that drops pels shows only the page's colours).
+  void ExpectCanvasShrunkInto(const RECTL& rect) const {
+    const std::array<double, 3> page = MeanColour(SheetCanvas.ps, RECTL{0, 0, kPage.cx, kPage.cy});
+    const std::array<double, 3> shown = MeanColour(surface_.ps, rect);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], page[c], 1.5) << "channel " << c;
+    int between = 0;
+    for (LONG pel : PelsIn(rect))
+      if (std::find(std::begin(kCanvasColours), std::end(kCanvasColours), pel) ==
+          std::end(kCanvasColours))
+        ++between;
+    EXPECT_GT(between, 0) << "no smoothed pel";
+  }
+
+  static constexpr LONG kCanvasColours[16] = {
+      0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
   static constexpr SIZEL kPage{600, 400};
   ConsoleSurface surface_;
 };
@@ -218,17 +294,38 @@ TEST_F(ConsolePictureTest, ShowsTheCurrentSheetAtItsScaleAndTheNextAtHalfOfIt) {
   // The next sheet, drawn by the renderer, at half the size.
   RenderSheet(SheetCanvas.ps, SheetAt(1));
   ExpectCanvasShownIn(layout.next);
-  EXPECT_GT(Count(PelsIn(layout.next), CLR_RED % 16), 0) << "sheet 8's red line is missing";
+  EXPECT_GT(Count(PelsIn(layout.next), kRed), 0) << "sheet 8's red line is missing";
 }
 
 TEST_F(ConsolePictureTest, BigConsoleScalesBothSheets) {
   Load(kTalk);
   SizeConsoleSurface(surface_, 3840, 2160);
   const ConsoleLayout layout = Show(SheetAt(1));
-  ASSERT_EQ(layout.scale, 3);  // the next sheet at one and a half
+  ASSERT_EQ(layout.scale, 3);
+  ASSERT_EQ(Width(layout.next), 3 * kPage.cx);  // as large as the current one
   ExpectCanvasShownIn(layout.current);
   RenderSheet(SheetCanvas.ps, SheetAt(2));
   ExpectCanvasShownIn(layout.next);
+}
+
+TEST_F(ConsolePictureTest, SheetsSmallerThanThePageAreShrunkByArea) {
+  Load(kTalk);
+  // A laptop's console shrinks the next sheet; a small window both.
+  for (const SIZEL size : {SIZEL{1200, 700}, SIZEL{700, 560}}) {
+    SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
+    SizeConsoleSurface(surface_, size.cx, size.cy);
+    const ConsoleLayout layout = Show(SheetAt(0));
+    ASSERT_LT(Width(layout.next), kPage.cx);
+    if (size.cx < 1000) {
+      ASSERT_EQ(layout.scale, 0);
+      ExpectCanvasShrunkInto(layout.current);
+    } else {
+      ExpectCanvasShownIn(layout.current);
+    }
+    RenderSheet(SheetCanvas.ps, SheetAt(1));
+    ExpectCanvasShrunkInto(layout.next);
+    EXPECT_GT(Count(PelsIn(layout.next), kRed), 0) << "the red line vanished";
+  }
 }
 
 TEST_F(ConsolePictureTest, LastSheetShowsEndAndASheetWithoutNotesShowsNone) {
@@ -236,12 +333,12 @@ TEST_F(ConsolePictureTest, LastSheetShowsEndAndASheetWithoutNotesShowsNone) {
   SizeConsoleSurface(surface_, 1920, 1080);
   const ConsoleLayout layout = Show(SheetAt(2));
   const std::vector<LONG> next = PelsIn(layout.next);
-  const int black = Count(next, 7);
-  const int gray = Count(next, CLR_DARKGRAY);
+  const int black = Count(next, kBlack);
+  const int gray = Count(next, kDarkGray);
   EXPECT_GT(gray, 0) << "no \"end\"";
   EXPECT_EQ(black + gray, static_cast<int>(next.size())) << "something else than \"end\"";
   const std::vector<LONG> notes = PelsIn(layout.notes);
-  EXPECT_EQ(Count(notes, 7), static_cast<int>(notes.size())) << "notes of a sheet without any";
+  EXPECT_EQ(Count(notes, kBlack), static_cast<int>(notes.size())) << "notes of a sheet without any";
 }
 
 TEST_F(ConsolePictureTest, NotesAreWrappedInWhiteInTheNotesArea) {
@@ -249,19 +346,47 @@ TEST_F(ConsolePictureTest, NotesAreWrappedInWhiteInTheNotesArea) {
   SizeConsoleSurface(surface_, 1344, 800);
   const ConsoleLayout layout = Show(SheetAt(0));
   const std::vector<LONG> notes = PelsIn(layout.notes);
-  EXPECT_GT(Count(notes, 0), 0);  // white: index 0 of the canvas's colours
-  EXPECT_EQ(Count(notes, 0) + Count(notes, 7), static_cast<int>(notes.size()));
+  EXPECT_GT(Count(notes, kWhite), 0);
+  EXPECT_EQ(Count(notes, kWhite) + Count(notes, kBlack), static_cast<int>(notes.size()));
   // The first note is longer than the width: its words go on more rows than
   // one line of 24 points takes.
   LONG lowest = layout.notes.yTop;
   for (LONG y = layout.notes.yBottom; y < layout.notes.yTop; ++y)
     for (LONG x = layout.notes.xLeft; x < layout.notes.xRight; ++x)
-      if (ConsolePel(x, y) == 0) lowest = std::min(lowest, y);
+      if (ConsolePel(x, y) == kWhite) lowest = std::min(lowest, y);
   EXPECT_LT(lowest, layout.notes.yTop - 3 * 33) << "three rows of notes expected";
   // Nothing is drawn to the right of the notes area.
   const std::vector<LONG> margin =
       PelsIn(RECTL{layout.notes.xRight, layout.notes.yBottom, 1344, layout.notes.yTop});
-  EXPECT_EQ(Count(margin, 7), static_cast<int>(margin.size()));
+  EXPECT_EQ(Count(margin, kBlack), static_cast<int>(margin.size()));
+}
+
+TEST_F(ConsolePictureTest, NoteLinesAreSpacedByAQuarterOfTheAscentAndNotesByHalfMore) {
+  // One note that wraps into lines of the same words, then a note of one.
+  std::string bees;
+  for (int i = 0; i < 60; ++i) bees += "Bee ";
+  Load("size 600,400\nsheet 1\nline Bees\nsub " + bees + "\nsub Bee\n");
+  SizeConsoleSurface(surface_, 1344, 800);
+  const ConsoleLayout layout = Show(SheetAt(0));
+  // The rows where each line's ink starts, from the top.
+  std::vector<LONG> starts;
+  bool inkAbove = false;
+  for (LONG y = layout.notes.yTop - 1; y >= layout.notes.yBottom; --y) {
+    bool ink = false;
+    for (LONG x = layout.notes.xLeft; x < layout.notes.xRight && !ink; ++x)
+      ink = ConsolePel(x, y) == kWhite;
+    if (ink && !inkAbove) starts.push_back(y);
+    inkAbove = ink;
+  }
+  const FontEntry* font = ObtainFont(SheetCanvas.ps, "Helv", 24, 0);
+  ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
+  const TextMetrics bee = MeasureText(SheetCanvas.ps, "Bee");
+  const LONG pitch = bee.ascent + bee.descent + bee.ascent / 4;
+  const LONG noteGap = MeasureText(SheetCanvas.ps, "A").ascent / 2;
+  ASSERT_GE(starts.size(), 3u);
+  for (std::size_t i = 1; i + 1 < starts.size(); ++i)
+    EXPECT_EQ(starts[i - 1] - starts[i], pitch) << "line " << i;
+  EXPECT_EQ(starts[starts.size() - 2] - starts.back(), pitch + noteGap) << "between the notes";
 }
 
 TEST_F(ConsolePictureTest, BarShowsThePlaceAndTheTalkClockInTheColourOfItsState) {
@@ -274,24 +399,77 @@ TEST_F(ConsolePictureTest, BarShowsThePlaceAndTheTalkClockInTheColourOfItsState)
   ConsoleState state;
   state.now = DATETIME{10, 30, 0, 0, 1, 1, 2026, 0, 0};
   const std::vector<LONG> notStarted = barOf(SheetAt(0), state);
-  EXPECT_GT(Count(notStarted, 0), 0);
-  EXPECT_GT(Count(notStarted, CLR_DARKGRAY), 0);
-  EXPECT_EQ(Count(notStarted, CLR_YELLOW), 0);
+  EXPECT_GT(Count(notStarted, kWhite), 0);
+  EXPECT_GT(Count(notStarted, kDarkGray), 0);
+  EXPECT_EQ(Count(notStarted, kYellow), 0);
 
   state.started = state.running = true;
   state.elapsedSeconds = 65;
   const std::vector<LONG> running = barOf(SheetAt(0), state);
-  EXPECT_EQ(Count(running, CLR_DARKGRAY), 0);
-  EXPECT_EQ(Count(running, CLR_YELLOW), 0);
+  EXPECT_EQ(Count(running, kDarkGray), 0);
+  EXPECT_EQ(Count(running, kYellow), 0);
   EXPECT_NE(running, notStarted);
 
   state.running = false;
-  EXPECT_GT(Count(barOf(SheetAt(0), state), CLR_YELLOW), 0) << "a paused clock is yellow";
+  EXPECT_GT(Count(barOf(SheetAt(0), state), kYellow), 0) << "a paused clock is yellow";
 
   state.running = true;
   EXPECT_NE(barOf(SheetAt(1), state), running) << "the place text did not change";
   state.now.seconds = 1;
   EXPECT_NE(barOf(SheetAt(0), state), running) << "the time of day did not change";
+}
+
+TEST_F(ConsolePictureTest, BlackScreenShowsTheSpeakerWhatTheAudienceSees) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1920, 1080);
+  ConsoleState state;
+  state.blanked = true;
+  const ConsoleLayout layout = Show(SheetAt(0), state);
+  const std::vector<LONG> current = PelsIn(layout.current);
+  const int yellow = Count(current, kYellow);
+  EXPECT_GT(yellow, 0) << "no word that the screen is black";
+  EXPECT_EQ(Count(current, kBlack) + yellow, static_cast<int>(current.size()))
+      << "the sheet shows through the black screen";
+  // The next sheet and the bar are as without blanking.
+  const std::vector<LONG> next = PelsIn(layout.next);
+  const std::vector<LONG> bar = PelsIn(layout.bar);
+  state.blanked = false;
+  Show(SheetAt(0), state);
+  ExpectCanvasShownIn(layout.current);
+  EXPECT_EQ(PelsIn(layout.next), next);
+  EXPECT_EQ(PelsIn(layout.bar), bar);
+}
+
+TEST_F(ConsolePictureTest, SpeakersLineIsRedAlongTheBottomAndCutToTheWidth) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1344, 800);
+  ConsoleState state;
+  const ConsoleLayout layout = Show(SheetAt(2), state);
+  const std::vector<LONG> none = PelsIn(layout.alert);
+  EXPECT_EQ(Count(none, kBlack), static_cast<int>(none.size())) << "a line without an alert";
+
+  const auto alertPels = [&](const std::string& alert) {
+    state.alert = alert;
+    Show(SheetAt(2), state);
+    return PelsIn(layout.alert);
+  };
+  const std::vector<LONG> line3 = alertPels("Error in presentation file. (ne) line 3");
+  EXPECT_GT(Count(line3, kRed), 0);
+  EXPECT_EQ(Count(line3, kRed) + Count(line3, kBlack), static_cast<int>(line3.size()));
+  EXPECT_NE(alertPels("Error in presentation file. (ne) line 4"), line3) << "the line number";
+
+  // A line longer than the console ends in "..." inside the area.
+  std::string longer = "The file could not be read:";
+  for (int i = 0; i < 40; ++i) longer += " again";
+  const std::vector<LONG> cut = alertPels(longer);
+  EXPECT_GT(Count(cut, kRed), 0);
+  const std::vector<LONG> right =
+      PelsIn(RECTL{layout.alert.xRight, 0, 1344, layout.alert.yTop + 8});
+  EXPECT_EQ(Count(right, kBlack), static_cast<int>(right.size())) << "the line runs past the margin";
+  const std::vector<LONG> below = PelsIn(RECTL{0, 0, 1344, layout.alert.yBottom});
+  EXPECT_EQ(Count(below, kBlack), static_cast<int>(below.size()));
+  // The notes stay above the line.
+  EXPECT_GE(layout.notes.yBottom, layout.alert.yTop);
 }
 
 }  // namespace

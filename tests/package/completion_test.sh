@@ -13,7 +13,7 @@ mkdir out slides "two words"
 touch talk.tvx TOUR.TVX "my talk.tvx" notes.txt hand-out.pdf slides/inner.tvx
 
 # The command line up to the cursor (words split at blanks) | what is offered,
-# sorted, one "|" between entries
+# in C order, one "|" between replies
 cases=(
   "tavolux-tool |--help|--version|check|dump|export|help"
   "tavolux-tool ex|export"
@@ -37,6 +37,9 @@ cases=(
   "tavolux --screen |"
 )
 
+# Each argument quoted as bash would read it back, one blank before each.
+quoted() { (($#)) && printf ' %q' "$@"; }
+
 failures=0
 for row in "${cases[@]}"; do
   line=${row%%|*}
@@ -52,9 +55,20 @@ for row in "${cases[@]}"; do
     tavolux) _tavolux ;;
     tavolux-tool) _tavolux_tool ;;
   esac
-  got=$(printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | LC_ALL=C sort -u | paste -sd'|')
-  if [ "$got" != "$expected" ]; then
-    echo "FAIL: '$line': got '$got', expected '$expected'"
+  # Each reply is one element of COMPREPLY: compare them one by one (in C order), so that
+  # replies run together into one element, or an empty one, show.
+  got=()
+  if [ "${#COMPREPLY[@]}" -gt 0 ]; then
+    mapfile -d '' -t got < <(printf '%s\0' "${COMPREPLY[@]}" | LC_ALL=C sort -z)
+  fi
+  want=()
+  [ -n "$expected" ] && IFS='|' read -r -a want <<<"$expected"
+  same=$(( ${#got[@]} == ${#want[@]} ))
+  for ((i = 0; same && i < ${#want[@]}; i++)); do
+    [ "${got[i]}" == "${want[i]}" ] || same=0
+  done
+  if [ "$same" -ne 1 ]; then
+    echo "FAIL: '$line': got ${#got[@]} replies$(quoted "${got[@]}"), expected ${#want[@]}$(quoted "${want[@]}")"
     failures=$((failures + 1))
   fi
 done

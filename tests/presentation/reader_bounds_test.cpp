@@ -35,7 +35,7 @@ TEST_F(ReaderBoundsTest, UnknownWordIsQuotedInPartWhenLong) {
     SCOPED_TRACE(c.length);
     ClearShownMessages();
     const std::string path = WriteFile("word.tvx", "sheet 1\n" + std::string(c.length, 'w') + " x\n");
-    EXPECT_EQ(LoadPresentation(path.c_str()), 0);
+    EXPECT_EQ(Load(path), 0);
     EXPECT_EQ(ShownTexts(),
               std::vector<std::string>{"Fout in presentatie bestand. (" + c.quoted + ")"});
   }
@@ -48,7 +48,7 @@ TEST_F(ReaderBoundsTest, ArgumentsAreKeptUpToTheBound) {
   const std::string longLine(20 * kMaxEntryText, 'l');
   const std::string path = WriteFile(
       "long.tvx", "title " + longTitle + "\nsheet 1\nline " + longLine + "\nline short\n");
-  ASSERT_EQ(LoadPresentation(path.c_str()), 1);
+  ASSERT_EQ(Load(path), 1);
   ASSERT_TRUE(presentation.title.has_value());
   EXPECT_EQ(*presentation.title, longTitle.substr(0, kMaxEntryText));
   ASSERT_NE(presentation.sheets, nullptr);
@@ -62,14 +62,14 @@ TEST_F(ReaderBoundsTest, ArgumentsAreKeptUpToTheBound) {
 // A file larger than a presentation may be is refused at once with the
 // read-error message, and the presentation read before stays as it was.
 TEST_F(ReaderBoundsTest, FileLargerThanTheBoundIsRefusedAndChangesNothing) {
-  ASSERT_EQ(LoadPresentation(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n").c_str()),
+  ASSERT_EQ(Load(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n")),
             1);
   const Sheet* before = presentation.sheets;
   const std::string large = WriteFile("large.tvx", "sheet 1\nline a\n");
   // Sparse: the file claims its size without taking the disk.
   ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(kMaxPresentationBytes + 1)), 0)
       << std::strerror(errno);
-  EXPECT_EQ(LoadPresentation(large.c_str()), 0);
+  EXPECT_EQ(Load(large), 0);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Fout in presentatie bestand. (" +
                                                    std::string(std::strerror(EFBIG)) + ")"});
   EXPECT_EQ(presentation.sheets, before);
@@ -89,10 +89,10 @@ TEST_F(ReaderBoundsTest, AMessageIsShownOncePerLoad) {
   const std::string many = WriteFile("many.tvx", manyMissing + "sheet 1\nline a\n");
   const std::string two = WriteFile("two.tvx", twoMissing + "sheet 1\n");
 
-  EXPECT_EQ(LoadPresentation(many.c_str()), 1);
+  EXPECT_EQ(Load(many), 1);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot access bitmap file 'missing.bmp'"});
-  EXPECT_EQ(LoadPresentation(two.c_str()), 1);
-  EXPECT_EQ(LoadPresentation(many.c_str()), 1);
+  EXPECT_EQ(Load(two), 1);
+  EXPECT_EQ(Load(many), 1);
   EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"Cannot access bitmap file 'missing.bmp'",
                                                     "Cannot access bitmap file 'one.bmp'",
                                                     "Cannot access bitmap file 'two.bmp'",

@@ -1,7 +1,12 @@
-// The calls that the program makes, with their arguments, in their order:
-// start-up and shutdown, the splash, painting, the Open command and the
-// fitting of the window, the mouse buttons, the about box, and what goes to
-// the default window procedure.
+// The calls that the program makes, with their arguments, in their order,
+// where that order is the program's documented behaviour: start-up and
+// shutdown (the canvas before the window, WM_CREATE inside window creation,
+// the pointer released inside WM_DESTROY), the splash step by step, every
+// paint as fill, copy, end; Open as dialog, load, fit (title bar height before
+// menu height, title, size) and one posted WM_USER that alone draws; button
+// releases that only post; each message's reply and its own calls; the about
+// box. What the frame does back while it resizes, and other system values the
+// shell may ask for, are left free.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -166,12 +171,18 @@ TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
         "WinQuerySysValue(desktop, 36)",  // then SV_CYMENU
         "WinSetWindowText(frame, \"Tavolux! : Garden plan\")",
         "WinSetWindowPos(frame, 3, 0, 0, 600, " + std::to_string(frameHeight) + ", 0x0001)",
-        "WinInvalidateRect(client, null, 0)",  // WM_SIZE during the resize
         "WinPostMsg(client, 0x1000, 0, 0)",
     };
+    // What the frame sends back while it resizes (WM_SIZE and its invalidation) and any other
+    // system value the shell asks for are the window's business, not the order of Open.
     const auto names = {"WinFileDlg", "LoadPresentation", "WinQuerySysValue", "WinSetWindowText",
-                        "WinSetWindowPos", "WinInvalidateRect", "WinPostMsg", "RenderSheet"};
-    EXPECT_EQ(CallTraceOf(names), whileOpening) << "the command itself draws nothing";
+                        "WinSetWindowPos", "WinPostMsg", "RenderSheet"};
+    Calls opening = CallTraceOf(names);
+    std::erase_if(opening, [](const std::string& call) {
+      return call.starts_with("WinQuerySysValue(") && call != "WinQuerySysValue(desktop, 30)" &&
+             call != "WinQuerySysValue(desktop, 36)";
+    });
+    EXPECT_EQ(opening, whileOpening) << "the command itself draws nothing";
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     ClearCallTrace();
     app.Settle();

@@ -13,6 +13,7 @@
 
 #include "tests/support/window/window_hooks.h"
 #include "canvas/canvas.h"
+#include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
@@ -226,6 +227,11 @@ const KeyCase kKeyCases[] = {
     {"F5", Qt::Key_F5, Qt::NoModifier, "", 3},
     {"ShiftF5", Qt::Key_F5, Qt::ShiftModifier, "", 3},
     {"CtrlN", Qt::Key_N, Qt::ControlModifier, "\x0e", 3},
+    // With Ctrl or Alt a key of the table is no presenter's key.
+    {"CtrlRight", Qt::Key_Right, Qt::ControlModifier, "", 3},
+    {"AltLeft", Qt::Key_Left, Qt::AltModifier, "", 3},
+    {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, "", 3},
+    {"AltN", Qt::Key_N, Qt::AltModifier, "n", 3},
     {"x", Qt::Key_X, Qt::NoModifier, "x", 3},
     {"End", Qt::Key_End, Qt::NoModifier, "", 3},
     // The talk clock of a console; without one the sheet stays.
@@ -341,17 +347,46 @@ TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
   }
 }
 
-TEST(PresentingKeys, ReadingAgainWithoutTheSheetNumberGoesToTheFirst) {
-  const std::string path = WriteTestFile("row.tvx", kRow);
-  RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
-    for (int i = 0; i < 3; ++i) app.PressKey(Qt::Key_Right);
-    ASSERT_EQ(app.CurrentSheetNumber(), 4);
-    SaveByRename(path, "title Short\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
-                           SheetEntries(2, 0, "brown"));
-    app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
-    EXPECT_EQ(app.CurrentSheetNumber(), 1);
-    EXPECT_EQ(ColourShown(app), CLR_PINK);
-  });
+// Reading again from a sheet reached by steps: the sheet shown afterwards.
+struct ReadAgainCase {
+  const char* name;
+  std::string before;  // the file as it is read first
+  int steps;           // presses of Right before the file changes
+  std::string after;   // the file as R reads it
+  int sheet;           // the number of the sheet shown then
+  LONG colour;         // and the colour it shows
+};
+
+// Two sheets numbered 2: the first is where next 2 leads, the other one
+// only file order reaches (its colours are the row's, so ColourShown
+// tells them apart).
+const std::string kTwoTwos = "title Twos\nsize 320,240\n" + SheetEntries(1, 2, "red") +
+                             SheetEntries(2, 3, "blue") + SheetEntries(2, 3, "darkcyan") +
+                             SheetEntries(3, 0, "green");
+const std::string kTwoTwosChanged = "title Twos\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
+                                    SheetEntries(2, 3, "brown") + SheetEntries(2, 3, "darkblue") +
+                                    SheetEntries(3, 0, "darkred");
+
+const ReadAgainCase kReadAgainCases[] = {
+    {"SameNumber", kRow, 2, kRowChanged, 3, CLR_DARKRED},
+    {"NumberGoneGoesToTheFirst", kRow, 3,
+     "title Short\nsize 320,240\n" + SheetEntries(1, 2, "pink") + SheetEntries(2, 0, "brown"), 1,
+     CLR_PINK},
+    {"FirstOfTheSheetsOfTheNumber", kTwoTwos, 1, kTwoTwosChanged, 2, CLR_BROWN},
+};
+
+TEST(PresentingKeys, ReadingAgainShowsTheFirstSheetOfTheNumberElseTheFirst) {
+  for (const ReadAgainCase& c : kReadAgainCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteTestFile("again.tvx", c.before);
+    RunTavoluxWithArguments({"-p", path}, [&](RunningProgram& app) {
+      for (int i = 0; i < c.steps; ++i) app.PressKey(Qt::Key_Right);
+      SaveByRename(path, c.after);
+      app.PressKey(Qt::Key_R, Qt::ShiftModifier, "R");
+      EXPECT_EQ(app.CurrentSheetNumber(), c.sheet);
+      EXPECT_EQ(ColourShown(app), c.colour);
+    });
+  }
 }
 
 TEST(PresentingKeys, OShowsTheFileDialogAsOpenDoes) {
@@ -416,6 +451,45 @@ TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
     app.PressKey(Qt::Key_Right);
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
   });
+}
+
+// A change that comes while a load waits on its message box is read once
+// that load ends, whether R or the watch tells of it.
+struct ChangeDuringLoadCase {
+  const char* name;
+  bool watch;  // the watch reads the changes; else R does
+};
+
+TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
+  const ChangeDuringLoadCase cases[] = {{"ByR", false}, {"ByTheWatch", true}};
+  for (const ChangeDuringLoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteTestFile("busy.tvx", kRow);
+    // The row again, with a page entry whose message box holds up the load.
+    const std::string withMissingPage =
+        "page " + TestDirectory() + "/missing.bmp\n" + kRow;
+    std::vector<std::string> arguments = {"-p", path};
+    if (c.watch) arguments.insert(arguments.begin(), "-w");
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      app.PressKey(Qt::Key_Right);
+      bool boxSeen = false;
+      OnNextModal([&](QWidget* box) {
+        boxSeen = true;
+        SaveByRename(path, kRowChanged);
+        if (c.watch)
+          EXPECT_TRUE(RunUntil(app, [] { return loadSession.changePending; }));
+        else
+          app.PressKey(Qt::Key_R, Qt::NoModifier, "r");
+        if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+      });
+      SaveByRename(path, withMissingPage);
+      if (!c.watch) app.PressKey(Qt::Key_R, Qt::NoModifier, "r");
+      EXPECT_TRUE(RunUntil(app, [&] { return boxSeen; }));
+      OnNextModal({});
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+      EXPECT_EQ(app.CurrentSheetNumber(), 2);
+    });
+  }
 }
 
 TEST(Watch, WithoutTheOptionAChangeIsNotRead) {

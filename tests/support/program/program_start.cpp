@@ -1,6 +1,7 @@
 #include "tests/support/program/program_start.h"
 
 #include "canvas/canvas.h"
+#include "shell/load.h"
 #include "shell/tavolux.h"
 #include "tests/support/records.h"
 
@@ -11,5 +12,5 @@ void ResetToProgramStart() {
   frameWindow = NULLHANDLE;
   pointerHandle = NULLHANDLE;
   currentSheet = nullptr;
-  loadInProgress = false;
+  loadSession = LoadSession{};
 }

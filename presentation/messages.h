@@ -1,13 +1,11 @@
-// The program's caption and the three failure texts that loading can show,
-// formatted in one place for the reader, the page loader and the tool.
+// The three failure texts that loading tells the user, formatted in one
+// place for the reader and the tool.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "canvas/page_bitmap.h"
-
-inline constexpr char kProgramCaption[] = "Tavolux!";
 
 // The presentation file cannot be opened.
 std::string PresentationNotFoundText(std::string_view path);
@@ -23,11 +21,3 @@ std::string BitmapUnusableText(std::string_view path, std::string_view form,
 // The text for a page bitmap that failed: the unusable form's when the
 // decoder named one, else BitmapInaccessibleText.
 std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& failure);
-
-// Whether a text is one that PresentationFaultText or BitmapInaccessibleText
-// made.
-bool IsPresentationFaultText(std::string_view text);
-bool IsBitmapInaccessibleText(std::string_view text);
-
-// Shows a failure text in a message box of the desktop, with the caption.
-void ShowFailureMessage(const std::string& text);

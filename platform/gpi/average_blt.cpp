@@ -1,0 +1,200 @@
+// GpiBitBlt with four points and BBO_AVERAGE: the source rectangle is
+// resampled onto the target rectangle by area. Each target pel covers a
+// rectangle of the source (a fraction of a pel when stretching, several pels
+// when shrinking) and takes the mean colour of the source over that
+// rectangle, each source pel weighted by the part of it that is covered.
+// A whole-number stretch therefore gives square blocks of the source's exact
+// colours, and a shrink keeps thin lines as lighter lines instead of
+// dropping them. Clipped to both bitmaps: source pels outside the source
+// bitmap carry no weight, and a target pel that covers none is left alone.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gpi/stretch_blt.h"
+
+namespace pm {
+namespace {
+
+// The source pels that one target pel covers, with their weights.
+struct Taps {
+  std::uint32_t first = 0;  // index into AxisTaps::weights
+  std::uint32_t count = 0;
+  std::int32_t source = 0;  // first source pel, in the source bitmap
+  std::uint32_t total = 0;  // the weights' sum
+};
+
+struct AxisTaps {
+  std::int64_t first = 0;  // the first target pel (in the target bitmap) with taps
+  std::vector<Taps> pels;
+  std::vector<std::uint32_t> weights;
+};
+
+struct Span {
+  std::int64_t low = 0;
+  std::int64_t count = 0;
+};
+
+Span Ordered(LONG a, LONG b) {
+  const std::int64_t low = std::min<std::int64_t>(a, b);
+  return {low, std::max<std::int64_t>(a, b) - low + 1};
+}
+
+// In units where a source pel is target.count long and a target pel
+// source.count long, target pel t covers [t * S, (t + 1) * S) and source
+// pel s covers [s * T, (s + 1) * T); a weight is the length of their overlap.
+AxisTaps MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize, Span source,
+                 std::int64_t sourceOrigin, std::int32_t sourceSize) {
+  AxisTaps axis;
+  const std::int64_t S = source.count;
+  const std::int64_t T = target.count;
+  const std::int64_t from = std::max<std::int64_t>(target.low - targetOrigin, 0);
+  const std::int64_t to = std::min<std::int64_t>(target.low - targetOrigin + T, targetSize);
+  for (std::int64_t t = from; t < to; ++t) {
+    const std::int64_t step = t + targetOrigin - target.low;
+    const std::int64_t begin = step * S;
+    const std::int64_t end = begin + S;
+    Taps taps;
+    taps.first = static_cast<std::uint32_t>(axis.weights.size());
+    for (std::int64_t s = begin / T; s * T < end; ++s) {
+      const std::int64_t inBitmap = source.low - sourceOrigin + s;
+      if (inBitmap < 0 || inBitmap >= sourceSize) {
+        if (taps.count > 0) break;
+        continue;
+      }
+      const std::int64_t weight = std::min(end, (s + 1) * T) - std::max(begin, s * T);
+      if (weight <= 0) continue;
+      if (taps.count == 0) taps.source = static_cast<std::int32_t>(inBitmap);
+      axis.weights.push_back(static_cast<std::uint32_t>(weight));
+      taps.total += static_cast<std::uint32_t>(weight);
+      ++taps.count;
+    }
+    if (taps.count == 0) {
+      if (!axis.pels.empty()) break;  // the covered pels are one run
+      continue;
+    }
+    if (axis.pels.empty()) axis.first = t;
+    axis.pels.push_back(taps);
+  }
+  return axis;
+}
+
+// One source row's colours weighted along the target's columns: three
+// channel sums per target column.
+void FilterRow(const std::vector<std::uint32_t>& colours, const AxisTaps& columns,
+               std::vector<std::uint32_t>& out) {
+  out.assign(columns.pels.size() * 3, 0);
+  for (std::size_t x = 0; x < columns.pels.size(); ++x) {
+    const Taps& taps = columns.pels[x];
+    std::uint32_t r = 0;
+    std::uint32_t g = 0;
+    std::uint32_t b = 0;
+    for (std::uint32_t i = 0; i < taps.count; ++i) {
+      const std::uint32_t colour = colours[static_cast<std::size_t>(taps.source) + i];
+      const std::uint32_t w = columns.weights[taps.first + i];
+      r += (colour >> 16 & 0xFF) * w;
+      g += (colour >> 8 & 0xFF) * w;
+      b += (colour & 0xFF) * w;
+    }
+    out[3 * x] = r;
+    out[3 * x + 1] = g;
+    out[3 * x + 2] = b;
+  }
+}
+
+// The colours of one row of the source as 0x00RRGGBB.
+void RowColours(const Bitmap& source, std::int32_t row, std::vector<std::uint32_t>& colours) {
+  const std::size_t width = static_cast<std::size_t>(source.width);
+  const std::size_t at = static_cast<std::size_t>(row) * width;
+  colours.resize(width);
+  if (!source.Indexed()) {
+    std::copy_n(source.rgb.begin() + static_cast<std::ptrdiff_t>(at), width, colours.begin());
+    return;
+  }
+  for (std::size_t x = 0; x < width; ++x) {
+    const std::uint8_t index = source.indices[at + x];
+    colours[x] = index < source.palette.size() ? source.palette[index] : 0;
+  }
+}
+
+// Keeps the filtered rows of the last few source rows: neighbouring target
+// rows share source rows.
+class FilteredRows {
+ public:
+  FilteredRows(const Bitmap& source, const AxisTaps& columns, std::size_t slots)
+      : source_(source), columns_(columns), rows_(slots), which_(slots, -1) {}
+
+  const std::vector<std::uint32_t>& Row(std::int32_t sourceRow) {
+    const std::size_t slot = static_cast<std::size_t>(sourceRow) % rows_.size();
+    if (which_[slot] != sourceRow) {
+      RowColours(source_, sourceRow, colours_);
+      FilterRow(colours_, columns_, rows_[slot]);
+      which_[slot] = sourceRow;
+    }
+    return rows_[slot];
+  }
+
+ private:
+  const Bitmap& source_;
+  const AxisTaps& columns_;
+  std::vector<std::vector<std::uint32_t>> rows_;
+  std::vector<std::int32_t> which_;
+  std::vector<std::uint32_t> colours_;
+};
+
+// Sums weights of up to 2^16 * 2^16 units of 255 fit 64 bits with room.
+constexpr std::int64_t kLargestSpan = 65536;
+
+}  // namespace
+
+bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap& source,
+                 const PresentationSpace& sourcePS, const POINTL* points) {
+  const Span targetX = Ordered(points[0].x, points[1].x);
+  const Span targetY = Ordered(points[0].y, points[1].y);
+  const Span sourceX = Ordered(points[2].x, points[3].x);
+  const Span sourceY = Ordered(points[2].y, points[3].y);
+  for (const Span& span : {targetX, targetY, sourceX, sourceY})
+    if (span.count > kLargestSpan) return false;
+  const AxisTaps columns =
+      MapAxis(targetX, targetPS.origin.x, target.width, sourceX, sourcePS.origin.x, source.width);
+  const AxisTaps rows =
+      MapAxis(targetY, targetPS.origin.y, target.height, sourceY, sourcePS.origin.y, source.height);
+  if (columns.pels.empty() || rows.pels.empty()) return true;
+  if (target.widensForColours && target.Indexed()) WidenToRGB(target);
+
+  std::size_t mostRows = 1;
+  for (const Taps& taps : rows.pels) mostRows = std::max<std::size_t>(mostRows, taps.count);
+  FilteredRows filtered(source, columns, mostRows + 1);
+  std::vector<std::uint64_t> sums(columns.pels.size() * 3);
+  std::vector<std::uint32_t> colours(columns.pels.size());
+  for (std::size_t y = 0; y < rows.pels.size(); ++y) {
+    const Taps& taps = rows.pels[y];
+    std::fill(sums.begin(), sums.end(), 0);
+    for (std::uint32_t i = 0; i < taps.count; ++i) {
+      const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
+      const std::uint64_t w = rows.weights[taps.first + i];
+      for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += row[c] * w;
+    }
+    for (std::size_t x = 0; x < columns.pels.size(); ++x) {
+      const std::uint64_t total = std::uint64_t{columns.pels[x].total} * taps.total;
+      const auto mean = [&](std::size_t channel) {
+        return static_cast<std::uint32_t>((sums[3 * x + channel] + total / 2) / total);
+      };
+      colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
+    }
+    const std::size_t at = static_cast<std::size_t>(rows.first + static_cast<std::int64_t>(y)) *
+                               static_cast<std::size_t>(target.width) +
+                           static_cast<std::size_t>(columns.first);
+    if (!target.Indexed()) {
+      std::copy(colours.begin(), colours.end(), target.rgb.begin() + static_cast<std::ptrdiff_t>(at));
+    } else {
+      for (std::size_t x = 0; x < colours.size(); ++x)
+        target.indices[at + x] = NearestIndex(target.palette, colours[x]);
+    }
+  }
+  target.Touch();
+  return true;
+}
+
+}  // namespace pm

@@ -1,0 +1,20 @@
+// The current sheet and the one way it changes: whoever moves it calls
+// ShowSheet, which posts the message that draws it.
+#pragma once
+
+#include "platform/pm.h"
+
+struct Sheet;
+
+// Posted to the main window's client: draw the current sheet into the
+// canvas and show it.
+inline constexpr ULONG kMsgShowSheet = WM_USER;
+
+// Makes sheet (none allowed) the current sheet and posts kMsgShowSheet to
+// the client, both parameters 0.
+void ShowSheet(HWND client, Sheet* sheet);
+// Moves the current sheet along a link and shows it; a missing link costs
+// nothing.
+void StepAlong(HWND client, Sheet* Sheet::*link);
+// Shows the first sheet of the file; nothing without sheets.
+void ShowFirstSheetOfFile(HWND client);
