@@ -35,3 +35,11 @@ std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& 
   if (failure.form.empty()) return BitmapInaccessibleText(path);
   return BitmapUnusableText(path, failure.form, failure.remedy);
 }
+
+std::string UnusableBitmapsText(std::string_view first, std::size_t more,
+                                const PageBitmapError& failure) {
+  std::string text = PageBitmapFailureText(first, failure);
+  if (more == 0) return text;
+  if (failure.form.empty()) return text + " and " + std::to_string(more) + " more";
+  return text + " (and " + std::to_string(more) + " more that cannot be used)";
+}

@@ -2,6 +2,7 @@
 // place for the reader and the tool.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -21,3 +22,8 @@ std::string BitmapUnusableText(std::string_view path, std::string_view form,
 // The text for a page bitmap that failed: the unusable form's when the
 // decoder named one, else BitmapInaccessibleText.
 std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& failure);
+// The page bitmaps of one load that cannot be used: the first one's text
+// (with the form its failure names, if any), and " and N more" when others
+// followed (" (and N more that cannot be used)" after a named form).
+std::string UnusableBitmapsText(std::string_view first, std::size_t more,
+                                const PageBitmapError& failure = PageBitmapError());

@@ -28,7 +28,9 @@ struct ReadFailureReport {
   // The errno behind a file that cannot be opened or read; 0 when the file
   // is no regular file, the path is empty, or the failure has no errno.
   int error = 0;
-  std::string_view message;  // the text for the user (told, or kept back as told before)
+  // The failure's own text. A failure that ends the load is told in these
+  // words; the page bitmaps of a load are told together at its end.
+  std::string_view message;
 };
 
 // Every method does nothing unless overridden. The records handed out
@@ -47,7 +49,8 @@ class ReadObserver {
   virtual void SheetsLinked() {}
   // Every failure, at the moment it happens.
   virtual void Failed(const ReadFailureReport& /*report*/) {}
-  // A message for the user, at the moment the user is to see it: within one
-  // load each text is told once. The load goes on when this returns.
+  // A message for the user, at the moment the user is to see it: at most one
+  // for the page bitmaps, once the reading of entries has ended, then at most
+  // one for a failure that ends the load. The load goes on when this returns.
   virtual void Tell(std::string_view /*message*/) {}
 };

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
 #include "platform/pm.h"
 #include "platform/regular_file.h"
+#include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
 #include "presentation/messages.h"
 #include "presentation/model.h"
@@ -122,9 +124,18 @@ std::int16_t LowSixteenBits(std::int32_t value) {
 // characters, else its beginning and "...", so that no file can make a
 // message box too large to come up at once.
 constexpr std::size_t kQuotedWordLength = 64;
-std::string QuotedWord(std::string_view word) {
-  if (word.size() <= kQuotedWordLength) return std::string(word);
-  return std::string(word.substr(0, kQuotedWordLength)) + "...";
+std::string QuotedWord(std::string_view word, std::uint16_t codePage) {
+  const std::string_view kept = pm::CutToCharacters(word, kQuotedWordLength, codePage);
+  if (kept.size() == word.size()) return std::string(word);
+  return std::string(kept) + "...";
+}
+
+// The presentation's texts come in the file's code page from now on; a
+// title kept from the file before is written in it too.
+void TakeCodePage(std::uint16_t codePage) {
+  if (presentation.title && presentation.codePage != codePage)
+    presentation.title = pm::ConvertText(*presentation.title, presentation.codePage, codePage);
+  presentation.codePage = codePage;
 }
 
 // The reader's working state during one load.
@@ -133,13 +144,28 @@ struct Load {
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
   ReadObserver& observer;
-  std::set<std::string> toldMessages;  // a message is told once per load
+  // The page bitmaps of this load that could not be used: the first one
+  // named, and every name once.
+  std::string firstUnusablePage;
+  PageBitmapError firstFailure;  // why the first one could not be used
+  std::unordered_set<std::string> unusablePages;
 };
 
+// A failure that ends the load: told at once, and reported.
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.toldMessages.insert(message).second) load.observer.Tell(message);
+  load.observer.Tell(message);
   load.observer.Failed({failure, entry, error, message});
+}
+
+// The page bitmaps that could not be used make one message, told once the
+// reading of entries has ended (however it ended), before anything else is
+// told: it names the first file and how many others there were.
+void TellUnusablePages(Load& load) {
+  if (load.unusablePages.empty()) return;
+  load.observer.Tell(
+      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1,
+                          load.firstFailure));
 }
 
 void CompleteLineOf(Load& load) {
@@ -155,8 +181,14 @@ void CompleteSheetOf(Load& load) {
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
   PageBitmapError failure;
-  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure));
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) != 0) return;
+  if (load.unusablePages.empty()) {
+    load.firstUnusablePage = path;
+    load.firstFailure = failure;
+  }
+  load.unusablePages.insert(path);
+  load.observer.Failed(
+      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure)});
 }
 
 // Carries out one entry as the keyword table says.
@@ -217,7 +249,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Load load{.path = path != nullptr ? path : "", .observer = observer, .toldMessages = {}};
+  Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
+            .firstFailure = {}, .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -236,14 +269,18 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     return 0;
   }
 
+  // The file's bytes decide the code page of its texts.
+  const FileEncoding encoding = ScanFileEncoding(opened.file.get(), kMaxPresentationBytes);
+
   // Clear the page size, the page background and the list of sheets; the
   // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
   StartNewRecords();
+  TakeCodePage(encoding.codePage);
 
   // Default style, nothing built yet, argument empty; carry out the
   // entries until the file ends.
-  EntryReader reader(opened.file.get());
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, encoding.codePage);
   Entry entry;
   while (reader.Next(entry)) {
     // A keyword or argument is taken as a text, which ends at its first
@@ -252,8 +289,9 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
       text->resize(std::strlen(text->c_str()));
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
-             PresentationFaultText(QuotedWord(entry.keyword)));
+             PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }
     CarryOut(code, entry, load);
@@ -261,6 +299,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
            PresentationFaultText(std::strerror(reader.ErrorNumber())));
