@@ -7,17 +7,21 @@
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "tests/support/records.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 namespace bench {
 
 void EnsureCanvas() {
   static const bool created = [] {
-    SilenceMessageBoxes();
     CreateCanvas();
     return true;
   }();
   (void)created;
+}
+
+int Load(const char* path) {
+  ReadObserver unshown;
+  return LoadPresentation(path, unshown);
 }
 
 void TimeLoads(benchmark::State& state, const std::filesystem::path& path,
@@ -27,7 +31,7 @@ void TimeLoads(benchmark::State& state, const std::filesystem::path& path,
     ReleasePresentationsForTesting();
     if (beforeEach) beforeEach();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
+    benchmark::DoNotOptimize(Load(path.c_str()));
   }
 }
 

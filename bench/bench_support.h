@@ -15,6 +15,9 @@ void EnsureCanvas();
 // Writes a presentation of `sheets` sheets of 10 lines each, with mixed
 // faces, sizes, styles and effects, and returns its path.
 std::filesystem::path GeneratedPresentation(int sheets);
+// Loads the presentation the way the program does; the messages of the load
+// are not shown.
+int Load(const char* path);
 // Times one load of the presentation per iteration, each from no loaded
 // presentation; `beforeEach` runs untimed before every load.
 void TimeLoads(benchmark::State& state, const std::filesystem::path& path,

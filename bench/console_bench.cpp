@@ -19,7 +19,7 @@ void BM_DrawConsole(benchmark::State& state) {
   bench::EnsureCanvas();
   ReleasePresentationsForTesting();
   std::filesystem::current_path(bench::ExamplesDir());
-  if (!LoadPresentation("talk.tvx") || presentation.sheets == nullptr ||
+  if (!bench::Load("talk.tvx") || presentation.sheets == nullptr ||
       presentation.sheets->next == nullptr) {
     state.SkipWithError("talk.tvx did not load");
     return;

@@ -21,7 +21,7 @@ void BM_ExportSheets(benchmark::State& state) {
   const int sheets = static_cast<int>(state.range(0));
   const bool withPdf = state.range(1) != 0;
   const auto path = bench::GeneratedPresentation(sheets);
-  if (!LoadPresentation(path.c_str())) {
+  if (!bench::Load(path.c_str())) {
     state.SkipWithError("the generated presentation did not load");
     return;
   }
@@ -61,7 +61,7 @@ BENCHMARK(BM_ExportSheets)
 void BM_DeflateCanvas(benchmark::State& state) {
   bench::EnsureCanvas();
   const auto path = bench::GeneratedPresentation(10);
-  if (!LoadPresentation(path.c_str())) {
+  if (!bench::Load(path.c_str())) {
     state.SkipWithError("the generated presentation did not load");
     return;
   }

@@ -63,7 +63,7 @@ BENCHMARK(BM_LoadPresentationColdFonts)
 // and depth).
 const Sheet* BusiestTourSheet() {
   std::filesystem::current_path(bench::ExamplesDir());
-  if (!LoadPresentation("tour.tvx")) return nullptr;
+  if (!bench::Load("tour.tvx")) return nullptr;
   const Sheet* busiest = nullptr;
   int most = -1;
   for (const Sheet* s = presentation.sheets; s; s = s->next) {
@@ -112,7 +112,7 @@ constexpr std::array<OversizedSheet, 3> kOversizedSheets{{
 bool LoadOversized(const OversizedSheet& sheet, int point, const std::filesystem::path& path) {
   ReleasePresentationsForTesting();
   { std::ofstream(path, std::ios::binary) << sheet.before << point << sheet.after; }
-  return LoadPresentation(path.c_str()) && presentation.sheets;
+  return bench::Load(path.c_str()) && presentation.sheets;
 }
 
 void RenderOversized(benchmark::State& state, bool newSize) {

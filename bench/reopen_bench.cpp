@@ -52,7 +52,7 @@ void BM_ReopenFiftyMegabytesSixTimes(benchmark::State& state) {
   double after[7] = {};
   for (auto _ : state) {
     for (int open = 1; open <= 6; ++open) {
-      benchmark::DoNotOptimize(LoadPresentation(path.c_str()));
+      benchmark::DoNotOptimize(bench::Load(path.c_str()));
       const Sheet* current = presentation.sheets;  // the current sheet moves here
       benchmark::DoNotOptimize(current);
       ReleaseEarlierRecords();

@@ -16,7 +16,6 @@
 #include <iostream>
 
 #include "bench/bench_support.h"
-#include "tests/support/message_recorder.h"
 #include "tests/support/program/program_start.h"
 #include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
@@ -81,7 +80,6 @@ bool PumpUntilPainted(HWND client, int paints) {
 }
 
 void BM_StartUpToFirstPaintedSplash(benchmark::State& state) {
-  SilenceMessageBoxes();
   for (auto _ : state) {
     const auto start = Clock::now();
     double seconds = 0;
@@ -137,7 +135,7 @@ void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
     QWidget* widget = ClientWidgetForTesting(client);
     widget->resize(640, 480);
     std::filesystem::current_path(bench::ExamplesDir());
-    if (!LoadPresentation("tour.tvx") || !presentation.sheets) {
+    if (!bench::Load("tour.tvx") || !presentation.sheets) {
       state.SkipWithError("tour.tvx did not load");
       return;
     }
@@ -165,7 +163,7 @@ bool PresentTourFullHd(benchmark::State& state, HWND& client, QWidget*& widget) 
   widget = ClientWidgetForTesting(client);
   FrameWidgetForTesting(frameWindow)->resize(1920, 1080);
   std::filesystem::current_path(bench::ExamplesDir());
-  if (!LoadPresentation("tour.tvx") || !presentation.sheets) {
+  if (!bench::Load("tour.tvx") || !presentation.sheets) {
     state.SkipWithError("tour.tvx did not load");
     return false;
   }

@@ -7,10 +7,9 @@
 
 #include "platform/bitmap_image.h"
 #include "canvas/canvas.h"
-#include "canvas/messages.h"
 #include "canvas/page_bitmap_file.h"
 
-int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
+int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
   // file that cannot be opened.
@@ -35,11 +34,6 @@ int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   PageBackground.loaded = 1;
   PageBackground.source = std::move(source);
   return 1;
-}
-
-void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
-  if (ReadPageBackground(ps, path, presentationPath) == 0)
-    ShowFailureMessage(BitmapInaccessibleText(path != nullptr ? path : ""));
 }
 
 void DrawPageBackground(HPS ps) {

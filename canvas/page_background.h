@@ -8,13 +8,10 @@
 
 // Loads the bitmap file into ps (PageBackground.ps); a relative path is
 // looked for beside presentationPath first, then from the current directory.
-// A file that cannot be opened or read as a page bitmap gets "Cannot access
-// bitmap file '%s'" with the path as written, and changes nothing.
-void LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {});
-// The same without the message: 1 when the bitmap is loaded, 0 when it
-// cannot be (nothing changes then), for callers that show the message
-// themselves.
-int ReadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {});
+// 1 when the bitmap is loaded; 0 when the file cannot be opened or read as a
+// page bitmap, and then nothing changes. The caller reports the failure (the
+// reader tells its observer); nothing here shows a window.
+int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {});
 // Erases ps and copies the page bitmap, if one is loaded, into its
 // lower-left corner.
 void DrawPageBackground(HPS ps);

@@ -6,7 +6,7 @@
 
 #include "fuzz/work_folder.h"
 
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 #include "tests/support/records.h"
 #include "platform/pm.h"
 #include "presentation/model.h"
@@ -30,7 +30,6 @@ int runsSinceReset = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SilenceMessageBoxes();
   CreateCanvas();
   inputPath = fuzzwork::EnterWorkFolder("tavolux-fuzz-reader");
   return 0;
@@ -39,7 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (!fuzzwork::WriteInput(inputPath, data, size)) return 0;
 
-  LoadPresentation(inputPath.c_str());
+  ReadObserver unshown;
+  LoadPresentation(inputPath.c_str(), unshown);
   int drawn = 0;
   for (const Sheet* sheet = presentation.sheets; sheet && drawn < kSheetsDrawn;
        sheet = sheet->next, ++drawn)

@@ -26,20 +26,105 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
+// The bounds of a UTF-8 sequence's second byte, by lead byte; later bytes
+// are always 0x80-0xBF. These bounds rule out overlong forms, surrogates
+// and values above U+10FFFF.
+struct SequenceForm {
+  int length;  // bytes, 0 for a byte that cannot lead
+  unsigned char secondLow, secondHigh;
+};
+
+constexpr SequenceForm FormOf(unsigned char lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead < 0xC2) return {0, 0, 0};
+  if (lead < 0xE0) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead < 0xF0) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead < 0xF4) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+char32_t NextUtf8(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  const SequenceForm form = FormOf(lead);
+  if (form.length == 1) return lead;
+  if (form.length == 0) return kReplacementCharacter;
+  char32_t value = lead & (0xFF >> (form.length + 1));
+  for (int i = 1; i < form.length; ++i) {
+    if (at >= text.size()) return kReplacementCharacter;
+    const auto next = static_cast<unsigned char>(text[at]);
+    const unsigned char low = i == 1 ? form.secondLow : 0x80;
+    const unsigned char high = i == 1 ? form.secondHigh : 0xBF;
+    // The part read so far is replaced; the byte that broke it starts the
+    // next character.
+    if (next < low || next > high) return kReplacementCharacter;
+    value = (value << 6) | (next & 0x3F);
+    ++at;
+  }
+  return value;
+}
+
+}  // namespace
+
+bool IsKnownCodePage(std::uint32_t codePage) {
+  return codePage == kCodePage850 || codePage == kCodePageUtf8;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
+  if ((c >= 0xD800 && c < 0xE000) || c > 0x10FFFF) c = kReplacementCharacter;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | (c >> 6));
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
 
-}  // namespace
+char32_t NextCharacter(std::string_view text, std::size_t& at, std::uint32_t codePage) {
+  if (codePage == kCodePageUtf8) return NextUtf8(text, at);
+  return Cp850ToUnicode(static_cast<unsigned char>(text[at++]));
+}
+
+std::u32string DecodeText(std::string_view text, std::uint32_t codePage) {
+  std::u32string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) out += NextCharacter(text, at, codePage);
+  return out;
+}
+
+std::string TextToUtf8(std::string_view text, std::uint32_t codePage) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) AppendUtf8(out, NextCharacter(text, at, codePage));
+  return out;
+}
+
+std::size_t CountCharacters(std::string_view text, std::uint32_t codePage) {
+  if (codePage != kCodePageUtf8) return text.size();
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < text.size(); ++count) NextUtf8(text, at);
+  return count;
+}
+
+std::string_view CutToCharacters(std::string_view text, std::size_t characters,
+                                 std::uint32_t codePage) {
+  if (codePage != kCodePageUtf8) return text.substr(0, characters);
+  std::size_t at = 0;
+  for (std::size_t count = 0; count < characters && at < text.size(); ++count) NextUtf8(text, at);
+  return text.substr(0, at);
+}
 
 char32_t Cp850ToUnicode(unsigned char byte) {
   return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
@@ -52,11 +137,6 @@ int UnicodeToCp850(char32_t character) {
   return -1;
 }
 
-std::string Cp850ToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, Cp850ToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
+std::string Cp850ToUtf8(std::string_view text) { return TextToUtf8(text, kCodePage850); }
 
 }  // namespace pm

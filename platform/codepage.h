@@ -1,11 +1,23 @@
-// Code page 850, the 8-bit text of presentation files, window texts and
-// resources: each byte is one character.
+// Code pages of text: 850, the 8-bit text of presentation files, window
+// texts and resources (each byte one character), and 1208, UTF-8 (one to
+// four bytes a character). Decoding never reads past the text; a byte
+// sequence that is not UTF-8 decodes as U+FFFD, one for each maximal
+// invalid part, as the Unicode standard recommends.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace pm {
+
+inline constexpr std::uint32_t kCodePage850 = 850;
+inline constexpr std::uint32_t kCodePageUtf8 = 1208;
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Whether text in the code page can be decoded (850 and 1208).
+bool IsKnownCodePage(std::uint32_t codePage);
 
 // The Unicode character of a byte of code page 850. Bytes below 0x80 are
 // ASCII (control characters stay control characters).
@@ -14,5 +26,24 @@ char32_t Cp850ToUnicode(unsigned char byte);
 int UnicodeToCp850(char32_t character);
 // The text as UTF-8.
 std::string Cp850ToUtf8(std::string_view text);
+
+// The character that starts at text[at], moving `at` past it. Code page
+// 1208 decodes UTF-8 (U+FFFD for an invalid part); any other code page is
+// read as 850. `at` must be below text.size().
+char32_t NextCharacter(std::string_view text, std::size_t& at, std::uint32_t codePage);
+// The UTF-8 form of a character (U+FFFD for a surrogate or a value above
+// U+10FFFF).
+void AppendUtf8(std::string& out, char32_t character);
+
+// The text's characters.
+std::u32string DecodeText(std::string_view text, std::uint32_t codePage);
+// The text as valid UTF-8.
+std::string TextToUtf8(std::string_view text, std::uint32_t codePage);
+// How many characters the text holds.
+std::size_t CountCharacters(std::string_view text, std::uint32_t codePage);
+// The first `characters` characters of the text: the bytes of whole
+// characters only, never half a sequence.
+std::string_view CutToCharacters(std::string_view text, std::size_t characters,
+                                 std::uint32_t codePage);
 
 }  // namespace pm

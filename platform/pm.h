@@ -396,6 +396,10 @@ LONG GpiQueryFonts(HPS hps, ULONG options, PCSZ faceName, LONG* count, LONG metr
                    FONTMETRICS* metrics);
 // FONT_MATCH, FONT_DEFAULT or GPI_ERROR.
 LONG GpiCreateLogFont(HPS hps, const STR8* name, LONG lcid, const FATTRS* attrs);
+// The code page by which the text calls decode strings: 850 (the default)
+// or 1208 (UTF-8). Lengths passed stay byte counts; widths, boxes and lines
+// count characters. GpiSetCp refuses any other code page.
+BOOL GpiSetCp(HPS hps, ULONG codePage);
 ULONG GpiQueryCp(HPS hps);
 BOOL GpiSetCharSet(HPS hps, LONG lcid);
 LONG GpiQueryCharSet(HPS hps);
@@ -404,7 +408,7 @@ BOOL GpiQueryCharBox(HPS hps, SIZEF* box);
 BOOL GpiSetCharShear(HPS hps, const POINTL* shear);
 BOOL GpiQueryCharShear(HPS hps, POINTL* shear);
 BOOL GpiQueryTextBox(HPS hps, LONG count, PCSZ text, LONG points, POINTL* box);
-// Draws count bytes of text (code page 850) with the start point on the
+// Draws count bytes of text (in the code page of the presentation space) with the start point on the
 // baseline; the current position moves to the concatenation point.
 LONG GpiCharStringAt(HPS hps, const POINTL* start, LONG count, PCSZ text);
 
@@ -491,6 +495,10 @@ HAB WinInitialize(ULONG options);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);
 BOOL WinDestroyMsgQueue(HMQ hmq);
+// The queue's code page, by which window texts and message boxes are
+// decoded: 850 (the default) or 1208 (UTF-8); WinSetCp refuses others.
+BOOL WinSetCp(HMQ hmq, ULONG codePage);
+ULONG WinQueryCp(HMQ hmq);
 BOOL WinGetMsg(HAB hab, QMSG* qmsg, HWND filter, ULONG first, ULONG last);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* qmsg);
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -610,23 +618,9 @@ ULONG WinDlgBox(HWND parent, HWND owner, PFNWP dialogProc, HMODULE resources, UL
                 void* createParams);
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 BOOL WinDismissDlg(HWND hwnd, ULONG result);
-// Shows text in a modal message box; returns the id of the button pressed.
-// Goes to the installed message box provider (see SetMessageBoxProvider):
-// the window services install the real box while they run; elsewhere the
-// text goes to standard error.
+// Shows text in a modal message box; returns the id of the button pressed,
+// or MBID_ERROR before WinInitialize.
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId, ULONG style);
-
-// The message box provider: a procedure and the context it is called with.
-// Where no window system runs (the tool, tests of the graphics half) a caller
-// installs its own to see the messages.
-struct MessageBoxProvider {
-  ULONG (*show)(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                ULONG style) = nullptr;
-  void* context = nullptr;
-};
-// Installs provider (one without a procedure puts back the standard error
-// one) and returns the provider that was installed before.
-MessageBoxProvider SetMessageBoxProvider(MessageBoxProvider provider);
 
 // ---------------------------------------------------------------------------
 // The standard file dialog

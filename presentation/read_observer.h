@@ -1,6 +1,8 @@
-// What the reader reports, as it reads, to whoever wants to follow a load:
-// each entry with its line numbers, each completed line and stored sheet,
-// and each failure. The authors' tool builds its findings on this.
+// What the reader reports, as it reads, to the caller of a load: each entry
+// with its line numbers, each completed line and stored sheet, each failure,
+// and the messages the user is to see. The program's observer shows those
+// messages in message boxes; the authors' tool builds its findings on the
+// rest and records the messages.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +28,9 @@ struct ReadFailureReport {
   // The errno behind a file that cannot be opened or read; 0 when the file
   // is no regular file, the path is empty, or the failure has no errno.
   int error = 0;
-  std::string_view message;  // the text of the message box (shown or, once shown, kept back)
+  // The failure's own text. A failure that ends the load is told in these
+  // words; the page bitmaps of a load are told together at its end.
+  std::string_view message;
 };
 
 // Every method does nothing unless overridden. The records handed out
@@ -43,5 +47,10 @@ class ReadObserver {
   virtual void SheetStored(const Sheet& /*sheet*/) {}
   // The sheets were linked, after the last entry of a file read to its end.
   virtual void SheetsLinked() {}
+  // Every failure, at the moment it happens.
   virtual void Failed(const ReadFailureReport& /*report*/) {}
+  // A message for the user, at the moment the user is to see it: at most one
+  // for the page bitmaps, once the reading of entries has ended, then at most
+  // one for a failure that ends the load. The load goes on when this returns.
+  virtual void Tell(std::string_view /*message*/) {}
 };

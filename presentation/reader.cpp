@@ -9,18 +9,18 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #include "platform/ascii.h"
 #include "platform/pm.h"
 #include "platform/regular_file.h"
 #include "presentation/entry_reader.h"
+#include "presentation/messages.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
-#include "canvas/messages.h"
 #include "canvas/page_background.h"
 
 namespace {
@@ -132,30 +132,45 @@ struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
-  ReadObserver* observer = nullptr;     // may be null
-  std::set<std::string> shownMessages;  // a message is shown once per load
+  ReadObserver& observer;
+  // The page bitmaps of this load that could not be used: the first one
+  // named, and every name once.
+  std::string firstUnusablePage;
+  std::unordered_set<std::string> unusablePages;
 };
 
+// A failure that ends the load: told at once, and reported.
 void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
-  if (load.shownMessages.insert(message).second) ShowFailureMessage(message);
-  if (load.observer != nullptr) load.observer->Failed({failure, entry, error, message});
+  load.observer.Tell(message);
+  load.observer.Failed({failure, entry, error, message});
+}
+
+// The page bitmaps that could not be used make one message, told once the
+// reading of entries has ended (however it ended), before anything else is
+// told: it names the first file and how many others there were.
+void TellUnusablePages(Load& load) {
+  if (load.unusablePages.empty()) return;
+  load.observer.Tell(
+      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1));
 }
 
 void CompleteLineOf(Load& load) {
   const Line* line = CompleteLine(load.building, load.style);
-  if (line != nullptr && load.observer != nullptr) load.observer->LineCompleted(*line);
+  if (line != nullptr) load.observer.LineCompleted(*line);
 }
 
 void CompleteSheetOf(Load& load) {
   const Sheet* sheet = CompleteSheet(presentation, load.building);
-  if (sheet != nullptr && load.observer != nullptr) load.observer->SheetStored(*sheet);
+  if (sheet != nullptr) load.observer.SheetStored(*sheet);
 }
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (ReadPageBackground(PageBackground.ps, path.c_str(), load.path) == 0)
-    Report(load, ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path));
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path) != 0) return;
+  if (load.unusablePages.empty()) load.firstUnusablePage = path;
+  load.unusablePages.insert(path);
+  load.observer.Failed({ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path)});
 }
 
 // Carries out one entry as the keyword table says.
@@ -215,12 +230,9 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 
 }  // namespace
 
-int LoadPresentation(const char* path) { return LoadPresentation(path, nullptr); }
-
-int LoadPresentation(const char* path, ReadObserver* observer) {
-  Load load;
-  load.path = path != nullptr ? path : "";
-  load.observer = observer;
+int LoadPresentation(const char* path, ReadObserver& observer) {
+  Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
+            .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -255,15 +267,17 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
       text->resize(std::strlen(text->c_str()));
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword)));
       return 0;
     }
     CarryOut(code, entry, load);
-    if (observer != nullptr) observer->EntryRead(entry, code);
+    observer.EntryRead(entry, code);
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
            PresentationFaultText(std::strerror(reader.ErrorNumber())));
@@ -274,7 +288,7 @@ int LoadPresentation(const char* path, ReadObserver* observer) {
   CompleteLineOf(load);
   CompleteSheetOf(load);
   LinkSheets(presentation);
-  if (observer != nullptr) observer->SheetsLinked();
+  observer.SheetsLinked();
 
   // The file closes as it goes out of scope.
   return 1;

@@ -26,11 +26,10 @@ inline constexpr int kUnknownKeyword = 256;
 
 class ReadObserver;
 
-// Reads the file into the presentation; 1 on success, 0 on failure (after a
-// message box; within one load a message already shown is not shown again).
-int LoadPresentation(const char* path);
-// The same, reporting to observer (may be null) what is read as it is read.
-int LoadPresentation(const char* path, ReadObserver* observer);
+// Reads the file into the presentation; 1 on success, 0 on failure. What is
+// read, each failure and each message for the user go to observer as they
+// happen (a failure's message is told before 0 is returned).
+int LoadPresentation(const char* path, ReadObserver& observer);
 // The code of the keyword table, or kUnknownKeyword.
 int LookUpKeyword(std::string_view word);
 // Prepares the presentation for a new file.

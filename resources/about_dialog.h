@@ -5,6 +5,7 @@
 
 #include "platform/resources.h"
 #include "resources/ids.h"
+#include "version/version.h"
 
 inline constexpr const char* kAboutCredit = "Written by the Tavolux! developers";
 
@@ -15,7 +16,7 @@ inline constexpr DialogItemTemplate kAboutFrame = {
 
 inline constexpr std::array<DialogItemTemplate, 5> kAboutControls = {{
     {WC_STATIC, 0, 10, 50, 32, 32, SS_ICON | WS_VISIBLE, 0, "#1"},
-    {WC_STATIC, -1, 40, 60, 160, 10, kAboutTextStyle, 0, "Tavolux!"},
+    {WC_STATIC, -1, 40, 60, 160, 10, kAboutTextStyle, 0, kProgramName},
     {WC_STATIC, -1, 10, 40, 220, 10, kAboutTextStyle, 0, "Sheet presentation system"},
     {WC_STATIC, -1, 10, 30, 220, 10, kAboutTextStyle, 0, kAboutCredit},
     {WC_BUTTON, DID_OK, 84, 8, 32, 14,

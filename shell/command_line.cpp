@@ -95,4 +95,4 @@ std::string HelpText() {
          PresentingKeysHelp();
 }
 
-std::string VersionText() { return std::string("tavolux (Tavolux!) ") + kTavoluxVersion + "\n"; }
+std::string VersionText() { return std::string("tavolux (") + kProgramName + ") " + kTavoluxVersion + "\n"; }

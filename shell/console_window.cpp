@@ -5,6 +5,7 @@
 #include "shell/console_window.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -15,8 +16,8 @@
 
 namespace {
 
-constexpr const char* kConsoleClass = "Tavolux! console";
-constexpr const char* kConsoleTitle = "Tavolux! console";
+// The console's window class and its title.
+const std::string kConsoleName = std::string(kProgramName) + " console";
 constexpr ULONG kClockTimer = 1;
 constexpr ULONG kClockPeriod = 1000;  // milliseconds
 constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
@@ -131,11 +132,11 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
   if (console.frame != 0) return;
   console = Console{};
   console.mainClient = mainClient;
-  WinRegisterClass(anchorBlock, kConsoleClass, ConsoleWindowProc, 0, 0);
+  WinRegisterClass(anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
   ULONG flags = kConsoleFrameFlags;
   HWND client = 0;
   console.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags,
-                                     kConsoleClass, kConsoleTitle, 0, NULLHANDLE, 0, &client);
+                                     kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
   if (console.frame == 0) return;
   PlaceConsole(audienceScreen);
   // Presenting mode is a paint of the main window; the console's own client

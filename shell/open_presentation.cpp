@@ -4,6 +4,7 @@
 
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "shell/message_boxes.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -38,7 +39,8 @@ std::optional<std::string> ChooseFile(HWND owner) {
 }
 
 void ReadPresentation(const char* path) {
-  if (LoadPresentation(path)) FitWindowToPage();
+  MessageBoxes boxes;
+  if (LoadPresentation(path, boxes)) FitWindowToPage();
 }
 
 std::string WindowTitle(const std::optional<std::string>& title) {

@@ -22,7 +22,7 @@ void DrawSplash(HPS ps) {
   const SIZEF nameBox = {MAKEFIXED(kNameCharWidth, 0), MAKEFIXED(kNameCharHeight, 0)};
   GpiSetCharBox(ps, &nameBox);
   POINTL start = kNameStart;
-  GpiCharStringAt(ps, &start, 8, kProgramName);
+  GpiCharStringAt(ps, &start, static_cast<LONG>(sizeof kProgramName - 1), kProgramName);
 
   SelectFont(ps, ObtainFont(ps, "System Proportional", 10, FATTR_SEL_ITALIC));
   start.y -= kCreditDrop;

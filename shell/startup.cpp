@@ -10,6 +10,7 @@
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
     WinTerminate(anchorBlock);
-    return 2;
+    return kExitUsage;
   }
   WinSetProgramResources(&ProgramResources());
   const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);

@@ -7,12 +7,11 @@
 #include <string>
 
 #include "platform/pm.h"
-#include "canvas/messages.h"
+#include "version/version.h"
 
 struct Sheet;
 struct StartOptions;
 
-inline constexpr const char* kProgramName = kProgramCaption;
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
 
 // Program-wide values of the shell.

@@ -7,10 +7,9 @@
 
 #include "shell/command_line.h"
 #include "shell/tavolux.h"
+#include "version/version.h"
 
 namespace {
-
-constexpr int kExitUsage = 2;
 
 // The screens as --screen numbers them, when a window system can be reached.
 void ListScreens(std::ostream& out) {
@@ -42,13 +41,13 @@ int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
   if (const auto* request = std::get_if<Request>(&parsed)) {
     if (*request == Request::kVersion) {
       out << VersionText();
-      return 0;
+      return kExitOk;
     }
     out << HelpText();
     WinSetArguments(&argc, argv);
     ListScreens(out);
     WinSetArguments(nullptr, nullptr);
-    return 0;
+    return kExitOk;
   }
   WinSetArguments(&argc, argv);
   const int exitCode = RunTavolux(std::get<StartOptions>(parsed), err);

@@ -394,6 +394,6 @@ std::vector<Diagnostic> Walk::Finish(int result) {
 
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
   Walk walk(path);
-  const LoadOutcome outcome = LoadForTool(path, &walk);
-  return walk.Finish(outcome.result);
+  const int result = LoadForTool(path, walk);
+  return walk.Finish(result);
 }

@@ -6,9 +6,10 @@
 #include <span>
 #include <string>
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitFileErrors = 1;
-inline constexpr int kExitUsage = 2;
+#include "version/version.h"
+
+// The tool's name for the failure status: a file had errors.
+inline constexpr int kExitFileErrors = kExitFailure;
 
 // Runs the command that the arguments (without the program name) give.
 // terminal: whether the error stream is a terminal (for progress lines).

@@ -1,30 +1,24 @@
 // The tool's way into the program's reader.
 #include "tool/recorded_load.h"
 
-#include "platform/pm.h"
+#include <string_view>
+
 #include "presentation/model.h"
-#include "presentation/record_store.h"
+#include "presentation/read_observer.h"
 #include "presentation/reader.h"
+#include "presentation/record_store.h"
 #include "canvas/canvas.h"
 
 namespace {
 
-ULONG RecordMessage(void* context, HWND, HWND, PCSZ text, PCSZ, ULONG, ULONG) {
-  static_cast<std::vector<std::string>*>(context)->emplace_back(text != nullptr ? text : "");
-  return MBID_ENTER;
-}
-
-// Installs a provider that records the texts into a list for its lifetime.
-class MessageRecorder {
+// Keeps the messages of a load instead of showing them.
+class MessageRecorder : public ReadObserver {
  public:
-  explicit MessageRecorder(std::vector<std::string>& into)
-      : before_(SetMessageBoxProvider({RecordMessage, &into})) {}
-  ~MessageRecorder() { SetMessageBoxProvider(before_); }
-  MessageRecorder(const MessageRecorder&) = delete;
-  MessageRecorder& operator=(const MessageRecorder&) = delete;
+  explicit MessageRecorder(std::vector<std::string>& into) : into_(into) {}
+  void Tell(std::string_view message) override { into_.emplace_back(message); }
 
  private:
-  MessageBoxProvider before_;
+  std::vector<std::string>& into_;
 };
 
 }  // namespace
@@ -37,16 +31,21 @@ void PrepareCanvas() {
   (void)prepared;
 }
 
-LoadOutcome LoadForTool(const std::string& path, ReadObserver* observer) {
+int LoadForTool(const std::string& path, ReadObserver& observer) {
   PrepareCanvas();
-  LoadOutcome outcome;
   // Each file starts from an empty presentation, as the first file of a run
   // of the program does.
   presentation = Presentation{};
   PageBackground.loaded = 0;
-  MessageRecorder recorder(outcome.messages);
-  outcome.result = LoadPresentation(path.c_str(), observer);
+  const int result = LoadPresentation(path.c_str(), observer);
   // Nothing refers to the records of an earlier file any more.
   ReleaseEarlierRecords();
+  return result;
+}
+
+LoadOutcome LoadForTool(const std::string& path) {
+  LoadOutcome outcome;
+  MessageRecorder recorder(outcome.messages);
+  outcome.result = LoadForTool(path, recorder);
   return outcome;
 }

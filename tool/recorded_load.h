@@ -1,6 +1,6 @@
 // Loading a presentation the way the program does, without a window system:
 // the canvas and the font catalogue once per process, then the program's own
-// reader, with the message boxes it shows recorded instead of shown.
+// reader, with the messages it tells recorded instead of shown.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@ class ReadObserver;
 
 struct LoadOutcome {
   int result = 0;                     // what LoadPresentation returned
-  std::vector<std::string> messages;  // the message box texts, in order
+  std::vector<std::string> messages;  // the messages the program would show, in order
 };
 
 // Makes the canvas and runs the font catalogue on the first call; later
@@ -18,6 +18,8 @@ struct LoadOutcome {
 void PrepareCanvas();
 // Loads the file into the program's presentation, starting from an empty
 // presentation (each file stands alone), and records the messages of the
-// load; observer (may be null) follows the reading. The records of files
-// loaded before are released.
-LoadOutcome LoadForTool(const std::string& path, ReadObserver* observer = nullptr);
+// load. The records of files loaded before are released.
+LoadOutcome LoadForTool(const std::string& path);
+// The same, with observer following the reading (its messages included);
+// returns what LoadPresentation returned.
+int LoadForTool(const std::string& path, ReadObserver& observer);

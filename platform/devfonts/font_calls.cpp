@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/devfonts/logical_font_make.h"
 #include "platform/devfonts/registry.h"
 #include "platform/gpi/internal.h"
@@ -37,6 +38,13 @@ LONG GpiCreateLogFont(HPS hps, const STR8*, LONG lcid, const FATTRS* attrs) {
   pm::LogicalFontMade made = pm::MakeLogicalFont(*attrs);
   ps->logicalFonts[lcid] = std::make_shared<pm::LogicalFont>(std::move(made.font));
   return made.result;
+}
+
+BOOL GpiSetCp(HPS hps, ULONG codePage) {
+  pm::PresentationSpace* ps = pm::LookUpPS(hps);
+  if (!ps || !pm::IsKnownCodePage(codePage)) return FALSE;
+  ps->codePage = codePage;
+  return TRUE;
 }
 
 ULONG GpiQueryCp(HPS hps) {

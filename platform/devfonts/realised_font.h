@@ -1,33 +1,19 @@
 // Realised fonts: a logical font at one size and slant, with its FreeType
 // face and a cache of glyph images and advances. Realisations are shared by
 // every logical font of the same file, size, slant and synthesis, so many
-// lcids of one font cost one realisation.
+// lcids of one font cost one realisation. A character the font lacks is
+// drawn by a fallback realisation that the font owns: the installed font
+// that has it, at the same pixel size, slant and synthesis.
 #pragma once
 
-#include <array>
-#include <bitset>
 #include <cstdint>
-#include <vector>
 
+#include "platform/devfonts/character_table.h"
+#include "platform/devfonts/glyph_runs.h"
 #include "platform/devfonts/logical_font.h"
 #include "platform/gpi/internal.h"
 
 namespace pm {
-
-// One run of set pels of a glyph: row y, pels x0 <= x < x1, relative to the
-// pen on the baseline, y up.
-struct GlyphSpan {
-  std::int32_t y;
-  std::int32_t x0;
-  std::int32_t x1;
-};
-
-struct GlyphImage {
-  std::vector<GlyphSpan> spans;
-  // Ink bounds relative to the pen (empty when there are no spans).
-  std::int32_t left = 0, right = 0, bottom = 0, top = 0;
-  bool notdef = false;  // the font has no glyph for the character
-};
 
 // Vertical metrics in pels, from the font's size metrics.
 struct LineMetrics {
@@ -67,32 +53,30 @@ class RealisedFont {
   // dropped first.
   std::uint64_t lastUse = 0;
   const LineMetrics& Metrics() const { return metrics_; }
-  // Advance of the character (a code page 850 byte) in pels, synthetic
-  // bold's extra pel included.
-  std::int32_t Advance(unsigned char byte) {
-    if (!advanceKnown_[byte]) LoadAdvance(byte);
-    return advances_[byte];
+  // Advance of the character in pels, synthetic bold's extra pel included.
+  std::int32_t Advance(char32_t character) {
+    if (const std::int32_t* known = advances_.Find(character)) return *known;
+    return advances_.Put(character, LoadAdvance(character));
   }
+  // The realisation that draws the character: this font where it has a
+  // glyph, else the fallback that has it, else this font (its missing
+  // glyph). Good as long as this font is.
+  virtual RealisedFont& FontFor(char32_t character) = 0;
   // Draws the character with the pen at (penX, penY) in bitmap pels.
-  virtual void Draw(unsigned char byte, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
+  virtual void Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
                     std::uint32_t value) = 0;
-  // Whether the font has a glyph for the character.
-  virtual bool HasGlyph(unsigned char byte) = 0;
+  // Whether the font itself has a glyph for the character.
+  virtual bool HasGlyph(char32_t character) = 0;
   // The advance of the character as drawing its glyph gives it (for sizes
   // whose glyphs are kept), for checking Advance against; 0 otherwise.
-  virtual std::int32_t DrawnAdvance(unsigned char byte) = 0;
+  virtual std::int32_t DrawnAdvance(char32_t character) = 0;
 
  protected:
-  virtual void LoadAdvance(unsigned char byte) = 0;
-  void SetAdvance(unsigned char byte, std::int32_t advance) {
-    advances_[byte] = advance;
-    advanceKnown_.set(byte);
-  }
+  virtual std::int32_t LoadAdvance(char32_t character) = 0;
   LineMetrics metrics_;
 
  private:
-  std::array<std::int32_t, 256> advances_{};
-  std::bitset<256> advanceKnown_;
+  CharacterTable<std::int32_t> advances_;
 };
 
 }  // namespace pm

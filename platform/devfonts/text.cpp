@@ -1,6 +1,11 @@
-// Measuring and drawing strings of code page 850 in the current font.
+// Measuring and drawing strings in the current font, decoded by the
+// presentation space's code page. Each character comes from the font, or
+// from its fallback for a character the font lacks; the text box, the
+// underscore and the strikeout keep the font's own lines.
 #include <algorithm>
+#include <string_view>
 
+#include "platform/codepage.h"
 #include "platform/devfonts/realised_font.h"
 #include "platform/gpi/internal.h"
 
@@ -18,12 +23,19 @@ RealisedFont* CurrentRealisedFont(PresentationSpace& ps) {
   return font ? Realise(*font, ps) : nullptr;
 }
 
-Measured Measure(RealisedFont* font, LONG count, PCSZ text) {
+std::string_view Bytes(LONG count, PCSZ text) {
+  return count > 0 ? std::string_view(text, static_cast<std::size_t>(count)) : std::string_view();
+}
+
+Measured Measure(RealisedFont* font, std::string_view text, ULONG codePage) {
   Measured measured;
   if (!font) return measured;
   measured.ascender = font->Metrics().ascender;
   measured.descender = font->Metrics().descender;
-  for (LONG i = 0; i < count; ++i) measured.width += font->Advance(static_cast<unsigned char>(text[i]));
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t character = NextCharacter(text, at, codePage);
+    measured.width += font->FontFor(character).Advance(character);
+  }
   return measured;
 }
 
@@ -50,7 +62,8 @@ void FillRows(Bitmap& bitmap, std::int64_t bottom, std::int32_t size, std::int64
 BOOL GpiQueryTextBox(HPS hps, LONG count, PCSZ text, LONG points, POINTL* box) {
   pm::PresentationSpace* ps = pm::LookUpPS(hps);
   if (!ps || count < 0 || points < 0 || (count > 0 && !text) || (points > 0 && !box)) return FALSE;
-  const pm::Measured measured = pm::Measure(pm::CurrentRealisedFont(*ps), count, text);
+  const pm::Measured measured =
+      pm::Measure(pm::CurrentRealisedFont(*ps), pm::Bytes(count, text), ps->codePage);
   const LONG width = pm::Clamped(measured.width);
   const POINTL corners[TXTBOX_COUNT] = {{0, measured.ascender},
                                         {0, -measured.descender},
@@ -73,13 +86,15 @@ LONG GpiCharStringAt(HPS hps, const POINTL* start, LONG count, PCSZ text) {
     const std::uint32_t value = bitmap ? pm::PelValueFor(*bitmap, ps->colour) : 0;
     const std::int64_t originX = std::int64_t{start->x} - ps->origin.x;
     const std::int64_t originY = std::int64_t{start->y} - ps->origin.y;
-    for (LONG i = 0; i < count; ++i) {
-      const auto byte = static_cast<unsigned char>(text[i]);
+    const std::string_view bytes = pm::Bytes(count, text);
+    for (std::size_t at = 0; at < bytes.size();) {
+      const char32_t character = pm::NextCharacter(bytes, at, ps->codePage);
+      pm::RealisedFont& source = font->FontFor(character);
       const std::int64_t penX = originX + advanced;
       if (bitmap && penX > INT32_MIN && penX < INT32_MAX && originY > INT32_MIN && originY < INT32_MAX)
-        font->Draw(byte, *bitmap, static_cast<std::int32_t>(penX), static_cast<std::int32_t>(originY),
-                   value);
-      advanced += font->Advance(byte);
+        source.Draw(character, *bitmap, static_cast<std::int32_t>(penX),
+                    static_cast<std::int32_t>(originY), value);
+      advanced += source.Advance(character);
     }
     if (bitmap && logical->underscore) {
       const pm::LineMetrics& m = font->Metrics();

@@ -126,7 +126,6 @@ struct FileWatch {
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
   bool initialised = false;
-  MessageBoxProvider previousProvider{};
   const ResourceSet* programResources = nullptr;  // resource set 0, handed over by the program
   std::deque<QMSG> queue;
   std::map<std::string, PFNWP> classes;
@@ -153,6 +152,9 @@ struct Layer {
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
   HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
+  // The queue's code page (WinSetCp): window texts and message boxes are
+  // decoded by it.
+  ULONG queueCodePage = 850;
   int* argc = nullptr;
   char** argv = nullptr;
 };
@@ -181,18 +183,16 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
 
-// The message box provider of the window services.
-ULONG QtMessageBox(void* context, HWND parent, HWND owner, PCSZ text, PCSZ caption, ULONG windowId,
-                   ULONG style);
-
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);
+// Text in the queue's code page as a QString.
+QString FromQueueText(const char* text);
 
 // The most characters of a window text that a title bar shows: a longer
 // text is cut there and ends in "...". The window keeps the whole text; a
 // title of megabytes would exceed what the display server takes at once.
 inline constexpr std::size_t kMaxShownTitle = 1000;
-// A window text of code page 850 as its title bar shows it: bounded as
+// A window text in the queue's code page as its title bar shows it: bounded as
 // above, control characters shown as blanks, and Qt's "[*]" placeholder
 // shown as written.
 QString ShownTitle(std::string_view text);

@@ -7,15 +7,17 @@
 
 #include "platform/win/layer.h"
 
-namespace pm::win {
+using namespace pm::win;
 
-ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
+  // Without the window services there is no box to show.
+  if (!TheLayer().initialised) return MBID_ERROR;
   QMessageBox box;
   box.setWindowModality(Qt::NonModal);
   box.setTextFormat(Qt::PlainText);
   box.setIcon(QMessageBox::Warning);
-  box.setWindowTitle(FromCp850(caption));
-  box.setText(FromCp850(text));
+  box.setWindowTitle(FromQueueText(caption));
+  box.setText(FromQueueText(text));
   QPushButton* enter = box.addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
   box.setDefaultButton(enter);
   box.setEscapeButton(enter);
@@ -32,5 +34,3 @@ ULONG QtMessageBox(void*, HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULON
   if (ownerWindow) ownerWindow->setEnabled(true);
   return MBID_ENTER;
 }
-
-}  // namespace pm::win

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/gpi/internal.h"
+#include "platform/codepage.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {
@@ -105,7 +106,6 @@ HAB WinInitialize(ULONG) {
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
   }
   layer.initialised = true;
-  layer.previousProvider = SetMessageBoxProvider({QtMessageBox, nullptr});
   return kAnchorBlock;
 }
 
@@ -123,7 +123,6 @@ BOOL WinTerminate(HAB) {
   DeferredDeletes();
   for (const PaintSurface& surface : layer.spareSurfaces) ReleasePaintSurface(surface);
   for (const OpenPaint& paint : layer.openPaints) ReleasePaintSurface(paint.surface);
-  SetMessageBoxProvider(layer.previousProvider);
   // Pointers and images are released while the application still exists.
   std::unique_ptr<QApplication> application = std::move(layer.application);
   LayerObserver* observer = layer.observer;
@@ -134,6 +133,14 @@ BOOL WinTerminate(HAB) {
 }
 
 HMQ WinCreateMsgQueue(HAB, LONG) { return TheLayer().initialised ? kMessageQueue : 0; }
+
+BOOL WinSetCp(HMQ hmq, ULONG codePage) {
+  if (hmq != kMessageQueue || !pm::IsKnownCodePage(codePage)) return FALSE;
+  TheLayer().queueCodePage = codePage;
+  return TRUE;
+}
+
+ULONG WinQueryCp(HMQ hmq) { return hmq == kMessageQueue ? TheLayer().queueCodePage : 0; }
 
 BOOL WinDestroyMsgQueue(HMQ hmq) {
   if (hmq != kMessageQueue) return FALSE;

@@ -45,9 +45,16 @@ QString FromCp850(const char* text) {
   return QString::fromStdString(pm::Cp850ToUtf8(text));
 }
 
+QString FromQueueText(const char* text) {
+  if (!text) return {};
+  return QString::fromStdString(pm::TextToUtf8(text, TheLayer().queueCodePage));
+}
+
 QString ShownTitle(std::string_view text) {
-  const bool cut = text.size() > kMaxShownTitle;
-  QString shown = QString::fromStdString(pm::Cp850ToUtf8(text.substr(0, kMaxShownTitle)));
+  const ULONG codePage = TheLayer().queueCodePage;
+  const std::string_view kept = pm::CutToCharacters(text, kMaxShownTitle, codePage);
+  const bool cut = kept.size() < text.size();
+  QString shown = QString::fromStdString(pm::TextToUtf8(kept, codePage));
   for (QChar& c : shown)
     if (c.unicode() < 0x20 || c.unicode() == 0x7F) c = u' ';
   if (cut) shown += QStringLiteral("...");

@@ -1,6 +1,6 @@
 // Loading page bitmap files into the PageBackground and drawing them under a
-// sheet: pels of the canvas, the message for files that cannot be used, and
-// that such files change nothing.
+// sheet: pels of the canvas, the failure of files that cannot be used and
+// the message a load tells for them, and that such files change nothing.
 #include "canvas/page_background.h"
 
 #include <fcntl.h>
@@ -182,8 +182,9 @@ TEST_F(PageBackgroundTest, DrawsEveryDepthAndFormInTheCanvasColours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.bitCount << " bits, cbFix " << c.cbFix);
     const Picture picture = MakePicture(37, 23, c.bitCount);
-    LoadPageBackground(PageBackground.ps, Write("page.bmp", picture, {.cbFix = c.cbFix}).c_str());
-    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps,
+                                 Write("page.bmp", picture, {.cbFix = c.cbFix}).c_str()),
+              1);
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 36);
     EXPECT_EQ(PageBackground.maxY, 22);
@@ -211,9 +212,8 @@ TEST_F(PageBackgroundTest, WithoutAPageBitmapTheSheetIsThePlainErase) {
 TEST_F(PageBackgroundTest, ALaterPageEntryReplacesTheEarlierOne) {
   const Picture first = Plain(300, 200, CLR_DARKGREEN);
   const Picture second = MakePicture(20, 10, 4);
-  LoadPageBackground(PageBackground.ps, Write("first.bmp", first).c_str());
-  LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str());
-  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, Write("first.bmp", first).c_str()), 1);
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, Write("second.bmp", second).c_str()), 1);
   EXPECT_EQ(PageBackground.maxX, 19);
   EXPECT_EQ(PageBackground.maxY, 9);
   ExpectDrawn(&second);
@@ -232,35 +232,26 @@ TEST_F(PageBackgroundTest, TheReplacedBitmapIsReleased) {
   ExpectDrawn(&second);
 }
 
-TEST_F(PageBackgroundTest, AMissingFileIsReportedAndKeepsTheEarlierBitmap) {
+TEST_F(PageBackgroundTest, AMissingFileFailsAndKeepsTheEarlierBitmap) {
   const std::string missing = (dir_ / "missing.bmp").string();
-  LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(recorder_.messages().size(), 1u);
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, missing.c_str()), 0);
   EXPECT_EQ(PageBackground.loaded, 0);
   ExpectDrawn(nullptr);
 
   const Picture good = MakePicture(50, 40, 4);
-  LoadPageBackground(PageBackground.ps, Write("good.bmp", good).c_str());
-  LoadPageBackground(PageBackground.ps, missing.c_str());
-  ASSERT_EQ(recorder_.messages().size(), 2u);
-  const ShownMessage& shown = recorder_.messages().back();
-  EXPECT_EQ(shown.text, Expected(missing));
-  EXPECT_EQ(shown.caption, "Tavolux!");
-  EXPECT_EQ(shown.parent, HWND_DESKTOP);
-  EXPECT_EQ(shown.owner, HWND_DESKTOP);
-  EXPECT_EQ(shown.windowId, 0u);
-  EXPECT_EQ(shown.style, 0x27u);
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, Write("good.bmp", good).c_str()), 1);
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, missing.c_str()), 0);
   EXPECT_EQ(PageBackground.loaded, 1);
   EXPECT_EQ(PageBackground.maxX, 49);
   EXPECT_EQ(PageBackground.maxY, 39);
   ExpectDrawn(&good);
 }
 
+// The page entry's argument, as the file gives it, between the quotes.
 TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
   const std::string paths[] = {
-      "",
       "missing.bmp",
-      " spaced name .bmp ",
+      "spaced name .bmp  ",
       (dir_ / "100% sure %s%n%d.bmp").string(),
       (dir_ / "it's 'quoted'.bmp").string(),
       (dir_ / "caf\xe9\x82.bmp").string(),
@@ -269,9 +260,11 @@ TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     recorder_.clear();
-    LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(recorder_.messages().size(), 1u);
-    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
+    const std::string text = "page " + path + "\nsheet 1\n";
+    const std::string presentationFile =
+        Write("quoting.tvx", std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(LoadPresentation(presentationFile.c_str(), recorder_), 1);
+    EXPECT_EQ(recorder_.texts(), std::vector<std::string>{Expected(path)});
   }
 }
 
@@ -292,17 +285,13 @@ TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
   const std::string good = Write("good.bmp", picture);
   paths.push_back(good + "/inside");
 
-  LoadPageBackground(PageBackground.ps, good.c_str());
-  ASSERT_TRUE(recorder_.messages().empty());
+  ASSERT_EQ(LoadPageBackground(PageBackground.ps, good.c_str()), 1);
   SIZEL before{};
   ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
 
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
-    recorder_.clear();
-    LoadPageBackground(PageBackground.ps, path.c_str());
-    ASSERT_EQ(recorder_.messages().size(), 1u);
-    EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps, path.c_str()), 0);
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 32);
     EXPECT_EQ(PageBackground.maxY, 16);
@@ -331,14 +320,13 @@ TEST_F(PageBackgroundTest, PageEntriesOfAPresentationFile) {
   const std::string withoutPages =
       Write("plain.tvx", std::vector<std::uint8_t>(plainText.begin(), plainText.end()));
 
-  ASSERT_EQ(LoadPresentation(withPages.c_str()), 1);
-  ASSERT_EQ(recorder_.messages().size(), 1u);
-  EXPECT_EQ(recorder_.messages()[0].text, Expected(missing));
+  ASSERT_EQ(LoadPresentation(withPages.c_str(), recorder_), 1);
+  EXPECT_EQ(recorder_.texts(), std::vector<std::string>{Expected(missing)});
   EXPECT_EQ(PageBackground.loaded, 1);
   ExpectDrawn(&second);
 
-  ASSERT_EQ(LoadPresentation(withoutPages.c_str()), 1);
-  EXPECT_EQ(recorder_.messages().size(), 1u);
+  ASSERT_EQ(LoadPresentation(withoutPages.c_str(), recorder_), 1);
+  EXPECT_EQ(recorder_.texts().size(), 1u);
   ExpectDrawn(nullptr);
 }
 
@@ -377,8 +365,7 @@ TEST_F(PageBackgroundTest, AnUnchangedFileNamedAgainKeepsItsBitmap) {
       ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), later, 0), 0);
     }
     if (c.newLoad) PageBackground.loaded = 0;
-    LoadPageBackground(PageBackground.ps, path.c_str());
-    EXPECT_TRUE(recorder_.messages().empty());
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps, path.c_str()), 1);
     EXPECT_EQ(PageBackground.loaded, 1);
     ExpectDrawn(c.keptBitmap ? &first : &second);
   }
@@ -400,11 +387,11 @@ TEST_F(PageBackgroundTest, ManyPageEntriesOfOneFileReadItOnce) {
 
   const std::optional<std::uint64_t> start = BytesReadSoFar();
   if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
-  ASSERT_EQ(LoadPresentation(oncePath.c_str()), 1);
+  ASSERT_EQ(LoadPresentation(oncePath.c_str(), recorder_), 1);
   const std::uint64_t afterOnce = BytesReadSoFar().value();
-  ASSERT_EQ(LoadPresentation(oftenPath.c_str()), 1);
+  ASSERT_EQ(LoadPresentation(oftenPath.c_str(), recorder_), 1);
   const std::uint64_t afterOften = BytesReadSoFar().value();
-  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_TRUE(recorder_.texts().empty());
   ExpectDrawn(&picture);
 
   const std::uint64_t readOnce = afterOnce - *start;
@@ -427,7 +414,6 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PageBackground.loaded = 0;
-    recorder_.clear();
     const Picture picture = MakePicture(c.loads ? c.width : 2, 3, 4);
     std::vector<std::uint8_t> bytes = bmpfile::Encode(picture.image, {.cbFix = 40});
     bmpfile::Put32(bytes, bmpfile::kCbSizeAt, 0xFFFFFFFFu);
@@ -438,18 +424,13 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
 
     const std::optional<std::uint64_t> start = BytesReadSoFar();
     if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
-    LoadPageBackground(PageBackground.ps, path.c_str());
+    const int loaded = LoadPageBackground(PageBackground.ps, path.c_str());
     const std::uint64_t read = BytesReadSoFar().value() - *start;
     // The bytes written and the rest of a stream buffer or two, of 4 GiB.
     EXPECT_LE(read, bytes.size() + 16 * 1024);
-    if (c.loads) {
-      EXPECT_TRUE(recorder_.messages().empty());
-      ExpectDrawn(&picture);
-    } else {
-      ASSERT_EQ(recorder_.messages().size(), 1u);
-      EXPECT_EQ(recorder_.messages()[0].text, Expected(path));
-      EXPECT_EQ(PageBackground.loaded, 0);
-    }
+    EXPECT_EQ(loaded, c.loads ? 1 : 0);
+    EXPECT_EQ(PageBackground.loaded, loaded);
+    if (c.loads) ExpectDrawn(&picture);
   }
 }
 

@@ -6,12 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/pm.h"
 #include "canvas/canvas.h"
 #include "canvas/page_background.h"
+#include "presentation/reader.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/message_recorder.h"
 
@@ -84,8 +86,7 @@ class PagePathTest : public testing::Test {
 TEST_F(PagePathTest, TheFileBesideThePresentationComesFirst) {
   WriteBitmap(root_ / "talk" / "page.bmp", 7);
   WriteBitmap(root_ / "elsewhere" / "page.bmp", 9);
-  LoadPageBackground(PageBackground.ps, "page.bmp", Presentation());
-  EXPECT_TRUE(recorder_.messages().empty());
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, "page.bmp", Presentation()), 1);
   EXPECT_EQ(PageBackground.loaded, 1);
   EXPECT_EQ(PageBackground.maxX, 6);
 }
@@ -95,11 +96,10 @@ TEST_F(PagePathTest, AFileOnlyInTheCurrentDirectoryStillLoads) {
   // A folder of that name beside the presentation is no bitmap file.
   fs::create_directories(root_ / "talk" / "folder.bmp");
   WriteBitmap(root_ / "elsewhere" / "folder.bmp", 11);
-  LoadPageBackground(PageBackground.ps, "page.bmp", Presentation());
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, "page.bmp", Presentation()), 1);
   EXPECT_EQ(PageBackground.maxX, 8);
-  LoadPageBackground(PageBackground.ps, "folder.bmp", Presentation());
+  EXPECT_EQ(LoadPageBackground(PageBackground.ps, "folder.bmp", Presentation()), 1);
   EXPECT_EQ(PageBackground.maxX, 10);
-  EXPECT_TRUE(recorder_.messages().empty());
 }
 
 TEST_F(PagePathTest, AnAbsolutePathIsUsedAsItIs) {
@@ -113,7 +113,11 @@ TEST_F(PagePathTest, AnAbsolutePathIsUsedAsItIs) {
 }
 
 TEST_F(PagePathTest, TheMessageQuotesThePathAsWritten) {
-  LoadPageBackground(PageBackground.ps, "pics/missing.bmp", Presentation());
+  {
+    std::ofstream file(Presentation(), std::ios::binary);
+    file << "page pics/missing.bmp\nsheet 1\n";
+  }
+  ASSERT_EQ(LoadPresentation(Presentation().c_str(), recorder_), 1);
   EXPECT_EQ(recorder_.texts(), std::vector<std::string>{"Cannot access bitmap file 'pics/missing.bmp'"});
   EXPECT_EQ(PageBackground.loaded, 0);
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "fonts/fonts.h"
+#include "platform/codepage.h"
 #include "tests/console/picture_fixture.h"
 
 namespace {
@@ -151,6 +152,35 @@ TEST_F(ConsolePictureTest, PlaceTextNamesTheNumberAndThePlaceInFileOrder) {
   EXPECT_EQ(PlaceText(SheetAt(1)), "sheet 8 \xFA 2 of 3");
   EXPECT_EQ(PlaceText(SheetAt(2)), "sheet 2 \xFA 3 of 3");
   EXPECT_EQ(PlaceText(nullptr), "no sheet");
+}
+
+// The place text's middle dot is in the code page of the presentation's
+// texts, which the console draws in.
+TEST_F(ConsolePictureTest, PlaceTextIsInTheCodePageOfTheTexts) {
+  Load("sheet 5\nline Caf\xC3\xA9\nsheet 8\n");
+  ASSERT_EQ(presentation.codePage, 1208);
+  EXPECT_EQ(PlaceText(SheetAt(1)), "sheet 8 \xC2\xB7 2 of 2");
+  Load("sheet 5\nline Caf\x82\nsheet 8\n");
+  ASSERT_EQ(presentation.codePage, 850);
+  EXPECT_EQ(PlaceText(SheetAt(1)), "sheet 8 \xFA 2 of 2");
+}
+
+// A UTF-8 word too wide for a line breaks between characters, never inside one.
+TEST_F(ConsolePictureTest, WrappingBreaksBetweenUtf8Characters) {
+  Load("sheet 1\nsub \xC3\xA9\n");
+  ASSERT_EQ(presentation.codePage, 1208);
+  const FontEntry* font = ObtainFont(SheetCanvas.ps, "Helv", 24, 0);
+  ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
+  std::string word;
+  for (int i = 0; i < 12; ++i) word += i % 2 ? "\xE2\x82\xAC" : "\xC3\xA9";
+  const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, word, 40);
+  ASSERT_GT(pieces.size(), 1u);
+  std::string joined;
+  for (const std::string& piece : pieces) {
+    EXPECT_TRUE(pm::IsValidUtf8(piece)) << piece;
+    joined += piece;
+  }
+  EXPECT_EQ(joined, word);
 }
 
 TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {

@@ -49,8 +49,8 @@ class ConsolePictureTest : public ::testing::Test {
                       ("tavolux-console-" + std::to_string(::getpid()) + ".tvx");
     std::ofstream(path, std::ios::binary) << bytes;
     MessageRecorder recorder;
-    ASSERT_EQ(LoadPresentation(path.c_str()), 1);
-    EXPECT_TRUE(recorder.messages().empty());
+    ASSERT_EQ(LoadPresentation(path.c_str(), recorder), 1);
+    EXPECT_TRUE(recorder.texts().empty());
     std::filesystem::remove(path);
   }
 

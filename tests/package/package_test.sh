@@ -53,9 +53,10 @@ for package in fontconfig fonts-dejavu-core fonts-urw-base35 libqt6widgets6 libq
   libqt6core6 libfreetype6 libfontconfig1 zlib1g libc6 libstdc++6; do
   names <<<"$depends" | grep -qx "$package" || fail "Depends lacks $package: $depends"
 done
-for package in xfonts-100dpi xfonts-75dpi; do
+for package in xfonts-100dpi xfonts-75dpi fonts-wqy-zenhei; do
   names <<<"$recommends" | grep -qx "$package" || fail "Recommends lacks $package: $recommends"
 done
+names <<<"$(field Suggests)" | grep -qx fonts-noto-cjk || fail "Suggests lacks fonts-noto-cjk: $(field Suggests)"
 if names <<<"$depends, $recommends" | grep -E -- '-dev$'; then
   fail "a development package among the dependencies"
 fi

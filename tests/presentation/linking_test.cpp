@@ -110,7 +110,7 @@ TEST_F(LinkingTest, GeneratedFilesGiveTheSheetsLinesAndLinksOfThePlainRules) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(std::to_string(shape.sheets) + " sheets, round " + std::to_string(round));
       const std::vector<GeneratedSheet> generated = Generate(random, shape.sheets, shape.numberRange);
-      ASSERT_EQ(LoadPresentation(WriteFile("generated.tvx", TextOf(generated)).c_str()), 1);
+      ASSERT_EQ(Load(WriteFile("generated.tvx", TextOf(generated))), 1);
 
       const std::vector<StoredSheet> expected = StoredSheetsOf(generated);
       const std::vector<const Sheet*> sheets = SheetsInOrder();
@@ -138,7 +138,7 @@ TEST_F(LinkingTest, GeneratedFilesGiveTheSheetsLinesAndLinksOfThePlainRules) {
 TEST_F(LinkingTest, ManyLinesOfOneSheetKeepTheirOrder) {
   std::string text = "sheet 1\n";
   for (int i = 0; i < 20000; ++i) text += "line " + std::to_string(i) + "\n";
-  ASSERT_EQ(LoadPresentation(WriteFile("lines.tvx", text).c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("lines.tvx", text)), 1);
   ASSERT_EQ(SheetsInOrder().size(), 1u);
   const std::vector<const Line*> lines = LinesOf(*presentation.sheets);
   ASSERT_EQ(lines.size(), 20000u);

@@ -52,7 +52,7 @@ class NotesCaseTest : public PresentationTest, public ::testing::WithParamInterf
 
 TEST_P(NotesCaseTest, KeepsTheNotesOfEachSheet) {
   const NotesCase& c = GetParam();
-  EXPECT_EQ(LoadPresentation(WriteFile("notes.tvx", c.bytes).c_str()), c.result);
+  EXPECT_EQ(Load(WriteFile("notes.tvx", c.bytes)), c.result);
   EXPECT_EQ(DescribeNotes(), c.notes);
 }
 
@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, NotesCaseTest, ::testing::ValuesIn(kNotesCases),
 using NotesTest = PresentationTest;
 
 TEST_F(NotesTest, ALaterFileStartsWithoutNotesAndEarlierSheetsKeepTheirs) {
-  ASSERT_EQ(LoadPresentation(WriteFile("one.tvx", "sheet 1\nsub kept\nsub also\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("one.tvx", "sheet 1\nsub kept\nsub also\n")), 1);
   const Sheet* earlier = presentation.sheets;
   ASSERT_NE(earlier, nullptr);
-  ASSERT_EQ(LoadPresentation(WriteFile("two.tvx", "sub fresh\nsheet 1\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("two.tvx", "sub fresh\nsheet 1\n")), 1);
   EXPECT_EQ(DescribeNotes(), "1: 'fresh'");
   EXPECT_EQ(earlier->notes, (std::vector<std::string>{"kept", "also"}));
 }

@@ -1,11 +1,12 @@
 // What the reader reports to an observer as it reads: every entry with its
-// line numbers, each line completed and sheet stored, the linking, and every
-// failure, all in the order they happen.
+// line numbers, each line completed and sheet stored, the linking, every
+// failure and every message told, all in the order they happen.
 #include "presentation/read_observer.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "presentation/model.h"
@@ -46,6 +47,9 @@ class RecordingObserver : public ReadObserver {
                      (report.entry ? std::to_string(report.entry->keywordLine) : "-") +
                      " error " + std::to_string(report.error) + ": " + std::string(report.message));
   }
+  void Tell(std::string_view message) override {
+    events.push_back("told: " + std::string(message));
+  }
 };
 
 struct ObserverCase {
@@ -73,18 +77,29 @@ const ObserverCase kObserverCases[] = {
      "sheet 1\nline a\nbogus word\nline b\n",
      0,
      {"entry 1/1 sheet(3) '1'", "entry 2/2 line(6) 'a'",
+      "told: Fout in presentatie bestand. (bogus)",
       "failed unknown keyword at 3 error 0: Fout in presentatie bestand. (bogus)"}},
     {"TextsEndAtAZeroByteAndALastKeywordCarriesTheArgument",
      "colour red\0junk\nalign"s,
      1,
      {"entry 1/1 colour(11) 'red'", "entry 2/1 align(7) 'red' carried", "linked"}},
-    {"EveryMissingPageBitmapIsReportedWithItsEntry",
-     "page nope.bmp\npage nope.bmp\nsheet 1\n",
+    {"EveryMissingPageBitmapIsReportedWithItsEntryAndToldOnceAllAreRead",
+     "page nope.bmp\npage other.bmp\npage nope.bmp\nsheet 1\n",
      1,
      {"failed page bitmap at 1 error 0: Cannot access bitmap file 'nope.bmp'",
       "entry 1/1 page(2) 'nope.bmp'",
-      "failed page bitmap at 2 error 0: Cannot access bitmap file 'nope.bmp'",
-      "entry 2/2 page(2) 'nope.bmp'", "entry 3/3 sheet(3) '1'", "sheet 1", "linked"}},
+      "failed page bitmap at 2 error 0: Cannot access bitmap file 'other.bmp'",
+      "entry 2/2 page(2) 'other.bmp'",
+      "failed page bitmap at 3 error 0: Cannot access bitmap file 'nope.bmp'",
+      "entry 3/3 page(2) 'nope.bmp'", "entry 4/4 sheet(3) '1'",
+      "told: Cannot access bitmap file 'nope.bmp' and 1 more", "sheet 1", "linked"}},
+    {"MissingPageBitmapsAreToldBeforeTheWordThatStopsTheReading",
+     "page nope.bmp\nsheet 1\nbogus\n",
+     0,
+     {"failed page bitmap at 1 error 0: Cannot access bitmap file 'nope.bmp'",
+      "entry 1/1 page(2) 'nope.bmp'", "entry 2/2 sheet(3) '1'",
+      "told: Cannot access bitmap file 'nope.bmp'", "told: Fout in presentatie bestand. (bogus)",
+      "failed unknown keyword at 3 error 0: Fout in presentatie bestand. (bogus)"}},
 };
 
 void PrintTo(const ObserverCase& c, std::ostream* out) { *out << c.name; }
@@ -96,17 +111,18 @@ TEST_P(ObserverCaseTest, ReportsWhatTheReaderDoes) {
   const ObserverCase& c = GetParam();
   RecordingObserver observer;
   const std::string path = WriteFile("case.tvx", c.content);
-  EXPECT_EQ(LoadPresentation(path.c_str(), &observer), c.result);
+  EXPECT_EQ(LoadPresentation(path.c_str(), observer), c.result);
   EXPECT_EQ(observer.events, c.events);
 
-  // The same load without an observer gives the same presentation and the
-  // same message boxes.
+  // The same load with an observer that only records the messages gives the
+  // same presentation and tells the same messages.
   const std::string described = DescribePresentation();
-  const std::vector<std::string> shown = ShownTexts();
-  ClearShownMessages();
-  EXPECT_EQ(LoadPresentation(path.c_str()), c.result);
+  std::vector<std::string> told;
+  for (const std::string& event : observer.events)
+    if (event.starts_with("told: ")) told.push_back(event.substr(6));
+  EXPECT_EQ(Load(path), c.result);
   EXPECT_EQ(DescribePresentation(), described);
-  EXPECT_EQ(ShownTexts(), shown);
+  EXPECT_EQ(ShownTexts(), told);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObserverCaseTest, ::testing::ValuesIn(kObserverCases),
@@ -117,15 +133,18 @@ using ReadObserverTest = PresentationTest;
 TEST_F(ReadObserverTest, FilesThatCannotBeOpenedOrReadAreReportedWithTheirReason) {
   RecordingObserver observer;
   const std::string missing = PathIn("missing.tvx");
-  EXPECT_EQ(LoadPresentation(missing.c_str(), &observer), 0);
-  EXPECT_EQ(LoadPresentation(directory_.c_str(), &observer), 0);
-  EXPECT_EQ(LoadPresentation("/proc/self/mem", &observer), 0);
+  EXPECT_EQ(LoadPresentation(missing.c_str(), observer), 0);
+  EXPECT_EQ(LoadPresentation(directory_.c_str(), observer), 0);
+  EXPECT_EQ(LoadPresentation("/proc/self/mem", observer), 0);
   EXPECT_EQ(observer.events,
             (std::vector<std::string>{
+                "told: Presentation file '" + missing + "' not found",
                 "failed not found at - error " + std::to_string(ENOENT) +
                     ": Presentation file '" + missing + "' not found",
+                "told: Presentation file '" + directory_.string() + "' not found",
                 "failed not found at - error 0: Presentation file '" + directory_.string() +
                     "' not found",
+                "told: Fout in presentatie bestand. (" + std::string(std::strerror(EIO)) + ")",
                 "failed read error at - error " + std::to_string(EIO) +
                     ": Fout in presentatie bestand. (" + std::strerror(EIO) + ")"}));
 }

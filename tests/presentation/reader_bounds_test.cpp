@@ -1,6 +1,6 @@
 // What no file can make the reader do: show a message too large to come up,
-// hold an argument or a file of any size, or ask the user the same thing
-// again and again within one load.
+// hold an argument or a file of any size, or ask the user about page bitmaps
+// more than once within one load.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "support.h"
+#include "tests/support/bitmap_file.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ TEST_F(ReaderBoundsTest, UnknownWordIsQuotedInPartWhenLong) {
     SCOPED_TRACE(c.length);
     ClearShownMessages();
     const std::string path = WriteFile("word.tvx", "sheet 1\n" + std::string(c.length, 'w') + " x\n");
-    EXPECT_EQ(LoadPresentation(path.c_str()), 0);
+    EXPECT_EQ(Load(path), 0);
     EXPECT_EQ(ShownTexts(),
               std::vector<std::string>{"Fout in presentatie bestand. (" + c.quoted + ")"});
   }
@@ -48,7 +49,7 @@ TEST_F(ReaderBoundsTest, ArgumentsAreKeptUpToTheBound) {
   const std::string longLine(20 * kMaxEntryText, 'l');
   const std::string path = WriteFile(
       "long.tvx", "title " + longTitle + "\nsheet 1\nline " + longLine + "\nline short\n");
-  ASSERT_EQ(LoadPresentation(path.c_str()), 1);
+  ASSERT_EQ(Load(path), 1);
   ASSERT_TRUE(presentation.title.has_value());
   EXPECT_EQ(*presentation.title, longTitle.substr(0, kMaxEntryText));
   ASSERT_NE(presentation.sheets, nullptr);
@@ -62,14 +63,14 @@ TEST_F(ReaderBoundsTest, ArgumentsAreKeptUpToTheBound) {
 // A file larger than a presentation may be is refused at once with the
 // read-error message, and the presentation read before stays as it was.
 TEST_F(ReaderBoundsTest, FileLargerThanTheBoundIsRefusedAndChangesNothing) {
-  ASSERT_EQ(LoadPresentation(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n").c_str()),
+  ASSERT_EQ(Load(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n")),
             1);
   const Sheet* before = presentation.sheets;
   const std::string large = WriteFile("large.tvx", "sheet 1\nline a\n");
   // Sparse: the file claims its size without taking the disk.
   ASSERT_EQ(::truncate(large.c_str(), static_cast<off_t>(kMaxPresentationBytes + 1)), 0)
       << std::strerror(errno);
-  EXPECT_EQ(LoadPresentation(large.c_str()), 0);
+  EXPECT_EQ(Load(large), 0);
   EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Fout in presentatie bestand. (" +
                                                    std::string(std::strerror(EFBIG)) + ")"});
   EXPECT_EQ(presentation.sheets, before);
@@ -79,24 +80,53 @@ TEST_F(ReaderBoundsTest, FileLargerThanTheBoundIsRefusedAndChangesNothing) {
 
 }
 
-// Within one load a message already shown is not shown again; a later load
-// shows it anew.
-TEST_F(ReaderBoundsTest, AMessageIsShownOncePerLoad) {
-  std::string manyMissing;
-  for (int i = 0; i < 1000; ++i) manyMissing += "page missing.bmp\n";
-  std::string twoMissing;
-  for (int i = 0; i < 10; ++i) twoMissing += i % 2 == 0 ? "page one.bmp\n" : "page two.bmp\n";
-  const std::string many = WriteFile("many.tvx", manyMissing + "sheet 1\nline a\n");
-  const std::string two = WriteFile("two.tvx", twoMissing + "sheet 1\n");
-
-  EXPECT_EQ(LoadPresentation(many.c_str()), 1);
-  EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Cannot access bitmap file 'missing.bmp'"});
-  EXPECT_EQ(LoadPresentation(two.c_str()), 1);
-  EXPECT_EQ(LoadPresentation(many.c_str()), 1);
-  EXPECT_EQ(ShownTexts(), (std::vector<std::string>{"Cannot access bitmap file 'missing.bmp'",
-                                                    "Cannot access bitmap file 'one.bmp'",
-                                                    "Cannot access bitmap file 'two.bmp'",
-                                                    "Cannot access bitmap file 'missing.bmp'"}));
+// The page bitmaps that cannot be used make one message per load, told once
+// every entry is read: the first file named and how many other files there
+// were, each counted once. A later load tells its own anew.
+TEST_F(ReaderBoundsTest, UnusablePageBitmapsMakeOneMessagePerLoad) {
+  auto pages = [](int count, auto nameOf) {
+    std::string entries;
+    for (int i = 0; i < count; ++i) entries += "page " + nameOf(i) + "\n";
+    return entries;
+  };
+  auto numbered = [](int i) { return "missing-" + std::to_string(i) + ".bmp"; };
+  bmpfile::WriteFile(directory_ / "good.bmp", bmpfile::Encode(bmpfile::SmallImage(4)));
+  const std::string good = (directory_ / "good.bmp").string();
+  struct Case {
+    const char* name;
+    std::string entries;
+    int result;
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"one missing file", pages(1, numbered) + "sheet 1\n", 1,
+       {"Cannot access bitmap file 'missing-0.bmp'"}},
+      {"two missing files", pages(2, numbered) + "sheet 1\n", 1,
+       {"Cannot access bitmap file 'missing-0.bmp' and 1 more"}},
+      {"a thousand missing files", pages(1000, numbered) + "sheet 1\nline a\n", 1,
+       {"Cannot access bitmap file 'missing-0.bmp' and 999 more"}},
+      {"the same name twice", "page twice.bmp\nsheet 1\npage twice.bmp\n", 1,
+       {"Cannot access bitmap file 'twice.bmp'"}},
+      {"a name again after others",
+       pages(6, [](int i) { return std::string(i % 2 == 0 ? "one.bmp" : "two.bmp"); }), 1,
+       {"Cannot access bitmap file 'one.bmp' and 1 more"}},
+      {"a good page between", "page first.bmp\npage " + good + "\npage last.bmp\nsheet 1\n", 1,
+       {"Cannot access bitmap file 'first.bmp' and 1 more"}},
+      {"only good pages", "page " + good + "\npage " + good + "\nsheet 1\n", 1, {}},
+      {"the reading stops at a word that is no keyword",
+       pages(3, numbered) + "sheet 1\nbogus\npage after.bmp\n", 0,
+       {"Cannot access bitmap file 'missing-0.bmp' and 2 more",
+        "Fout in presentatie bestand. (bogus)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteFile("pages.tvx", c.entries);
+    for (int load = 0; load < 2; ++load) {
+      ClearShownMessages();
+      EXPECT_EQ(Load(path), c.result);
+      EXPECT_EQ(ShownTexts(), c.told);
+    }
+  }
 }
 
 }  // namespace

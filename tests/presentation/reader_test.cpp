@@ -51,8 +51,8 @@ void ExpectLine(const Line& line, const ExpectedLine& expected) {
 using ReaderTest = PresentationTest;
 
 TEST_F(ReaderTest, GardenPlanGivesTheRecordsOfEachEntry) {
-  ASSERT_EQ(LoadPresentation(WriteFile("garden.tvx", kGardenPlan).c_str()), 1);
-  EXPECT_TRUE(ShownMessages().empty());
+  ASSERT_EQ(Load(WriteFile("garden.tvx", kGardenPlan)), 1);
+  EXPECT_TRUE(ShownTexts().empty());
 
   ASSERT_TRUE(presentation.title.has_value());
   EXPECT_EQ(*presentation.title, "Garden plan");
@@ -290,23 +290,16 @@ class ReaderCaseTest : public PresentationTest, public ::testing::WithParamInter
 TEST_P(ReaderCaseTest, GivesThePresentationOfTheFile) {
   const ReaderCase& c = GetParam();
   if (c.before != nullptr) {
-    ASSERT_EQ(LoadPresentation(WriteFile("before.tvx", c.before).c_str()), 1);
+    ASSERT_EQ(Load(WriteFile("before.tvx", c.before)), 1);
   }
   const std::string path = PathOfCase(c);
-  EXPECT_EQ(LoadPresentation(path.c_str()), c.result);
+  EXPECT_EQ(Load(path), c.result);
   EXPECT_EQ(DescribePresentation(), c.described);
 
   std::vector<std::string> expected;
   for (const std::string& message : c.messages)
     expected.push_back(Replaced(message, "%PATH%", path));
   EXPECT_EQ(ShownTexts(), expected);
-  for (const ShownMessage& message : ShownMessages()) {
-    EXPECT_EQ(message.parent, HWND_DESKTOP);
-    EXPECT_EQ(message.owner, HWND_DESKTOP);
-    EXPECT_EQ(message.caption, "Tavolux!");
-    EXPECT_EQ(message.windowId, 0u);
-    EXPECT_EQ(message.style, MB_ENTER | MB_ICONEXCLAMATION);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest, ::testing::ValuesIn(kReaderCases),
@@ -402,9 +395,9 @@ class ReaderNotesCaseTest : public ReaderCaseTest {
     };
     LoadSeen seen;
     if (c.before != nullptr) {
-      EXPECT_EQ(LoadPresentation(WriteFile("before.tvx", bytes(c.before)).c_str()), 1);
+      EXPECT_EQ(Load(WriteFile("before.tvx", bytes(c.before))), 1);
     }
-    seen.result = LoadPresentation(WriteFile(c.fileName, bytes(c.bytes)).c_str());
+    seen.result = Load(WriteFile(c.fileName, bytes(c.bytes)));
     seen.described = DescribePresentation();
     seen.messages = ShownTexts();
     for (const Sheet* sheet : SheetsInOrder()) {
@@ -465,9 +458,9 @@ TEST_F(ReaderTest, CrLfFileGivesTheSamePresentationAsLf) {
     if (c == '\n') crlf += '\r';
     crlf += c;
   }
-  ASSERT_EQ(LoadPresentation(WriteFile("lf.tvx", kGardenPlan).c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("lf.tvx", kGardenPlan)), 1);
   const std::string fromLf = DescribePresentation();
-  ASSERT_EQ(LoadPresentation(WriteFile("crlf.tvx", crlf).c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("crlf.tvx", crlf)), 1);
   EXPECT_EQ(DescribePresentation(), fromLf);
   EXPECT_NE(fromLf.find("'Garden plan' colour=9 face=Tms Rmn point=24 shadow=2"), std::string::npos)
       << fromLf;
@@ -480,26 +473,26 @@ TEST_F(ReaderTest, PageEntryLoadsTheBitmapAndALaterFileClearsTheFlag) {
   const std::string bitmap(bytes.begin(), bytes.end());
   const std::string bitmapPath = WriteFile("page.bmp", bitmap);
 
-  ASSERT_EQ(LoadPresentation(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n").c_str()),
+  ASSERT_EQ(Load(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n")),
             1);
-  EXPECT_TRUE(ShownMessages().empty()) << ShownTexts().front();
+  EXPECT_TRUE(ShownTexts().empty()) << ShownTexts().front();
   EXPECT_NE(PageBackground.loaded, 0);
   EXPECT_EQ(PageBackground.maxX, 1);
   EXPECT_EQ(PageBackground.maxY, 0);
 
-  ASSERT_EQ(LoadPresentation(WriteFile("without.tvx", "sheet 1\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("without.tvx", "sheet 1\n")), 1);
   EXPECT_EQ(PageBackground.loaded, 0);
 
   PageBackground.loaded = 1;
-  EXPECT_EQ(LoadPresentation(PathIn("missing.tvx").c_str()), 0);
+  EXPECT_EQ(Load(PathIn("missing.tvx")), 0);
   EXPECT_EQ(PageBackground.loaded, 1) << "a failed opening changed the page background";
 }
 
 TEST_F(ReaderTest, EarlierSheetsStayValidAfterALaterLoad) {
-  ASSERT_EQ(LoadPresentation(WriteFile("one.tvx", "sheet 1\nnext 1\nline Kept\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("one.tvx", "sheet 1\nnext 1\nline Kept\n")), 1);
   const Sheet* current = presentation.sheets;
   ASSERT_NE(current, nullptr);
-  ASSERT_EQ(LoadPresentation(WriteFile("two.tvx", "sheet 2\nline Other\n").c_str()), 1);
+  ASSERT_EQ(Load(WriteFile("two.tvx", "sheet 2\nline Other\n")), 1);
   ASSERT_NE(presentation.sheets, current);
   EXPECT_EQ(current->number, 1);
   EXPECT_EQ(current->forward, current);

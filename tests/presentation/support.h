@@ -1,6 +1,6 @@
 // Shared fixture of the presentation tests: a canvas with the font
-// catalogue, a message box that records what it is shown, and a temporary
-// directory for presentation files.
+// catalogue, an observer that records the messages a load tells, and a
+// temporary directory for presentation files.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "platform/pm.h"
 #include "presentation/model.h"
+#include "presentation/reader.h"
 #include "tests/support/message_recorder.h"
 
 class PresentationTest : public ::testing::Test {
@@ -24,14 +25,13 @@ class PresentationTest : public ::testing::Test {
   std::string WriteFile(std::string_view name, std::string_view bytes) const;
   std::string PathIn(std::string_view name) const;
 
-  // Every message box shown since the fixture's set-up, in order.
-  const std::vector<ShownMessage>& ShownMessages() const { return recorder_.messages(); }
-  std::vector<std::string> ShownTexts() const { return recorder_.texts(); }
+  // Loads path with the fixture's recorder as the observer.
+  int Load(const std::string& path) { return LoadPresentation(path.c_str(), recorder_); }
+  // Every message told since the fixture's set-up, in order.
+  const std::vector<std::string>& ShownTexts() const { return recorder_.texts(); }
   void ClearShownMessages() { recorder_.clear(); }
 
   std::filesystem::path directory_;
-
- private:
   MessageRecorder recorder_;
 };
 

@@ -66,13 +66,14 @@ class LargeText : public ::testing::TestWithParam<LargeTextCase> {};
 TEST_P(LargeText, CanvasMatchesTheEarlierRasteriser) {
   const LargeTextCase& c = GetParam();
   ASSERT_NE(EnsureCanvas(), 0);
-  SilenceMessageBoxes();
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("large-text-" + std::to_string(::getpid()) + ".tvx");
   { std::ofstream(path, std::ios::binary) << c.file; }
-  const int loaded = LoadPresentation(path.string().c_str());
+  MessageRecorder messages;
+  const int loaded = LoadPresentation(path.string().c_str(), messages);
   std::filesystem::remove(path);
   ASSERT_EQ(loaded, 1);
+  EXPECT_TRUE(messages.texts().empty());
   ASSERT_NE(presentation.sheets, nullptr);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
   const std::vector<LONG> pels = CanvasPels(SheetCanvas.ps);

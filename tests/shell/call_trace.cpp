@@ -7,6 +7,7 @@
 #include "fonts/fonts.h"
 #include "tests/support/window/window_hooks.h"
 #include "presentation/model.h"
+#include "presentation/read_observer.h"
 #include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "shell/tavolux.h"
@@ -288,11 +289,11 @@ HWND __wrap__Z10WinFileDlgmmP7FILEDLG(HWND parent, HWND owner, FILEDLG* record) 
   return __real__Z10WinFileDlgmmP7FILEDLG(parent, owner, record);
 }
 
-int __real__Z16LoadPresentationPKc(const char*);
-int __wrap__Z16LoadPresentationPKc(const char* path) {
+int __real__Z16LoadPresentationPKcR12ReadObserver(const char*, ReadObserver&);
+int __wrap__Z16LoadPresentationPKcR12ReadObserver(const char* path, ReadObserver& observer) {
   Record("LoadPresentation(" + Q(path) + ")");
   const Inner inner;
-  return __real__Z16LoadPresentationPKc(path);
+  return __real__Z16LoadPresentationPKcR12ReadObserver(path, observer);
 }
 
 void __real__Z11RenderSheetmPK5Sheet(HPS, const Sheet*);

@@ -263,7 +263,6 @@ class SmokeTest : public ::testing::Test {
 // What the renderer draws for each sheet of an example, as 0xRRGGBB pels of
 // the canvas, in file order.
 std::vector<std::vector<std::uint32_t>> RenderExample(const char* name) {
-  SilenceMessageBoxes();
   static const bool canvasMade = [] {
     CreateCanvas();
     return true;
@@ -271,10 +270,11 @@ std::vector<std::vector<std::uint32_t>> RenderExample(const char* name) {
   (void)canvasMade;
   const fs::path old = fs::current_path();
   fs::current_path(kExamples);
-  const int loaded = LoadPresentation(name);
+  MessageRecorder messages;
+  const int loaded = LoadPresentation(name, messages);
   fs::current_path(old);
   std::vector<std::vector<std::uint32_t>> sheets;
-  if (!loaded) return sheets;
+  if (!loaded || !messages.texts().empty()) return sheets;
   for (const Sheet* s = presentation.sheets; s; s = s->next) {
     RenderSheet(SheetCanvas.ps, s);
     std::vector<std::uint32_t> pels(kCanvasWidth * kCanvasHeight);

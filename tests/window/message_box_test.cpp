@@ -92,25 +92,4 @@ TEST_F(MessageBoxTest, QuitMetWhileWaitingEndsTheBoxAndStaysQueued) {
   EXPECT_FALSE(WinGetMsg(hab_, &qmsg, 0, 0, 0));
 }
 
-TEST(MessageBoxProvider, StartAndEndOfTheLayerSwapTheProvider) {
-  int calls = 0;
-  const MessageBoxProvider counting{
-      [](void* context, HWND, HWND, PCSZ, PCSZ, ULONG, ULONG) -> ULONG {
-        ++*static_cast<int*>(context);
-        return MBID_ENTER;
-      },
-      &calls};
-  const MessageBoxProvider before = SetMessageBoxProvider(counting);
-  const HAB hab = WinInitialize(0);
-  // Started: the real box, not the provider installed before.
-  WhenModalLoopStartsForTesting([](QWidget* widget) { widget->close(); });
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "x", "Tavolux!", 0, kStyle), MBID_ENTER);
-  EXPECT_EQ(calls, 0);
-  WinTerminate(hab);
-  // Ended: the earlier provider is back.
-  EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "x", "Tavolux!", 0, kStyle), MBID_ENTER);
-  EXPECT_EQ(calls, 1);
-  SetMessageBoxProvider(before);
-}
-
 }  // namespace

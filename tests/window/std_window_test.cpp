@@ -410,6 +410,46 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
   EXPECT_EQ(FrameWidgetForTesting(frame_)->windowHandle()->title(), QString(1000, u'T') + "...");
 }
 
+// With the queue's code page at 1208, window texts are UTF-8: the title
+// bar's bound counts characters and never shows half a sequence.
+TEST_F(StdWindowTest, TitlesDecodeByTheQueuesCodePage) {
+  EXPECT_EQ(WinQueryCp(hmq_), 850u);
+  EXPECT_FALSE(WinSetCp(hmq_, 437));
+  EXPECT_FALSE(WinSetCp(0, 1208));
+  EXPECT_EQ(WinQueryCp(0), 0u);
+  ASSERT_TRUE(WinSetCp(hmq_, 1208));
+  EXPECT_EQ(WinQueryCp(hmq_), 1208u);
+  const std::string euro = "\xE2\x82\xAC";
+  std::string euros;
+  for (int i = 0; i < 1001; ++i) euros += euro;
+  struct Case {
+    const char* name;
+    std::string text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D",
+       QString::fromUtf8("Café — “quotes”")},
+      {"at the bound", euros.substr(0, 3000), QString(1000, u'\u20AC')},
+      {"one character past it", euros, QString(1000, u'\u20AC') + "..."},
+      {"invalid parts", "a\xE2\x82 b\xFF", QString::fromUtf8("a\uFFFD b\uFFFD")},
+      {"four-byte characters", "\xF0\x9F\x98\x80!", QString::fromUtf8("\U0001F600!")},
+  };
+  CreateWindow();
+  QWidget* frame = FrameWidgetForTesting(frame_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WinSetWindowText(frame_, c.text.c_str()));
+    ProcessQueueForTesting();
+    ASSERT_NE(frame->windowHandle(), nullptr);
+    EXPECT_EQ(frame->windowHandle()->title(), c.shown);
+  }
+  // Back to 850: the same bytes are read as 850 again.
+  ASSERT_TRUE(WinSetCp(hmq_, 850));
+  ASSERT_TRUE(WinSetWindowText(frame_, "Caf\xC3\xA9"));
+  EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("Caf├®"));
+}
+
 TEST_F(StdWindowTest, SizingKeepsTheLowerLeftCornerAndSendsSize) {
   CreateWindow();
   SWP before{};

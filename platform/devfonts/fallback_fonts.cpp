@@ -1,0 +1,119 @@
+#include "platform/devfonts/fallback_fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/devfonts/face_map.h"
+
+namespace pm {
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+
+// Answers kept per family and style; a text of every character in Unicode
+// cannot pile them up.
+constexpr std::size_t kMaxAnswers = 65536;
+
+// A font of the sorted list with what it covers.
+struct Candidate {
+  FallbackFile file;
+  FcCharSet* charset = nullptr;  // owned by the sorted set
+};
+
+// The fonts fontconfig sorts for one family and style, and the answers
+// given so far (an index into `fonts`, -1 for none).
+struct SortedFonts {
+  std::unique_ptr<FcFontSet, FontSetDeleter> set;
+  std::vector<Candidate> fonts;
+  std::unordered_map<char32_t, int> answers;
+};
+
+bool BoolOf(const FcPattern* font, const char* object, bool otherwise) {
+  FcBool value = otherwise ? FcTrue : FcFalse;
+  FcPatternGetBool(font, object, 0, &value);
+  return value == FcTrue;
+}
+
+SortedFonts Sort(const std::string& family, bool bold, bool italic) {
+  SortedFonts sorted;
+  std::unique_ptr<FcPattern, PatternDeleter> wanted(FcPatternCreate());
+  if (!wanted) return sorted;
+  FcPatternAddString(wanted.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  FcPatternAddInteger(wanted.get(), FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(wanted.get(), FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, wanted.get(), FcMatchPattern);
+  FcDefaultSubstitute(wanted.get());
+  FcResult result = FcResultNoMatch;
+  // Untrimmed, so that every installed font is a candidate.
+  sorted.set.reset(FcFontSort(nullptr, wanted.get(), FcFalse, nullptr, &result));
+  if (!sorted.set) return sorted;
+  std::vector<Candidate> bitmapFonts;
+  for (int i = 0; i < sorted.set->nfont; ++i) {
+    const FcPattern* font = sorted.set->fonts[i];
+    Candidate candidate;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &candidate.charset) != FcResultMatch) continue;
+#ifdef FC_COLOR
+    if (BoolOf(font, FC_COLOR, false)) continue;
+#endif
+    candidate.file.file = reinterpret_cast<const char*>(file);
+    int index = 0;
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &index) == FcResultMatch)
+      candidate.file.faceIndex = index;
+    int weight = FC_WEIGHT_REGULAR;
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch)
+      candidate.file.bold = weight >= FC_WEIGHT_DEMIBOLD;
+    int slant = FC_SLANT_ROMAN;
+    if (FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch)
+      candidate.file.italic = slant != FC_SLANT_ROMAN;
+    (BoolOf(font, FC_OUTLINE, true) ? sorted.fonts : bitmapFonts).push_back(std::move(candidate));
+  }
+  std::move(bitmapFonts.begin(), bitmapFonts.end(), std::back_inserter(sorted.fonts));
+  return sorted;
+}
+
+SortedFonts& SortedFor(std::string_view family, bool bold, bool italic) {
+  static std::map<std::tuple<std::string, bool, bool>, SortedFonts> sorted;
+  auto key = std::make_tuple(std::string(family), bold, italic);
+  auto found = sorted.find(key);
+  if (found == sorted.end())
+    found = sorted.emplace(key, Sort(std::get<0>(key), bold, italic)).first;
+  return found->second;
+}
+
+}  // namespace
+
+const FallbackFile* FallbackFileFor(std::string_view family, bool bold, bool italic,
+                                    char32_t character) {
+  SortedFonts& sorted = SortedFor(family, bold, italic);
+  if (sorted.answers.size() >= kMaxAnswers) sorted.answers.clear();
+  auto [answer, fresh] = sorted.answers.try_emplace(character, -1);
+  if (fresh) {
+    for (std::size_t i = 0; i < sorted.fonts.size(); ++i)
+      if (FcCharSetHasChar(sorted.fonts[i].charset, static_cast<FcChar32>(character))) {
+        answer->second = static_cast<int>(i);
+        break;
+      }
+  }
+  return answer->second < 0 ? nullptr : &sorted.fonts[static_cast<std::size_t>(answer->second)].file;
+}
+
+bool AnyFontHasCharacter(char32_t character) {
+  // Every sorted list holds every installed font, so one list answers.
+  return FallbackFileFor(kFallbackOutlineFamily, false, false, character) != nullptr;
+}
+
+}  // namespace pm

@@ -1,0 +1,155 @@
+#include "platform/devfonts/font_library.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/devfonts/face_map.h"
+#include "platform/devfonts/font_file_data.h"
+
+namespace pm {
+namespace {
+
+constexpr std::uint32_t kLargestBox = 65535;
+// Steepest shear honoured: sixteen pels right for every one up.
+constexpr std::int64_t kSteepestShear = std::int64_t{16} << 16;
+
+// A box side of the character box in pels; FIXED read as unsigned 16.16
+// so that boxes up to 65535 pels hold.
+std::uint32_t BoxPels(FIXED side) {
+  const std::uint32_t pels = (static_cast<std::uint32_t>(side) + 0x8000u) >> 16;
+  return std::clamp<std::uint32_t>(pels, 1, kLargestBox);
+}
+
+// The shear as the x moved per unit of y, in 16.16; (x, 0) is upright.
+FT_Fixed ShearSlant(const POINTL& shear) {
+  if (shear.y == 0) return 0;
+  const std::int64_t slant = (std::int64_t{shear.x} << 16) / shear.y;
+  return static_cast<FT_Fixed>(std::clamp(slant, -kSteepestShear, kSteepestShear));
+}
+
+// The family whose fonts stand in for characters the font lacks.
+std::string_view FallbackFamilyOf(const LogicalFont& font) {
+  const char* face = font.metrics.szFacename;
+  const FaceMapping* mapping = FindFaceMapping(std::string_view(face, strnlen(face, FACESIZE)));
+  return mapping ? mapping->outlineFamily : kFallbackOutlineFamily;
+}
+
+}  // namespace
+
+FontLibrary::FontLibrary() {
+  if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+}
+
+FontLibrary::~FontLibrary() {
+  Close();
+  if (library_) FT_Done_FreeType(library_);
+}
+
+void FontLibrary::Close() {
+  realised_.clear();  // sizes go before their faces
+  for (auto& [key, face] : faces_)
+    if (face.face) FT_Done_Face(face.face);
+  faces_.clear();
+  ++generation_;
+}
+
+RealisedFont* FontLibrary::Find(const RealisationKey& key) {
+  const auto found = realised_.find(key);
+  if (found != realised_.end()) return Used(found->second.get());
+  if (realised_.size() >= kMaxRealisations) DropOldest();
+  return Used(realised_.emplace(key, Make(key)).first->second.get());
+}
+
+std::unique_ptr<RealisedFont> FontLibrary::Make(const RealisationKey& key) {
+  FT_Face face = Face(key.file, key.faceIndex);
+  if (!face) return nullptr;
+  return std::make_unique<FreeTypeFont>(face, key, *this);
+}
+
+// Opened when a text first needs it, then kept.
+FT_Face FontLibrary::Face(const std::string& file, long index) {
+  const auto key = std::make_pair(file, index);
+  const auto found = faces_.find(key);
+  if (found != faces_.end()) return found->second.face;
+  OpenFace& open = faces_[key];
+  if (!library_) return nullptr;
+  if (IsGzipFontFile(file)) {
+    if (auto bytes = InflatedFontFile(file, kMaxInflatedFontBytes)) {
+      open.bytes = std::move(*bytes);
+      if (FT_New_Memory_Face(library_, open.bytes.data(), static_cast<FT_Long>(open.bytes.size()),
+                             index, &open.face) != 0) {
+        open.face = nullptr;
+        open.bytes.clear();
+      }
+    }
+  }
+  if (!open.face && FT_New_Face(library_, file.c_str(), index, &open.face) != 0)
+    open.face = nullptr;
+  FT_Face face = open.face;
+  if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
+    FT_Set_Charmap(face, face->charmaps[0]);
+  return face;
+}
+
+// Drops the realisation used longest ago (one without a font first).
+void FontLibrary::DropOldest() {
+  auto oldest = realised_.begin();
+  for (auto it = realised_.begin(); it != realised_.end(); ++it) {
+    const std::uint64_t use = it->second ? it->second->lastUse : 0;
+    const std::uint64_t oldestUse = oldest->second ? oldest->second->lastUse : 0;
+    if (use < oldestUse) oldest = it;
+  }
+  if (oldest == realised_.end()) return;
+  realised_.erase(oldest);
+  ++generation_;
+}
+
+FontLibrary& Library() {
+  static FontLibrary library;
+  return library;
+}
+
+std::size_t RealisationCount() { return Library().Count(); }
+std::uint64_t LargeGlyphRasterisations() { return Library().Pieces().rasterisations; }
+
+void CloseFontFiles() { Library().Close(); }
+
+RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
+  if (font.file.empty()) return nullptr;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  FT_Fixed slant = 0;
+  if (font.scalable) {
+    width = BoxPels(ps.charBox.cx);
+    height = BoxPels(ps.charBox.cy);
+    slant = ShearSlant(ps.charShear);
+  } else {
+    width = height = static_cast<std::uint32_t>(std::clamp<LONG>(font.fixedEm, 1, kLargestBox));
+  }
+  FontLibrary& library = Library();
+  if (font.lastRealised && font.lastGeneration == library.Generation() &&
+      font.lastWidth == width && font.lastHeight == height && font.lastShear == slant)
+    return library.Used(font.lastRealised);
+  const USHORT style = font.metrics.fsSelection;
+  const RealisationKey key{font.file,
+                           font.faceIndexInFile,
+                           width,
+                           height,
+                           slant,
+                           font.scalable,
+                           font.synthesiseBold,
+                           font.synthesiseItalic,
+                           FallbackFamilyOf(font),
+                           font.synthesiseBold || (style & FATTR_SEL_BOLD) != 0,
+                           font.synthesiseItalic || (style & FATTR_SEL_ITALIC) != 0,
+                           false};
+  RealisedFont* realised = library.Find(key);
+  font.lastRealised = realised;
+  font.lastGeneration = library.Generation();
+  font.lastWidth = width;
+  font.lastHeight = height;
+  font.lastShear = slant;
+  return realised;
+}
+
+}  // namespace pm

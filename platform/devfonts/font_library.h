@@ -1,0 +1,64 @@
+// The FreeType library with every face and realisation of the layer; they
+// live until the program ends or CloseFontFiles.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/devfonts/freetype_font.h"
+
+namespace pm {
+
+class FontLibrary {
+ public:
+  FontLibrary();
+  ~FontLibrary();
+  FontLibrary(const FontLibrary&) = delete;
+  FontLibrary& operator=(const FontLibrary&) = delete;
+
+  void Close();
+  // The realisation of the key, made when first asked for; null when its
+  // file cannot be opened.
+  RealisedFont* Find(const RealisationKey& key);
+  // A realisation the caller owns (fallbacks); null when the file cannot
+  // be opened.
+  std::unique_ptr<RealisedFont> Make(const RealisationKey& key);
+  RealisedFont* Used(RealisedFont* font) {
+    if (font) font->lastUse = ++useClock_;
+    return font;
+  }
+
+  std::size_t Count() const { return realised_.size(); }
+  PieceStore& Pieces() { return pieces_; }
+  // Goes up whenever a realisation is dropped: pointers kept from before
+  // are then looked up again.
+  std::uint64_t Generation() const { return generation_; }
+
+ private:
+  // A face with the bytes it reads from, when they are held in memory
+  // (the face must go before them).
+  struct OpenFace {
+    FT_Face face = nullptr;
+    std::vector<unsigned char> bytes;
+  };
+
+  FT_Face Face(const std::string& file, long index);
+  void DropOldest();
+
+  FT_Library library_ = nullptr;
+  std::uint64_t useClock_ = 0;
+  std::uint64_t generation_ = 0;
+  std::map<std::pair<std::string, long>, OpenFace> faces_;
+  PieceStore pieces_;  // before the realisations, which forget theirs
+  std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
+};
+
+FontLibrary& Library();
+
+}  // namespace pm

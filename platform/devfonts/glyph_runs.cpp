@@ -1,0 +1,112 @@
+#include "platform/devfonts/glyph_runs.h"
+
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+
+namespace pm {
+namespace {
+
+// Coverage at or above which a pel is set: half of full.
+constexpr unsigned char kCoverageThreshold = 128;
+
+void CollectSpans(int rasterY, int count, const FT_Span* spans, void* user) {
+  auto* sink = static_cast<SpanSink*>(user);
+  const std::int32_t y = rasterY + sink->dy;
+  for (int i = 0; i < count; ++i) {
+    if (spans[i].coverage < kCoverageThreshold) continue;
+    const std::int32_t x0 = spans[i].x + sink->dx;
+    const std::int32_t x1 = x0 + spans[i].len;
+    std::vector<GlyphSpan>& out = *sink->spans;
+    if (!out.empty() && out.back().y == y && out.back().x1 == x0)
+      out.back().x1 = x1;
+    else
+      out.push_back(GlyphSpan{y, x0, x1});
+  }
+}
+
+std::int32_t FloorDiv(std::int32_t a, std::int32_t b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+template <typename Pel>
+void FillInside(Pel* pels, std::int32_t width, const GlyphImage& glyph, std::int32_t penX,
+                std::int32_t penY, Pel value) {
+  for (const GlyphSpan& span : glyph.spans) {
+    Pel* row = pels + static_cast<std::size_t>(penY + span.y) * static_cast<std::size_t>(width);
+    std::fill(row + penX + span.x0, row + penX + span.x1, value);
+  }
+}
+
+}  // namespace
+
+void RasteriseOutline(FT_Library library, FT_Outline& outline, const FT_BBox& clip,
+                      SpanSink& sink) {
+  FT_Raster_Params params{};
+  params.source = &outline;
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = CollectSpans;
+  params.user = &sink;
+  params.clip_box = clip;
+  FT_Outline_Render(library, &outline, &params);
+}
+
+void BitmapToSpans(FT_GlyphSlot slot, std::int32_t italicRise, std::vector<GlyphSpan>& spans) {
+  const FT_Bitmap& image = slot->bitmap;
+  if (image.pixel_mode != FT_PIXEL_MODE_MONO || !image.buffer) return;
+  const int pitch = std::abs(image.pitch);
+  for (unsigned row = 0; row < image.rows; ++row) {
+    const unsigned stored = image.pitch >= 0 ? row : image.rows - 1 - row;
+    const unsigned char* bits = image.buffer + static_cast<std::size_t>(stored) * pitch;
+    const std::int32_t y = slot->bitmap_top - 1 - static_cast<std::int32_t>(row);
+    const std::int32_t shift = italicRise > 0 ? FloorDiv(y, italicRise) : 0;
+    std::int32_t runStart = -1;
+    for (unsigned column = 0; column <= image.width; ++column) {
+      const bool set = column < image.width && (bits[column >> 3] & (0x80 >> (column & 7)));
+      if (set && runStart < 0) runStart = static_cast<std::int32_t>(column);
+      if (!set && runStart >= 0) {
+        const std::int32_t x = slot->bitmap_left + shift;
+        spans.push_back(GlyphSpan{y, x + runStart, x + static_cast<std::int32_t>(column)});
+        runStart = -1;
+      }
+    }
+  }
+}
+
+void BoundGlyph(GlyphImage& image) {
+  if (image.spans.empty()) return;
+  image.left = image.bottom = INT32_MAX;
+  image.right = image.top = INT32_MIN;
+  for (const GlyphSpan& span : image.spans) {
+    image.left = std::min(image.left, span.x0);
+    image.right = std::max(image.right, span.x1);
+    image.bottom = std::min(image.bottom, span.y);
+    image.top = std::max(image.top, span.y + 1);
+  }
+}
+
+void FillGlyph(const GlyphImage& glyph, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
+               std::uint32_t value) {
+  if (glyph.spans.empty()) return;
+  const std::int64_t left = std::int64_t{penX} + glyph.left;
+  const std::int64_t right = std::int64_t{penX} + glyph.right;
+  const std::int64_t bottom = std::int64_t{penY} + glyph.bottom;
+  const std::int64_t top = std::int64_t{penY} + glyph.top;
+  if (right <= 0 || left >= bitmap.width || top <= 0 || bottom >= bitmap.height) return;
+  if (left >= 0 && right <= bitmap.width && bottom >= 0 && top <= bitmap.height) {
+    // Wholly inside: the runs go straight into the pels.
+    if (bitmap.Indexed())
+      FillInside(bitmap.indices.data(), bitmap.width, glyph, penX, penY,
+                 static_cast<std::uint8_t>(value));
+    else
+      FillInside(bitmap.rgb.data(), bitmap.width, glyph, penX, penY, value);
+    bitmap.Touch();
+    return;
+  }
+  for (const GlyphSpan& span : glyph.spans)
+    FillSpan(bitmap, penY + span.y, penX + span.x0, penX + span.x1, value);
+}
+
+}  // namespace pm

@@ -1,0 +1,31 @@
+// The failure texts. Paths and words are joined in, never used as formats.
+#include "presentation/messages.h"
+
+namespace {
+
+std::string Enclosed(std::string_view start, std::string_view middle, std::string_view end) {
+  std::string text;
+  text.reserve(start.size() + middle.size() + end.size());
+  text.append(start).append(middle).append(end);
+  return text;
+}
+
+}  // namespace
+
+std::string PresentationNotFoundText(std::string_view path) {
+  return Enclosed("Presentation file '", path, "' not found");
+}
+
+std::string PresentationFaultText(std::string_view word) {
+  return Enclosed("Fout in presentatie bestand. (", word, ")");
+}
+
+std::string BitmapInaccessibleText(std::string_view path) {
+  return Enclosed("Cannot access bitmap file '", path, "'");
+}
+
+std::string UnusableBitmapsText(std::string_view first, std::size_t more) {
+  std::string text = BitmapInaccessibleText(first);
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  return text;
+}

@@ -1,0 +1,30 @@
+// The failure texts: paths and words are joined in as they are, never read
+// as formats.
+#include "presentation/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(FailureTexts, JoinThePathOrWordAsItIs) {
+  struct Case {
+    std::string text, expected;
+  };
+  const Case cases[] = {
+      {PresentationNotFoundText("a b.tvx"), "Presentation file 'a b.tvx' not found"},
+      {PresentationNotFoundText(""), "Presentation file '' not found"},
+      {PresentationFaultText("color"), "Fout in presentatie bestand. (color)"},
+      {PresentationFaultText("%s%s%n"), "Fout in presentatie bestand. (%s%s%n)"},
+      {BitmapInaccessibleText("%s%n.bmp"), "Cannot access bitmap file '%s%n.bmp'"},
+      {BitmapInaccessibleText(std::string("a\0b", 3)),
+       std::string("Cannot access bitmap file 'a\0b'", 31)},
+      {UnusableBitmapsText("%s.bmp", 0), "Cannot access bitmap file '%s.bmp'"},
+      {UnusableBitmapsText("a.bmp", 1), "Cannot access bitmap file 'a.bmp' and 1 more"},
+      {UnusableBitmapsText("a.bmp", 999), "Cannot access bitmap file 'a.bmp' and 999 more"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.text, c.expected);
+}
+
+}  // namespace
