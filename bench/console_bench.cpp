@@ -47,7 +47,7 @@ BENCHMARK(BM_DrawConsole)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmar
 void BM_OpenOverview(benchmark::State& state) {
   bench::EnsureCanvas();
   ReleasePresentationsForTesting();
-  if (!LoadPresentation(bench::GeneratedPresentation(1000).c_str())) {
+  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
     state.SkipWithError("the generated presentation did not load");
     return;
   }
