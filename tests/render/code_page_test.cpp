@@ -4,6 +4,12 @@
 // renderer.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <optional>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,8 +18,10 @@
 #include "fonts/fonts.h"
 #include "platform/codepage.h"
 #include "presentation/model.h"
+#include "presentation/reader.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/records.h"
 
 namespace render_test {
@@ -96,6 +104,58 @@ TEST(CodePageRendering, UpperHalfOf850DrawsTheSameInUtf8) {
     EXPECT_TRUE(in850.pels == inUtf8.pels) << name;
   }
   ReleasePresentationsForTesting();
+}
+
+// A file in code page 850 and its UTF-8 twin, read and rendered: the same
+// records and the same canvas.
+TEST(CodePageRendering, Utf8FileReadsAndDrawsAsIts850Twin) {
+  ASSERT_NE(EnsureCanvas(), 0);
+  PageBackground.loaded = 0;
+  std::string file = "title Caf\x82\nsize 640,480\nsheet 1\nmode bullets\n";
+  const std::vector<std::string> lines = UpperHalfLines();
+  const char* const attributes[] = {"font Helv\npoint 10\nfx S\n",
+                                    "font Tms Rmn\npoint 13\ntype B\nfx D\nalign L\n",
+                                    "font Courier\npoint 18\ntype IU\nfx SD\nalign R\n",
+                                    "font System Proportional\npoint 24\nalign L\n"};
+  for (std::size_t i = 0; i < lines.size(); ++i) file += "line " + lines[i] + "\n" + attributes[i];
+  struct Read {
+    std::uint16_t codePage;
+    std::optional<std::string> title;
+    std::vector<std::vector<POINTL>> boxes;
+    std::vector<LONG> pels;
+  };
+  const auto readAndRender = [](const std::string& bytes) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("code-page-" + std::to_string(::getpid()) + ".tvx");
+    { std::ofstream(path, std::ios::binary) << bytes; }
+    MessageRecorder messages;
+    EXPECT_EQ(LoadPresentation(path.string().c_str(), messages), 1);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(messages.texts().empty());
+    Read read{presentation.codePage, presentation.title, {}, {}};
+    if (presentation.sheets == nullptr) return read;
+    for (const Line* line = presentation.sheets->lines; line != nullptr; line = line->next)
+      read.boxes.emplace_back(std::begin(line->textBox), std::end(line->textBox));
+    GpiSetCp(SheetCanvas.ps, pm::kCodePage850);
+    RenderSheet(SheetCanvas.ps, presentation.sheets);
+    read.pels = CanvasPels(SheetCanvas.ps);
+    ReleasePresentationsForTesting();
+    return read;
+  };
+  const Read in850 = readAndRender(file);
+  const Read inUtf8 = readAndRender(pm::Cp850ToUtf8(file));
+  EXPECT_EQ(in850.codePage, pm::kCodePage850);
+  EXPECT_EQ(inUtf8.codePage, pm::kCodePageUtf8);
+  ASSERT_TRUE(in850.title && inUtf8.title);
+  EXPECT_EQ(pm::Cp850ToUtf8(*in850.title), *inUtf8.title);
+  ASSERT_EQ(in850.boxes.size(), 4u);
+  ASSERT_EQ(inUtf8.boxes.size(), 4u);
+  for (std::size_t line = 0; line < 4; ++line)
+    for (std::size_t point = 0; point < TXTBOX_COUNT; ++point) {
+      EXPECT_EQ(in850.boxes[line][point].x, inUtf8.boxes[line][point].x) << line << " " << point;
+      EXPECT_EQ(in850.boxes[line][point].y, inUtf8.boxes[line][point].y) << line << " " << point;
+    }
+  EXPECT_TRUE(in850.pels == inUtf8.pels);
 }
 
 }  // namespace
