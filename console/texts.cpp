@@ -5,12 +5,14 @@
 #include <limits>
 
 #include "console/console.h"
+#include "platform/codepage.h"
 #include "presentation/model.h"
 
 namespace {
 
-// Code page 850's middle dot.
-constexpr char kMiddleDot = '\xFA';
+// The middle dot in the code page of the presentation's texts, in which
+// the console draws.
+std::string MiddleDot() { return pm::ConvertText("\xFA", pm::kCodePage850, presentation.codePage); }
 
 LONG TextWidth(HPS ps, std::string_view text) { return MeasureText(ps, text).width; }
 
@@ -25,12 +27,15 @@ void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, 
     }
   }
   std::string line;
-  for (char c : word) {
-    if (!line.empty() && TextWidth(ps, line + c) > width) {
+  for (std::size_t at = 0; at < word.size();) {
+    const std::size_t start = at;
+    pm::NextCharacter(word, at, presentation.codePage);
+    const std::string_view character = word.substr(start, at - start);
+    if (!line.empty() && TextWidth(ps, line + std::string(character)) > width) {
       lines.push_back(line);
       line.clear();
     }
-    line += c;
+    line += character;
   }
   lines.push_back(line);
 }
@@ -55,7 +60,7 @@ std::string PlaceText(const Sheet* current) {
     ++count;
     if (sheet == current) place = count;
   }
-  std::string text = "sheet " + std::to_string(current->number) + " " + kMiddleDot + " ";
+  std::string text = "sheet " + std::to_string(current->number) + " " + MiddleDot() + " ";
   // A sheet of an earlier file (still current while a load failed) has no
   // place among the sheets now in the list.
   if (place == 0) return text + "not in this file";

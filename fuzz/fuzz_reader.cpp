@@ -21,8 +21,19 @@ namespace {
 // it then needs a fresh canvas and a new font catalogue.
 constexpr int kRunsBetweenFontResets = 4096;
 // Whatever was read is drawn too, as the program would show it; a few sheets
-// are enough to reach every path of the renderer.
-constexpr int kSheetsDrawn = 8;
+// are enough to reach every path of the renderer. So that every run stays
+// short, a sheet is drawn only while the text drawings of the run (each
+// line once, and once more for its shadow and for each depth copy) stay
+// within a budget; a sheet beyond it is passed over.
+constexpr int kSheetsDrawn = 4;
+constexpr std::int64_t kTextDrawingsPerRun = 32;
+
+std::int64_t TextDrawings(const Sheet& sheet) {
+  std::int64_t drawings = 0;
+  for (const Line* line = sheet.lines; line != nullptr; line = line->next)
+    drawings += 1 + (line->shadow != 0 ? 1 : 0) + line->depth;
+  return drawings;
+}
 
 std::string inputPath;
 int runsSinceReset = 0;
@@ -41,9 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadObserver unshown;
   LoadPresentation(inputPath.c_str(), unshown);
   int drawn = 0;
+  std::int64_t budget = kTextDrawingsPerRun;
   for (const Sheet* sheet = presentation.sheets; sheet && drawn < kSheetsDrawn;
-       sheet = sheet->next, ++drawn)
+       sheet = sheet->next) {
+    const std::int64_t drawings = TextDrawings(*sheet);
+    if (drawings > budget) continue;
+    budget -= drawings;
     RenderSheet(SheetCanvas.ps, sheet);
+    ++drawn;
+  }
 
   ReleasePresentationsForTesting();
   if (++runsSinceReset == kRunsBetweenFontResets) {

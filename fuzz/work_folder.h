@@ -47,12 +47,22 @@ inline bmpfile::Image Pattern(std::uint16_t bitCount, std::int32_t width, std::i
   return image;
 }
 
-// Makes the folder under TMPDIR, writes the bitmaps, and removes it when
-// the process ends. The path of the input file in it.
-inline std::string EnterWorkFolder(const char* target) {
+// Where the folder goes: TMPDIR when it is set, else the memory file system
+// when there is one, since the input file is rewritten for every run and a
+// disk file system may write each version back on its closing.
+inline std::filesystem::path TemporaryFolder() {
   const char* tmp = std::getenv("TMPDIR");
-  Folder() = std::filesystem::path(tmp && *tmp ? tmp : "/tmp") /
-             (std::string(target) + "-" + std::to_string(::getpid()));
+  if (tmp && *tmp) return tmp;
+  std::error_code error;
+  if (std::filesystem::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0)
+    return "/dev/shm";
+  return "/tmp";
+}
+
+// Makes the folder, writes the bitmaps, and removes it when the process
+// ends. The path of the input file in it.
+inline std::string EnterWorkFolder(const char* target) {
+  Folder() = TemporaryFolder() / (std::string(target) + "-" + std::to_string(::getpid()));
   std::filesystem::create_directories(Folder());
   std::atexit(RemoveFolder);
   struct Page {

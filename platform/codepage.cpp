@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -26,30 +27,9 @@ constexpr std::array<std::uint16_t, 128> kUpperHalf = {
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-// The bounds of a UTF-8 sequence's second byte, by lead byte; later bytes
-// are always 0x80-0xBF. These bounds rule out overlong forms, surrogates
-// and values above U+10FFFF.
-struct SequenceForm {
-  int length;  // bytes, 0 for a byte that cannot lead
-  unsigned char secondLow, secondHigh;
-};
-
-constexpr SequenceForm FormOf(unsigned char lead) {
-  if (lead < 0x80) return {1, 0, 0};
-  if (lead < 0xC2) return {0, 0, 0};
-  if (lead < 0xE0) return {2, 0x80, 0xBF};
-  if (lead == 0xE0) return {3, 0xA0, 0xBF};
-  if (lead == 0xED) return {3, 0x80, 0x9F};
-  if (lead < 0xF0) return {3, 0x80, 0xBF};
-  if (lead == 0xF0) return {4, 0x90, 0xBF};
-  if (lead < 0xF4) return {4, 0x80, 0xBF};
-  if (lead == 0xF4) return {4, 0x80, 0x8F};
-  return {0, 0, 0};
-}
-
 char32_t NextUtf8(std::string_view text, std::size_t& at) {
   const auto lead = static_cast<unsigned char>(text[at++]);
-  const SequenceForm form = FormOf(lead);
+  const Utf8Form form = Utf8FormOf(lead);
   if (form.length == 1) return lead;
   if (form.length == 0) return kReplacementCharacter;
   char32_t value = lead & (0xFF >> (form.length + 1));
@@ -68,6 +48,63 @@ char32_t NextUtf8(std::string_view text, std::size_t& at) {
 }
 
 }  // namespace
+
+Utf8Form Utf8FormOf(unsigned char lead) {
+  if (lead < 0x80) return {1, 0, 0};
+  if (lead < 0xC2) return {0, 0, 0};
+  if (lead < 0xE0) return {2, 0x80, 0xBF};
+  if (lead == 0xE0) return {3, 0xA0, 0xBF};
+  if (lead == 0xED) return {3, 0x80, 0x9F};
+  if (lead < 0xF0) return {3, 0x80, 0xBF};
+  if (lead == 0xF0) return {4, 0x90, 0xBF};
+  if (lead < 0xF4) return {4, 0x80, 0xBF};
+  if (lead == 0xF4) return {4, 0x80, 0x8F};
+  return {0, 0, 0};
+}
+
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t position) {
+  const Utf8Form form = Utf8FormOf(static_cast<unsigned char>(text[position]));
+  const auto length = static_cast<std::size_t>(form.length);
+  if (length <= 1) return length;
+  if (text.size() - position < length) return 0;
+  const auto second = static_cast<unsigned char>(text[position + 1]);
+  if (second < form.secondLow || second > form.secondHigh) return 0;
+  for (std::size_t i = 2; i < length; ++i)
+    if ((static_cast<unsigned char>(text[position + i]) & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t position = 0; position < text.size();) {
+    const std::size_t length = Utf8SequenceLength(text, position);
+    if (length == 0) return false;
+    position += length;
+  }
+  return true;
+}
+
+std::string_view WithoutCutSequence(std::string_view text) {
+  // The last lead byte among the last four bytes, and what it announces.
+  for (std::size_t back = 1; back <= 4 && back <= text.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(text[text.size() - back]);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const auto announced = static_cast<std::size_t>(std::max(1, Utf8FormOf(byte).length));
+    return announced > back ? text.substr(0, text.size() - back) : text;
+  }
+  return text;
+}
+
+std::string ConvertText(std::string_view text, std::uint32_t from, std::uint32_t to) {
+  if ((from == kCodePageUtf8) == (to == kCodePageUtf8)) return std::string(text);
+  if (to == kCodePageUtf8) return TextToUtf8(text, from);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    const int byte = UnicodeToCp850(NextCharacter(text, at, from));
+    out += byte < 0 ? '?' : static_cast<char>(byte);
+  }
+  return out;
+}
 
 bool IsKnownCodePage(std::uint32_t codePage) {
   return codePage == kCodePage850 || codePage == kCodePageUtf8;

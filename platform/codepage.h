@@ -35,6 +35,24 @@ char32_t NextCharacter(std::string_view text, std::size_t& at, std::uint32_t cod
 // U+10FFFF).
 void AppendUtf8(std::string& out, char32_t character);
 
+// The form a UTF-8 lead byte announces: its length (1 to 4; 0 for a byte
+// that cannot lead) and the range of its second byte; later bytes are
+// always 0x80-0xBF. The ranges rule out overlong forms, surrogates and
+// values above U+10FFFF.
+struct Utf8Form {
+  int length;
+  unsigned char secondLow, secondHigh;
+};
+Utf8Form Utf8FormOf(unsigned char lead);
+// The length (1 to 4) of the valid UTF-8 sequence that starts at position,
+// or 0 where none does. Position must be inside text.
+std::size_t Utf8SequenceLength(std::string_view text, std::size_t position);
+// True when every byte belongs to a valid UTF-8 sequence.
+bool IsValidUtf8(std::string_view text);
+// The UTF-8 text without a sequence cut off at its end (a lead byte whose
+// continuation bytes the text does not hold all of).
+std::string_view WithoutCutSequence(std::string_view text);
+
 // The text's characters.
 std::u32string DecodeText(std::string_view text, std::uint32_t codePage);
 // The text as valid UTF-8.
@@ -45,5 +63,8 @@ std::size_t CountCharacters(std::string_view text, std::uint32_t codePage);
 // characters only, never half a sequence.
 std::string_view CutToCharacters(std::string_view text, std::size_t characters,
                                  std::uint32_t codePage);
+// The text in another code page; a character that code page 850 lacks
+// becomes '?'.
+std::string ConvertText(std::string_view text, std::uint32_t from, std::uint32_t to);
 
 }  // namespace pm

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -13,8 +14,8 @@ constexpr int kCtrlZ = 0x1A;
 
 }  // namespace
 
-EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes)
-    : file_(file), maxBytes_(maxBytes) {}
+EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t codePage)
+    : file_(file), maxBytes_(maxBytes), codePage_(codePage) {}
 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.
@@ -69,15 +70,16 @@ int EntryReader::Get() {
 // Only non-white characters are put back, so the line count stays right.
 void EntryReader::Unget(int c) { pushed_ = c; }
 
-namespace {
-
-void AppendBounded(std::string& text, const unsigned char* bytes, std::size_t count) {
-  if (text.size() >= kMaxEntryText) return;
+// Keeps bytes of the text up to its bound. A UTF-8 text that reaches the
+// bound inside a sequence ends before that sequence.
+void EntryReader::Keep(std::string& text, const unsigned char* bytes, std::size_t count) {
+  if (full_) return;
   const std::size_t room = kMaxEntryText - text.size();
   text.append(reinterpret_cast<const char*>(bytes), count < room ? count : room);
+  if (text.size() < kMaxEntryText) return;
+  full_ = true;
+  if (codePage_ == pm::kCodePageUtf8) text.resize(pm::WithoutCutSequence(text).size());
 }
-
-}  // namespace
 
 // Appends c and the characters after it up to, not including, the first
 // one that ends stops (or the end of the file), and returns that one. The
@@ -85,14 +87,16 @@ void AppendBounded(std::string& text, const unsigned char* bytes, std::size_t co
 // never holds a line feed) are taken from the buffer in one piece.
 template <typename Ends>
 int EntryReader::AppendRun(std::string& text, int c, Ends ends) {
+  full_ = text.size() >= kMaxEntryText;
   while (c != EOF && !ends(c)) {
-    if (text.size() < kMaxEntryText) text.push_back(static_cast<char>(c));
+    const auto byte = static_cast<unsigned char>(c);
+    Keep(text, &byte, 1);
     if (pushed_ == kNothingPushed) {
       const unsigned char* run = buffer_.data() + position_;
       const unsigned char* end = buffer_.data() + length_;
       const unsigned char* stop = run;
       while (stop != end && *stop != kCarriageReturn && *stop != kCtrlZ && !ends(*stop)) ++stop;
-      AppendBounded(text, run, static_cast<std::size_t>(stop - run));
+      Keep(text, run, static_cast<std::size_t>(stop - run));
       position_ += static_cast<std::size_t>(stop - run);
     }
     c = Get();

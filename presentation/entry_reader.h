@@ -30,8 +30,11 @@ struct Entry {
 class EntryReader {
  public:
   // Reads from file, which stays the caller's; nothing is read here. More
-  // than maxBytes of the file fail the reading with EFBIG.
-  explicit EntryReader(std::FILE* file, std::uint64_t maxBytes = kMaxPresentationBytes);
+  // than maxBytes of the file fail the reading with EFBIG. Texts are in the
+  // code page (850 or 1208), so that a text cut at its bound keeps whole
+  // characters.
+  explicit EntryReader(std::FILE* file, std::uint64_t maxBytes = kMaxPresentationBytes,
+                       std::uint16_t codePage = 850);
   // Reads the next entry into entry (argument carried over from the entry
   // before when the file ends before one). False when the file ended before
   // a keyword, or a read error ended the reading.
@@ -51,6 +54,7 @@ class EntryReader {
   bool Fill();
   template <typename Ends>
   int AppendRun(std::string& text, int c, Ends ends);
+  void Keep(std::string& text, const unsigned char* bytes, std::size_t count);
 
   std::FILE* file_;
   bool failed_ = false;
@@ -64,5 +68,7 @@ class EntryReader {
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   std::uint64_t maxBytes_;
+  std::uint16_t codePage_;
+  bool full_ = false;  // the text being read has reached its bound
   std::uint64_t bytesRead_ = 0;
 };

@@ -10,8 +10,10 @@
 #include <unordered_set>
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
 #include "platform/pm.h"
 #include "platform/regular_file.h"
+#include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
 #include "presentation/format.h"
 #include "presentation/messages.h"
@@ -36,9 +38,18 @@ std::int16_t LowSixteenBits(std::int32_t value) {
 // characters, else its beginning and "...", so that no file can make a
 // message box too large to come up at once.
 constexpr std::size_t kQuotedWordLength = 64;
-std::string QuotedWord(std::string_view word) {
-  if (word.size() <= kQuotedWordLength) return std::string(word);
-  return std::string(word.substr(0, kQuotedWordLength)) + "...";
+std::string QuotedWord(std::string_view word, std::uint16_t codePage) {
+  const std::string_view kept = pm::CutToCharacters(word, kQuotedWordLength, codePage);
+  if (kept.size() == word.size()) return std::string(word);
+  return std::string(kept) + "...";
+}
+
+// The presentation's texts come in the file's code page from now on; a
+// title kept from the file before is written in it too.
+void TakeCodePage(std::uint16_t codePage) {
+  if (presentation.title && presentation.codePage != codePage)
+    presentation.title = pm::ConvertText(*presentation.title, presentation.codePage, codePage);
+  presentation.codePage = codePage;
 }
 
 // The reader's working state during one load.
@@ -165,14 +176,18 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     return 0;
   }
 
+  // The file's bytes decide the code page of its texts.
+  const FileEncoding encoding = ScanFileEncoding(opened.file.get(), kMaxPresentationBytes);
+
   // Clear the page size, the page background and the list of sheets; the
   // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
   StartNewRecords();
+  TakeCodePage(encoding.codePage);
 
   // Default style, nothing built yet, argument empty; carry out the
   // entries until the file ends.
-  EntryReader reader(opened.file.get());
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, encoding.codePage);
   Entry entry;
   while (reader.Next(entry)) {
     // A keyword or argument is taken as a text, which ends at its first
@@ -183,7 +198,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
-             PresentationFaultText(QuotedWord(entry.keyword)));
+             PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }
     CarryOut(code, entry, load);

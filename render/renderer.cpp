@@ -51,6 +51,7 @@ void DrawBullet(HPS ps, const Line& line, std::int32_t r, std::int32_t top, std:
 
 void RenderSheet(HPS ps, const Sheet* sheet) {
   DrawPageBackground(ps);
+  GpiSetCp(ps, presentation.codePage);
 
   const std::int32_t width = presentation.width;
   std::int32_t y = Subtract(presentation.height, kTopGap);

@@ -6,10 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/ascii.h"
+#include "platform/codepage.h"
+#include "platform/regular_file.h"
+#include "presentation/encoding.h"
+#include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
@@ -153,8 +158,9 @@ void FileChecker::CheckLayout(const Entry& entry, bool first) {
                                 Quote(entry.argument) + " (line " +
                                 std::to_string(entry.argumentLine) + ")");
   }
-  if (entry.argumentRead && entry.argument.size() > kMaxArgumentLength)
-    Warn(entry.keywordLine, "the argument has " + std::to_string(entry.argument.size()) +
+  const std::size_t characters = pm::CountCharacters(entry.argument, presentation.codePage);
+  if (entry.argumentRead && characters > kMaxArgumentLength)
+    Warn(entry.keywordLine, "the argument has " + std::to_string(characters) +
                                 " characters, more than the " + std::to_string(kMaxArgumentLength) +
                                 " of the format");
 }
@@ -283,7 +289,7 @@ void FileChecker::Failed(const ReadFailureReport& report) {
     case ReadFailure::kUnknownKeyword: {
       const Entry& entry = *report.entry;
       std::string text = Quote(entry.keyword) + " is no keyword";
-      if (entry.keyword.size() > kMaxKeywordLength)
+      if (pm::CountCharacters(entry.keyword, presentation.codePage) > kMaxKeywordLength)
         text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
                 " characters of a keyword)";
       Fail(entry.keywordLine, text + "; the program stops reading here");
@@ -399,8 +405,44 @@ std::vector<Diagnostic> FileChecker::Finish(int result) {
 
 }  // namespace
 
+namespace {
+
+// The lines that are not valid UTF-8 in a file that is UTF-8 or looks like
+// it (more valid multi-byte sequences than bad bytes).
+std::vector<Diagnostic> CheckUtf8(const std::string& path) {
+  std::vector<Diagnostic> found;
+  OpenedFile opened = OpenRegularFile(path);
+  if (!opened.file) return found;
+  Utf8Scan scan;
+  if (!FeedFile(opened.file.get(), kMaxPresentationBytes, scan, false)) return found;
+  if (scan.BadBytes() == 0) return found;
+  const bool utf8 = scan.ByteOrderMark();
+  if (!utf8 && !LooksLikeUtf8(scan)) return found;
+  for (const std::uint32_t line : scan.BadLines()) {
+    found.push_back({line, Severity::kWarning,
+                     "line " + std::to_string(line) + " is not valid UTF-8" +
+                         (utf8 ? "; each bad byte reads as U+FFFD"
+                               : "; the file is read as code page 850")});
+  }
+  if (scan.BadLineCount() > scan.BadLines().size())
+    found.push_back({scan.BadLines().back(), Severity::kWarning,
+                     "and " + std::to_string(scan.BadLineCount() - scan.BadLines().size()) +
+                         " more lines that are not valid UTF-8"});
+  return found;
+}
+
+}  // namespace
+
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
   FileChecker checker(path);
   const int result = LoadForTool(path, checker);
-  return checker.Finish(result);
+  std::vector<Diagnostic> found = checker.Finish(result);
+  // Added in their places, before the findings of the same line.
+  std::vector<Diagnostic> encoding = CheckUtf8(path);
+  std::vector<Diagnostic> merged;
+  merged.reserve(found.size() + encoding.size());
+  std::merge(encoding.begin(), encoding.end(), found.begin(), found.end(),
+             std::back_inserter(merged),
+             [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
+  return merged;
 }

@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/codepage.h"
 #include "presentation/format.h"
+#include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "tool/diagnostics.h"
 
@@ -35,8 +36,13 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
                                       const std::array<LetterBit, N>& table) {
   std::vector<std::string> meanings;
   std::vector<std::string> setBy;
-  std::string meaningless;
-  for (const char c : argument) {
+  // The characters that mean nothing, each once, as UTF-8 (the argument is
+  // in the file's code page).
+  std::vector<std::string> letters;
+  for (std::size_t position = 0; position < argument.size();) {
+    const char c = argument[position];
+    const std::size_t start = position;
+    const char32_t character = pm::NextCharacter(argument, position, presentation.codePage);
     const char upper = AsciiUpper(c);
     const auto hit = std::find_if(table.begin(), table.end(),
                                   [upper](const LetterBit& m) { return m.letter == upper; });
@@ -45,16 +51,15 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
         meanings.emplace_back(hit->meaning);
         setBy.push_back(std::string("'") + c + "'");
       }
-    } else if ((IsAsciiLetter(c) || IsDigit(c) || static_cast<unsigned char>(c) >= 0x80) &&
-               meaningless.find(c) == std::string::npos) {
-      meaningless.push_back(c);
+    } else if (IsAsciiLetter(c) || IsDigit(c) || character >= 0x80) {
+      const std::string letter =
+          pm::TextToUtf8(argument.substr(start, position - start), presentation.codePage);
+      if (std::find(letters.begin(), letters.end(), letter) == letters.end())
+        letters.push_back(letter);
     }
   }
-  if (meaningless.empty()) return {};
+  if (letters.empty()) return {};
 
-  std::vector<std::string> letters;
-  // The letters are bytes of the file, in code page 850; the findings are UTF-8.
-  for (const char c : meaningless) letters.push_back(pm::Cp850ToUtf8(std::string_view(&c, 1)));
   std::string known;
   for (std::size_t i = 0; i < N; ++i) {
     if (i > 0) known += i + 1 == N ? " and " : ", ";

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/codepage.h"
+#include "presentation/model.h"
 
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {
   std::string out(file);
@@ -14,11 +15,11 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
   return out;
 }
 
-std::string Quote(std::string_view cp850) {
+std::string Quote(std::string_view text) {
   static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',
                                                 '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
   std::string visible;
-  for (const char ch : cp850) {
+  for (const char ch : text) {
     const auto byte = static_cast<unsigned char>(ch);
     if (ch == '\t') {
       visible += "\\t";
@@ -32,7 +33,7 @@ std::string Quote(std::string_view cp850) {
       visible.push_back(ch);
     }
   }
-  return "'" + pm::Cp850ToUtf8(visible) + "'";
+  return "'" + pm::TextToUtf8(visible, presentation.codePage) + "'";
 }
 
 std::string CountOf(std::size_t count, std::string_view singular) {

@@ -16,9 +16,11 @@ struct Diagnostic {
 
 // "FILE:LINE: error: text", or "FILE: warning: text" without a line.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
-// Text of the file (code page 850) between single quotes, as UTF-8, with
-// control characters written as \t, \r or \xNN so that they stay visible.
-std::string Quote(std::string_view cp850);
+// Text of the presentation file (in the code page the reader found it in,
+// presentation.codePage) between single quotes, as UTF-8, with control
+// characters written as \t, \r or \xNN so that they stay visible, and bytes
+// that are no valid UTF-8 of a UTF-8 file as U+FFFD.
+std::string Quote(std::string_view text);
 // "1 error", "2 warnings", "no errors".
 std::string CountOf(std::size_t count, std::string_view singular);
 

@@ -5,15 +5,24 @@
 #include <vector>
 
 #include "fonts/fonts.h"
+#include "platform/codepage.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "tool/json.h"
 
 namespace {
 
+// The texts of the presentation as JSON strings.
+std::string Text(std::string_view text) { return JsonTextString(text, presentation.codePage); }
+
 std::string Character(std::uint16_t code) {
   if (code == 0) return "null";
-  return JsonCp850String(std::string(1, static_cast<char>(code & 0xFF)));
+  return Text(std::string(1, static_cast<char>(code & 0xFF)));
+}
+
+// The encoding of the texts by its registered name.
+std::string EncodingName(std::uint16_t codePage) {
+  return JsonString(codePage == pm::kCodePageUtf8 ? "UTF-8" : "IBM850");
 }
 
 std::string FaceOf(const FontEntry* font) {
@@ -32,7 +41,7 @@ std::string SheetIndex(const SheetIndices& indices, const Sheet* target) {
 void AppendLine(std::string& out, const Line& line) {
   const std::string in = "          ";
   out += "        {\n";
-  out += in + "\"text\": " + JsonCp850String(line.text) + ",\n";
+  out += in + "\"text\": " + Text(line.text) + ",\n";
   out += in + "\"face\": " + FaceOf(line.font) + ",\n";
   out += in + "\"point\": " + (line.font ? std::to_string(line.font->point) : "null") + ",\n";
   out += in + "\"typeBits\": " + (line.font ? std::to_string(line.font->typeBits) : "null") + ",\n";
@@ -59,7 +68,8 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
   }
 
   std::string out = "{\n";
-  out += "  \"title\": " + (presentation.title ? JsonCp850String(*presentation.title) : "null") + ",\n";
+  out += "  \"title\": " + (presentation.title ? Text(*presentation.title) : "null") + ",\n";
+  out += "  \"encoding\": " + EncodingName(presentation.codePage) + ",\n";
   out += "  \"width\": " + std::to_string(presentation.width) + ",\n";
   out += "  \"height\": " + std::to_string(presentation.height) + ",\n";
   if (PageBackground.loaded != 0) {
@@ -90,7 +100,7 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
     out += "      \"notes\": [";
     for (std::size_t note = 0; note < sheet.notes.size(); ++note) {
       if (note > 0) out += ", ";
-      out += JsonCp850String(sheet.notes[note]);
+      out += Text(sheet.notes[note]);
     }
     out += "]\n";
     out += "    }";
@@ -99,11 +109,11 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
   out += "  \"messages\": [";
   for (std::size_t i = 0; i < outcome.messages.size(); ++i) {
     if (i > 0) out += ", ";
-    out += JsonCp850String(outcome.messages[i]);
+    out += Text(outcome.messages[i]);
   }
   out += "],\n";
   const std::string error =
-      outcome.result == 0 && !outcome.messages.empty() ? JsonCp850String(outcome.messages.back())
+      outcome.result == 0 && !outcome.messages.empty() ? Text(outcome.messages.back())
                                                        : "null";
   out += "  \"error\": " + error + "\n";
   out += "}\n";

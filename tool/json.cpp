@@ -33,4 +33,6 @@ std::string JsonString(std::string_view utf8) {
   return out;
 }
 
-std::string JsonCp850String(std::string_view cp850) { return JsonString(pm::Cp850ToUtf8(cp850)); }
+std::string JsonTextString(std::string_view text, std::uint16_t codePage) {
+  return JsonString(pm::TextToUtf8(text, codePage));
+}

@@ -1,12 +1,14 @@
 // Small JSON helpers for the dump: strings escaped by the rules of JSON, and
-// the 8-bit text of presentation files (code page 850) as JSON strings.
+// the texts of presentation files (code page 850 or UTF-8) as JSON strings.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 // The UTF-8 text as a JSON string literal, quotes included: quote and
 // backslash escaped, control characters as \u00XX.
 std::string JsonString(std::string_view utf8);
-// The code page 850 text as a JSON string literal.
-std::string JsonCp850String(std::string_view cp850);
+// The text of the code page (850 or 1208) as a JSON string literal of
+// valid UTF-8; bytes that are no valid UTF-8 of a UTF-8 text become U+FFFD.
+std::string JsonTextString(std::string_view text, std::uint16_t codePage);

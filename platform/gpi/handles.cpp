@@ -3,7 +3,9 @@
 // record's position plus one below, so 0 is never a handle and a handle of
 // one kind is never taken for another. Records live until the program ends;
 // the tables are deques, so a record never moves once it exists.
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/gpi/device.h"
 #include "platform/gpi/internal.h"
@@ -11,8 +13,12 @@
 namespace pm {
 namespace {
 
+// A handle: the table's tag in bits 28 to 31, the slot's generation in bits 20
+// to 27, and the slot's position plus one below.
 constexpr int kTagShift = 28;
-constexpr LHANDLE kIndexMask = (LHANDLE{1} << kTagShift) - 1;
+constexpr int kGenerationShift = 20;
+constexpr LHANDLE kPositionMask = (LHANDLE{1} << kGenerationShift) - 1;
+constexpr LHANDLE kGenerationMask = 0xFF;
 
 enum class Tag : LHANDLE { kDC = 1, kPS = 2, kBitmap = 3 };
 
@@ -22,36 +28,63 @@ struct BitmapSlot {
   bool deleted = false;  // its pels are released and its handle is dead
 };
 
+// Records never move once they exist. A released slot is taken again by the
+// next record, under the next generation, so that making and deleting
+// bitmaps again and again (every reload of a page) keeps the table's size,
+// and the old handle names nothing until the slot has been taken 256 times.
 template <typename Record>
 struct Table {
   Tag tag;
   std::deque<Record> records;
+  std::deque<std::uint8_t> generations;  // beside each record
+  std::vector<LHANDLE> released;         // positions of slots to take again
+
+  LHANDLE HandleOf(LHANDLE position) const {
+    return static_cast<LHANDLE>(tag) << kTagShift |
+           LHANDLE{generations[position - 1]} << kGenerationShift | position;
+  }
 
   LHANDLE Add(Record record) {
-    if (records.size() >= kIndexMask) return 0;
+    if (!released.empty()) {
+      const LHANDLE position = released.back();
+      released.pop_back();
+      records[position - 1] = std::move(record);
+      return HandleOf(position);
+    }
+    if (records.size() >= kPositionMask) return 0;
     records.push_back(std::move(record));
-    return static_cast<LHANDLE>(tag) << kTagShift | static_cast<LHANDLE>(records.size());
+    generations.push_back(0);
+    return HandleOf(records.size());
   }
 
   Record* Find(LHANDLE handle) {
     if (handle >> kTagShift != static_cast<LHANDLE>(tag)) return nullptr;
-    const LHANDLE position = handle & kIndexMask;
+    const LHANDLE position = handle & kPositionMask;
     if (position == 0 || position > records.size()) return nullptr;
+    if ((handle >> kGenerationShift & kGenerationMask) != generations[position - 1]) return nullptr;
     return &records[position - 1];
+  }
+
+  // The record of handle, found by Find, is dead from now on; its slot is
+  // taken by a later Add.
+  void Release(LHANDLE handle) {
+    const LHANDLE position = handle & kPositionMask;
+    ++generations[position - 1];
+    released.push_back(position);
   }
 };
 
 // The program-wide tables of the layer.
 Table<DeviceContext>& DeviceContexts() {
-  static Table<DeviceContext> table{Tag::kDC, {}};
+  static Table<DeviceContext> table{Tag::kDC, {}, {}, {}};
   return table;
 }
 Table<PresentationSpace>& PresentationSpaces() {
-  static Table<PresentationSpace> table{Tag::kPS, {}};
+  static Table<PresentationSpace> table{Tag::kPS, {}, {}, {}};
   return table;
 }
 Table<BitmapSlot>& Bitmaps() {
-  static Table<BitmapSlot> table{Tag::kBitmap, {}};
+  static Table<BitmapSlot> table{Tag::kBitmap, {}, {}, {}};
   return table;
 }
 
@@ -127,6 +160,7 @@ BOOL GpiDeleteBitmap(HBITMAP bitmap) {
     if (ps.bitmap == bitmap) return FALSE;
   *slot = pm::BitmapSlot{};
   slot->deleted = true;
+  pm::Bitmaps().Release(bitmap);
   return TRUE;
 }
 

@@ -130,4 +130,79 @@ TEST(CodePage, PresentationSpacesTakeOnly850And1208) {
   EXPECT_EQ(GpiQueryCp(ps), 850u);
 }
 
+struct SequenceCase {
+  const char* name;
+  std::string bytes;
+  std::size_t length;  // of the sequence at the first byte; 0 for none
+};
+
+TEST(Utf8SequenceLength, ValidFormsOnly) {
+  const SequenceCase cases[] = {
+      {"Ascii", "A", 1},
+      {"Nul", std::string(1, '\0'), 1},
+      {"TwoBytes", "\xC3\xA9", 2},
+      {"LowestTwoBytes", "\xC2\x80", 2},
+      {"ThreeBytes", "\xE2\x82\xAC", 3},
+      {"LowestThreeBytes", "\xE0\xA0\x80", 3},
+      {"LastBeforeSurrogates", "\xED\x9F\xBF", 3},
+      {"FirstAfterSurrogates", "\xEE\x80\x80", 3},
+      {"FourBytes", "\xF0\x9F\x98\x80", 4},
+      {"Highest", "\xF4\x8F\xBF\xBF", 4},
+      {"ContinuationAlone", "\x80", 0},
+      {"OverlongTwoBytes", "\xC0\xAF", 0},
+      {"OverlongC1", "\xC1\xBF", 0},
+      {"OverlongThreeBytes", "\xE0\x80\xAF", 0},
+      {"OverlongFourBytes", "\xF0\x80\x80\xAF", 0},
+      {"SurrogateHigh", "\xED\xA0\x80", 0},
+      {"SurrogateLow", "\xED\xBF\xBF", 0},
+      {"AboveTheLast", "\xF4\x90\x80\x80", 0},
+      {"F5Lead", "\xF5\x80\x80\x80", 0},
+      {"FFByte", "\xFF", 0},
+      {"CutShort", "\xE2\x82", 0},
+      {"BrokenByAscii", "\xE2\x82" "A", 0},
+      {"ThirdByteNoContinuation", "\xF0\x9F\x98" "A", 0},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pm::Utf8SequenceLength(c.bytes, 0), c.length);
+    EXPECT_EQ(pm::IsValidUtf8(c.bytes), c.length == c.bytes.size());
+  }
+}
+
+TEST(WithoutCutSequence, DropsOnlyAnUnfinishedLastSequence) {
+  struct Case {
+    std::string text;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"ab", "ab"},
+      {"a\xC3\xA9", "a\xC3\xA9"},
+      {"a\xC3", "a"},
+      {"a\xE2\x82", "a"},
+      {"a\xE2\x82\xAC", "a\xE2\x82\xAC"},
+      {"a\xF0\x9F\x98", "a"},
+      {"a\xF0\x9F\x98\x80", "a\xF0\x9F\x98\x80"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(pm::WithoutCutSequence(c.text), c.kept);
+  }
+}
+
+TEST(ConvertText, CharactersCodePage850LacksBecomeQuestionMarks) {
+  EXPECT_EQ(pm::ConvertText("\xE2\x82\xAC 5 \xC3\xA9", pm::kCodePageUtf8, pm::kCodePage850), "? 5 \x82");
+  EXPECT_EQ(pm::ConvertText("\x82", pm::kCodePage850, pm::kCodePageUtf8), "\xC3\xA9");
+  EXPECT_EQ(pm::ConvertText("\x82", pm::kCodePage850, pm::kCodePage850), "\x82");
+}
+
+TEST(ConvertText, EveryByteOf850GoesThroughUtf8AndBack) {
+  for (int byte = 1; byte < 256; ++byte) {
+    const std::string one(1, static_cast<char>(byte));
+    const std::string utf8 = pm::TextToUtf8(one, pm::kCodePage850);
+    EXPECT_TRUE(pm::IsValidUtf8(utf8)) << byte;
+    EXPECT_EQ(pm::ConvertText(utf8, pm::kCodePageUtf8, pm::kCodePage850), one) << byte;
+  }
+}
+
 }  // namespace

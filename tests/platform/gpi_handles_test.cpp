@@ -1,4 +1,5 @@
 // Device contexts, presentation spaces, bitmap selection and bad handles.
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/devfonts/registry.h"
@@ -117,6 +118,30 @@ TEST(GpiHandles, OnlyABitmapThatNoSpaceHoldsIsDeleted) {
   EXPECT_EQ(pm::SelectedBitmap(ps), pm::LookUpBitmap(kept));
   EXPECT_FALSE(GpiDeleteBitmap(0));
   EXPECT_FALSE(GpiDeleteBitmap(ps));
+}
+
+TEST(GpiHandles, ADeletedBitmapsPlaceIsTakenAgainUnderANewHandle) {
+  const HPS ps = MakePS();
+  BITMAPINFOHEADER header{12, 8, 4, 1, 4};
+  const auto* h = reinterpret_cast<const BITMAPINFOHEADER2*>(&header);
+  const HBITMAP first = GpiCreateBitmap(ps, h, 0, nullptr, nullptr);
+  std::vector<HBITMAP> earlier{first};
+  HBITMAP current = first;
+  // A page bitmap made and deleted on every reload: each new bitmap takes the
+  // place of the one deleted, and no earlier handle names it.
+  for (int reload = 0; reload < 300; ++reload) {
+    ASSERT_TRUE(GpiDeleteBitmap(current));
+    header.cx = static_cast<USHORT>(reload % 50 + 1);
+    current = GpiCreateBitmap(ps, h, 0, nullptr, nullptr);
+    ASSERT_NE(current, 0u);
+    EXPECT_EQ(current & 0xFFFFF, first & 0xFFFFF) << "the same place in the table";
+    ASSERT_NE(pm::LookUpBitmap(current), nullptr);
+    EXPECT_EQ(pm::LookUpBitmap(current)->width, reload % 50 + 1);
+    // The handles of the last 255 deletions name nothing.
+    for (std::size_t back = 1; back <= 255 && back <= earlier.size(); ++back)
+      ASSERT_EQ(pm::LookUpBitmap(earlier[earlier.size() - back]), nullptr) << reload << " " << back;
+    earlier.push_back(current);
+  }
 }
 
 TEST(GpiHandles, AddedBitmapsAreFoundByTheirHandle) {

@@ -33,6 +33,7 @@ TEST(Dump, FaultyFileShowsTheSheetsStoredSoFarUnlinkedAndTheError) {
   EXPECT_EQ(DumpOf(file),
             "{\n"
             "  \"title\": \"Half\",\n"
+            "  \"encoding\": \"IBM850\",\n"
             "  \"width\": 320,\n"
             "  \"height\": 200,\n"
             "  \"pageBitmap\": {\"loaded\": false},\n"
@@ -89,6 +90,37 @@ TEST(Dump, TextOfCodePage850BecomesEscapedUtf8) {
   EXPECT_NE(dump.find("  \"title\": \"Caf\xC3\xA9 \\\"Dansk\\\" \\\\ \xC3\xB8\",\n"), std::string::npos)
       << dump;
   EXPECT_NE(dump.find("\"text\": \"tab\\there\\u0001\\u001a end\""), std::string::npos) << dump;
+}
+
+// UTF-8 files dump their texts as written, with their encoding; bad bytes
+// of a file with the byte-order mark become U+FFFD, so the dump is always
+// valid UTF-8.
+TEST(Dump, TextsAreValidUtf8WithTheirEncoding) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string encoding;
+    std::string title;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Utf8", "title Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D\nsheet 1\nline \xE2\x82\xAC 5\n",
+       "UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D", "\xE2\x82\xAC 5"},
+      {"ByteOrderMark", "\xEF\xBB\xBFtitle T\nsheet 1\nline Caf\x82 \xC3\xA9\n", "UTF-8", "T",
+       "Caf\xEF\xBF\xBD \xC3\xA9"},
+      {"Cp850", "title Caf\x82\nsheet 1\nline \xC9\xCD\xBB\n", "IBM850", "Caf\xC3\xA9",
+       "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path folder = ScratchFolder();
+    const std::string dump = DumpOf(WriteScratchFile(folder, "text.tvx", c.bytes));
+    EXPECT_NE(dump.find("  \"title\": \"" + c.title + "\",\n  \"encoding\": \"" + c.encoding +
+                        "\",\n"),
+              std::string::npos)
+        << dump;
+    EXPECT_NE(dump.find("\"text\": \"" + c.text + "\""), std::string::npos) << dump;
+  }
 }
 
 TEST(Dump, ListsEachSheetsNotesInFileOrder) {

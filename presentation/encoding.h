@@ -1,0 +1,82 @@
+// Which code page a presentation file's texts are in. A file is UTF-8 when
+// it begins with the UTF-8 byte-order mark (which is skipped and never
+// text), or when all its bytes form valid UTF-8 and at least one multi-byte
+// sequence occurs; otherwise it is code page 850. A file of ASCII alone
+// reads the same either way, and is code page 850.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The UTF-8 byte-order mark.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+struct FileEncoding {
+  std::uint16_t codePage = 850;  // 850, or 1208 for UTF-8
+  std::size_t skip = 0;          // bytes of byte-order mark before the first entry
+};
+
+// Follows the bytes of a file as UTF-8, piece by piece (a sequence may
+// span two pieces): whether it begins with the byte-order mark, how many
+// valid multi-byte sequences it holds and which bytes belong to none.
+class Utf8Scan {
+ public:
+  // Lines that hold bad bytes are kept up to this many (their count goes on).
+  static constexpr std::size_t kMaxBadLinesKept = 1000;
+
+  void Feed(std::string_view bytes);
+  // The bytes are all fed: a sequence the file ends inside is bad.
+  void Finish();
+
+  bool ByteOrderMark() const { return byteOrderMark_; }
+  std::uint64_t MultiByteSequences() const { return sequences_; }
+  std::uint64_t BadBytes() const { return badBytes_; }
+  // The 1-based lines with bad bytes, in order, at most kMaxBadLinesKept.
+  const std::vector<std::uint32_t>& BadLines() const { return badLines_; }
+  std::uint64_t BadLineCount() const { return badLineCount_; }
+
+ private:
+  void EndHead();
+  void Scan(std::string_view bytes);
+  void Bad(std::uint64_t count);
+  void Lead(unsigned char byte);
+
+  std::string head_;  // the first bytes, until it is known whether they are the mark
+  bool headDone_ = false;
+  bool byteOrderMark_ = false;
+  std::uint32_t line_ = 1;
+  std::uint32_t lastBadLine_ = 0;
+  // The sequence under way: continuation bytes still wanted, bytes taken so
+  // far, and the range of the next continuation byte.
+  unsigned need_ = 0;
+  unsigned taken_ = 0;
+  unsigned char low_ = 0x80;
+  unsigned char high_ = 0xBF;
+  std::uint64_t sequences_ = 0;
+  std::uint64_t badBytes_ = 0;
+  std::uint64_t badLineCount_ = 0;
+  std::vector<std::uint32_t> badLines_;
+};
+
+// The rule, from what a scan of the whole file found.
+FileEncoding EncodingOf(bool byteOrderMark, bool allValid, bool anyMultiByte);
+// The encoding of a whole file's bytes.
+FileEncoding DecideFileEncoding(std::string_view bytes);
+// Feeds the bytes of an open file, from where it stands, up to maxBytes
+// (or, untilSettled, only until the encoding is certain), and finishes the
+// scan. False after a read error.
+bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled);
+// The encoding of an open file, read from its start up to maxBytes (as far
+// as the answer needs); the file is left at its first byte after the
+// byte-order mark. A read error gives code page 850; the reading that
+// follows meets the same error.
+FileEncoding ScanFileEncoding(std::FILE* file, std::uint64_t maxBytes);
+// Whether a file with bad bytes still looks like UTF-8: it holds more valid
+// multi-byte sequences than bytes that fit in none. Code page
+// 850 text of letters with accents almost never forms a valid sequence,
+// while a UTF-8 file with a stray byte keeps all its others.
+bool LooksLikeUtf8(const Utf8Scan& scan);

@@ -1,0 +1,139 @@
+// The code page of a file's texts: UTF-8 or code page 850, as the file's
+// bytes decide, with the texts kept as the file holds them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "presentation/entry_reader.h"
+#include "presentation/model.h"
+#include "presentation/reader.h"
+#include "support.h"
+
+namespace {
+
+using ReaderEncodingTest = PresentationTest;
+
+struct FileCase {
+  const char* name;
+  std::string bytes;
+  std::uint16_t codePage;
+  std::string title;                // as the record holds it
+  std::vector<std::string> lines;   // of the first sheet
+  std::vector<std::string> notes;   // of the first sheet
+};
+
+TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
+  const FileCase cases[] = {
+      {"Ascii", "title Plain\nsheet 1\nline one\nsub note\n", 850, "Plain", {"one"}, {"note"}},
+      {"Utf8",
+       "title Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D\nsheet 1\n"
+       "line 5 \xE2\x82\xAC\nsub \xCF\x89 \xD0\x96\n",
+       1208,
+       "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D",
+       {"5 \xE2\x82\xAC"},
+       {"\xCF\x89 \xD0\x96"}},
+      {"ByteOrderMark", "\xEF\xBB\xBFtitle Plain\nsheet 1\nline one\n", 1208, "Plain", {"one"}, {}},
+      {"ByteOrderMarkAndBadBytes", "\xEF\xBB\xBFsheet 1\nline Caf\x82\n", 1208, "", {"Caf\x82"}, {}},
+      {"Cp850", "title Caf\x82\nsheet 1\nline \xC9\xCD\xBB\n", 850, "Caf\x82", {"\xC9\xCD\xBB"}, {}},
+      {"Utf8WithOneBadByte", "title Caf\xC3\xA9\nsheet 1\nline na\xEFve\n", 850, "Caf\xC3\xA9",
+       {"na\xEFve"}, {}},
+      {"Overlong", "sheet 1\nline \xC0\xAF \xC3\xA9\n", 850, "", {"\xC0\xAF \xC3\xA9"}, {}},
+      {"Surrogate", "sheet 1\nline \xED\xA0\x80 \xC3\xA9\n", 850, "", {"\xED\xA0\x80 \xC3\xA9"}, {}},
+      {"AboveTheLast", "sheet 1\nline \xF4\x90\x80\x80\n", 850, "", {"\xF4\x90\x80\x80"}, {}},
+      {"NulEndsTheText", std::string("sheet 1\nline \xC3\xA9\0tail\n", 19), 1208, "", {"\xC3\xA9"},
+       {}},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    presentation.title.reset();
+    ASSERT_EQ(Load(WriteFile("text.tvx", c.bytes)), 1);
+    EXPECT_TRUE(ShownTexts().empty());
+    EXPECT_EQ(presentation.codePage, c.codePage);
+    EXPECT_EQ(presentation.title.value_or(""), c.title);
+    ASSERT_NE(presentation.sheets, nullptr);
+    std::vector<std::string> lines;
+    for (const Line* line : LinesOf(*presentation.sheets)) lines.emplace_back(line->text);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(presentation.sheets->notes, c.notes);
+  }
+}
+
+// Keywords stay ASCII: a byte-order mark anywhere but at the start is part
+// of the word it stands before, which is then no keyword.
+TEST_F(ReaderEncodingTest, MarkInTheMiddleIsPartOfTheWord) {
+  const std::string path =
+      WriteFile("middle.tvx", "sheet 1\nline \xC3\xA9\n\xEF\xBB\xBFline b\n");
+  EXPECT_EQ(Load(path), 0);
+  EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+  EXPECT_EQ(ShownTexts(),
+            std::vector<std::string>{"Fout in presentatie bestand. (\xEF\xBB\xBFline)"});
+}
+
+// Page paths are the bytes the file holds, whatever its code page.
+TEST_F(ReaderEncodingTest, PagePathsStayTheFilesBytes) {
+  const std::string path = WriteFile("page.tvx", "page \xC3\xA9t\xC3\xA9.bmp\nsheet 1\nline a\n");
+  EXPECT_EQ(Load(path), 1);
+  EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+  EXPECT_EQ(ShownTexts(),
+            std::vector<std::string>{"Cannot access bitmap file '\xC3\xA9t\xC3\xA9.bmp'"});
+}
+
+// The quote of an unknown word counts characters and never ends inside one.
+TEST_F(ReaderEncodingTest, UnknownWordIsQuotedByCharacters) {
+  struct Case {
+    const char* name;
+    std::string word;
+    std::string quoted;
+  };
+  std::string e64;
+  for (int i = 0; i < 64; ++i) e64 += "\xC3\xA9";
+  const Case cases[] = {
+      {"SixtyFourTwoByteCharacters", e64, e64},
+      {"SixtyFiveCharacters", e64 + "\xE2\x82\xAC", e64 + "..."},
+      {"OddStart", "x" + e64, "x" + e64.substr(0, 126) + "..."},
+      {"Cp850Bytes", std::string(70, '\x82'), std::string(64, '\x82') + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearShownMessages();
+    EXPECT_EQ(Load(WriteFile("word.tvx", "sheet 1\n" + c.word + " x\n")), 0);
+    EXPECT_EQ(ShownTexts(),
+              std::vector<std::string>{"Fout in presentatie bestand. (" + c.quoted + ")"});
+  }
+}
+
+// An argument cut at its bound keeps whole characters.
+TEST_F(ReaderEncodingTest, BoundNeverSplitsACharacter) {
+  std::string text = "xy";
+  while (text.size() < kMaxEntryText + 10) text += "\xE2\x82\xAC";
+  const std::string path = WriteFile("long.tvx", "sheet 1\nline " + text + "\nline after\n");
+  ASSERT_EQ(Load(path), 1);
+  ASSERT_EQ(presentation.codePage, pm::kCodePageUtf8);
+  const std::vector<const Line*> lines = LinesOf(*presentation.sheets);
+  ASSERT_EQ(lines.size(), 2u);
+  // 2 + 3k bytes: the most whole characters within the bound, which falls
+  // inside one.
+  static_assert((kMaxEntryText - 2) % 3 != 0);
+  EXPECT_EQ(lines[0]->text.size(), 2 + (kMaxEntryText - 2) / 3 * 3);
+  EXPECT_TRUE(pm::IsValidUtf8(lines[0]->text));
+  EXPECT_EQ(lines[0]->text, text.substr(0, lines[0]->text.size()));
+  EXPECT_EQ(lines[1]->text, "after");
+}
+
+// A title kept from the file before is written in the new file's code page.
+TEST_F(ReaderEncodingTest, KeptTitleTakesTheNewCodePage) {
+  ASSERT_EQ(Load(WriteFile("a.tvx", "title Caf\xC3\xA9 \xE2\x82\xAC\n")), 1);
+  ASSERT_EQ(Load(WriteFile("b.tvx", "sheet 1\nline cr\x8Ame\n")), 1);
+  EXPECT_EQ(presentation.codePage, pm::kCodePage850);
+  EXPECT_EQ(presentation.title.value_or(""), "Caf\x82 ?");
+  ASSERT_EQ(Load(WriteFile("c.tvx", "sheet 1\nline \xE2\x86\x92\n")), 1);
+  EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+  EXPECT_EQ(presentation.title.value_or(""), "Caf\xC3\xA9 ?");
+  // A file that cannot be opened changes nothing.
+  EXPECT_EQ(Load(PathIn("missing.tvx")), 0);
+  EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+}
+
+}  // namespace
