@@ -396,6 +396,39 @@ TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
   EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
 }
 
+// No window system to be had: one line on standard error and exit status 1,
+// never Qt's abort. The X server of the test is there, so only what each
+// case names is missing.
+TEST_F(SmokeTest, UnreachableDisplayGivesOneLineAndStatusOne) {
+  struct Case {
+    std::string environment;  // for env(1)
+    std::string arguments;
+    std::string line;  // the whole of standard error; empty: only its start is known
+  };
+  const std::string prefix = "tavolux: cannot open the display (";
+  const std::string x = "DISPLAY=" + display_;
+  std::vector<Case> cases = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "", prefix + "DISPLAY is not set)"},
+      {"-u QT_QPA_PLATFORM " + x, "-display :6999", prefix + "no X display at :6999)"},
+      {"-u QT_QPA_PLATFORM DISPLAY=:6999", "", prefix + "no X display at :6999)"},
+      {"-u QT_QPA_PLATFORM " + x, "-platform bogus", prefix + "no window system 'bogus')"},
+      {"QT_QPA_PLATFORM=bogus " + x, "a.tvx", prefix + "no window system 'bogus')"},
+      {"-u QT_QPA_PLATFORM " + x, "--platform bogus:x=1", prefix + "no window system 'bogus')"},
+  };
+  // A platform that exists but cannot start here: Qt's own fatal message,
+  // turned into the one line.
+  if (!fs::exists("/dev/dri")) cases.push_back({"-u QT_QPA_PLATFORM " + x, "-platform eglfs", ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment + " " + c.arguments);
+    const std::string errors = Output("cd '" + kOutput.string() + "' && env " + c.environment +
+                                      " '" TAVOLUX_PROGRAM "' " + c.arguments +
+                                      " 2>&1 >/dev/null; echo \"exit $?\"");
+    const std::string expected = c.line.empty() ? prefix : c.line;
+    EXPECT_EQ(errors.substr(0, expected.size()), expected) << errors;
+    EXPECT_EQ(errors.substr(errors.find('\n') + 1), "exit 1") << errors;
+  }
+}
+
 // Presenting on a 1920 by 1080 screen, started from a folder other than the
 // tour's: the page bitmap is found beside the tour, the second sheet fills
 // the screen at scale 2 on black exactly as the tool exports it, and Escape
