@@ -70,8 +70,11 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+  // Asked to end first, so that an X server takes its lock and socket away.
   ~Child() {
-    if (pid_ > 0) {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!Wait(3s)) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
