@@ -138,7 +138,10 @@ TEST_F(Export, PdfHasOnePagePerSheetAndATrueCrossReferenceTable) {
   ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
 
   const std::vector<std::string> objects = ObjectsAtXrefOffsets(pdf);
-  ASSERT_EQ(objects.size(), 2u + 3 * 3);
+  // Catalogue and page tree; image, contents and page of each sheet; one
+  // font of hidden text and its map of characters; the outline and its
+  // three entries.
+  ASSERT_EQ(objects.size(), 2u + 3 * 3 + 2 + 1 + 3);
   for (std::size_t i = 0; i < objects.size(); ++i)
     EXPECT_EQ(objects[i], std::to_string(i + 1) + " 0 obj");
 
@@ -242,8 +245,8 @@ TEST(PdfWriter, ImageStreamInflatesToThePelsOfThePage) {
   rgba.format.pels = PngPels::kRgba;
   PdfWriter writer((folder / "one.pdf").string());
   ASSERT_TRUE(writer.Ok());
-  ASSERT_TRUE(writer.AddPage(picture));
-  EXPECT_FALSE(writer.AddPage(rgba));  // PDF images have no alpha
+  ASSERT_TRUE(writer.AddPage(picture, {4, 2}, {}));
+  EXPECT_FALSE(writer.AddPage(rgba, {4, 2}, {}));  // PDF images have no alpha
   ASSERT_TRUE(writer.Finish());
 
   const std::string pdf = ReadWholeFile(folder / "one.pdf");
