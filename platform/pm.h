@@ -495,6 +495,8 @@ HAB WinInitialize(ULONG options);
 BOOL WinTerminate(HAB hab);
 HMQ WinCreateMsgQueue(HAB hab, LONG queueSize);
 BOOL WinDestroyMsgQueue(HMQ hmq);
+// The message queue of the calling thread, wherever a queue handle is asked for.
+inline constexpr HMQ HMQ_CURRENT = 1;
 // The queue's code page, by which window texts and message boxes are
 // decoded: 850 (the default) or 1208 (UTF-8); WinSetCp refuses others.
 BOOL WinSetCp(HMQ hmq, ULONG codePage);

@@ -54,9 +54,11 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   line.shadow = (style.fxBits & kFxShadow) ? static_cast<std::uint16_t>(point / 10) : 0;
   line.depth = (style.fxBits & kFxDepth) ? static_cast<std::uint16_t>(point / 20) : 0;
 
-  // Obtain the font, make it current in the canvas and measure the text.
+  // Obtain the font, make it current in the canvas and measure the text in
+  // the presentation's code page.
   line.font = FontForStyle(style);
   SelectFont(SheetCanvas.ps, line.font);
+  GpiSetCp(SheetCanvas.ps, presentation.codePage);
   const auto length =
       static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
   GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, line.textBox);

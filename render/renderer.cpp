@@ -38,6 +38,7 @@ std::int32_t Shifted(std::int32_t value, std::int32_t k) {
 
 void RenderSheet(HPS ps, const Sheet* sheet) {
   DrawPageBackground(ps);
+  GpiSetCp(ps, presentation.codePage);
 
   for (const PlacedLine& placed : PlaceLines(*sheet, presentation.width, presentation.height)) {
     const Line& line = *placed.line;

@@ -60,7 +60,12 @@ void FitWindowToPage() {
   const SIZEL frame =
       FrameSizeForPage(presentation.width, presentation.height, titleBarHeight, menuHeight);
   const std::string title = WindowTitle(presentation.title);
+  // The title is in the presentation's code page; message boxes keep the
+  // queue's own.
+  const ULONG queueCodePage = WinQueryCp(HMQ_CURRENT);
+  WinSetCp(HMQ_CURRENT, presentation.codePage);
   WinSetWindowText(frameWindow, title.c_str());
+  WinSetCp(HMQ_CURRENT, queueCodePage);
   // A presenting frame keeps filling its screen.
   if (presentingState.presenting) return;
   WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);

@@ -21,7 +21,8 @@ char applicationName[] = "tavolux";
 char* applicationArgv[] = {applicationName, nullptr};
 
 constexpr HAB kAnchorBlock = 1;
-constexpr HMQ kMessageQueue = 1;
+// The one queue; HMQ_CURRENT names it too.
+constexpr HMQ kMessageQueue = HMQ_CURRENT;
 
 void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/codepage.h"
 #include "fonts/fonts.h"
 #include "platform/codepage.h"
 #include "presentation/model.h"
@@ -313,6 +314,51 @@ TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {
   }
   EXPECT_EQ(word, "pollination");
   EXPECT_TRUE(WrapText(SheetCanvas.ps, "   ", 100).empty());
+}
+
+// In a UTF-8 presentation the place text is UTF-8 too, and notes break
+// between whole characters.
+TEST_F(ConsolePictureTest, Utf8PlaceTextAndWrappingKeepWholeCharacters) {
+  Load(kTalk);
+  presentation.codePage = pm::kCodePageUtf8;
+  EXPECT_EQ(PlaceText(SheetAt(1)), "sheet 8 \xC2\xB7 2 of 3");
+  const FontEntry* font = ObtainFont(SheetCanvas.ps, "Helv", 24, 0);
+  ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
+  ASSERT_TRUE(GpiSetCp(SheetCanvas.ps, pm::kCodePageUtf8));
+  // Greek, Cyrillic and Polish letters: two bytes each, one character.
+  const std::string word =
+      "\xCF\x89\xD0\x96\xC4\x85\xC5\x82\xCF\x89\xD0\x96\xC4\x85\xC5\x82\xCF\x89\xD0\x96";
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(SheetCanvas.ps, 6, word.data(), TXTBOX_COUNT, box);
+  // Three characters a line; one a line where none fits.
+  for (const auto& [limit, count] : {std::pair{box[TXTBOX_CONCAT].x, 4u}, std::pair{LONG{1}, 10u}}) {
+    const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, word, limit);
+    EXPECT_EQ(pieces.size(), count) << limit;
+    std::string joined;
+    for (const std::string& piece : pieces) {
+      EXPECT_EQ(pm::TextToUtf8(piece, pm::kCodePageUtf8), piece) << "half a sequence";
+      EXPECT_EQ(piece.size() % 2, 0u);
+      joined += piece;
+    }
+    EXPECT_EQ(joined, word);
+  }
+  GpiSetCp(SheetCanvas.ps, pm::kCodePage850);
+}
+
+// Notes in UTF-8 draw the same pels as the same characters in code page 850.
+TEST_F(ConsolePictureTest, Utf8NotesDrawAsTheir850Twins) {
+  const std::string note = "Caf\x82 \x9C" "5, na\xA8ve \xC9\xCD\xBB \xB0\xB1\xB2 \x9B\xE1";
+  const auto notesShown = [&](const std::string& text, std::uint16_t codePage) {
+    Load("size 600,400\nsheet 1\nline Notes\nsub " + text + "\n");
+    presentation.codePage = codePage;
+    SizeConsoleSurface(surface_, 1344, 800);
+    const ConsoleLayout layout = Show(SheetAt(0));
+    return PelsIn(layout.notes);
+  };
+  const std::vector<LONG> in850 = notesShown(note, pm::kCodePage850);
+  const std::vector<LONG> inUtf8 = notesShown(pm::Cp850ToUtf8(note), pm::kCodePageUtf8);
+  EXPECT_GT(Count(in850, kWhite), 100);
+  EXPECT_TRUE(in850 == inUtf8);
 }
 
 TEST_F(ConsolePictureTest, ShowsTheCurrentSheetAtItsScaleAndTheNextAtHalfOfIt) {

@@ -383,6 +383,33 @@ TEST(Open, LongTitleReachesTheWindowTitleWhole) {
   });
 }
 
+// The title bar reads the title in the presentation's code page; the queue
+// keeps its own for the message boxes that follow.
+TEST(Open, TitleIsReadInThePresentationsCodePage) {
+  struct Case {
+    const char* name;
+    std::string title;
+    std::uint16_t codePage;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D", 1208,
+       QString::fromUtf8("Tavolux! : Café — “quotes”")},
+      {"the same bytes in 850", "Caf\xC3\xA9", 850, QString::fromUtf8("Tavolux! : Caf├®")},
+      {"850 of its own", "Caf\x82", 850, QString::fromUtf8("Tavolux! : Café")},
+  };
+  RunTavoluxWith([&](RunningProgram& app) {
+    Open(app, WriteTestFile("plain.tvx", "size 400,300\n" + SheetEntries(1, 0, "red")));
+    for (const Case& c : cases) {
+      presentation.title = c.title;
+      presentation.codePage = c.codePage;
+      FitWindowToPage();
+      EXPECT_EQ(app.Title(), c.shown) << c.name;
+      EXPECT_EQ(WinQueryCp(HMQ_CURRENT), 850u) << c.name;
+    }
+  });
+}
+
 // Started anywhere but in the examples folder, the tour still finds its page
 // bitmap beside it, and shows the same pels as when started there.
 TEST(Open, TourFromAnotherFolderShowsItsPageBitmap) {
