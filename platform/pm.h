@@ -723,9 +723,14 @@ LONG WinQuerySystemOption(PCSZ argument);
 // until WinTerminate; null for either takes the command line back (the
 // program name alone).
 void WinSetArguments(int* argc, char** argv);
-// Whether WinInitialize can reach a window system (a platform is named, or
-// a display is set), so a program can ask for screens without failing.
+// Whether WinInitialize can reach a window system: the platform the
+// application would start exists and its display accepts a connection.
+// WinInitialize fails (returns 0) where this does not hold.
 BOOL WinWindowSystemReachable();
+// Why the window system cannot be reached, as a short phrase ("DISPLAY is
+// not set", "no X display at :68", "no window system 'bogus'") in buffer,
+// cut to length - 1 bytes; returns its length, 0 when it can be reached.
+LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length);
 
 // The screens in the window system's order, each as its rectangle on the
 // desktop (lower-left origin, right and top exclusive). Fills at most count

@@ -1,6 +1,7 @@
 // Reading the command line, and the texts of --help and --version.
 #include "shell/command_line.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "shell/presenting.h"
@@ -68,6 +69,19 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   if (options.console && !options.present)
     return UsageError{"option '--console' is for presenting: add '--present'"};
   return options;
+}
+
+std::vector<std::string> WindowSystemArguments(const std::vector<std::string>& arguments) {
+  std::vector<std::string> taken;
+  for (std::size_t i = 0; i < arguments.size() && arguments[i] != "--"; ++i) {
+    const LONG width = WinQuerySystemOption(arguments[i].c_str());
+    if (width <= 0) continue;
+    const std::size_t end = std::min(arguments.size(), i + static_cast<std::size_t>(width));
+    taken.insert(taken.end(), arguments.begin() + static_cast<std::ptrdiff_t>(i),
+                 arguments.begin() + static_cast<std::ptrdiff_t>(end));
+    i = end - 1;
+  }
+  return taken;
 }
 
 std::string HelpText() {

@@ -30,6 +30,11 @@ using ParsedCommandLine = std::variant<StartOptions, Request, UsageError>;
 // options (and their values) are passed over: the window system takes them.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The window system's own options (and their values) among the arguments
+// after the program name, in their order; none after "--", where every
+// argument is a file name.
+std::vector<std::string> WindowSystemArguments(const std::vector<std::string>& arguments);
+
 // The text of --help, the screens left out, and of --version.
 std::string HelpText();
 std::string VersionText();

@@ -42,6 +42,12 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
   loadSession = LoadSession{};
   anchorBlock = WinInitialize(0);
+  if (anchorBlock == NULLHANDLE) {
+    char problem[256]{};
+    WinQueryWindowSystemProblem(problem, sizeof problem);
+    err << "tavolux: cannot open the display (" << problem << ")\n";
+    return kExitFailure;
+  }
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";

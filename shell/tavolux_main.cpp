@@ -2,6 +2,7 @@
 // without starting the window system (the screens of --help aside); the rest
 // starts the program with its options.
 #include <ostream>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -29,6 +30,29 @@ void ListScreens(std::ostream& out) {
   WinTerminate(hab);
 }
 
+// The command line the window system gets: the program name and its own
+// options before "--", nothing the program reads. Holds the strings for
+// as long as the window system keeps pointers to them.
+class WindowSystemCommandLine {
+ public:
+  WindowSystemCommandLine(const char* program, const std::vector<std::string>& arguments)
+      : strings_(WindowSystemArguments(arguments)) {
+    strings_.insert(strings_.begin(), program != nullptr ? program : "tavolux");
+    for (std::string& s : strings_) pointers_.push_back(s.data());
+    pointers_.push_back(nullptr);
+    argc_ = static_cast<int>(strings_.size());
+    WinSetArguments(&argc_, pointers_.data());
+  }
+  ~WindowSystemCommandLine() { WinSetArguments(nullptr, nullptr); }
+  WindowSystemCommandLine(const WindowSystemCommandLine&) = delete;
+  WindowSystemCommandLine& operator=(const WindowSystemCommandLine&) = delete;
+
+ private:
+  std::vector<std::string> strings_;
+  std::vector<char*> pointers_;
+  int argc_ = 0;
+};
+
 }  // namespace
 
 int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -44,13 +68,10 @@ int TavoluxMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
       return kExitOk;
     }
     out << HelpText();
-    WinSetArguments(&argc, argv);
+    const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
     ListScreens(out);
-    WinSetArguments(nullptr, nullptr);
     return kExitOk;
   }
-  WinSetArguments(&argc, argv);
-  const int exitCode = RunTavolux(std::get<StartOptions>(parsed), err);
-  WinSetArguments(nullptr, nullptr);
-  return exitCode;
+  const WindowSystemCommandLine windowSystem(argc > 0 ? argv[0] : nullptr, arguments);
+  return RunTavolux(std::get<StartOptions>(parsed), err);
 }

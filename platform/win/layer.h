@@ -161,6 +161,10 @@ struct Layer {
 
 Layer& TheLayer();
 
+// Empty when the application can be made on the window system its command
+// line and environment name, else why not (connections are tried).
+std::string WindowSystemProblem();
+
 WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);
 // others are the modules added to the layer.
@@ -182,6 +186,11 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
+
+// A message box's text as the box shows it, small enough for any screen:
+// each long quoted text and line cut in the middle, an ellipsis in their
+// place, and at most 8 lines.
+QString ShownMessageText(const QString& text);
 
 // Text of code page 850 as a QString.
 QString FromCp850(const char* text);

@@ -3,8 +3,13 @@
 // Qt process its events only while the queue is empty.
 #include <QEventLoop>
 
+#include <unistd.h>
+
 #include <cstddef>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gpi/internal.h"
 #include "platform/codepage.h"
@@ -49,6 +54,45 @@ class NeverDestroyed {
 
  private:
   alignas(T) std::byte storage_[sizeof(T)];
+};
+
+// While the application is made: Qt's messages are held back, and a fatal
+// one (a window system that answered the probe but not the application)
+// ends the process with one line and status 1 instead of an abort. Held
+// messages go on to the handler before once the application stands.
+class ApplicationStartMessages {
+ public:
+  ApplicationStartMessages() { previous_ = qInstallMessageHandler(Hold); }
+  ~ApplicationStartMessages() {
+    qInstallMessageHandler(previous_);
+    for (const auto& [type, text] : held_) {
+      if (previous_ != nullptr) {
+        previous_(type, QMessageLogContext(), text);
+      } else {
+        const QByteArray line = text.toUtf8() + '\n';
+        [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+      }
+    }
+    held_.clear();
+  }
+  ApplicationStartMessages(const ApplicationStartMessages&) = delete;
+  ApplicationStartMessages& operator=(const ApplicationStartMessages&) = delete;
+
+ private:
+  static void Hold(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type != QtFatalMsg) {
+      if (held_.size() < kMostHeld) held_.emplace_back(type, text);
+      return;
+    }
+    const QByteArray first = text.section(QLatin1Char('\n'), 0, 0).left(200).toUtf8();
+    const std::string line =
+        std::string(applicationName) + ": cannot open the display (" + first.toStdString() + ")\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
+    _exit(1);
+  }
+  static constexpr std::size_t kMostHeld = 64;
+  static inline QtMessageHandler previous_ = nullptr;
+  static inline std::vector<std::pair<QtMsgType, QString>> held_;
 };
 
 }  // namespace
@@ -101,6 +145,8 @@ HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance()) {
+    if (!WindowSystemProblem().empty()) return 0;
+    const ApplicationStartMessages messages;
     if (layer.argc != nullptr)
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else

@@ -5,8 +5,9 @@
 #include <QGuiApplication>
 
 #include <array>
-#include <cstdlib>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/win/layer.h"
@@ -27,11 +28,6 @@ constexpr std::array<SystemOption, 19> kSystemOptions{{
     {"reverse", false},   {"widgetcount", false},       {"nograb", false},
     {"dograb", false},
 }};
-
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
 
 }  // namespace
 
@@ -59,12 +55,17 @@ void WinSetArguments(int* argc, char** argv) {
 }
 
 BOOL WinWindowSystemReachable() {
-  const pm::win::Layer& layer = pm::win::TheLayer();
-  if (layer.initialised) return TRUE;
-  if (layer.argc != nullptr)
-    for (int i = 1; i < *layer.argc; ++i)
-      if (std::strcmp(layer.argv[i], "-platform") == 0 ||
-          std::strcmp(layer.argv[i], "--platform") == 0)
-        return TRUE;
-  return Set("QT_QPA_PLATFORM") || Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+  if (pm::win::TheLayer().initialised) return TRUE;
+  return pm::win::WindowSystemProblem().empty() ? TRUE : FALSE;
+}
+
+LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length) {
+  const std::string problem =
+      pm::win::TheLayer().initialised ? std::string() : pm::win::WindowSystemProblem();
+  if (buffer != nullptr && length > 0) {
+    const std::size_t count = std::min(problem.size(), static_cast<std::size_t>(length) - 1);
+    std::memcpy(buffer, problem.data(), count);
+    buffer[count] = '\0';
+  }
+  return static_cast<LONG>(problem.size());
 }

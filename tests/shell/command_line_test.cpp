@@ -50,6 +50,32 @@ TEST(ParseCommandLine, OptionsAndFile) {
   }
 }
 
+// What the window system gets: its own options with their values, in
+// order, up to "--"; nothing of the program's and nothing after "--".
+TEST(WindowSystemArguments, OnlyItsOwnOptionsBeforeTheEndOfOptions) {
+  using Words = std::vector<std::string>;
+  const std::pair<Words, Words> cases[] = {
+      {{}, {}},
+      {{"-p", "talk.tvx"}, {}},
+      {{"-platform", "offscreen", "a.tvx"}, {"-platform", "offscreen"}},
+      {{"-w", "-display", ":1", "-reverse", "--screen", "2", "-style=fusion"},
+       {"-display", ":1", "-reverse", "-style=fusion"}},
+      {{"--", "-stylesheet=/dev/zero"}, {}},
+      {{"--", "-reverse"}, {}},
+      {{"-reverse", "--", "-reverse"}, {"-reverse"}},
+      // A value that looks like the end of options is still the value.
+      {{"-display", "--", "-reverse"}, {"-display", "--", "-reverse"}},
+      // An option whose value is missing takes what there is.
+      {{"a.tvx", "-platform"}, {"-platform"}},
+  };
+  for (const auto& [arguments, expected] : cases) {
+    std::string joined;
+    for (const std::string& a : arguments) joined += a + " ";
+    SCOPED_TRACE(joined);
+    EXPECT_EQ(WindowSystemArguments(arguments), expected);
+  }
+}
+
 struct OutputCase {
   std::vector<std::string> arguments;
   int exitCode;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScreen>
@@ -144,6 +145,47 @@ TEST(CommandLine, MissingFileGivesTheReadersMessageAndKeepsTheSplash) {
   });
   EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
   EXPECT_FALSE(onTop) << "the plain window's message box is an ordinary window";
+}
+
+// After "--" every argument is a file name for the program and none of
+// them reaches the window system: not -reverse (right-to-left widgets), not
+// -stylesheet (a style sheet read from the file); before "--" they do.
+TEST(CommandLine, NothingAfterTheEndOfOptionsReachesTheWindowSystem) {
+  const std::string sheet = WriteTestFile("style.qss", "QWidget { color: red }\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string named;  // the file the message says is missing
+    bool reversed;
+    bool styled;
+  };
+  const Case cases[] = {
+      {{"--", "-reverse"}, "-reverse", false, false},
+      {{"--", "-stylesheet=" + sheet}, "-stylesheet=" + sheet, false, false},
+      {{"-stylesheet", sheet, "--", "-reverse"}, "-reverse", false, true},
+      // Last: Qt keeps a direction -reverse set beyond the application's end.
+      {{"-reverse", "--", "-reverse"}, "-reverse", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    std::string message;
+    OnNextModal([&](QWidget* box) {
+      message = MessageBoxText(box).toStdString();
+      if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+    });
+    bool reversed = false;
+    bool styled = false;
+    RunTavoluxWithArguments(c.arguments, [&](RunningProgram&) {
+      reversed = QGuiApplication::layoutDirection() == Qt::RightToLeft;
+      styled = !qApp->styleSheet().isEmpty();
+      // Qt keeps the style sheet for the next application.
+      qApp->setStyleSheet(QString());
+    });
+    OnNextModal({});
+    EXPECT_EQ(message, "Presentation file '" + c.named + "' not found");
+    EXPECT_EQ(reversed, c.reversed);
+    EXPECT_EQ(styled, c.styled);
+  }
+  QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 // The tour names its page bitmap beside it: from any folder, by an absolute

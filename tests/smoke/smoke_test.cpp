@@ -384,6 +384,37 @@ TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
   EXPECT_EQ(*code, 0);
 }
 
+// A UTF-8 presentation named on the command line: the window manager's
+// title property holds its title as written, character for character.
+TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
+  const std::string title =
+      "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D \xCF\x89\xD0\x96 \xE2\x9C\x93 "
+      "\xE4\xB8\xAD\xE6\x96\x87";
+  const fs::path file = kOutput / "utf8-title.tvx";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "title " << title << "\nsize 320,200\nsheet 1\nline " << title << "\n";
+  }
+  Child program({TAVOLUX_PROGRAM, file.string()}, kOutput,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux! : Caf.*");
+  ASSERT_FALSE(window.empty()) << "the presentation's window did not appear";
+  // The property's bytes, as hexadecimal numbers whatever the locale.
+  std::string expected;
+  for (const unsigned char byte : "Tavolux! : " + title) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s0x%x", expected.empty() ? "" : ", ", unsigned{byte});
+    expected += hex;
+  }
+  const std::string property = Output("DISPLAY=" + display_ + " xprop -id " + window +
+                                      " -f _NET_WM_NAME 8x _NET_WM_NAME");
+  EXPECT_EQ(property, "_NET_WM_NAME(UTF8_STRING) = " + expected);
+  const std::optional<int> code = ExitThroughMenu(window, program);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
 // The display server goes away under the running program: it ends by
 // itself, with an exit code and not by a signal.
 TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
@@ -394,6 +425,39 @@ TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
   const std::optional<int> code = program.Wait(20s);
   ASSERT_TRUE(code) << "the program did not end";
   EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
+}
+
+// No window system to be had: one line on standard error and exit status 1,
+// never Qt's abort. The X server of the test is there, so only what each
+// case names is missing.
+TEST_F(SmokeTest, UnreachableDisplayGivesOneLineAndStatusOne) {
+  struct Case {
+    std::string environment;  // for env(1)
+    std::string arguments;
+    std::string line;  // the whole of standard error; empty: only its start is known
+  };
+  const std::string prefix = "tavolux: cannot open the display (";
+  const std::string x = "DISPLAY=" + display_;
+  std::vector<Case> cases = {
+      {"-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM", "", prefix + "DISPLAY is not set)"},
+      {"-u QT_QPA_PLATFORM " + x, "-display :6999", prefix + "no X display at :6999)"},
+      {"-u QT_QPA_PLATFORM DISPLAY=:6999", "", prefix + "no X display at :6999)"},
+      {"-u QT_QPA_PLATFORM " + x, "-platform bogus", prefix + "no window system 'bogus')"},
+      {"QT_QPA_PLATFORM=bogus " + x, "a.tvx", prefix + "no window system 'bogus')"},
+      {"-u QT_QPA_PLATFORM " + x, "--platform bogus:x=1", prefix + "no window system 'bogus')"},
+  };
+  // A platform that exists but cannot start here: Qt's own fatal message,
+  // turned into the one line.
+  if (!fs::exists("/dev/dri")) cases.push_back({"-u QT_QPA_PLATFORM " + x, "-platform eglfs", ""});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.environment + " " + c.arguments);
+    const std::string errors = Output("cd '" + kOutput.string() + "' && env " + c.environment +
+                                      " '" TAVOLUX_PROGRAM "' " + c.arguments +
+                                      " 2>&1 >/dev/null; echo \"exit $?\"");
+    const std::string expected = c.line.empty() ? prefix : c.line;
+    EXPECT_EQ(errors.substr(0, expected.size()), expected) << errors;
+    EXPECT_EQ(errors.substr(errors.find('\n') + 1), "exit 1") << errors;
+  }
 }
 
 // Presenting on a 1920 by 1080 screen, started from a folder other than the

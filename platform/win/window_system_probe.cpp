@@ -1,0 +1,126 @@
+// Whether the window system can be reached, asked before the application
+// is made: Qt ends a process it cannot connect with an abort, so the layer
+// tries the connection itself first (the X display, the Wayland socket) and
+// checks that a named platform exists.
+#include <QLibraryInfo>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/win/layer.h"
+
+namespace pm::win {
+
+namespace {
+
+std::string Environment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr ? value : "";
+}
+
+// The value of one of the window system's options on the command line the
+// application will get (-name value or --name value: Qt reads the platform,
+// the display and the plugin path in that form only). The last one counts.
+std::string ArgumentValue(std::string_view name) {
+  const Layer& layer = TheLayer();
+  if (layer.argc == nullptr) return "";
+  std::string value;
+  for (int i = 1; i + 1 < *layer.argc; ++i) {
+    std::string_view argument(layer.argv[i]);
+    if (argument.size() < 2 || argument[0] != '-') continue;
+    argument.remove_prefix(argument[1] == '-' ? 2 : 1);
+    if (argument == name) value = layer.argv[++i];
+  }
+  return value;
+}
+
+// The platforms the application will try, in order: the one named on the
+// command line or in the environment (a list separated by ';'), each
+// without its own arguments; else the session's.
+std::vector<std::string> Platforms() {
+  std::string named = ArgumentValue("platform");
+  if (named.empty()) named = Environment("QT_QPA_PLATFORM");
+  if (named.empty())
+    named = Environment("XDG_SESSION_TYPE") == "wayland" && !Environment("WAYLAND_DISPLAY").empty()
+                ? "wayland;xcb"
+                : "xcb";
+  std::vector<std::string> platforms;
+  std::size_t start = 0;
+  while (start <= named.size()) {
+    const std::size_t end = std::min(named.find(';', start), named.size());
+    std::string entry = named.substr(start, end - start);
+    entry = entry.substr(0, entry.find(':'));
+    if (!entry.empty()) platforms.push_back(entry);
+    start = end + 1;
+  }
+  return platforms;
+}
+
+bool PluginInstalled(const std::string& platform) {
+  // Plugins looked for elsewhere are left to the application to find.
+  if (!Environment("QT_QPA_PLATFORM_PLUGIN_PATH").empty() ||
+      !ArgumentValue("platformpluginpath").empty())
+    return true;
+  const std::string folder =
+      QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms/";
+  std::error_code ignored;
+  return std::filesystem::exists(folder + "libq" + platform + ".so", ignored);
+}
+
+// An X display: the connection is made and closed again.
+std::string XDisplayProblem() {
+  std::string display = ArgumentValue("display");
+  if (display.empty()) display = Environment("DISPLAY");
+  if (display.empty()) return "DISPLAY is not set";
+  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  const bool failed = xcb_connection_has_error(connection) != 0;
+  xcb_disconnect(connection);
+  return failed ? "no X display at " + display : "";
+}
+
+// A Wayland compositor: its socket accepts a connection.
+std::string WaylandProblem() {
+  std::string name = Environment("WAYLAND_DISPLAY");
+  if (name.empty()) name = "wayland-0";
+  const std::string path = name.front() == '/' ? name : Environment("XDG_RUNTIME_DIR") + "/" + name;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return "no Wayland display at " + name;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected =
+      fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  if (fd >= 0) close(fd);
+  return connected ? "" : "no Wayland display at " + name;
+}
+
+// Empty when the platform can be started, else why not.
+std::string PlatformProblem(const std::string& platform) {
+  if (!PluginInstalled(platform)) return "no window system '" + platform + "'";
+  if (platform == "xcb") return XDisplayProblem();
+  if (platform.rfind("wayland", 0) == 0) return WaylandProblem();
+  return "";
+}
+
+}  // namespace
+
+std::string WindowSystemProblem() {
+  std::string first;
+  for (const std::string& platform : Platforms()) {
+    const std::string problem = PlatformProblem(platform);
+    if (problem.empty()) return "";
+    if (first.empty()) first = problem;
+  }
+  return first.empty() ? "no window system named" : first;
+}
+
+}  // namespace pm::win
