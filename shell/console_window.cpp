@@ -12,6 +12,7 @@
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "shell/presenting.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -37,6 +38,7 @@ struct Console {
   bool running = false;  // and is not paused
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
+  TalkEnd end;             // for the countdown
 };
 
 Console console;
@@ -55,7 +57,17 @@ void Redraw() {
   state.elapsedSeconds = TalkMilliseconds() / 1000;
   state.started = console.started;
   state.running = console.running;
-  DrawConsole(console.surface, state);
+  state.blanked = presentingState.blanked;
+  state.typedDigits = speakerViews.typedDigits;
+  if (console.end.durationSeconds) {
+    state.countdown = true;
+    state.secondsLeft = std::int64_t{*console.end.durationSeconds} - state.elapsedSeconds;
+  } else if (console.end.timeOfDay) {
+    state.countdown = true;
+    state.secondsLeft =
+        SecondsUntilTimeOfDay(state.now, console.end.timeOfDay->hour, console.end.timeOfDay->minute);
+  }
+  if (!DrawSpeakerPicture(console.surface)) DrawConsole(console.surface, state);
   WinInvalidateRect(console.client, nullptr, FALSE);
 }
 
@@ -122,6 +134,16 @@ MRESULT OnClose(HWND hwnd) {
 }
 
 // Keys and buttons act as in the main window, on the main window.
+// A click on the open overview picks a sheet; other clicks act as in the
+// main window.
+MRESULT OnButton1Up(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  SWP size{};
+  WinQueryWindowPos(console.client, &size);
+  const POINTL at{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+  if (OverviewClick(console.mainClient, at, {size.cx, size.cy}, true)) return 0;
+  return WinSendMsg(console.mainClient, msg, mp1, mp2);
+}
+
 MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(console.mainClient, msg, mp1, mp2);
 }
@@ -150,6 +172,13 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
 bool ConsoleOpen() { return console.client != 0; }
 
 HWND ConsoleFrame() { return console.frame; }
+
+HWND ConsoleClient() { return console.client; }
+
+void SetTalkEnd(const TalkEnd& end) {
+  console.end = end;
+  Redraw();
+}
 
 void RefreshConsole() { Redraw(); }
 
@@ -181,8 +210,8 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_TIMER: Redraw(); return 0;
     case WM_CLOSE: return OnClose(hwnd);
+    case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_CHAR:
-    case WM_BUTTON1UP:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

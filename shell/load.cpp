@@ -6,6 +6,7 @@
 #include "presentation/reader.h"
 #include "presentation/record_store.h"
 #include "shell/navigation.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 LoadSession loadSession;
@@ -55,6 +56,7 @@ bool Load(HWND client, const std::optional<std::string>& path, SheetChoice choic
   // earlier records any more and they go.
   Sheet* const sheet = ChosenSheet(choice, number);
   ReleaseEarlierRecords();
+  SheetsChangedForOverview();
   ShowSheet(client, sheet);
   return true;
 }
