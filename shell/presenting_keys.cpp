@@ -81,19 +81,10 @@ void ShowKeys(HWND client, USHORT) {
   ShowSpeakerViews(client);
 }
 
-LONG IndexOf(const Sheet* wanted) {
-  LONG index = 0;
-  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next, ++index)
-    if (sheet == wanted) return index;
-  return 0;
-}
-
-LONG SheetCount() { return presentation.sheets == nullptr ? 0 : IndexOf(nullptr); }
-
 void OpenOverview(HWND client, USHORT) {
   if (presentation.sheets == nullptr) return;
   speakerViews.picture = SpeakerPicture::kOverview;
-  speakerViews.selected = IndexOf(currentSheet);
+  speakerViews.selected = IndexOfSheet(currentSheet);
   ShowSpeakerViews(client);
 }
 
@@ -135,9 +126,7 @@ void FrameLast(HWND client, USHORT) { MoveFrame(client, SheetCount()); }
 
 // Return in the overview: the framed sheet is shown and the overview closes.
 void ChooseFramed(HWND client, USHORT) {
-  LONG index = 0;
-  Sheet* sheet = presentation.sheets;
-  for (; sheet != nullptr && index < speakerViews.selected; sheet = sheet->next) ++index;
+  Sheet* const sheet = SheetAtIndex(speakerViews.selected);
   speakerViews.picture = SpeakerPicture::kNone;
   if (sheet != nullptr) ShowSheet(client, sheet);
   ShowSpeakerViews(client);

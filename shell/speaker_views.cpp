@@ -30,20 +30,8 @@ ConsoleSurface& ViewSurface() {
   return surface;
 }
 
-LONG SheetCount() {
-  LONG count = 0;
-  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) ++count;
-  return count;
-}
-
 SIZEL ShownPage() {
   return ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
-}
-
-Sheet* SheetAtIndex(LONG index) {
-  Sheet* sheet = presentation.sheets;
-  for (LONG i = 0; sheet != nullptr && i < index; ++i) sheet = sheet->next;
-  return sheet;
 }
 
 SIZEL ClientSize(HWND client) {
@@ -53,6 +41,25 @@ SIZEL ClientSize(HWND client) {
 }
 
 }  // namespace
+
+LONG SheetCount() {
+  LONG count = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) ++count;
+  return count;
+}
+
+Sheet* SheetAtIndex(LONG index) {
+  Sheet* sheet = presentation.sheets;
+  for (LONG i = 0; sheet != nullptr && i < index; ++i) sheet = sheet->next;
+  return sheet;
+}
+
+LONG IndexOfSheet(const Sheet* wanted) {
+  LONG index = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next, ++index)
+    if (sheet == wanted) return index;
+  return 0;
+}
 
 void ShowSpeakerViews(HWND client) {
   if (ConsoleOpen())

@@ -9,6 +9,7 @@
 #include "platform/pm.h"
 
 struct ConsoleSurface;
+struct Sheet;
 
 enum class SpeakerPicture { kNone, kOverview, kKeys };
 
@@ -19,6 +20,12 @@ struct SpeakerViews {
   LONG firstRow = 0;  // the overview's row at the top
 };
 extern SpeakerViews speakerViews;
+
+// The sheets in file order: how many, the one at a place (0 the first;
+// none past the last), and the place of one (0 for a sheet not among them).
+LONG SheetCount();
+Sheet* SheetAtIndex(LONG index);
+LONG IndexOfSheet(const Sheet* sheet);
 
 // Has what changed drawn: on the console when one is open, else on the
 // presenting view.
