@@ -30,6 +30,7 @@ void LastSheet(HWND client, USHORT) {
 void Blank(HWND client, USHORT) {
   presentingState.blanked = !presentingState.blanked;
   WinInvalidateRect(client, nullptr, FALSE);
+  RefreshConsole();
 }
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
@@ -38,6 +39,8 @@ void Quit(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
 void End(HWND client, USHORT) { Quit(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
+// The console back when it was closed, and in front.
+void Console(HWND client, USHORT) { ShowConsole(client); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -182,6 +185,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'q', "Q", End},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
+    {S, KeyKind::kCharacter, 'C', "C", Console},
+    {S, KeyKind::kCharacter, 'c', "C", Console},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
     {V, KeyKind::kVirtual, VK_LEFT, "Left", FrameLeft},
     {V, KeyKind::kVirtual, VK_DOWN, "Down", FrameDown},
@@ -217,6 +222,7 @@ constexpr ActionText kActionTexts[] = {
     {EscapeKey, "forget typed digits, else end the program"},
     {End, "end the program"},
     {TalkClock, "start or pause the console's clock"},
+    {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},
     {FrameDown, "the frame a row down"},

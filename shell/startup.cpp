@@ -27,6 +27,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   if (options.present) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
+    StartPointerWatch(client);
     if (options.console) {
       OpenConsole(client, options.screen);
       TalkEnd end;
@@ -49,6 +50,8 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
   speakerViews = SpeakerViews{};
   loadSession = LoadSession{};
+  loadSession.errors = &err;
+  ForgetConsole();
   anchorBlock = WinInitialize(0);
   if (anchorBlock == NULLHANDLE) {
     char problem[256]{};
