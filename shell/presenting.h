@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/shown_page.h"
 #include "platform/pm.h"
 
 struct KeyHelpRow;
@@ -28,9 +29,6 @@ struct PagePlacement {
   LONG y = 0;
 };
 
-// The part of the canvas that presenting shows: the page (clipped to the
-// canvas), or the whole canvas for an empty page.
-SIZEL ShownPageSize(LONG pageWidth, LONG pageHeight, bool sheetShown);
 // The largest whole-number scale (at least 1) at which the page fits the
 // client, centred.
 PagePlacement PlacePage(SIZEL page, SIZEL client);
