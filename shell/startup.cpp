@@ -76,5 +76,5 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   WinDestroyWindow(frameWindow);
   WinDestroyMsgQueue(queue);
   WinTerminate(anchorBlock);
-  return 0;
+  return kExitOk;
 }
