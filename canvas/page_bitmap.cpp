@@ -177,14 +177,13 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& bytes,
                                                             std::uint64_t fileLength) {
   if (fileLength == 0) return EmptyFile();
-  // The first bytes tell the format; a BMP file's info header is then read
+  // The first bytes tell a PNG file; a BMP file's info header is then read
   // as far as its cbFix goes.
   std::vector<std::uint8_t> head;
   if (auto failure =
           ReadInto(bytes, 0, std::min<std::uint64_t>(fileLength, kMinimumFileLength), head))
     return *failure;
   if (IsPngSignature(head)) return DecodePngPageBitmap(bytes, fileLength);
-  if (auto other = OtherImageFormat(head)) return *other;
   if (head.size() == kMinimumFileLength) {
     const std::uint32_t cbFix = Read32(head, kCbFixAt);
     const std::uint64_t headers =
@@ -197,18 +196,17 @@ std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& byt
     }
   }
 
+  // Whatever reads as a BMP file is taken, marked "BM" or not, as it always
+  // was; only a file that does not is named by its first bytes.
   auto found = ReadPageBitmapLayout(head, fileLength);
-  if (auto* layout = std::get_if<PageBitmapLayout>(&found)) {
-    auto decoded = DecodeBmp(bytes, *layout);
-    // A file without the mark that does not read as one is no bitmap; one
-    // that reads is taken, as it always was.
-    const auto* failure = std::get_if<PageBitmapError>(&decoded);
-    if (failure != nullptr && failure->systemError == 0 && !IsBmpSignature(head))
-      return NeitherBmpNorPng();
-    return decoded;
-  }
-  if (!IsBmpSignature(head)) return NeitherBmpNorPng();
-  return std::get<PageBitmapError>(found);
+  std::variant<BitmapImage, PageBitmapError> decoded =
+      std::holds_alternative<PageBitmapLayout>(found)
+          ? DecodeBmp(bytes, std::get<PageBitmapLayout>(found))
+          : std::move(std::get<PageBitmapError>(found));
+  const auto* failure = std::get_if<PageBitmapError>(&decoded);
+  if (failure == nullptr || IsBmpSignature(head) || failure->systemError != 0) return decoded;
+  if (auto other = OtherImageFormat(head)) return *other;
+  return NeitherBmpNorPng();
 }
 
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,

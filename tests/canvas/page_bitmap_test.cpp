@@ -282,6 +282,22 @@ TEST(PageBitmapDecoder, RefusesMasksItCannotUse) {
   }
 }
 
+// The file's first two bytes are not examined: a file that reads as a BMP
+// file is one, whatever its mark, even the first bytes of another format.
+TEST(PageBitmapDecoder, AFileThatReadsAsABmpFileIsOneWhateverItsMark) {
+  for (const char* mark : {"BM", "BA", "\xFF\xD8", "\0\0"}) {
+    SCOPED_TRACE(mark);
+    const Image picture = Picture(6, 3, 8);
+    std::vector<std::uint8_t> file = Encode(picture, {.cbFix = 40});
+    file[0] = static_cast<std::uint8_t>(mark[0]);
+    file[1] = static_cast<std::uint8_t>(mark[1]);
+    const auto result = Decode(file);
+    const auto* image = std::get_if<BitmapImage>(&result);
+    ASSERT_NE(image, nullptr) << std::get<PageBitmapError>(result).reason;
+    EXPECT_EQ(image->width, 6u);
+  }
+}
+
 // The same bytes are refused when the file they came from is shorter than
 // they claim, or when fewer bytes than cbSize arrived.
 TEST(PageBitmapDecoder, ChecksTheFileLengthAndTheBytesApart) {
