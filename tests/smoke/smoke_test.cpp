@@ -131,14 +131,26 @@ class SmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(kOutput);
-    display_ = ":" + std::to_string(70 + getpid() % 200);
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    server_.emplace(std::vector<std::string>{XvfbPath(), display_, "-screen", "0", screen_,
-                                             "-nolisten", "tcp"},
+    // The server picks a free display itself and writes its number once it
+    // takes connections, so that servers of other runs never collide.
+    static int servers = 0;
+    const fs::path number =
+        kOutput / ("display-" + std::to_string(getpid()) + "-" + std::to_string(++servers));
+    fs::remove(number);
+    server_.emplace(std::vector<std::string>{"/bin/sh", "-c",
+                                             "exec \"$0\" -displayfd 3 -screen 0 \"$1\" "
+                                             "-nolisten tcp 3>\"$2\"",
+                                             XvfbPath(), screen_, number.string()},
                     fs::current_path(), std::vector<std::string>{});
     ASSERT_TRUE(server_->Started());
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start on " << display_;
+    for (int i = 0; i < 200 && display_.empty(); ++i) {
+      std::this_thread::sleep_for(50ms);
+      std::ifstream in(number);
+      std::string line;
+      if (std::getline(in, line) && !line.empty()) display_ = ":" + line;
+    }
+    fs::remove(number);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
 
   static std::string XvfbPath() { return Output("command -v Xvfb"); }
