@@ -84,5 +84,5 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   WinDestroyWindow(frameWindow);
   WinDestroyMsgQueue(queue);
   WinTerminate(anchorBlock);
-  return 0;
+  return kExitOk;
 }
