@@ -290,7 +290,12 @@ TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
       Calls calls;
     };
     const Case cases[] = {
-        {WM_SIZE, MPFROM2SHORT(300, 200), 0, {"WinInvalidateRect(client, null, 0)"}},
+        // The frame paints synchronously: the paint runs inside the invalidation.
+        {WM_SIZE, MPFROM2SHORT(300, 200), 0,
+         {"WinInvalidateRect(client, null, 0)", "WinBeginPaint(client, 0) gave {0,0,640,480}",
+          "WinFillRect(paintps, {0,0,640,480}, 0)",
+          "GpiBitBlt(paintps, canvas, 3, (0,0) (640,480) (0,0), 0x00CC, 1)",
+          "WinEndPaint(paintps)"}},
         {WM_ERASEBACKGROUND, 0, TRUE, {}},
         {WM_MOUSEMOVE, MPFROM2SHORT(10, 10), TRUE, {"WinSetPointer(desktop, pointer)"}},
         // Without a current sheet these do nothing at all.
