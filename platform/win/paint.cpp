@@ -7,9 +7,13 @@
 // table straight into the window's image. The bitmaps and images are kept
 // and reused, so a repaint allocates nothing.
 #include <QBackingStore>
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -165,6 +169,14 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spa
   painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
+// Sends what the window system has been given on its way now: the program
+// may be busy for a while before Qt's event loop would send it.
+void SendToWindowSystem() {
+  const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+                                    : nullptr;
+  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+}
+
 // The window's backing store where the layer may write the client's pels
 // into it: an opaque 32-bit image at one pel per device pel, made for the
 // window's present size, of a window that is on the screen.
@@ -274,6 +286,7 @@ bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const R
   if (image == nullptr) return false;
   if (written.isEmpty()) return true;
   target->store->flush(written, target->window, QPoint(0, 0));
+  SendToWindowSystem();
   if (LayerObserver* observer = TheLayer().observer) {
     std::vector<RECTL> rects;
     for (const QRect& r : written)
@@ -428,5 +441,24 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL) {
   if (update.isEmpty()) return TRUE;
   if (record->syncPaint && PaintAtOnce(static_cast<ClientWidget&>(widget), update)) return TRUE;
   widget.update(update);
+  return TRUE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->widget) return FALSE;
+  QWidget* top = record->widget->window();
+  if (!top->isVisible()) return TRUE;
+  // Input waits in Qt's queue meanwhile, so its order stays; the timer
+  // wakes the wait when the window system never shows the window.
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(1000);
+  while ((top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) &&
+         limit.isActive())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+  top->repaint();
+  SendToWindowSystem();
   return TRUE;
 }
