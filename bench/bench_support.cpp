@@ -2,6 +2,9 @@
 
 #include <array>
 #include <fstream>
+#include <sstream>
+
+#include "platform/codepage.h"
 
 #include "platform/pm.h"
 #include "presentation/reader.h"
@@ -40,6 +43,10 @@ std::filesystem::path ExamplesDir() {
 }
 
 std::filesystem::path GeneratedPresentation(int sheets) {
+  return GeneratedPresentation(sheets, 0);
+}
+
+std::filesystem::path GeneratedPresentation(int sheets, std::uint32_t codePage) {
   static constexpr std::array<const char*, 5> kFaces = {"Helv", "Tms Rmn", "Courier",
                                                         "System Proportional",
                                                         "System Monospaced"};
@@ -47,9 +54,13 @@ std::filesystem::path GeneratedPresentation(int sheets) {
   static constexpr std::array<const char*, 4> kColours = {"black", "darkblue", "red", "darkgreen"};
   static constexpr std::array<const char*, 3> kAligns = {"C", "L", "R"};
 
+  const std::string variant = codePage == 0 ? "" : "-cp" + std::to_string(codePage);
   const auto path = std::filesystem::temp_directory_path() /
-                    ("tavolux-bench-" + std::to_string(sheets) + ".tvx");
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+                    ("tavolux-bench-" + std::to_string(sheets) + variant + ".tvx");
+  // "Café, crème brûlée, ÆØÅ ±½" in code page 850, or plain ASCII.
+  const std::string accents =
+      codePage == 0 ? "the quick brown fox" : "Caf\x82, cr\x8Ame br\x96l\x82" "e, \x92\x9D\x8F \xF1\xAB";
+  std::ostringstream out;
   out << "title Generated presentation of " << sheets << " sheets\nsize 640,480\n";
   int n = 0;
   for (int s = 1; s <= sheets; ++s) {
@@ -62,9 +73,12 @@ std::filesystem::path GeneratedPresentation(int sheets) {
           << "colour " << kColours[n % kColours.size()] << "\n"
           << "align " << kAligns[n % kAligns.size()] << "\n"
           << "fx " << ((n % 5 == 0) ? "SD" : "none") << "\n"
-          << "line Line " << l + 1 << " of sheet " << s << ": the quick brown fox\n";
+          << "line Line " << l + 1 << " of sheet " << s << ": " << accents << "\n";
     }
   }
+  const std::string text = out.str();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << (codePage == pm::kCodePageUtf8 ? pm::TextToUtf8(text, pm::kCodePage850) : text);
   return path;
 }
 

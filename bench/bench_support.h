@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <string>
 
 namespace bench {
@@ -15,6 +16,9 @@ void EnsureCanvas();
 // Writes a presentation of `sheets` sheets of 10 lines each, with mixed
 // faces, sizes, styles and effects, and returns its path.
 std::filesystem::path GeneratedPresentation(int sheets);
+// The same presentation with letters of code page 850's upper half in every
+// line, written in code page 850 or (1208) in UTF-8.
+std::filesystem::path GeneratedPresentation(int sheets, std::uint32_t codePage);
 // Loads the presentation the way the program does; the messages of the load
 // are not shown.
 int Load(const char* path);

@@ -40,4 +40,32 @@ void BM_DrawConsole(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawConsole)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
+// Opening the overview of a generated 1,000-sheet presentation (10 lines a
+// sheet in mixed faces and effects): a fresh set of pictures each time, so
+// every picture that shows is drawn, on a 1920 by 1080 and a 3840 by 2160
+// console.
+void BM_OpenOverview(benchmark::State& state) {
+  bench::EnsureCanvas();
+  ReleasePresentationsForTesting();
+  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
+    state.SkipWithError("the generated presentation did not load");
+    return;
+  }
+  ConsoleSurface surface;
+  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
+  OverviewState overview;
+  overview.selected = 500;
+  overview.current = presentation.sheets;
+  overview.page = SIZEL{presentation.width, presentation.height};
+  overview.firstRow = OverviewFirstRow(
+      LayOutOverview(surface.width, surface.height, overview.page), overview.selected, 0);
+  for (auto _ : state) {
+    OverviewPictures pictures;
+    DrawOverview(surface, pictures, overview);
+    benchmark::DoNotOptimize(pictures.draws());
+  }
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_OpenOverview)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -9,13 +9,17 @@
 #include "canvas/canvas.h"
 #include "canvas/page_bitmap_file.h"
 
-int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath) {
+int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
+                       PageBitmapError* failure) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
   // file that cannot be opened.
   FoundPageBitmap found = OpenPageBitmapFile(path, presentationPath);
   OpenedFile& opened = found.opened;
-  if (!opened.file) return 0;
+  if (!opened.file) {
+    if (failure != nullptr) *failure = PageBitmapError{"cannot open", opened.error};
+    return 0;
+  }
   PageBitmapSource source{std::move(found.path), opened.size, opened.modifiedNanoseconds};
   // The same file, unchanged, named again while its bitmap is loaded: the
   // bitmap in ps is what reading it would make.
@@ -24,8 +28,15 @@ int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
   opened.file.reset();
   const auto* image = std::get_if<BitmapImage>(&read);
-  const HBITMAP bitmap = image ? GpiCreateBitmapFromImage(ps, *image) : 0;
-  if (bitmap == 0) return 0;
+  if (image == nullptr) {
+    if (failure != nullptr) *failure = std::get<PageBitmapError>(read);
+    return 0;
+  }
+  const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, *image);
+  if (bitmap == 0) {
+    if (failure != nullptr) *failure = PageBitmapError{"the layer cannot make the bitmap"};
+    return 0;
+  }
   // The bitmap of an earlier page entry is never used again: release its
   // pels, so a file of many page entries does not pile them up.
   if (const HBITMAP earlier = GpiSetBitmap(ps, bitmap)) GpiDeleteBitmap(earlier);

@@ -1,10 +1,13 @@
-// The page bitmap decoder: finds the parts of a bitmap file from its
-// headers, refuses every file whose fields do not fit together, the layer's
-// bounds or the bytes, and takes out the colour table and the pel rows.
+// The page bitmap decoder: tells a PNG from a BMP file and names the files
+// it cannot use; for a BMP file finds the parts from its headers, refuses
+// every file whose fields do not fit together, the layer's bounds or the
+// bytes, and only then takes out the masks, the colour table and the rows.
 #include "canvas/page_bitmap.h"
 
 #include <algorithm>
-#include <array>
+
+#include "canvas/page_bitmap_forms.h"
+#include "canvas/page_bitmap_png.h"
 
 namespace {
 
@@ -15,33 +18,11 @@ constexpr std::size_t kCbSizeAt = 2;
 constexpr std::size_t kOffBitsAt = 10;
 constexpr std::size_t kCbFixAt = 14;
 
-// The 12-byte info header of the 1.x form.
-constexpr std::uint32_t kShortInfoLength = 12;
-constexpr std::size_t kShortCxAt = 18;
-constexpr std::size_t kShortCyAt = 20;
-constexpr std::size_t kShortPlanesAt = 22;
-constexpr std::size_t kShortBitCountAt = 24;
-
-// The longer info header: cbFix 16 to 64; fields past cbFix count as 0.
-constexpr std::uint32_t kLongInfoMinimum = 16;
-constexpr std::uint32_t kLongInfoMaximum = 64;
-static_assert(kFileHeaderLength + kLongInfoMaximum == kPageBitmapHeadBytes);
-constexpr std::size_t kLongCxAt = 18;
-constexpr std::size_t kLongCyAt = 22;
-constexpr std::size_t kLongPlanesAt = 26;
-constexpr std::size_t kLongBitCountAt = 28;
-constexpr std::uint32_t kCompressionOffset = 16;  // within the info header
-constexpr std::uint32_t kColoursUsedOffset = 32;
-
-struct Depth {
-  std::uint16_t bitCount;
-  std::uint32_t colours;  // entries of a full colour table
-};
-constexpr std::array<Depth, 4> kDepths{{{1, 2}, {4, 16}, {8, 256}, {24, 0}}};
-
-std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
+// The masks of 16 and 32-bit pels when the header gives none: 5 bits each
+// of red, green and blue, or a byte each. The high byte of 32-bit pels is
+// alpha for the tools that write it there, and unused (all 0) for the rest.
+constexpr std::array<std::uint32_t, 4> kDefault16Masks{0x7C00, 0x03E0, 0x001F, 0};
+constexpr std::array<std::uint32_t, 4> kDefault32Masks{0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
 
 std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
   return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -51,47 +32,87 @@ std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
 
 PageBitmapError Fail(const char* reason) { return PageBitmapError{reason}; }
 
-// The size fields as the info header gives them, widened.
-struct InfoFields {
-  std::uint64_t cx = 0;
-  std::uint64_t cy = 0;
-  std::uint16_t planes = 0;
-  std::uint16_t bitCount = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t coloursUsed = 0;
-};
-
-// Reads the info header; the caller has made sure that cbFix bytes from
-// offset 14 lie inside bytes.
-InfoFields ReadInfo(std::span<const std::uint8_t> bytes, std::uint32_t cbFix) {
-  InfoFields info;
-  if (cbFix == kShortInfoLength) {
-    info.cx = Read16(bytes, kShortCxAt);
-    info.cy = Read16(bytes, kShortCyAt);
-    info.planes = Read16(bytes, kShortPlanesAt);
-    info.bitCount = Read16(bytes, kShortBitCountAt);
-    return info;
-  }
-  info.cx = Read32(bytes, kLongCxAt);
-  info.cy = Read32(bytes, kLongCyAt);
-  info.planes = Read16(bytes, kLongPlanesAt);
-  info.bitCount = Read16(bytes, kLongBitCountAt);
-  // The bytes of ulCompression that cbFix covers, the rest as 0: any
-  // non-zero byte means compressed pels.
-  for (std::uint32_t at = kCompressionOffset; at < kCompressionOffset + 4 && at < cbFix; ++at)
-    info.compression |= static_cast<std::uint32_t>(bytes[kCbFixAt + at])
-                        << 8 * (at - kCompressionOffset);
-  // cclrUsed counts only when cbFix covers all of it; otherwise the table
-  // is full.
-  if (cbFix >= kColoursUsedOffset + 4)
-    info.coloursUsed = Read32(bytes, kCbFixAt + kColoursUsedOffset);
-  return info;
+// Entries of a full colour table at this depth; 0 past 8 bits.
+std::uint32_t FullTable(std::uint16_t bitCount) {
+  return bitCount <= 8 ? std::uint32_t{1} << bitCount : 0;
 }
 
-const Depth* FindDepth(std::uint16_t bitCount) {
-  const auto found = std::find_if(kDepths.begin(), kDepths.end(),
-                                  [bitCount](const Depth& d) { return d.bitCount == bitCount; });
-  return found == kDepths.end() ? nullptr : &*found;
+bool KnownDepth(std::uint16_t bitCount) {
+  return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+         bitCount == 32;
+}
+
+// Whether the pels are plain rows the decoder reads: uncompressed, or 16 and
+// 32-bit pels with masks where the header's form keeps them.
+bool Readable(const BitmapInfoHeader& info) {
+  if (info.compression == kBitmapUncompressed) return true;
+  const bool masked = info.bitCount == 16 || info.bitCount == 32;
+  if (!masked || info.maskPlace == MaskPlace::kNone) return false;
+  if (info.compression == kBitmapBitFields) return true;
+  // Four masks: after the 40-byte form, or in the forms that hold an alpha mask.
+  return info.compression == kBitmapAlphaBitFields &&
+         (info.maskPlace == MaskPlace::kAfterHeader || info.masksHeld == 4);
+}
+
+// Whether a mask is one run of set bits (or none).
+bool IsRun(std::uint32_t mask) {
+  if (mask == 0) return true;
+  const std::uint32_t low = mask & (0u - mask);
+  return ((mask + low) & mask) == 0;
+}
+
+// The masks of a readable 16 or 32-bit file, or where to read them; the
+// alpha mask counts only in the forms that say it is there.
+void PlaceMasks(const BitmapInfoHeader& info, std::uint64_t tableStart, PageBitmapLayout& layout) {
+  if (info.compression == kBitmapUncompressed) {
+    layout.masks = info.bitCount == 16 ? kDefault16Masks : kDefault32Masks;
+    return;
+  }
+  const bool alpha = info.compression == kBitmapAlphaBitFields || info.masksHeld == 4;
+  if (info.maskPlace == MaskPlace::kAfterHeader) {
+    layout.masksAt = tableStart;
+    layout.maskCount = info.compression == kBitmapAlphaBitFields ? 4 : 3;
+    return;
+  }
+  layout.masks = info.masks;
+  if (!alpha) layout.masks[3] = 0;
+}
+
+class MemoryBytes final : public PageBitmapBytes {
+ public:
+  explicit MemoryBytes(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::optional<PageBitmapError> Read(std::uint64_t at, std::span<std::uint8_t> into) override {
+    if (at > bytes_.size() || into.size() > bytes_.size() - at) return Fail("file truncated");
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at), into.size(), into.begin());
+    return std::nullopt;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+std::optional<PageBitmapError> ReadInto(PageBitmapBytes& bytes, std::uint64_t at,
+                                        std::uint64_t length, std::vector<std::uint8_t>& out) {
+  out.resize(static_cast<std::size_t>(length));
+  return bytes.Read(at, out);
+}
+
+// The rest of a BMP file once its headers are checked.
+std::variant<BitmapImage, PageBitmapError> DecodeBmp(PageBitmapBytes& bytes,
+                                                     PageBitmapLayout layout) {
+  std::vector<std::uint8_t> masks;
+  if (layout.masksAt != 0) {
+    if (auto failure = ReadInto(bytes, layout.masksAt, 4 * layout.maskCount, masks))
+      return *failure;
+    for (std::uint32_t i = 0; i < layout.maskCount; ++i) layout.masks[i] = Read32(masks, 4 * i);
+  }
+  for (const std::uint32_t mask : layout.masks)
+    if (!IsRun(mask)) return Fail("colour masks that are not runs of bits");
+  std::vector<std::uint8_t> table;
+  if (auto failure = ReadInto(bytes, layout.tableAt, layout.TableLength(), table)) return *failure;
+  std::vector<std::uint8_t> rows;
+  if (auto failure = ReadInto(bytes, layout.rowsAt, layout.rowsLength, rows)) return *failure;
+  return AssemblePageBitmap(layout, table, std::move(rows));
 }
 
 }  // namespace
@@ -105,8 +126,7 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   const std::uint32_t offBits = Read32(head, kOffBitsAt);
   const std::uint32_t cbFix = Read32(head, kCbFixAt);
 
-  if (cbFix != kShortInfoLength && (cbFix < kLongInfoMinimum || cbFix > kLongInfoMaximum))
-    return Fail("unknown info header length");
+  if (!IsInfoHeaderLength(cbFix)) return UnknownInfoHeader(cbFix);
   const std::uint64_t tableStart = kFileHeaderLength + std::uint64_t{cbFix};
   if (offBits < tableStart) return Fail("pel data starts inside the headers");
   if (cbSize <= offBits) return Fail("no pel data before the end given in the header");
@@ -115,65 +135,84 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   // head holds it unless the caller gave fewer bytes than the file has.
   if (tableStart > head.size()) return Fail("file truncated");
 
-  const InfoFields info = ReadInfo(head, cbFix);
+  const std::optional<BitmapInfoHeader> read = ReadBitmapInfoHeader(head.subspan(kCbFixAt));
+  if (!read) return Fail("file truncated");
+  const BitmapInfoHeader& info = *read;
   if (info.planes != 1) return Fail("planes other than 1");
-  const Depth* depth = FindDepth(info.bitCount);
-  if (depth == nullptr) return Fail("unsupported bits per pel");
-  if (info.compression != 0) return Fail("compressed pel data");
-  if (info.cx == 0 || info.cy == 0) return Fail("empty bitmap");
-  // A negative height of the long form (rows from the top down) reads as
-  // 2^31 or more here and fails the bound as well.
-  if (!BitmapShapeFits(info.cx, info.cy, info.bitCount)) return Fail("bitmap too large");
-
-  std::uint64_t colours = depth->colours;
-  if (colours != 0 && info.coloursUsed != 0)
-    colours = std::min<std::uint64_t>(colours, info.coloursUsed);
-  const std::uint32_t entryLength = cbFix == kShortInfoLength ? 3 : 4;
-  if (tableStart + colours * entryLength > offBits)
-    return Fail("colour table runs into the pel data");
-
-  const std::uint64_t rowsLength = BitmapRowBytes(info.cx, info.bitCount) * info.cy;
-  if (rowsLength > std::uint64_t{cbSize} - offBits) return Fail("pel data too short");
+  if (!KnownDepth(info.bitCount)) return UnsupportedDepth(info.bitCount);
+  if (!Readable(info)) return CompressedBmp(info);
+  if (info.width == 0 || info.height == 0) return Fail("empty bitmap");
+  // Deeper pels are made 24-bit ones; the bound is the same.
+  if (!BitmapShapeFits(info.width, info.height, 24)) return TooLarge(info.width, info.height);
 
   PageBitmapLayout layout;
-  layout.width = static_cast<std::uint32_t>(info.cx);
-  layout.height = static_cast<std::uint32_t>(info.cy);
+  std::uint64_t tableAt = tableStart;
+  if (info.bitCount == 16 || info.bitCount == 32) {
+    PlaceMasks(info, tableStart, layout);
+    tableAt += 4 * std::uint64_t{layout.maskCount};
+    if (tableAt > offBits) return Fail("colour masks run into the pel data");
+  }
+  std::uint64_t colours = FullTable(info.bitCount);
+  if (colours != 0 && info.coloursUsed != 0)
+    colours = std::min<std::uint64_t>(colours, info.coloursUsed);
+  if (tableAt + colours * info.EntryLength() > offBits)
+    return Fail("colour table runs into the pel data");
+
+  const std::uint64_t rowsLength = BitmapRowBytes(info.width, info.bitCount) * info.height;
+  if (rowsLength > std::uint64_t{cbSize} - offBits) return Fail("pel data too short");
+
+  layout.width = info.width;
+  layout.height = info.height;
+  layout.topDown = info.topDown;
   layout.bitCount = info.bitCount;
-  layout.tableAt = tableStart;
+  layout.tableAt = tableAt;
   layout.colours = static_cast<std::uint32_t>(colours);
-  layout.entryLength = entryLength;
+  layout.entryLength = info.EntryLength();
   layout.rowsAt = offBits;
   layout.rowsLength = rowsLength;
   layout.cbSize = cbSize;
   return layout;
 }
 
-BitmapImage AssemblePageBitmap(const PageBitmapLayout& layout, std::span<const std::uint8_t> table,
-                               std::vector<std::uint8_t> rows) {
-  BitmapImage image;
-  image.width = layout.width;
-  image.height = layout.height;
-  image.bitCount = layout.bitCount;
-  const std::size_t entries = std::min<std::size_t>(layout.colours, table.size() / layout.entryLength);
-  image.palette.resize(entries);
-  for (std::size_t i = 0; i < entries; ++i) {
-    const std::uint8_t* entry = table.data() + i * layout.entryLength;
-    image.palette[i] = std::uint32_t{entry[2]} << 16 | std::uint32_t{entry[1]} << 8 | entry[0];
+std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& bytes,
+                                                            std::uint64_t fileLength) {
+  if (fileLength == 0) return EmptyFile();
+  // The first bytes tell the format; a BMP file's info header is then read
+  // as far as its cbFix goes.
+  std::vector<std::uint8_t> head;
+  if (auto failure =
+          ReadInto(bytes, 0, std::min<std::uint64_t>(fileLength, kMinimumFileLength), head))
+    return *failure;
+  if (IsPngSignature(head)) return DecodePngPageBitmap(bytes, fileLength);
+  if (auto other = OtherImageFormat(head)) return *other;
+  if (head.size() == kMinimumFileLength) {
+    const std::uint32_t cbFix = Read32(head, kCbFixAt);
+    const std::uint64_t headers =
+        std::min<std::uint64_t>(fileLength, kFileHeaderLength + std::uint64_t{cbFix});
+    if (IsInfoHeaderLength(cbFix) && headers > head.size()) {
+      std::vector<std::uint8_t> rest;
+      if (auto failure = ReadInto(bytes, head.size(), headers - head.size(), rest))
+        return *failure;
+      head.insert(head.end(), rest.begin(), rest.end());
+    }
   }
-  image.rows = std::move(rows);
-  return image;
+
+  auto found = ReadPageBitmapLayout(head, fileLength);
+  if (auto* layout = std::get_if<PageBitmapLayout>(&found)) {
+    auto decoded = DecodeBmp(bytes, *layout);
+    // A file without the mark that does not read as one is no bitmap; one
+    // that reads is taken, as it always was.
+    const auto* failure = std::get_if<PageBitmapError>(&decoded);
+    if (failure != nullptr && failure->systemError == 0 && !IsBmpSignature(head))
+      return NeitherBmpNorPng();
+    return decoded;
+  }
+  if (!IsBmpSignature(head)) return NeitherBmpNorPng();
+  return std::get<PageBitmapError>(found);
 }
 
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
                                                             std::uint64_t fileLength) {
-  const auto found =
-      ReadPageBitmapLayout(bytes.first(std::min(bytes.size(), kPageBitmapHeadBytes)), fileLength);
-  if (const auto* failure = std::get_if<PageBitmapError>(&found)) return *failure;
-  const PageBitmapLayout& layout = std::get<PageBitmapLayout>(found);
-  if (layout.cbSize > bytes.size()) return Fail("file truncated");
-  // Every byte below cbSize lies inside bytes, and the table and the rows lie
-  // below cbSize.
-  const auto rows = bytes.subspan(layout.rowsAt, layout.rowsLength);
-  return AssemblePageBitmap(layout, bytes.subspan(layout.tableAt, layout.TableLength()),
-                            std::vector<std::uint8_t>(rows.begin(), rows.end()));
+  MemoryBytes memory(bytes);
+  return DecodePageBitmap(memory, fileLength);
 }

@@ -8,26 +8,43 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <vector>
+#include <span>
 
 #include "canvas/page_path.h"
 
 namespace {
 
-// Reads length bytes from offset at into out; a reason when the file ends
-// before them or cannot be read.
-std::optional<PageBitmapError> ReadAt(std::FILE* file, std::uint64_t at, std::uint64_t length,
-                                      std::vector<std::uint8_t>& out) {
-  if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
-      ::fseeko(file, static_cast<off_t>(at), SEEK_SET) != 0)
-    return PageBitmapError{"read error", errno};
-  out.resize(static_cast<std::size_t>(length));
-  const std::size_t got = std::fread(out.data(), 1, out.size(), file);
-  if (std::ferror(file)) return PageBitmapError{"read error", errno};
-  // The file shrank since its length was taken.
-  if (got != out.size()) return PageBitmapError{"file truncated"};
-  return std::nullopt;
-}
+// The bytes of an open file, read where the decoder asks; a read that
+// starts where the last one ended does not seek.
+class FileBytes final : public PageBitmapBytes {
+ public:
+  explicit FileBytes(std::FILE* file) : file_(file) {}
+
+  std::optional<PageBitmapError> Read(std::uint64_t at, std::span<std::uint8_t> into) override {
+    if (at != position_) {
+      if (at > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+          ::fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0) {
+        position_ = kUnknown;
+        return PageBitmapError{"read error", errno};
+      }
+      position_ = at;
+    }
+    const std::size_t got = std::fread(into.data(), 1, into.size(), file_);
+    position_ += got;
+    if (std::ferror(file_)) {
+      position_ = kUnknown;
+      return PageBitmapError{"read error", errno};
+    }
+    // The file shrank since its length was taken.
+    if (got != into.size()) return PageBitmapError{"file truncated"};
+    return std::nullopt;
+  }
+
+ private:
+  static constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+  std::FILE* file_;
+  std::uint64_t position_ = kUnknown;
+};
 
 }  // namespace
 
@@ -43,16 +60,6 @@ FoundPageBitmap OpenPageBitmapFile(std::string_view path, std::string_view prese
 
 std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(std::FILE* file,
                                                               std::uint64_t fileLength) {
-  std::vector<std::uint8_t> head;
-  const std::uint64_t headLength = std::min<std::uint64_t>(fileLength, kPageBitmapHeadBytes);
-  if (auto failure = ReadAt(file, 0, headLength, head)) return *failure;
-  const auto found = ReadPageBitmapLayout(head, fileLength);
-  if (const auto* failure = std::get_if<PageBitmapError>(&found)) return *failure;
-  const PageBitmapLayout& layout = std::get<PageBitmapLayout>(found);
-
-  std::vector<std::uint8_t> table;
-  if (auto failure = ReadAt(file, layout.tableAt, layout.TableLength(), table)) return *failure;
-  std::vector<std::uint8_t> rows;
-  if (auto failure = ReadAt(file, layout.rowsAt, layout.rowsLength, rows)) return *failure;
-  return AssemblePageBitmap(layout, table, std::move(rows));
+  FileBytes bytes(file);
+  return DecodePageBitmap(bytes, fileLength);
 }

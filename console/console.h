@@ -24,6 +24,9 @@ struct ConsoleState {
   // A line for the speaker in red: the last reading's failure with its line
   // number, or that nothing is watched; empty when there is none.
   std::string alert;
+  bool countdown = false;        // the talk has an end (a duration or a time of day)
+  std::int64_t secondsLeft = 0;  // till that end; below 0 past it
+  std::string typedDigits;       // a sheet number being typed; empty for none
 };
 
 // Where the parts go on a console of a given size, in its pels (lower-left
@@ -55,6 +58,15 @@ std::string PlaceText(const Sheet* current);
 std::string TimeOfDayText(const DATETIME& now);
 // "0:07:45"; hours grow as needed.
 std::string ElapsedText(std::uint32_t seconds);
+// The countdown: "0:12:30 left" before the end, "0:00:05 over" from it on.
+std::string CountdownText(std::int64_t secondsLeft);
+// Its colour: white, yellow in the last five minutes, red from the end on.
+LONG CountdownColour(std::int64_t secondsLeft);
+// The seconds from now to the next hour:minute of the day, or since the
+// last one when that was at most 12 hours ago (a talk that ran over).
+std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
+// "go to 12": the sheet number being typed.
+std::string TypedNumberText(std::string_view digits);
 // A text's extent in the current font of ps, from GpiQueryTextBox.
 struct TextMetrics {
   LONG ascent;   // above the baseline
@@ -89,3 +101,79 @@ void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height);
 // Draws the whole console picture into the surface's bitmap. The current
 // sheet is copied from the canvas, which holds it.
 void DrawConsole(ConsoleSurface& surface, const ConsoleState& state);
+
+// The key table as a picture filling the surface: a title, then each row's
+// keys and what they do, in a type size that fits the rows in.
+struct KeyHelpRow {
+  std::string keys;  // "Right, Down, Space"
+  std::string does;  // "the next sheet"
+};
+void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows);
+
+// The overview: every sheet in file order as a smoothed picture in a grid,
+// its number under it, one framed.
+struct OverviewLayout {
+  std::int32_t textScale = 1;
+  LONG columns = 1;      // pictures across
+  LONG rows = 1;         // rows of pictures that show at once
+  SIZEL picture{};       // each sheet's picture
+  LONG cellWidth = 1;    // a picture with the room around it
+  LONG cellHeight = 1;   // a picture with its number and the room around them
+  LONG left = 0;         // the grid's left edge
+  LONG top = 0;          // and its top
+  RECTL title{};         // the line above the grid
+};
+OverviewLayout LayOutOverview(LONG width, LONG height, SIZEL page);
+// The first row to show so that sheet index shows: firstRow when it shows
+// already, else as few rows away from it as can be.
+LONG OverviewFirstRow(const OverviewLayout& layout, LONG index, LONG firstRow);
+// The picture of sheet index (0 is the first sheet of the file) while the
+// grid shows from row firstRow on; it may lie outside the surface.
+RECTL OverviewPictureRect(const OverviewLayout& layout, LONG firstRow, LONG index);
+// The sheet index whose cell holds the point, or -1 where none of count
+// sheets is.
+LONG OverviewSheetAt(const OverviewLayout& layout, LONG firstRow, LONG count, POINTL at);
+
+// The pictures of the sheets drawn so far, kept by their place in the file
+// (up to kKeptPels pels in all, at least kFewestKept pictures; the longest
+// unseen go first). Forget them when the sheets change.
+class OverviewPictures {
+ public:
+  static constexpr std::size_t kKeptPels = std::size_t{12} * 1024 * 1024;
+  static constexpr std::size_t kFewestKept = 64;
+  OverviewPictures() = default;
+  OverviewPictures(const OverviewPictures&) = delete;
+  OverviewPictures& operator=(const OverviewPictures&) = delete;
+  ~OverviewPictures();
+
+  void Forget();
+  // The picture of sheet at index in size, drawn now unless it is kept.
+  // draws counts the pictures drawn since the pictures were made.
+  HPS Picture(const Sheet* sheet, LONG index, SIZEL size, SIZEL page, ConsoleSurface& surface);
+  std::size_t kept() const { return pictures_.size(); }
+  // How many pictures of the current size are kept at most.
+  std::size_t limit() const;
+  std::size_t draws() const { return draws_; }
+
+ private:
+  struct Kept {
+    HBITMAP bitmap = 0;
+    std::uint64_t lastUse = 0;
+  };
+  void Release();
+  HDC dc_ = 0;
+  HPS ps_ = 0;
+  SIZEL size_{};
+  std::vector<std::pair<LONG, Kept>> pictures_;
+  std::uint64_t uses_ = 0;
+  std::size_t draws_ = 0;
+};
+
+struct OverviewState {
+  LONG selected = 0;          // the framed sheet's index
+  LONG firstRow = 0;          // the row shown at the top
+  const Sheet* current = nullptr;  // the sheet shown to the audience
+  SIZEL page{};               // the page of the canvas that shows
+};
+// Draws the overview filling the surface.
+void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);

@@ -1,10 +1,12 @@
 // Draws the console picture: black ground, the current sheet copied from the
 // canvas at the layout's size, the next sheet drawn in the preview canvas
-// and copied at its size (both smoothed where shrunk), the bar with the place and the clocks, the
-// notes and the speaker's line, every text through the font cache.
+// and copied at its size (both smoothed where shrunk), the bar with the
+// place, the typed number and the clocks, the notes and the speaker's line,
+// every text through the font cache.
 #include <algorithm>
 
 #include "console/console.h"
+#include "console/drawing.h"
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
@@ -13,14 +15,7 @@
 
 namespace {
 
-// A style of the console's texts; the point size grows with the layout's
-// text scale (beyond 24 points from the outline font of the face).
-struct TextStyle {
-  const char* face;
-  std::uint16_t point;
-  std::uint16_t typeBits;
-  LONG colour;
-};
+using namespace console;
 
 constexpr TextStyle kPlaceStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
 constexpr TextStyle kClockStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
@@ -31,53 +26,13 @@ constexpr TextStyle kBlackStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_YELLOW};
 constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 
 constexpr LONG kFrameColour = CLR_DARKGRAY;
+constexpr LONG kTypedColour = CLR_YELLOW;
 constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
-
-// Makes the style's font current in ps (and its colour); false when the
-// font cache has no font for it.
-bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale) {
-  const auto point = static_cast<std::uint16_t>(style.point * textScale);
-  const FontEntry* font = ObtainFont(SheetCanvas.ps, style.face, point, style.typeBits);
-  if (ShareFont(ps, font) == 0 || SelectFont(ps, font) == 0) return false;
-  GpiSetColor(ps, style.colour);
-  return true;
-}
-
-void DrawText(HPS ps, LONG x, LONG baseline, std::string_view text) {
-  const POINTL at{x, baseline};
-  GpiCharStringAt(ps, &at, TextLength(text), text.data());
-}
-
-void FillRect(HPS ps, const RECTL& rect, LONG colour) {
-  if (rect.xRight <= rect.xLeft || rect.yTop <= rect.yBottom) return;
-  GpiSetColor(ps, colour);
-  const POINTL from{rect.xLeft, rect.yBottom};
-  const POINTL to{rect.xRight - 1, rect.yTop - 1};
-  GpiMove(ps, &from);
-  GpiBox(ps, DRO_FILL, &to, 0, 0);
-}
-
-// A one-pel frame just outside rect.
-void FrameRect(HPS ps, const RECTL& rect) {
-  GpiSetColor(ps, kFrameColour);
-  const POINTL from{rect.xLeft - 1, rect.yBottom - 1};
-  const POINTL to{rect.xRight, rect.yTop};
-  GpiMove(ps, &from);
-  GpiBox(ps, DRO_OUTLINE, &to, 0, 0);
-}
-
-// Text centred in rect.
-void DrawCentred(HPS ps, const RECTL& rect, std::string_view text) {
-  const TextMetrics metrics = MeasureText(ps, text);
-  const LONG x = (rect.xLeft + rect.xRight - metrics.width) / 2;
-  const LONG y = (rect.yBottom + rect.yTop - metrics.ascent + metrics.descent) / 2;
-  DrawText(ps, x, y, text);
-}
 
 // The current sheet as the audience sees it: black while the screen is
 // blanked, with a word for the speaker.
 void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLayout& layout) {
-  FrameRect(ps, layout.current);
+  FrameRect(ps, layout.current, kFrameColour);
   if (!state.blanked) {
     CopySmoothed(ps, SheetCanvas.ps, page, layout.current);
     return;
@@ -106,23 +61,28 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   const HPS ps = surface.ps;
   const LONG labelBaseline = layout.next.yTop + 8 * layout.textScale;
   if (UseStyle(ps, kLabelStyle, layout.textScale)) DrawText(ps, layout.next.xLeft, labelBaseline, "next");
-  FrameRect(ps, layout.next);
+  FrameRect(ps, layout.next, kFrameColour);
   if (next == nullptr) {
     if (!UseStyle(ps, kEndStyle, layout.textScale)) return;
     DrawCentred(ps, layout.next, "end");
     return;
   }
-  // The renderer draws with fonts of the canvas; the preview learns each.
-  for (const Line* line = next->lines; line != nullptr; line = line->next)
-    ShareFont(surface.previewPs, line->font);
-  RenderSheet(surface.previewPs, next);
+  RenderIntoPreview(surface, next);
   CopySmoothed(ps, surface.previewPs, page, layout.next);
 }
 
 void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   const LONG k = layout.textScale;
   const LONG baseline = layout.bar.yBottom + 14 * k;
-  if (UseStyle(ps, kPlaceStyle, k)) DrawText(ps, 16 * k, baseline, PlaceText(state.current));
+  if (UseStyle(ps, kPlaceStyle, k)) {
+    const std::string place = PlaceText(state.current);
+    DrawText(ps, 16 * k, baseline, place);
+    if (!state.typedDigits.empty()) {
+      const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
+      GpiSetColor(ps, kTypedColour);
+      DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
+    }
+  }
   if (!UseStyle(ps, kClockStyle, k)) return;
   std::string talk = ElapsedText(state.elapsedSeconds);
   LONG talkColour = CLR_WHITE;
@@ -131,9 +91,19 @@ void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
     talk += " paused";
     talkColour = CLR_YELLOW;
   }
+  // From the right: the time left, the talk clock, the time of day.
+  LONG right = layout.bar.xRight - 16 * k;
+  if (state.countdown) {
+    const std::string left = CountdownText(state.secondsLeft);
+    right -= MeasureText(ps, left).width;
+    GpiSetColor(ps, CountdownColour(state.secondsLeft));
+    DrawText(ps, right, baseline, left);
+    right -= kClockGap * k;
+  }
   const std::string day = TimeOfDayText(state.now);
-  const LONG talkX = layout.bar.xRight - 16 * k - MeasureText(ps, talk).width;
+  const LONG talkX = right - MeasureText(ps, talk).width;
   const LONG dayX = talkX - kClockGap * k - MeasureText(ps, day).width;
+  GpiSetColor(ps, CLR_WHITE);
   DrawText(ps, dayX, baseline, day);
   GpiSetColor(ps, talkColour);
   DrawText(ps, talkX, baseline, talk);

@@ -81,6 +81,28 @@ std::string ElapsedText(std::uint32_t seconds) {
   return text.data();
 }
 
+std::string CountdownText(std::int64_t secondsLeft) {
+  const std::int64_t shown = std::min<std::int64_t>(secondsLeft > 0 ? secondsLeft : -secondsLeft,
+                                                    std::numeric_limits<std::uint32_t>::max());
+  return ElapsedText(static_cast<std::uint32_t>(shown)) + (secondsLeft > 0 ? " left" : " over");
+}
+
+LONG CountdownColour(std::int64_t secondsLeft) {
+  constexpr std::int64_t kLastMinutes = 5 * 60;
+  if (secondsLeft <= 0) return CLR_RED;
+  return secondsLeft <= kLastMinutes ? CLR_YELLOW : CLR_WHITE;
+}
+
+std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute) {
+  constexpr std::int64_t kDay = 24 * 3600;
+  const std::int64_t at = std::int64_t{now.hours} * 3600 + now.minutes * 60 + now.seconds;
+  std::int64_t until = (std::int64_t{hour} * 3600 + minute * 60 - at) % kDay;
+  if (until < 0) until += kDay;
+  return until > kDay / 2 ? until - kDay : until;
+}
+
+std::string TypedNumberText(std::string_view digits) { return "go to " + std::string(digits); }
+
 std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width) {
   std::vector<std::string> lines;
   std::size_t at = 0;

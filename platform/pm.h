@@ -210,8 +210,9 @@ static_assert(sizeof(BITMAPINFOHEADER2) == 64);
 inline constexpr ULONG CBM_INIT = 0x0004;
 
 // Creates a bitmap of the header's width, height and bits per pel (1, 4, 8
-// or 24; one plane). The header may be the 12-byte form (cast) or a longer
-// one; cbFix decides. With CBM_INIT, the pels are taken from bits, rows from
+// or 24; one plane; uncompressed, rows from the bottom up). The header may
+// be the 12-byte form (cast) or a longer one, up to the 124-byte Windows
+// form (platform/bitmap_header.h); cbFix decides. With CBM_INIT, the pels are taken from bits, rows from
 // the bottom up, each a multiple of 4 bytes, with the colour table of info.
 // The caller vouches that bits and info hold what the header describes;
 // a bitmap file's decoded image goes to GpiCreateBitmapFromImage

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "platform/codepage.h"
@@ -19,23 +20,6 @@ void Utf8Scan::Bad(std::uint64_t count) {
   lastBadLine_ = line_;
   ++badLineCount_;
   if (badLines_.size() < kMaxBadLinesKept) badLines_.push_back(line_);
-}
-
-// A byte that may start a sequence.
-void Utf8Scan::Lead(unsigned char byte) {
-  if (byte < 0x80) {
-    if (byte == '\n') ++line_;
-    return;
-  }
-  const pm::Utf8Form form = pm::Utf8FormOf(byte);
-  if (form.length == 0) {
-    Bad(1);
-    return;
-  }
-  need_ = static_cast<unsigned>(form.length - 1);
-  low_ = form.secondLow;
-  high_ = form.secondHigh;
-  taken_ = 1;
 }
 
 void Utf8Scan::Feed(std::string_view bytes) {
@@ -63,27 +47,15 @@ void Utf8Scan::Scan(std::string_view bytes) {
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
   std::size_t i = 0;
-  while (i < size) {
-    if (need_ == 0) {
-      // Runs of ASCII eight bytes at a time; only line feeds need counting.
-      while (i + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
-        if ((word & kHighBits) != 0) break;
-        for (std::size_t k = 0; k < 8; ++k) line_ += data[i + k] == '\n';
-        i += 8;
-      }
-      if (i == size) break;
-      Lead(data[i++]);
-      continue;
-    }
+  // A sequence that began in the piece before.
+  while (need_ != 0 && i < size) {
     const unsigned char byte = data[i];
     if (byte < low_ || byte > high_) {
       // The sequence breaks off: its bytes so far are bad, and this byte
       // is looked at afresh.
       Bad(taken_);
       need_ = 0;
-      continue;
+      break;
     }
     ++i;
     ++taken_;
@@ -91,6 +63,64 @@ void Utf8Scan::Scan(std::string_view bytes) {
     high_ = 0xBF;
     if (--need_ == 0) ++sequences_;
   }
+  // Line feeds are counted (when lines are wanted) up to each bad byte and
+  // at the end of the piece; line_ is the line of data[counted].
+  std::size_t counted = i;
+  const auto countLinesTo = [&](std::size_t to) {
+    if (!lineNumbers_) return;
+    line_ += static_cast<std::uint32_t>(std::count(data + counted, data + to, '\n'));
+    counted = to;
+  };
+  while (i < size) {
+    // Runs of ASCII eight bytes at a time, up to the first byte above 0x7F.
+    while (size - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, data + i, sizeof word);
+      const std::uint64_t high = word & kHighBits;
+      if (high == 0) {
+        i += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little)
+        i += static_cast<std::size_t>(std::countr_zero(high)) / 8;
+      break;
+    }
+    while (i < size && data[i] < 0x80) ++i;
+    if (i == size) break;
+    // The common two-byte sequence (Latin letters with accents) at once.
+    if (size - i >= 2 && data[i] >= 0xC2 && data[i] <= 0xDF && (data[i + 1] & 0xC0) == 0x80) {
+      ++sequences_;
+      i += 2;
+      continue;
+    }
+    const pm::Utf8Form form = pm::Utf8FormOf(data[i]);
+    const auto length = static_cast<std::size_t>(form.length);
+    // The bytes of the sequence that are there and fit its form.
+    std::size_t fit = 1;
+    if (length != 0) {
+      while (fit < length && i + fit < size) {
+        const unsigned char byte = data[i + fit];
+        const unsigned char low = fit == 1 ? form.secondLow : 0x80;
+        const unsigned char high = fit == 1 ? form.secondHigh : 0xBF;
+        if (byte < low || byte > high) break;
+        ++fit;
+      }
+    }
+    if (length != 0 && fit == length) {
+      ++sequences_;
+    } else if (length != 0 && i + fit == size) {
+      // Cut by the end of the piece: the next piece goes on with it.
+      need_ = static_cast<unsigned>(length - fit);
+      taken_ = static_cast<unsigned>(fit);
+      low_ = fit == 1 ? form.secondLow : 0x80;
+      high_ = fit == 1 ? form.secondHigh : 0xBF;
+    } else {
+      countLinesTo(i);
+      Bad(fit);
+    }
+    i += fit;
+  }
+  countLinesTo(size);
 }
 
 void Utf8Scan::Finish() {

@@ -28,6 +28,9 @@ class Utf8Scan {
   // Lines that hold bad bytes are kept up to this many (their count goes on).
   static constexpr std::size_t kMaxBadLinesKept = 1000;
 
+  // With lineNumbers, the scan counts lines to name those with bad bytes.
+  explicit Utf8Scan(bool lineNumbers = false) : lineNumbers_(lineNumbers) {}
+
   void Feed(std::string_view bytes);
   // The bytes are all fed: a sequence the file ends inside is bad.
   void Finish();
@@ -35,7 +38,8 @@ class Utf8Scan {
   bool ByteOrderMark() const { return byteOrderMark_; }
   std::uint64_t MultiByteSequences() const { return sequences_; }
   std::uint64_t BadBytes() const { return badBytes_; }
-  // The 1-based lines with bad bytes, in order, at most kMaxBadLinesKept.
+  // The 1-based lines with bad bytes, in order, at most kMaxBadLinesKept
+  // (with lineNumbers; else every bad byte is on line 1).
   const std::vector<std::uint32_t>& BadLines() const { return badLines_; }
   std::uint64_t BadLineCount() const { return badLineCount_; }
 
@@ -43,8 +47,8 @@ class Utf8Scan {
   void EndHead();
   void Scan(std::string_view bytes);
   void Bad(std::uint64_t count);
-  void Lead(unsigned char byte);
 
+  bool lineNumbers_;
   std::string head_;  // the first bytes, until it is known whether they are the mark
   bool headDone_ = false;
   bool byteOrderMark_ = false;

@@ -24,8 +24,22 @@ std::string BitmapInaccessibleText(std::string_view path) {
   return Enclosed("Cannot access bitmap file '", path, "'");
 }
 
-std::string UnusableBitmapsText(std::string_view first, std::size_t more) {
-  std::string text = BitmapInaccessibleText(first);
-  if (more > 0) text += " and " + std::to_string(more) + " more";
+std::string BitmapUnusableText(std::string_view path, std::string_view form,
+                               std::string_view remedy) {
+  std::string text = Enclosed("'", path, "' is ");
+  text.append(form).append("; ").append(remedy);
   return text;
+}
+
+std::string PageBitmapFailureText(std::string_view path, const PageBitmapError& failure) {
+  if (failure.form.empty()) return BitmapInaccessibleText(path);
+  return BitmapUnusableText(path, failure.form, failure.remedy);
+}
+
+std::string UnusableBitmapsText(std::string_view first, std::size_t more,
+                                const PageBitmapError& failure) {
+  std::string text = PageBitmapFailureText(first, failure);
+  if (more == 0) return text;
+  if (failure.form.empty()) return text + " and " + std::to_string(more) + " more";
+  return text + " (and " + std::to_string(more) + " more that cannot be used)";
 }

@@ -131,11 +131,13 @@ std::string QuotedWord(std::string_view word, std::uint16_t codePage) {
 }
 
 // The presentation's texts come in the file's code page from now on; a
-// title kept from the file before is written in it too.
+// title kept from the file before is written in it too, and the canvas
+// measures the lines by it.
 void TakeCodePage(std::uint16_t codePage) {
   if (presentation.title && presentation.codePage != codePage)
     presentation.title = pm::ConvertText(*presentation.title, presentation.codePage, codePage);
   presentation.codePage = codePage;
+  GpiSetCp(SheetCanvas.ps, codePage);
 }
 
 // The reader's working state during one load.
@@ -147,6 +149,7 @@ struct Load {
   // The page bitmaps of this load that could not be used: the first one
   // named, and every name once.
   std::string firstUnusablePage;
+  PageBitmapError firstFailure;  // why the first one could not be used
   std::unordered_set<std::string> unusablePages;
 };
 
@@ -163,7 +166,8 @@ void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
 void TellUnusablePages(Load& load) {
   if (load.unusablePages.empty()) return;
   load.observer.Tell(
-      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1));
+      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1,
+                          load.firstFailure));
 }
 
 void CompleteLineOf(Load& load) {
@@ -178,10 +182,15 @@ void CompleteSheetOf(Load& load) {
 
 void LoadPage(const Entry& entry, Load& load) {
   const std::string& path = entry.argument;
-  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path) != 0) return;
-  if (load.unusablePages.empty()) load.firstUnusablePage = path;
+  PageBitmapError failure;
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) != 0) return;
+  if (load.unusablePages.empty()) {
+    load.firstUnusablePage = path;
+    load.firstFailure = failure;
+  }
   load.unusablePages.insert(path);
-  load.observer.Failed({ReadFailure::kPageBitmap, &entry, 0, BitmapInaccessibleText(path)});
+  load.observer.Failed(
+      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure)});
 }
 
 // Carries out one entry as the keyword table says.
@@ -243,7 +252,7 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
   Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
-            .unusablePages = {}};
+            .firstFailure = {}, .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be

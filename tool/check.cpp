@@ -406,7 +406,7 @@ std::vector<Diagnostic> CheckUtf8(const std::string& path) {
   std::vector<Diagnostic> found;
   OpenedFile opened = OpenRegularFile(path);
   if (!opened.file) return found;
-  Utf8Scan scan;
+  Utf8Scan scan(true);
   if (!FeedFile(opened.file.get(), kMaxPresentationBytes, scan, false)) return found;
   if (scan.BadBytes() == 0) return found;
   const bool utf8 = scan.ByteOrderMark();

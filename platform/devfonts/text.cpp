@@ -1,11 +1,14 @@
 // Measuring and drawing strings in the current font, decoded by the
 // presentation space's code page. Each character comes from the font, or
 // from its fallback for a character the font lacks; the text box, the
-// underscore and the strikeout keep the font's own lines.
+// underscore and the strikeout keep the font's own lines. Characters are
+// placed in file order, one after the other, except combining marks, which
+// are drawn over their base and take no room.
 #include <algorithm>
 #include <string_view>
 
 #include "platform/codepage.h"
+#include "platform/devfonts/combining_marks.h"
 #include "platform/devfonts/realised_font.h"
 #include "platform/gpi/internal.h"
 
@@ -27,15 +30,47 @@ std::string_view Bytes(LONG count, PCSZ text) {
   return count > 0 ? std::string_view(text, static_cast<std::size_t>(count)) : std::string_view();
 }
 
+// One character placed on the line: who draws it, and its pen relative to
+// the start of the text.
+struct Placed {
+  char32_t character;
+  RealisedFont* source;
+  std::int64_t penX;
+};
+
+// Places each character of the text, calling place for it; the advance of
+// the whole text. A combining mark that takes no room in its font is drawn
+// where the pen stands, as the font designed it; one that does (as in
+// monospaced fonts) is centred over its base.
+template <typename Place>
+std::int64_t PlaceCharacters(RealisedFont& font, std::string_view text, ULONG codePage,
+                             Place&& place) {
+  std::int64_t advanced = 0;
+  std::int64_t basePen = 0;
+  std::int32_t baseAdvance = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t character = NextCharacter(text, at, codePage);
+    RealisedFont& source = font.FontFor(character);
+    const std::int32_t advance = source.Advance(character);
+    if (IsCombiningMark(character)) {
+      place(Placed{character, &source,
+                   advance == 0 ? advanced : basePen + (baseAdvance - advance) / 2});
+      continue;
+    }
+    place(Placed{character, &source, advanced});
+    basePen = advanced;
+    baseAdvance = advance;
+    advanced += advance;
+  }
+  return advanced;
+}
+
 Measured Measure(RealisedFont* font, std::string_view text, ULONG codePage) {
   Measured measured;
   if (!font) return measured;
   measured.ascender = font->Metrics().ascender;
   measured.descender = font->Metrics().descender;
-  for (std::size_t at = 0; at < text.size();) {
-    const char32_t character = NextCharacter(text, at, codePage);
-    measured.width += font->FontFor(character).Advance(character);
-  }
+  measured.width = PlaceCharacters(*font, text, codePage, [](const Placed&) {});
   return measured;
 }
 
@@ -86,16 +121,14 @@ LONG GpiCharStringAt(HPS hps, const POINTL* start, LONG count, PCSZ text) {
     const std::uint32_t value = bitmap ? pm::PelValueFor(*bitmap, ps->colour) : 0;
     const std::int64_t originX = std::int64_t{start->x} - ps->origin.x;
     const std::int64_t originY = std::int64_t{start->y} - ps->origin.y;
-    const std::string_view bytes = pm::Bytes(count, text);
-    for (std::size_t at = 0; at < bytes.size();) {
-      const char32_t character = pm::NextCharacter(bytes, at, ps->codePage);
-      pm::RealisedFont& source = font->FontFor(character);
-      const std::int64_t penX = originX + advanced;
-      if (bitmap && penX > INT32_MIN && penX < INT32_MAX && originY > INT32_MIN && originY < INT32_MAX)
-        source.Draw(character, *bitmap, static_cast<std::int32_t>(penX),
-                    static_cast<std::int32_t>(originY), value);
-      advanced += source.Advance(character);
-    }
+    const bool rowInRange = originY > INT32_MIN && originY < INT32_MAX;
+    advanced = pm::PlaceCharacters(
+        *font, pm::Bytes(count, text), ps->codePage, [&](const pm::Placed& placed) {
+          const std::int64_t penX = originX + placed.penX;
+          if (bitmap && rowInRange && penX > INT32_MIN && penX < INT32_MAX)
+            placed.source->Draw(placed.character, *bitmap, static_cast<std::int32_t>(penX),
+                                static_cast<std::int32_t>(originY), value);
+        });
     if (bitmap && logical->underscore) {
       const pm::LineMetrics& m = font->Metrics();
       pm::FillRows(*bitmap, originY + m.underscorePosition - m.underscoreSize + 1, m.underscoreSize,

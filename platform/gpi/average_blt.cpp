@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <numeric>
 #include <vector>
 
 #include "platform/gpi/stretch_blt.h"
@@ -41,16 +42,18 @@ Span Ordered(LONG a, LONG b) {
   return {low, std::max<std::int64_t>(a, b) - low + 1};
 }
 
-// In units where a source pel is target.count long and a target pel
-// source.count long, target pel t covers [t * S, (t + 1) * S) and source
-// pel s covers [s * T, (s + 1) * T); a weight is the length of their overlap.
+// In units where a source pel is T long and a target pel S long (the two
+// counts over their greatest common divisor), target pel t covers
+// [t * S, (t + 1) * S) and source pel s covers [s * T, (s + 1) * T); a
+// weight is the length of their overlap.
 AxisTaps MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize, Span source,
                  std::int64_t sourceOrigin, std::int32_t sourceSize) {
   AxisTaps axis;
-  const std::int64_t S = source.count;
-  const std::int64_t T = target.count;
+  const std::int64_t common = std::gcd(source.count, target.count);
+  const std::int64_t S = source.count / common;
+  const std::int64_t T = target.count / common;
   const std::int64_t from = std::max<std::int64_t>(target.low - targetOrigin, 0);
-  const std::int64_t to = std::min<std::int64_t>(target.low - targetOrigin + T, targetSize);
+  const std::int64_t to = std::min<std::int64_t>(target.low - targetOrigin + target.count, targetSize);
   for (std::int64_t t = from; t < to; ++t) {
     const std::int64_t step = t + targetOrigin - target.low;
     const std::int64_t begin = step * S;
@@ -143,43 +146,29 @@ class FilteredRows {
   std::vector<std::uint32_t> colours_;
 };
 
-// Sums weights of up to 2^16 * 2^16 units of 255 fit 64 bits with room.
-constexpr std::int64_t kLargestSpan = 65536;
-
-}  // namespace
-
-bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap& source,
-                 const PresentationSpace& sourcePS, const POINTL* points) {
-  const Span targetX = Ordered(points[0].x, points[1].x);
-  const Span targetY = Ordered(points[0].y, points[1].y);
-  const Span sourceX = Ordered(points[2].x, points[3].x);
-  const Span sourceY = Ordered(points[2].y, points[3].y);
-  for (const Span& span : {targetX, targetY, sourceX, sourceY})
-    if (span.count > kLargestSpan) return false;
-  const AxisTaps columns =
-      MapAxis(targetX, targetPS.origin.x, target.width, sourceX, sourcePS.origin.x, source.width);
-  const AxisTaps rows =
-      MapAxis(targetY, targetPS.origin.y, target.height, sourceY, sourcePS.origin.y, source.height);
-  if (columns.pels.empty() || rows.pels.empty()) return true;
-  if (target.widensForColours && target.Indexed()) WidenToRGB(target);
-
+// The rows of the target, each from the filtered source rows it covers.
+template <typename Sum>
+void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
+                 const AxisTaps& rows) {
   std::size_t mostRows = 1;
   for (const Taps& taps : rows.pels) mostRows = std::max<std::size_t>(mostRows, taps.count);
   FilteredRows filtered(source, columns, mostRows + 1);
-  std::vector<std::uint64_t> sums(columns.pels.size() * 3);
+  std::vector<Sum> sums(columns.pels.size() * 3);
   std::vector<std::uint32_t> colours(columns.pels.size());
   for (std::size_t y = 0; y < rows.pels.size(); ++y) {
     const Taps& taps = rows.pels[y];
     std::fill(sums.begin(), sums.end(), 0);
     for (std::uint32_t i = 0; i < taps.count; ++i) {
       const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
-      const std::uint64_t w = rows.weights[taps.first + i];
-      for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += row[c] * w;
+      const Sum w = rows.weights[taps.first + i];
+      for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += static_cast<Sum>(row[c]) * w;
     }
+    // Dividing by the weights' sum through its reciprocal: exact for every
+    // whole mean (a block of one colour keeps it) and within rounding else.
     for (std::size_t x = 0; x < columns.pels.size(); ++x) {
-      const std::uint64_t total = std::uint64_t{columns.pels[x].total} * taps.total;
+      const double scale = 1.0 / (double(columns.pels[x].total) * double(taps.total));
       const auto mean = [&](std::size_t channel) {
-        return static_cast<std::uint32_t>((sums[3 * x + channel] + total / 2) / total);
+        return static_cast<std::uint32_t>(double(sums[3 * x + channel]) * scale + 0.5);
       };
       colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
     }
@@ -193,6 +182,46 @@ bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
         target.indices[at + x] = NearestIndex(target.palette, colours[x]);
     }
   }
+}
+
+// Sums weights of up to 2^16 * 2^16 units of 255 fit 64 bits with room.
+constexpr std::int64_t kLargestSpan = 65536;
+
+}  // namespace
+
+bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap& source,
+                 const PresentationSpace& sourcePS, const POINTL* points) {
+  const Span targetX = Ordered(points[0].x, points[1].x);
+  const Span targetY = Ordered(points[0].y, points[1].y);
+  const Span sourceX = Ordered(points[2].x, points[3].x);
+  const Span sourceY = Ordered(points[2].y, points[3].y);
+  for (const Span& span : {targetX, targetY, sourceX, sourceY})
+    if (span.count > kLargestSpan) return false;
+  // A whole-number stretch averages nothing: each target pel lies within one
+  // source pel, as the plain stretch gives it.
+  if (targetX.count % sourceX.count == 0 && targetY.count % sourceY.count == 0) {
+    MappedPlane unused;
+    StretchCopy(target, targetPS, source, sourcePS, unused, points);
+    return true;
+  }
+  const AxisTaps columns =
+      MapAxis(targetX, targetPS.origin.x, target.width, sourceX, sourcePS.origin.x, source.width);
+  const AxisTaps rows =
+      MapAxis(targetY, targetPS.origin.y, target.height, sourceY, sourcePS.origin.y, source.height);
+  if (columns.pels.empty() || rows.pels.empty()) return true;
+  if (target.widensForColours && target.Indexed()) WidenToRGB(target);
+
+  // Sums of 32 bits where the largest possible one fits them.
+  std::uint64_t largest = 255;
+  for (const AxisTaps* axis : {&columns, &rows}) {
+    std::uint32_t most = 0;
+    for (const Taps& taps : axis->pels) most = std::max(most, taps.total);
+    largest *= most;
+  }
+  if (largest <= UINT32_MAX)
+    AverageRows<std::uint32_t>(target, source, columns, rows);
+  else
+    AverageRows<std::uint64_t>(target, source, columns, rows);
   target.Touch();
   return true;
 }

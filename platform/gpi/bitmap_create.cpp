@@ -2,62 +2,31 @@
 // bits per pel, blank, with its pels and colour table taken from the
 // caller's header and buffers, or made from a decoder's checked image.
 //
-// Headers come in two forms, told apart by cbFix: the 12-byte form with
-// 16-bit width and height and 3-byte colour entries, and the longer forms
-// (16 to 64 bytes) with 32-bit width and height and 4-byte colour entries;
-// those say how many colours their table holds (cclrUsed) when cbFix
-// reaches that far. Only the first cbFix bytes of a header are read.
+// The header is read by the one info-header reader (platform/bitmap_header.h);
+// only the first cbFix bytes of a header are read.
 #include <cstring>
 #include <optional>
 #include <span>
 
+#include "platform/bitmap_header.h"
 #include "platform/gpi/internal.h"
 
 namespace pm {
 namespace {
 
-struct Description {
+// The header's own bytes: its cbFix first, then as many as cbFix says.
+std::optional<BitmapInfoHeader> ReadDescription(const void* header) {
+  const auto* bytes = static_cast<const std::uint8_t*>(header);
   std::uint32_t cbFix = 0;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint16_t planes = 0;
-  std::uint16_t bitCount = 0;
-  std::uint32_t compression = 0;
-  std::uint32_t coloursUsed = 0;  // 0: as many as the depth has
-};
-
-constexpr std::uint32_t kShortForm = sizeof(BITMAPINFOHEADER);
-constexpr std::uint32_t kLongFormMin = 16;
-constexpr std::uint32_t kLongFormMax = sizeof(BITMAPINFOHEADER2);
-constexpr std::uint32_t kCoversColoursUsed =
-    offsetof(BITMAPINFOHEADER2, cclrUsed) + sizeof(ULONG);
-
-std::optional<Description> ReadDescription(const void* header) {
-  Description d;
-  std::memcpy(&d.cbFix, header, sizeof d.cbFix);
-  if (d.cbFix == kShortForm) {
-    BITMAPINFOHEADER h;
-    std::memcpy(&h, header, sizeof h);
-    d.width = h.cx;
-    d.height = h.cy;
-    d.planes = h.cPlanes;
-    d.bitCount = h.cBitCount;
-    return d;
-  }
-  if (d.cbFix < kLongFormMin || d.cbFix > kLongFormMax) return std::nullopt;
-  BITMAPINFOHEADER2 h{};
-  std::memcpy(&h, header, d.cbFix);
-  d.width = h.cx;
-  d.height = h.cy;
-  d.planes = h.cPlanes;
-  d.bitCount = h.cBitCount;
-  d.compression = h.ulCompression;
-  if (d.cbFix >= kCoversColoursUsed) d.coloursUsed = h.cclrUsed;
-  return d;
+  std::memcpy(&cbFix, bytes, sizeof cbFix);
+  if (!IsInfoHeaderLength(cbFix)) return std::nullopt;
+  return ReadBitmapInfoHeader({bytes, cbFix});
 }
 
-bool Acceptable(const Description& d) {
-  return d.planes == 1 && d.compression == 0 && BitmapShapeFits(d.width, d.height, d.bitCount);
+// Rows from the bottom up, uncompressed, in a depth and size the layer holds.
+bool Acceptable(const BitmapInfoHeader& d) {
+  return d.planes == 1 && d.compression == kBitmapUncompressed && !d.topDown &&
+         BitmapShapeFits(d.width, d.height, d.bitCount);
 }
 
 std::size_t PaletteSize(std::uint16_t bitCount) {
@@ -78,11 +47,11 @@ std::vector<std::uint32_t> DefaultPalette(std::uint16_t bitCount) {
 }
 
 // The colour table that follows info's header.
-std::vector<std::uint32_t> PaletteOf(const BITMAPINFO2* info, const Description& d) {
+std::vector<std::uint32_t> PaletteOf(const BITMAPINFO2* info, const BitmapInfoHeader& d) {
   std::size_t entries = PaletteSize(d.bitCount);
   if (d.coloursUsed != 0 && d.coloursUsed < entries) entries = d.coloursUsed;
   std::vector<std::uint32_t> palette(entries);
-  const std::size_t entrySize = d.cbFix == kShortForm ? 3 : 4;
+  const std::size_t entrySize = d.EntryLength();
   const BYTE* table = reinterpret_cast<const BYTE*>(info) + d.cbFix;
   for (std::size_t i = 0; i < entries; ++i) {
     const BYTE* entry = table + i * entrySize;
@@ -149,7 +118,7 @@ HBITMAP MakeBitmap(std::uint32_t width, std::uint32_t height, std::uint16_t bitC
   return AddBitmap(std::move(bitmap));
 }
 
-bool SameShape(const Description& a, const Description& b) {
+bool SameShape(const BitmapInfoHeader& a, const BitmapInfoHeader& b) {
   return a.width == b.width && a.height == b.height && a.bitCount == b.bitCount &&
          a.planes == b.planes && a.compression == b.compression;
 }
@@ -167,10 +136,10 @@ bool SameShape(const Description& a, const Description& b) {
 HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
                         const BYTE* bits, const BITMAPINFO2* info) {
   if (!pm::LookUpPS(hps) || !header) return 0;
-  const std::optional<pm::Description> d = pm::ReadDescription(header);
+  const std::optional<BitmapInfoHeader> d = pm::ReadDescription(header);
   if (!d || !pm::Acceptable(*d)) return 0;
   const bool init = (options & CBM_INIT) != 0;
-  std::optional<pm::Description> table;
+  std::optional<BitmapInfoHeader> table;
   if (init) {
     if (!bits) return 0;
     if (info) {

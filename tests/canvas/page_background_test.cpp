@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/pm.h"
+#include "presentation/messages.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "tests/support/bitmap_file.h"
@@ -44,6 +45,13 @@ std::uint32_t Near(int index) {
 }
 
 std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
+
+// The message for a file that cannot be used: the one of a damaged file, or
+// the one that names the file's form.
+std::string Refused(const std::string& path, const bmpfile::Refusal& refusal) {
+  if (refusal.form.empty()) return Expected(path);
+  return "'" + path + "' is " + refusal.form + "; " + refusal.remedy;
+}
 
 // The bytes this process has read from files so far (rchar of /proc/self/io),
 // or nothing where the kernel does not tell.
@@ -268,30 +276,37 @@ TEST_F(PageBackgroundTest, TheMessageQuotesThePathExactly) {
   }
 }
 
-// Every file that cannot serve as a page bitmap: the message with its path,
-// and the bitmap loaded before stays as it was, drawn as before.
+// Every file that cannot serve as a page bitmap: the failure's message with
+// its path (naming the form of a whole file that cannot be used), and the
+// bitmap loaded before stays as it was, drawn as before.
 TEST_F(PageBackgroundTest, UnusableFilesAreReportedAndChangeNothing) {
-  std::vector<std::string> paths;
+  struct Unusable {
+    std::string path;
+    bmpfile::Refusal refusal;
+  };
+  std::vector<Unusable> files;
   for (const bmpfile::BrokenFile& broken : bmpfile::BrokenFiles())
-    paths.push_back(Write(std::string(broken.name) + ".bmp", broken.bytes));
+    files.push_back({Write(std::string(broken.name) + ".bmp", broken.bytes), broken.refusal});
   const fs::path directory = dir_ / "folder.bmp";
   fs::create_directory(directory);
-  paths.push_back(directory.string());
+  files.push_back({directory.string(), {}});
   const fs::path fifo = dir_ / "fifo.bmp";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  paths.push_back(fifo.string());
-  paths.push_back("/dev/null");
+  files.push_back({fifo.string(), {}});
+  files.push_back({"/dev/null", {}});
   const Picture picture = MakePicture(33, 17, 24);
   const std::string good = Write("good.bmp", picture);
-  paths.push_back(good + "/inside");
+  files.push_back({good + "/inside", {}});
 
   ASSERT_EQ(LoadPageBackground(PageBackground.ps, good.c_str()), 1);
   SIZEL before{};
   ASSERT_TRUE(GpiQueryBitmapSize(PageBackground.ps, &before));
 
-  for (const std::string& path : paths) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(LoadPageBackground(PageBackground.ps, path.c_str()), 0);
+  for (const Unusable& file : files) {
+    SCOPED_TRACE(file.path);
+    PageBitmapError failure;
+    EXPECT_EQ(LoadPageBackground(PageBackground.ps, file.path.c_str(), {}, &failure), 0);
+    EXPECT_EQ(PageBitmapFailureText(file.path, failure), Refused(file.path, file.refusal));
     EXPECT_EQ(PageBackground.loaded, 1);
     EXPECT_EQ(PageBackground.maxX, 32);
     EXPECT_EQ(PageBackground.maxY, 16);
@@ -424,13 +439,18 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
 
     const std::optional<std::uint64_t> start = BytesReadSoFar();
     if (!start) GTEST_SKIP() << "the kernel does not count the bytes read";
-    const int loaded = LoadPageBackground(PageBackground.ps, path.c_str());
+    PageBitmapError failure;
+    const int loaded = LoadPageBackground(PageBackground.ps, path.c_str(), {}, &failure);
     const std::uint64_t read = BytesReadSoFar().value() - *start;
     // The bytes written and the rest of a stream buffer or two, of 4 GiB.
     EXPECT_LE(read, bytes.size() + 16 * 1024);
     EXPECT_EQ(loaded, c.loads ? 1 : 0);
     EXPECT_EQ(PageBackground.loaded, loaded);
     if (c.loads) ExpectDrawn(&picture);
+    else
+      EXPECT_EQ(failure.form + "; " + failure.remedy,
+                "a bitmap of 40000 by 3 pels; use at most 32768 pels a side and 67108864 pels "
+                "in all");
   }
 }
 

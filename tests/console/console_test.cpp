@@ -1,34 +1,12 @@
 // The console's picture on the graphics half alone: its layout, its texts,
 // and its pels against the canvas the renderer draws.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <array>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
 
-#include "console/console.h"
-#include "platform/codepage.h"
 #include "fonts/fonts.h"
 #include "platform/codepage.h"
-#include "presentation/model.h"
-#include "presentation/reader.h"
-#include "canvas/canvas.h"
-#include "render/renderer.h"
-#include "tests/support/message_recorder.h"
-#include "tests/support/records.h"
+#include "tests/console/picture_fixture.h"
 
 namespace {
-
-constexpr LONG kWhite = 0xFFFFFF;
-constexpr LONG kBlack = 0x000000;
-constexpr LONG kRed = 0xFF0000;
-constexpr LONG kYellow = 0xFFFF00;
-constexpr LONG kDarkGray = 0x808080;
 
 struct LayoutCase {
   LONG width;
@@ -118,117 +96,45 @@ TEST(ConsoleTexts, ClocksInHoursMinutesAndSeconds) {
   for (const auto& [seconds, text] : elapsed) EXPECT_EQ(ElapsedText(seconds), text) << seconds;
 }
 
-class ConsolePictureTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    static const bool made = [] {
-      CreateCanvas();
-      return true;
-    }();
-    (void)made;
-  }
 
-  void SetUp() override {
-    ReleasePresentationsForTesting();
-    PageBackground.loaded = 0;
+TEST(ConsoleTexts, CountdownLeftThenOverInTheColourOfItsTime) {
+  struct Case {
+    std::int64_t secondsLeft;
+    const char* text;
+    LONG colour;
+  };
+  const Case cases[] = {
+      {45 * 60, "0:45:00 left", CLR_WHITE},   {5 * 60 + 1, "0:05:01 left", CLR_WHITE},
+      {5 * 60, "0:05:00 left", CLR_YELLOW},   {1, "0:00:01 left", CLR_YELLOW},
+      {0, "0:00:00 over", CLR_RED},           {-75, "0:01:15 over", CLR_RED},
+      {-3 * 3600, "3:00:00 over", CLR_RED},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CountdownText(c.secondsLeft), c.text) << c.secondsLeft;
+    EXPECT_EQ(CountdownColour(c.secondsLeft), c.colour) << c.secondsLeft;
   }
-  void TearDown() override { ReleasePresentationsForTesting(); }
+}
 
-  // Reads bytes as a presentation file.
-  void Load(const std::string& bytes) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("tavolux-console-" + std::to_string(::getpid()) + ".tvx");
-    std::ofstream(path, std::ios::binary) << bytes;
-    MessageRecorder recorder;
-    ASSERT_EQ(LoadPresentation(path.c_str(), recorder), 1);
-    EXPECT_TRUE(recorder.texts().empty());
-    std::filesystem::remove(path);
-  }
-
-  const Sheet* SheetAt(int place) const {
-    const Sheet* sheet = presentation.sheets;
-    for (int i = 0; i < place && sheet != nullptr; ++i) sheet = sheet->next;
-    return sheet;
-  }
-
-  // Draws sheet into the canvas, as showing it does, and the console for it.
-  ConsoleLayout Show(const Sheet* sheet, ConsoleState state = {}) {
-    RenderSheet(SheetCanvas.ps, sheet);
-    state.current = sheet;
-    state.page = kPage;
-    DrawConsole(surface_, state);
-    return LayOutConsole(surface_.width, surface_.height, kPage);
-  }
-
-  // The console's pel as 0xRRGGBB.
-  LONG ConsolePel(LONG x, LONG y) const {
-    const POINTL at{x, y};
-    return GpiQueryPelRGB(surface_.ps, &at);
-  }
-
-  // Colours of the console's pels inside rect.
-  std::vector<LONG> PelsIn(const RECTL& rect) const {
-    std::vector<LONG> pels;
-    for (LONG y = rect.yBottom; y < rect.yTop; ++y)
-      for (LONG x = rect.xLeft; x < rect.xRight; ++x) pels.push_back(ConsolePel(x, y));
-    return pels;
-  }
-
-  static int Count(const std::vector<LONG>& pels, LONG colour) {
-    return static_cast<int>(std::count(pels.begin(), pels.end(), colour));
-  }
-
-  // Expects rect of the console to show the page of the canvas at a whole
-  // scale, each console pel the colour of the canvas pel it falls on.
-  void ExpectCanvasShownIn(const RECTL& rect) const {
-    const LONG width = rect.xRight - rect.xLeft;
-    const LONG height = rect.yTop - rect.yBottom;
-    int wrong = 0;
-    for (LONG y = 0; y < height; ++y)
-      for (LONG x = 0; x < width; ++x) {
-        const POINTL source{x * kPage.cx / width, y * kPage.cy / height};
-        if (ConsolePel(rect.xLeft + x, rect.yBottom + y) != GpiQueryPelRGB(SheetCanvas.ps, &source))
-          ++wrong;
-      }
-    EXPECT_EQ(wrong, 0) << "pels of " << width << "x" << height << " differ from the canvas";
-  }
-
-  // The mean of each colour channel over a rect of the console or the page of
-  // the canvas.
-  static std::array<double, 3> MeanColour(HPS ps, const RECTL& rect) {
-    std::array<double, 3> sum{};
-    for (LONG y = rect.yBottom; y < rect.yTop; ++y)
-      for (LONG x = rect.xLeft; x < rect.xRight; ++x) {
-        const POINTL at{x, y};
-        const LONG pel = GpiQueryPelRGB(ps, &at);
-        for (int c = 0; c < 3; ++c) sum[c] += pel >> (16 - 8 * c) & 0xFF;
-      }
-    const double count = double(rect.xRight - rect.xLeft) * double(rect.yTop - rect.yBottom);
-    for (double& channel : sum) channel /= count;
-    return sum;
-  }
-
-  // Expects rect to show the canvas's page shrunk by area: the same mean
-  // colour, and colours between the page's own where strokes were averaged
-  // (a shrink that drops pels shows only the page's colours).
-  void ExpectCanvasShrunkInto(const RECTL& rect) const {
-    const std::array<double, 3> page = MeanColour(SheetCanvas.ps, RECTL{0, 0, kPage.cx, kPage.cy});
-    const std::array<double, 3> shown = MeanColour(surface_.ps, rect);
-    for (int c = 0; c < 3; ++c) EXPECT_NEAR(shown[c], page[c], 1.5) << "channel " << c;
-    int between = 0;
-    for (LONG pel : PelsIn(rect))
-      if (std::find(std::begin(kCanvasColours), std::end(kCanvasColours), pel) ==
-          std::end(kCanvasColours))
-        ++between;
-    EXPECT_GT(between, 0) << "no smoothed pel";
-  }
-
-  static constexpr LONG kCanvasColours[16] = {
-      0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-      0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
-  static constexpr SIZEL kPage{600, 400};
-  ConsoleSurface surface_;
-};
+TEST(ConsoleTexts, TimeOfDayEndIsTheNextOneUnlessItPassedWithinHalfADay) {
+  struct Case {
+    DATETIME now;
+    int hour, minute;
+    std::int64_t seconds;
+  };
+  const Case cases[] = {
+      {{14, 5, 30, 0, 1, 1, 2026, 0, 0}, 14, 50, 44 * 60 + 30},
+      {{14, 5, 0, 0, 1, 1, 2026, 0, 0}, 14, 0, -5 * 60},        // ran over
+      {{23, 30, 0, 0, 1, 1, 2026, 0, 0}, 0, 15, 45 * 60},        // past midnight
+      {{0, 10, 0, 0, 2, 1, 2026, 0, 0}, 23, 50, -20 * 60},       // before midnight, over
+      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 21, 0, 12 * 3600},         // half a day ahead
+      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 20, 59, 12 * 3600 - 60},
+      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 21, 1, -(12 * 3600 - 60)},
+      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 9, 0, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SecondsUntilTimeOfDay(c.now, c.hour, c.minute), c.seconds)
+        << TimeOfDayText(c.now) << " to " << c.hour << ":" << c.minute;
+}
 
 constexpr char kTalk[] =
     "size 600,400\n"
@@ -546,6 +452,69 @@ TEST_F(ConsolePictureTest, SpeakersLineIsRedAlongTheBottomAndCutToTheWidth) {
   EXPECT_EQ(Count(below, kBlack), static_cast<int>(below.size()));
   // The notes stay above the line.
   EXPECT_GE(layout.notes.yBottom, layout.alert.yTop);
+}
+
+TEST_F(ConsolePictureTest, CountdownStandsRightOfTheTalkClockInTheColourOfItsTime) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1920, 1080);
+  ConsoleState state;
+  state.started = state.running = true;
+  state.elapsedSeconds = 600;
+  const ConsoleLayout layout = Show(SheetAt(0), state);
+  const std::vector<LONG> without = PelsIn(layout.bar);
+  // Where the talk clock stood without a countdown, and what is right of it.
+  const auto rightmostInk = [&](const std::vector<LONG>& bar, LONG colour) {
+    const LONG width = Width(layout.bar);
+    LONG right = -1;
+    for (std::size_t i = 0; i < bar.size(); ++i)
+      if (bar[i] == colour) right = std::max(right, static_cast<LONG>(i % width));
+    return right;
+  };
+  const LONG talkRight = rightmostInk(without, kWhite);
+  struct Case {
+    std::int64_t secondsLeft;
+    LONG colour;  // of the countdown
+  };
+  const Case cases[] = {{20 * 60, kWhite}, {4 * 60, kYellow}, {-30, kRed}};
+  std::vector<std::vector<LONG>> seen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.secondsLeft);
+    state.countdown = true;
+    state.secondsLeft = c.secondsLeft;
+    Show(SheetAt(0), state);
+    const std::vector<LONG> bar = PelsIn(layout.bar);
+    // It ends where the talk clock ended (to a glyph's side bearing).
+    EXPECT_NEAR(rightmostInk(bar, c.colour), talkRight, 3) << "the countdown stands rightmost";
+    if (c.colour != kWhite) {
+      EXPECT_EQ(Count(bar, kYellow) + Count(bar, kRed), Count(bar, c.colour));
+    }
+    EXPECT_NE(bar, without);
+    seen.push_back(bar);
+  }
+  EXPECT_NE(seen[0], seen[1]);
+  // The talk clock moved left to make room; without a countdown the bar is as before.
+  state.countdown = false;
+  Show(SheetAt(0), state);
+  EXPECT_EQ(PelsIn(layout.bar), without);
+}
+
+TEST_F(ConsolePictureTest, TypedDigitsShowInYellowBesideThePlace) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1920, 1080);
+  ConsoleState state;
+  const ConsoleLayout layout = Show(SheetAt(0), state);
+  const std::vector<LONG> none = PelsIn(layout.bar);
+  EXPECT_EQ(Count(none, kYellow), 0);
+  state.typedDigits = "1";
+  Show(SheetAt(0), state);
+  const std::vector<LONG> one = PelsIn(layout.bar);
+  state.typedDigits = "12";
+  Show(SheetAt(0), state);
+  const std::vector<LONG> twelve = PelsIn(layout.bar);
+  EXPECT_GT(Count(one, kYellow), 0);
+  EXPECT_GT(Count(twelve, kYellow), Count(one, kYellow)) << "the second digit";
+  // Only the digits' part changed: the sheet and notes are as before.
+  EXPECT_EQ(Count(twelve, kWhite), Count(none, kWhite));
 }
 
 }  // namespace

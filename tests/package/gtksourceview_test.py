@@ -33,6 +33,18 @@ def read_places(path):
     return places
 
 
+def decode_as_the_program(data):
+    """The file's text as the program reads it: UTF-8 after a byte-order mark
+    or when valid throughout (Python's strict decoder refuses overlong forms,
+    surrogates and values above U+10FFFF too), code page 850 otherwise."""
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8", errors="replace")
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp850")
+
+
 PLACES = read_places(f"{data}/highlight_places.txt")
 
 GtkSource.init()
@@ -53,8 +65,8 @@ for name in ("tavolux.tvx", "TOUR.TVX"):
 
 for file in sorted(set(place[0] for place in PLACES)):
     folder = examples if os.path.exists(f"{examples}/{file}") else data
-    with open(f"{folder}/{file}", encoding="cp850") as stream:
-        text = stream.read()
+    with open(f"{folder}/{file}", "rb") as stream:
+        text = decode_as_the_program(stream.read())
     buffer = GtkSource.Buffer.new_with_language(language)
     buffer.set_highlight_syntax(True)
     buffer.set_text(text, -1)

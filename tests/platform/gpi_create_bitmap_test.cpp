@@ -76,6 +76,21 @@ TEST(GpiCreateBitmap, InitialPelsAndColourTableDecodeInBothHeaderForms) {
   }
 }
 
+// The Windows forms of 108 and 124 bytes, read by the same header reader as
+// page bitmaps, make the same bitmaps.
+TEST(GpiCreateBitmap, WindowsHeaderFormsMakeTheSameBitmaps) {
+  for (const std::uint32_t cbFix : {52u, 56u, 108u, 124u}) {
+    for (const DecodeCase& c : DecodeCases()) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cbFix) + "-byte form");
+      const HPS ps = LoadPS(
+          HeaderBlock(Form::kLong, c.width, c.height, c.bitCount, c.colours, 0, 1, 0, cbFix),
+          c.pels);
+      ASSERT_NE(ps, 0u);
+      ExpectMadeAsDescribed(ps, c);
+    }
+  }
+}
+
 // The longer forms bring 4-byte colour entries whatever their length; a
 // 16-byte header has no colour count, so the table is full.
 TEST(GpiCreateBitmap, ShortestLongFormHasFourByteEntries) {
@@ -171,6 +186,9 @@ TEST(GpiCreateBitmap, RefusesWhatItCannotHold) {
       {"32 bits per pel", HeaderBlock(Form::kLong, 4, 4, 32, {})},
       {"two planes", HeaderBlock(Form::kShort, 4, 4, 4, {}, 0, 2)},
       {"compressed", HeaderBlock(Form::kLong, 4, 4, 8, {}, 0, 1, 1)},
+      {"compressed, high byte", HeaderBlock(Form::kLong, 4, 4, 8, {}, 0, 1, 0x1000000)},
+      {"colour masks", HeaderBlock(Form::kLong, 4, 4, 24, {}, 0, 1, 3, 124)},
+      {"rows from the top down", HeaderBlock(Form::kLong, 4, static_cast<std::uint32_t>(-4), 8, {})},
       {"zero width", HeaderBlock(Form::kShort, 0, 4, 4, {})},
       {"zero height", HeaderBlock(Form::kLong, 4, 0, 4, {})},
       {"negative width", HeaderBlock(Form::kLong, 0xFFFFFFF0u, 4, 4, {})},

@@ -2,6 +2,7 @@
 // bitmaps in the forms a bitmap file brings, and reading pels back.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -59,8 +60,9 @@ inline std::vector<BYTE> HeaderBlock(Form form, std::uint32_t width, std::uint32
     h.cBitCount = bitCount;
     h.ulCompression = compression;
     h.cclrUsed = coloursUsed;
-    block.resize(longCbFix);
-    std::memcpy(block.data(), &h, longCbFix);
+    // Forms longer than the 64-byte record: the rest of the header is 0.
+    block.assign(longCbFix, 0);
+    std::memcpy(block.data(), &h, std::min<std::size_t>(longCbFix, sizeof h));
   }
   for (std::uint32_t c : colours) {
     block.push_back(static_cast<BYTE>(c));

@@ -156,4 +156,38 @@ TEST(TextFallback, FallbackGlyphsTakeTheStyleAndTheLines) {
   }
 }
 
+// A combining mark takes no room and is drawn over its base: in a
+// proportional face (whose marks hang over the glyph before them) and in a
+// monospaced one (whose marks have a cell of their own).
+TEST(TextFallback, CombiningMarksDrawOverTheirBase) {
+  const char* const marks[] = {"\xCC\x81", "\xCC\x88", "\xCC\x8A"};  // acute, diaeresis, ring
+  for (const char* face : kFaces)
+    for (const Size& size : kSizes) {
+      const HPS base = texttest::MakeTextPS(120, 90);
+      const HPS marked = texttest::MakeTextPS(120, 90);
+      if (!Use(base, 1, face, size)) continue;
+      ASSERT_TRUE(Use(marked, 1, face, size));
+      GpiSetCp(base, pm::kCodePageUtf8);
+      GpiSetCp(marked, pm::kCodePageUtf8);
+      Draw(base, 20, 20, "ex");
+      const texttest::Ink e = InkIn(base, 0, 0, 20 + Measure(base, "e").concat.x, 90);
+      for (const char* mark : marks) {
+        const std::string name = Name(face, size) + " mark " + mark;
+        const std::string text = std::string("e") + mark + "x";
+        GpiErase(marked);
+        Draw(marked, 20, 20, text);
+        EXPECT_EQ(Measure(marked, text).concat.x, Measure(base, "ex").concat.x) << name;
+        // The mark's ink lies above the e, within its span (a pel of slack
+        // each way); the x after it is where it was.
+        const texttest::Ink above = InkIn(marked, 0, e.top, 120, 90);
+        ASSERT_TRUE(above.any) << name;
+        EXPECT_GE(above.left, e.left - 1) << name;
+        EXPECT_LE(above.right, e.right + 1) << name;
+        const LONG xStart = 20 + Measure(base, "e").concat.x;
+        EXPECT_EQ(InkIn(marked, xStart, 0, 120, e.top).pels, InkIn(base, xStart, 0, 120, e.top).pels)
+            << name;
+      }
+    }
+}
+
 }  // namespace

@@ -110,9 +110,15 @@ TEST(Utf8Scan, NamesTheLinesOfBadBytes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Utf8Scan scan;
+    // Whole, and a byte at a time.
+    Utf8Scan scan(true);
     scan.Feed(c.bytes);
     scan.Finish();
+    Utf8Scan bytewise(true);
+    for (char byte : c.bytes) bytewise.Feed(std::string_view(&byte, 1));
+    bytewise.Finish();
+    EXPECT_EQ(bytewise.BadLines(), c.badLines);
+    EXPECT_EQ(bytewise.BadBytes(), c.badBytes);
     EXPECT_EQ(scan.BadLines(), c.badLines);
     EXPECT_EQ(scan.BadLineCount(), c.badLines.size());
     EXPECT_EQ(scan.BadBytes(), c.badBytes);

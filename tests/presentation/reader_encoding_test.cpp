@@ -2,6 +2,7 @@
 // bytes decide, with the texts kept as the file holds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "canvas/canvas.h"
+#include "fonts/fonts.h"
+#include "render/renderer.h"
+#include "tests/support/canvas_pels.h"
 #include "support.h"
 
 namespace {
@@ -134,6 +139,76 @@ TEST_F(ReaderEncodingTest, KeptTitleTakesTheNewCodePage) {
   // A file that cannot be opened changes nothing.
   EXPECT_EQ(Load(PathIn("missing.tvx")), 0);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+}
+
+// The same text in code page 850 and in UTF-8 (all 128 characters of the
+// upper half, in every face, at bitmap and outline sizes) gives the same
+// records and draws the same canvases.
+TEST_F(ReaderEncodingTest, SameTextInBothCodePagesGivesTheSameRecordsAndPels) {
+  std::string cp850 = "size 640,480\n";
+  int number = 0;
+  for (const char* face : kFaceNames) {
+    for (const char* point : {"12", "30"}) {
+      cp850 += "sheet " + std::to_string(++number) + "\nfont " + face + "\npoint " + point +
+               "\ntype U\nfx S\n";
+      for (int first = 0x80; first < 0x100; first += 32) {
+        cp850 += "line ";
+        for (int byte = first; byte < first + 32; ++byte) cp850 += static_cast<char>(byte);
+        cp850 += "\n";
+      }
+      cp850 += "sub \x82\xFA\xC9\n";
+    }
+  }
+  const std::string utf8 = pm::TextToUtf8(cp850, pm::kCodePage850);
+
+  struct Seen {
+    std::vector<std::vector<LONG>> canvases;
+    std::vector<const Line*> lines;
+    std::vector<std::string> notes;
+  };
+  const auto loadAndDraw = [&](const std::string& bytes, std::uint16_t codePage) {
+    Seen seen;
+    EXPECT_EQ(Load(WriteFile("text.tvx", bytes)), 1);
+    EXPECT_EQ(presentation.codePage, codePage);
+    for (const Sheet* sheet : SheetsInOrder()) {
+      RenderSheet(SheetCanvas.ps, sheet);
+      seen.canvases.push_back(render_test::CanvasPels(SheetCanvas.ps));
+      for (const Line* line : LinesOf(*sheet)) seen.lines.push_back(line);
+      for (const std::string& note : sheet->notes) seen.notes.push_back(note);
+    }
+    return seen;
+  };
+  const Seen old = loadAndDraw(cp850, pm::kCodePage850);
+  const Seen unicode = loadAndDraw(utf8, pm::kCodePageUtf8);
+
+  ASSERT_EQ(old.lines.size(), unicode.lines.size());
+  ASSERT_EQ(old.lines.size(), std::size_t{kFaceCount} * 2 * 4);
+  for (std::size_t i = 0; i < old.lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Line& a = *old.lines[i];
+    const Line& b = *unicode.lines[i];
+    EXPECT_EQ(pm::TextToUtf8(a.text, pm::kCodePage850), b.text);
+    EXPECT_EQ(a.font, b.font);
+    EXPECT_EQ(a.colour, b.colour);
+    EXPECT_EQ(a.shadow, b.shadow);
+    for (int k = 0; k < TXTBOX_COUNT; ++k) {
+      EXPECT_EQ(a.textBox[k].x, b.textBox[k].x) << k;
+      EXPECT_EQ(a.textBox[k].y, b.textBox[k].y) << k;
+    }
+  }
+  ASSERT_EQ(old.notes.size(), unicode.notes.size());
+  for (std::size_t i = 0; i < old.notes.size(); ++i)
+    EXPECT_EQ(pm::TextToUtf8(old.notes[i], pm::kCodePage850), unicode.notes[i]);
+  ASSERT_EQ(old.canvases.size(), unicode.canvases.size());
+  for (std::size_t i = 0; i < old.canvases.size(); ++i) {
+    SCOPED_TRACE(i);
+    // The sheet shows its text, and shows it the same in both.
+    const std::vector<LONG>& pels = old.canvases[i];
+    const LONG ground = pels.front();
+    EXPECT_GT(std::count_if(pels.begin(), pels.end(), [ground](LONG pel) { return pel != ground; }),
+              1000);
+    EXPECT_TRUE(pels == unicode.canvases[i]);
+  }
 }
 
 }  // namespace

@@ -384,6 +384,37 @@ TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
   EXPECT_EQ(*code, 0);
 }
 
+// A UTF-8 presentation named on the command line: the window manager's
+// title property holds its title as written, character for character.
+TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
+  const std::string title =
+      "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D \xCF\x89\xD0\x96 \xE2\x9C\x93 "
+      "\xE4\xB8\xAD\xE6\x96\x87";
+  const fs::path file = kOutput / "utf8-title.tvx";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << "title " << title << "\nsize 320,200\nsheet 1\nline " << title << "\n";
+  }
+  Child program({TAVOLUX_PROGRAM, file.string()}, kOutput,
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux! : Caf.*");
+  ASSERT_FALSE(window.empty()) << "the presentation's window did not appear";
+  // The property's bytes, as hexadecimal numbers whatever the locale.
+  std::string expected;
+  for (const unsigned char byte : "Tavolux! : " + title) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%s0x%x", expected.empty() ? "" : ", ", unsigned{byte});
+    expected += hex;
+  }
+  const std::string property = Output("DISPLAY=" + display_ + " xprop -id " + window +
+                                      " -f _NET_WM_NAME 8x _NET_WM_NAME");
+  EXPECT_EQ(property, "_NET_WM_NAME(UTF8_STRING) = " + expected);
+  const std::optional<int> code = ExitThroughMenu(window, program);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+}
+
 // The display server goes away under the running program: it ends by
 // itself, with an exit code and not by a signal.
 TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {

@@ -1,0 +1,165 @@
+// PNG page bitmaps through libpng. libpng reports errors by a long jump, so
+// every call that may fail runs in a function of its own that holds no
+// object with a destructor; what they share lives in one session record in
+// the caller's frame.
+#include "canvas/page_bitmap_png.h"
+
+#include <png.h>
+
+#include <array>
+#include <csetjmp>
+#include <optional>
+
+#include "canvas/page_bitmap_forms.h"
+
+namespace {
+
+// Chunks that libpng keeps in memory (text, colour profiles) are at most
+// this long, so a file cannot make it hold more than its rows.
+constexpr png_alloc_size_t kLongestKeptChunk = 8 * 1024 * 1024;
+
+struct PngSession {
+  PageBitmapBytes* bytes = nullptr;
+  std::uint64_t at = 0;  // the next byte libpng reads
+  std::uint64_t length = 0;
+  std::optional<PageBitmapError> readFailure;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+
+  // From the header.
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  int colourType = 0;
+  bool alpha = false;  // rows of four bytes to lay over white
+  // A palette image's colours, already over white.
+  std::array<std::uint32_t, 256> palette{};
+  int paletteSize = 0;
+  png_size_t rowBytes = 0;
+
+  ~PngSession() { png_destroy_read_struct(&png, &info, nullptr); }
+
+  bool Fill(png_bytep out, png_size_t count) {
+    if (at > length || count > length - at) {
+      readFailure = PageBitmapError{"file truncated"};
+      return false;
+    }
+    readFailure = bytes->Read(at, {out, count});
+    if (readFailure) return false;
+    at += count;
+    return true;
+  }
+};
+
+void ReadData(png_structp png, png_bytep out, png_size_t count) {
+  if (!static_cast<PngSession*>(png_get_io_ptr(png))->Fill(out, count)) png_error(png, "read");
+}
+
+[[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+std::uint8_t OverWhite(unsigned colour, unsigned alpha) {
+  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
+}
+
+bool ReadHeader(PngSession& s) {
+  if (setjmp(png_jmpbuf(s.png))) return false;
+  png_set_read_fn(s.png, &s, ReadData);
+  // The layer's own bounds are checked once the header is in.
+  png_set_user_limits(s.png, 0x7FFFFFFF, 0x7FFFFFFF);
+  png_set_chunk_malloc_max(s.png, kLongestKeptChunk);
+  png_read_info(s.png, s.info);
+  s.width = png_get_image_width(s.png, s.info);
+  s.height = png_get_image_height(s.png, s.info);
+  s.colourType = png_get_color_type(s.png, s.info);
+  return true;
+}
+
+// Sets the transforms: palette indices one a byte; everything else 8-bit
+// blue, green, red (and alpha where the file has any).
+bool PrepareRows(PngSession& s) {
+  if (setjmp(png_jmpbuf(s.png))) return false;
+  const bool hasTransparency = png_get_valid(s.png, s.info, PNG_INFO_tRNS) != 0;
+  if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_packing(s.png);
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE(s.png, s.info, &colours, &count);
+    png_bytep opacity = nullptr;
+    int opaque = 0;
+    if (hasTransparency) png_get_tRNS(s.png, s.info, &opacity, &opaque, nullptr);
+    s.paletteSize = count < 256 ? count : 256;
+    for (int i = 0; i < s.paletteSize; ++i) {
+      const unsigned a = i < opaque ? opacity[i] : 255;
+      s.palette[static_cast<std::size_t>(i)] = std::uint32_t{OverWhite(colours[i].red, a)} << 16 |
+                                              std::uint32_t{OverWhite(colours[i].green, a)} << 8 |
+                                              OverWhite(colours[i].blue, a);
+    }
+  } else {
+    png_set_expand(s.png);
+    png_set_scale_16(s.png);
+    png_set_gray_to_rgb(s.png);
+    png_set_bgr(s.png);
+    s.alpha = (s.colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
+  }
+  png_set_interlace_handling(s.png);
+  png_read_update_info(s.png, s.info);
+  s.rowBytes = png_get_rowbytes(s.png, s.info);
+  return true;
+}
+
+bool ReadRows(PngSession& s, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(s.png))) return false;
+  png_read_image(s.png, rows);
+  return true;
+}
+
+PageBitmapError Damaged(const PngSession& s) {
+  if (s.readFailure && s.readFailure->systemError != 0) return *s.readFailure;
+  return PageBitmapError{"damaged PNG file"};
+}
+
+}  // namespace
+
+std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& bytes,
+                                                               std::uint64_t fileLength) {
+  PngSession s;
+  s.bytes = &bytes;
+  s.length = fileLength;
+  s.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  if (s.png != nullptr) s.info = png_create_info_struct(s.png);
+  if (s.info == nullptr) return PageBitmapError{"out of memory"};
+  if (!ReadHeader(s)) return Damaged(s);
+  if (!BitmapShapeFits(s.width, s.height, 24)) return TooLarge(s.width, s.height);
+  if (!PrepareRows(s)) return Damaged(s);
+
+  BitmapImage image;
+  image.width = s.width;
+  image.height = s.height;
+  image.bitCount = s.colourType == PNG_COLOR_TYPE_PALETTE ? 8 : 24;
+  const std::size_t pelBytes = image.bitCount == 8 ? 1 : s.alpha ? 4 : 3;
+  if (s.rowBytes != std::size_t{s.width} * pelBytes) return Damaged(s);
+  const std::size_t stride = BitmapRowBytes(s.width, image.bitCount);
+  image.rows.assign(stride * s.height, 0);
+  image.palette.assign(s.palette.begin(), s.palette.begin() + s.paletteSize);
+
+  // libpng gives rows from the top down; the image keeps them from the
+  // bottom up. Rows with alpha go through a buffer of their own first.
+  std::vector<std::uint8_t> withAlpha(s.alpha ? s.rowBytes * s.height : 0);
+  std::vector<png_bytep> rows(s.height);
+  for (png_uint_32 y = 0; y < s.height; ++y)
+    rows[y] = s.alpha ? withAlpha.data() + y * s.rowBytes
+                      : image.rows.data() + (s.height - 1 - y) * stride;
+  if (!ReadRows(s, rows.data())) return Damaged(s);
+
+  if (s.alpha)
+    for (png_uint_32 y = 0; y < s.height; ++y) {
+      const std::uint8_t* in = rows[y];
+      std::uint8_t* out = image.rows.data() + (s.height - 1 - y) * stride;
+      for (png_uint_32 x = 0; x < s.width; ++x, in += 4, out += 3) {
+        out[0] = OverWhite(in[0], in[3]);
+        out[1] = OverWhite(in[1], in[3]);
+        out[2] = OverWhite(in[2], in[3]);
+      }
+    }
+  return image;
+}

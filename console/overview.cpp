@@ -1,0 +1,179 @@
+// The overview: every sheet of the file as a small smoothed picture in a
+// grid, the framed one's place above. Only the rows that show are drawn,
+// and each sheet's picture is drawn once and kept, so a file of a thousand
+// sheets opens as fast as one of a screenful.
+#include <algorithm>
+
+#include "canvas/canvas.h"
+#include "canvas/scaling.h"
+#include "console/console.h"
+#include "console/drawing.h"
+#include "presentation/model.h"
+
+namespace {
+
+using namespace console;
+
+constexpr LONG kBaseWidth = 1920;
+constexpr LONG kBaseHeight = 1080;
+constexpr LONG kMargin = 16;
+constexpr LONG kTitleHeight = 48;
+constexpr LONG kNumberHeight = 32;
+constexpr LONG kPictureWidth = 240;  // wished for; the columns share the width
+
+constexpr TextStyle kTitleStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_WHITE};
+constexpr TextStyle kHintStyle{"Helv", 18, 0, CLR_PALEGRAY};
+constexpr TextStyle kNumberStyle{"Helv", 18, FATTR_SEL_BOLD, CLR_WHITE};
+constexpr LONG kShownColour = CLR_YELLOW;  // the number of the sheet the audience sees
+constexpr LONG kFrameColour = CLR_YELLOW;
+constexpr LONG kEdgeColour = CLR_DARKGRAY;
+
+constexpr const char* kHint = "arrows move, Return shows, Escape closes";
+
+// The sheet at index in file order, walking on from sheet at index from.
+const Sheet* SheetAfter(const Sheet* sheet, LONG from, LONG index) {
+  for (; sheet != nullptr && from < index; ++from) sheet = sheet->next;
+  return sheet;
+}
+
+}  // namespace
+
+OverviewLayout LayOutOverview(LONG width, LONG height, SIZEL page) {
+  OverviewLayout layout;
+  page = SIZEL{std::max<LONG>(1, page.cx), std::max<LONG>(1, page.cy)};
+  layout.textScale = LargestWholeScale({kBaseWidth, kBaseHeight}, {width, height});
+  const LONG k = layout.textScale;
+  const LONG margin = kMargin * k;
+  const LONG numberHeight = kNumberHeight * k;
+  layout.title = RECTL{0, height - kTitleHeight * k, width, height};
+  const LONG gridWidth = std::max<LONG>(1, width - margin);
+  const LONG gridHeight = std::max<LONG>(1, layout.title.yBottom - margin);
+  layout.columns = std::max<LONG>(1, gridWidth / (kPictureWidth * k + margin));
+  layout.cellWidth = std::max<LONG>(1, gridWidth / layout.columns);
+  LONG pictureWidth = std::max<LONG>(1, layout.cellWidth - margin);
+  LONG pictureHeight = std::max<LONG>(1, pictureWidth * page.cy / page.cx);
+  // A row must fit: a page much taller than wide is narrowed.
+  const LONG tallest = std::max<LONG>(1, gridHeight - numberHeight - margin);
+  if (pictureHeight > tallest) {
+    pictureHeight = tallest;
+    pictureWidth = std::max<LONG>(1, pictureHeight * page.cx / page.cy);
+  }
+  layout.picture = SIZEL{pictureWidth, pictureHeight};
+  layout.cellHeight = pictureHeight + numberHeight + margin;
+  layout.rows = std::max<LONG>(1, gridHeight / layout.cellHeight);
+  layout.left = margin;
+  layout.top = layout.title.yBottom;
+  return layout;
+}
+
+LONG OverviewFirstRow(const OverviewLayout& layout, LONG index, LONG firstRow) {
+  const LONG row = std::max<LONG>(0, index) / layout.columns;
+  if (row < firstRow) return row;
+  if (row >= firstRow + layout.rows) return row - layout.rows + 1;
+  return std::max<LONG>(0, firstRow);
+}
+
+RECTL OverviewPictureRect(const OverviewLayout& layout, LONG firstRow, LONG index) {
+  const LONG row = index / layout.columns - firstRow;
+  const LONG column = index % layout.columns;
+  const LONG x = layout.left + column * layout.cellWidth;
+  const LONG top = layout.top - row * layout.cellHeight - kMargin * layout.textScale / 2;
+  return RECTL{x, top - layout.picture.cy, x + layout.picture.cx, top};
+}
+
+LONG OverviewSheetAt(const OverviewLayout& layout, LONG firstRow, LONG count, POINTL at) {
+  if (at.x < layout.left || at.y >= layout.top || at.y < 0) return -1;
+  const LONG column = (at.x - layout.left) / layout.cellWidth;
+  const LONG row = (layout.top - 1 - at.y) / layout.cellHeight;
+  if (column >= layout.columns || row >= layout.rows) return -1;
+  const LONG index = (firstRow + row) * layout.columns + column;
+  return index < count ? index : -1;
+}
+
+OverviewPictures::~OverviewPictures() { Release(); }
+
+void OverviewPictures::Release() {
+  if (ps_ != 0) GpiSetBitmap(ps_, 0);
+  for (auto& [index, kept] : pictures_) GpiDeleteBitmap(kept.bitmap);
+  pictures_.clear();
+}
+
+void OverviewPictures::Forget() {
+  Release();
+  size_ = SIZEL{};
+}
+
+std::size_t OverviewPictures::limit() const {
+  const std::size_t pels = static_cast<std::size_t>(std::max<LONG>(1, size_.cx)) *
+                           static_cast<std::size_t>(std::max<LONG>(1, size_.cy));
+  return std::max(kFewestKept, kKeptPels / pels);
+}
+
+HPS OverviewPictures::Picture(const Sheet* sheet, LONG index, SIZEL size, SIZEL page,
+                              ConsoleSurface& surface) {
+  if (ps_ == 0) ps_ = CreateMemoryPS(dc_);
+  if (ps_ == 0) return 0;
+  if (size.cx != size_.cx || size.cy != size_.cy) {
+    Release();
+    size_ = size;
+  }
+  ++uses_;
+  auto it = std::find_if(pictures_.begin(), pictures_.end(),
+                         [index](const auto& entry) { return entry.first == index; });
+  if (it != pictures_.end()) {
+    it->second.lastUse = uses_;
+    GpiSetBitmap(ps_, it->second.bitmap);
+    return ps_;
+  }
+  if (pictures_.size() >= limit()) {
+    auto oldest = std::min_element(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
+      return a.second.lastUse < b.second.lastUse;
+    });
+    GpiSetBitmap(ps_, 0);
+    GpiDeleteBitmap(oldest->second.bitmap);
+    pictures_.erase(oldest);
+  }
+  const HBITMAP bitmap = MakeBitmap(ps_, size.cx, size.cy, 24);
+  if (bitmap == 0) return 0;
+  GpiSetBitmap(ps_, bitmap);
+  RenderIntoPreview(surface, sheet);
+  CopySmoothed(ps_, surface.previewPs, page, RECTL{0, 0, size.cx, size.cy});
+  pictures_.push_back({index, Kept{bitmap, uses_}});
+  ++draws_;
+  return ps_;
+}
+
+void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state) {
+  if (surface.ps == 0 || surface.bitmap == 0) return;
+  const HPS ps = surface.ps;
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
+  const LONG k = layout.textScale;
+  FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
+
+  const Sheet* selected = SheetAfter(presentation.sheets, 0, state.selected);
+  const LONG baseline = layout.title.yBottom + 14 * k;
+  if (UseStyle(ps, kTitleStyle, k)) DrawText(ps, kMargin * k, baseline, PlaceText(selected));
+  if (UseStyle(ps, kHintStyle, k))
+    DrawText(ps, layout.title.xRight - kMargin * k - MeasureText(ps, kHint).width, baseline, kHint);
+
+  LONG index = state.firstRow * layout.columns;
+  const Sheet* sheet = SheetAfter(presentation.sheets, 0, index);
+  const LONG last = (state.firstRow + layout.rows) * layout.columns;
+  for (; sheet != nullptr && index < last; sheet = sheet->next, ++index) {
+    const RECTL at = OverviewPictureRect(layout, state.firstRow, index);
+    const HPS picture = pictures.Picture(sheet, index, layout.picture, page, surface);
+    if (picture != 0) {
+      const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
+      GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+    }
+    if (index == state.selected)
+      FrameRect(ps, at, kFrameColour, 3 * k);
+    else
+      FrameRect(ps, at, kEdgeColour);
+    if (!UseStyle(ps, kNumberStyle, k)) continue;
+    if (sheet == state.current) GpiSetColor(ps, kShownColour);
+    const RECTL number{at.xLeft, at.yBottom - kNumberHeight * k, at.xRight, at.yBottom - 3 * k};
+    DrawCentred(ps, number, std::to_string(sheet->number));
+  }
+}
