@@ -110,7 +110,7 @@ FontEntry* AddFontEntry(FontEntry* entry, std::uint16_t faceIndex, std::uint16_t
 // fonts has no upper bound, so a presentation with more than 254 distinct
 // fonts keeps getting bitmap fonts of their own.
 FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::uint16_t typeBits) {
-  const auto face = FaceIndexOf(faceName);
+  const auto face = faceName != nullptr ? FaceIndexOf(faceName) : std::nullopt;
   if (!face) return nullptr;
   const auto faceIndex = static_cast<std::uint16_t>(*face);
 

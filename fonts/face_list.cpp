@@ -3,8 +3,7 @@
 #include "fonts/fonts.h"
 #include "platform/ascii.h"
 
-std::optional<int> FaceIndexOf(const char* faceName) {
-  if (faceName == nullptr) return std::nullopt;
+std::optional<int> FaceIndexOf(std::string_view faceName) {
   for (int face = 0; face < kFaceCount; ++face)
     if (EqualIgnoringAsciiCase(faceName, kFaceNames[face])) return face;
   return std::nullopt;

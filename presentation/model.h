@@ -12,7 +12,7 @@
 #include "platform/pm.h"
 
 struct Line {
-  Line* next = nullptr;
+  Line* next = nullptr;  // the following line of the sheet, in file order
   std::string text;
   std::int32_t colour = CLR_BLACK;
   const FontEntry* font = nullptr;
@@ -23,9 +23,12 @@ struct Line {
 };
 
 struct Sheet {
+  // The following sheet in file order: the list of all sheets. Navigation
+  // never follows it; it follows forward and back, which LinkSheets sets
+  // from the numbers (nextNumber names the sheet forward leads to).
   Sheet* next = nullptr;
-  Sheet* forward = nullptr;
-  Sheet* back = nullptr;
+  Sheet* forward = nullptr;  // where the first mouse button leads; none when nextNumber names no sheet
+  Sheet* back = nullptr;     // where the second mouse button leads; none when no sheet leads here
   Line* lines = nullptr;
   Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line
   std::vector<std::string> notes;  // speaker notes, in file order; never drawn

@@ -2,13 +2,10 @@
 // file order and links the sheets.
 #include "presentation/reader.h"
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -18,6 +15,7 @@
 #include "platform/regular_file.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
+#include "presentation/format.h"
 #include "presentation/messages.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
@@ -27,93 +25,9 @@
 
 namespace {
 
-// The keywords in the order of their codes.
-constexpr std::array<std::string_view, 15> kKeywords = {
-    "title", "size", "page",  "sheet",  "mode", "next",   "line", "align",
-    "font",  "type", "point", "colour", "sub",  "bitmap", "fx"};
-static_assert(kKeywords.size() == kFx + 1 && kKeywords[kColour] == "colour");
-// Every keyword is short and in small letters, so a word is folded once
-// and then compared whole.
-constexpr std::size_t kLongestKeyword = 6;
-static_assert(std::all_of(kKeywords.begin(), kKeywords.end(), [](std::string_view keyword) {
-  return keyword.size() <= kLongestKeyword &&
-         std::all_of(keyword.begin(), keyword.end(), [](char c) { return AsciiLower(c) == c; });
-}));
-
-struct ColourName {
-  std::string_view name;
-  std::int32_t index;
-};
-
-constexpr std::array<ColourName, 16> kColours = {{
-    {"white", CLR_WHITE},
-    {"black", CLR_BLACK},
-    {"blue", CLR_BLUE},
-    {"red", CLR_RED},
-    {"pink", CLR_PINK},
-    {"green", CLR_GREEN},
-    {"cyan", CLR_CYAN},
-    {"yellow", CLR_YELLOW},
-    {"darkgray", CLR_DARKGRAY},
-    {"darkblue", CLR_DARKBLUE},
-    {"darkred", CLR_DARKRED},
-    {"darkpink", CLR_DARKPINK},
-    {"darkgreen", CLR_DARKGREEN},
-    {"darkcyan", CLR_DARKCYAN},
-    {"brown", CLR_BROWN},
-    {"palegray", CLR_PALEGRAY},
-}};
-
-struct LetterBit {
-  char letter;  // lower case; the upper-case letter sets the same bit
-  std::uint16_t bit;
-};
-
-constexpr std::array<LetterBit, 4> kTypeLetters = {{
-    {'b', FATTR_SEL_BOLD},
-    {'i', FATTR_SEL_ITALIC},
-    {'u', FATTR_SEL_UNDERSCORE},
-    {'s', FATTR_SEL_STRIKEOUT},
-}};
-
-constexpr std::array<LetterBit, 2> kFxLetters = {{
-    {'s', kFxShadow},
-    {'d', kFxDepth},
-}};
-
 // The first character of an argument as a code 0 to 255; 0 for an empty one.
 std::uint16_t FirstCharacter(std::string_view argument) {
   return argument.empty() ? 0 : static_cast<unsigned char>(argument.front());
-}
-
-std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
-  std::uint16_t bits = 0;
-  for (char c : argument) {
-    for (const LetterBit& entry : letters) {
-      if (AsciiLower(c) == entry.letter) bits |= entry.bit;
-    }
-  }
-  return bits;
-}
-
-// Reads a number from position on: white space, an optional sign, decimal
-// digits. Without a digit there is no number. The value wraps at 32 bits.
-std::optional<std::int32_t> ReadNumber(std::string_view text, std::size_t& position) {
-  while (position < text.size() && IsAsciiWhiteSpace(text[position])) ++position;
-  bool negative = false;
-  if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-    negative = text[position] == '-';
-    ++position;
-  }
-  const std::size_t firstDigit = position;
-  std::uint32_t value = 0;
-  while (position < text.size() && text[position] >= '0' && text[position] <= '9') {
-    value = value * 10u + static_cast<std::uint32_t>(text[position] - '0');
-    ++position;
-  }
-  if (position == firstDigit) return std::nullopt;
-  if (negative) value = 0u - value;
-  return static_cast<std::int32_t>(value);
 }
 
 std::int16_t LowSixteenBits(std::int32_t value) {
@@ -318,20 +232,6 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   return 1;
 }
 
-int LookUpKeyword(std::string_view word) {
-  if (word.size() > kLongestKeyword) return kUnknownKeyword;
-  char folded[kLongestKeyword];
-  for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
-  for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    const std::string_view keyword = kKeywords[code];
-    if (keyword.size() != word.size()) continue;
-    std::size_t same = 0;
-    while (same < keyword.size() && keyword[same] == folded[same]) ++same;
-    if (same == keyword.size()) return static_cast<int>(code);
-  }
-  return kUnknownKeyword;
-}
-
 void ResetPresentation() {
   presentation.width = 0;
   presentation.height = 0;
@@ -342,31 +242,11 @@ void ResetPresentation() {
 }
 
 void ParsePageSize(std::string_view argument) {
-  std::size_t position = 0;
-  const std::optional<std::int32_t> width = ReadNumber(argument, position);
-  if (!width) return;
-  presentation.width = *width;
-  if (position >= argument.size() || argument[position] != ',') return;
-  ++position;
-  const std::optional<std::int32_t> height = ReadNumber(argument, position);
-  if (!height) return;
-  presentation.height = *height;
-}
-
-std::uint16_t ParseTypeBits(std::string_view argument) {
-  return ParseLetters(argument, kTypeLetters);
-}
-
-std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxLetters); }
-
-std::int32_t LookUpColour(std::string_view argument) {
-  for (const ColourName& colour : kColours) {
-    if (EqualIgnoringAsciiCase(argument, colour.name)) return colour.index;
-  }
-  return CLR_BLACK;
-}
-
-std::int32_t ParseNumber(std::string_view argument) {
-  std::size_t position = 0;
-  return ReadNumber(argument, position).value_or(0);
+  const NumberScan width = ScanNumber(argument);
+  if (!width.hasDigits) return;
+  presentation.width = width.value;
+  if (width.end >= argument.size() || argument[width.end] != ',') return;
+  const NumberScan height = ScanNumber(argument, width.end + 1);
+  if (!height.hasDigits) return;
+  presentation.height = height.value;
 }

@@ -5,6 +5,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "shell/message_boxes.h"
+#include "shell/presentation_code_page.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -60,12 +61,10 @@ void FitWindowToPage() {
   const SIZEL frame =
       FrameSizeForPage(presentation.width, presentation.height, titleBarHeight, menuHeight);
   const std::string title = WindowTitle(presentation.title);
-  // The title is in the presentation's code page; message boxes keep the
-  // queue's own.
-  const ULONG queueCodePage = WinQueryCp(HMQ_CURRENT);
-  WinSetCp(HMQ_CURRENT, presentation.codePage);
-  WinSetWindowText(frameWindow, title.c_str());
-  WinSetCp(HMQ_CURRENT, queueCodePage);
+  {
+    const PresentationCodePage codePage;
+    WinSetWindowText(frameWindow, title.c_str());
+  }
   // A presenting frame keeps filling its screen.
   if (presentingState.presenting) return;
   WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);

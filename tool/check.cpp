@@ -84,9 +84,10 @@ struct UntakenSetting {
   std::string value;
 };
 
-class Walk : public ReadObserver {
+// Follows the one load of the file and judges what the reader reports.
+class FileChecker : public ReadObserver {
  public:
-  explicit Walk(const std::string& path) : path_(path) {}
+  explicit FileChecker(const std::string& path) : path_(path) {}
 
   void EntryRead(const Entry& entry, int code) override;
   void LineCompleted(const Line&) override {
@@ -145,7 +146,7 @@ class Walk : public ReadObserver {
   std::vector<ReplacedSetting> replaced_;
 };
 
-void Walk::CheckLayout(const Entry& entry, bool first) {
+void FileChecker::CheckLayout(const Entry& entry, bool first) {
   if (!entry.argumentRead) {
     Warn(entry.keywordLine,
          Quote(entry.keyword) + " is the last word of the file: it takes the argument of the entry "
@@ -164,13 +165,13 @@ void Walk::CheckLayout(const Entry& entry, bool first) {
                                 " of the format");
 }
 
-void Walk::ResolveSheetsOfNumberZero(const std::string& where) {
+void FileChecker::ResolveSheetsOfNumberZero(const std::string& where) {
   for (auto& [at, what] : sheetsOfNumberZero_)
     found_[at].text = what + " and stores nothing: its lines " + where;
   sheetsOfNumberZero_.clear();
 }
 
-void Walk::CheckSheet(const Entry& entry) {
+void FileChecker::CheckSheet(const Entry& entry) {
   sawSheet_ = true;
   earlyLineJoins_ = true;
   const NumberScan scan = ScanNumber(entry.argument);
@@ -189,7 +190,7 @@ void Walk::CheckSheet(const Entry& entry) {
   sheetsOfNumberZero_.emplace_back(HoldPlace(entry.keywordLine), what);
 }
 
-void Walk::CheckEarlyLine(const Entry& entry) {
+void FileChecker::CheckEarlyLine(const Entry& entry) {
   if (sawSheet_ || earlyLine_) return;
   earlyLine_ = HoldPlace(entry.keywordLine);
 }
@@ -197,7 +198,7 @@ void Walk::CheckEarlyLine(const Entry& entry) {
 // A setting that is replaced before any line takes it never shows; this is
 // what happens to an attribute written before the line it is meant for,
 // since the line above is still pending then.
-void Walk::NoteStyleSetting(const Entry& entry, int code) {
+void FileChecker::NoteStyleSetting(const Entry& entry, int code) {
   const std::optional<std::size_t> slot = StyleSlotOf(code);
   if (!slot) return;
   UntakenSetting setting{entry.keywordLine, entry.argument, StyleValue(code, entry.argument)};
@@ -209,7 +210,7 @@ void Walk::NoteStyleSetting(const Entry& entry, int code) {
 }
 
 // One warning for the settings replaced while the same line was pending.
-void Walk::ReportReplacedSettings() {
+void FileChecker::ReportReplacedSettings() {
   if (replaced_.empty()) return;
   std::sort(replaced_.begin(), replaced_.end(),
             [](const ReplacedSetting& a, const ReplacedSetting& b) { return a.line < b.line; });
@@ -228,7 +229,7 @@ void Walk::ReportReplacedSettings() {
   replaced_.clear();
 }
 
-void Walk::ReportUntakenSettings() {
+void FileChecker::ReportUntakenSettings() {
   for (std::size_t slot = 0; slot < untaken_.size(); ++slot) {
     if (!untaken_[slot]) continue;
     Warn(untaken_[slot]->line, std::string(kStyleSlots[slot].keyword) + " " +
@@ -237,7 +238,7 @@ void Walk::ReportUntakenSettings() {
   }
 }
 
-void Walk::EntryRead(const Entry& entry, int code) {
+void FileChecker::EntryRead(const Entry& entry, int code) {
   const bool first = entriesRead_++ == 0;
   lastEntryLine_ = entry.keywordLine;
   CheckLayout(entry, first);
@@ -275,7 +276,7 @@ void Walk::EntryRead(const Entry& entry, int code) {
   }
 }
 
-void Walk::Failed(const ReadFailureReport& report) {
+void FileChecker::Failed(const ReadFailureReport& report) {
   switch (report.failure) {
     case ReadFailure::kNotFound: {
       std::string reason =
@@ -312,7 +313,7 @@ void Walk::Failed(const ReadFailureReport& report) {
   }
 }
 
-void Walk::CheckSheetStructure(bool linked) {
+void FileChecker::CheckSheetStructure(bool linked) {
   std::unordered_map<const Sheet*, std::size_t> indexOf;
   for (std::size_t i = 0; i < stored_.size(); ++i) indexOf.emplace(stored_[i].sheet, i);
 
@@ -342,17 +343,23 @@ void Walk::CheckSheetStructure(bool linked) {
     }
   }
 
-  // Several sheets of one number: every next goes to the first of them.
+  // Several sheets of one number: every next goes to the first of them. The
+  // presentation knows that sheet once its sheets are linked; a load that
+  // stopped linked nothing, and then the stored sheets tell.
+  std::unordered_map<std::int16_t, std::size_t> firstOfUnlinked;
+  const auto firstOfNumber = [&](std::size_t i) {
+    const std::int16_t number = stored_[i].sheet->number;
+    if (linked) return indexOf.at(FirstSheetWithNumber(presentation, number));
+    return firstOfUnlinked.emplace(number, i).first->second;
+  };
   std::vector<bool> shadowed(stored_.size(), false);
-  std::unordered_map<std::int16_t, std::size_t> firstOfNumber;
   for (std::size_t i = 0; i < stored_.size(); ++i) {
-    const auto [first, isFirst] = firstOfNumber.emplace(stored_[i].sheet->number, i);
-    if (isFirst) continue;
+    const std::size_t first = firstOfNumber(i);
+    if (first == i) continue;
     shadowed[i] = true;
     Warn(stored_[i].sheetLine,
          "sheet " + std::to_string(stored_[i].sheet->number) +
-             " has the number of the sheet at line " +
-             std::to_string(stored_[first->second].sheetLine) +
+             " has the number of the sheet at line " + std::to_string(stored_[first].sheetLine) +
              (byEither[i] ? ": every next leads to that one, so this one shows only by the "
                             "second button"
                           : ": it can never be shown"));
@@ -379,7 +386,7 @@ void Walk::CheckSheetStructure(bool linked) {
   }
 }
 
-std::vector<Diagnostic> Walk::Finish(int result) {
+std::vector<Diagnostic> FileChecker::Finish(int result) {
   if (!stopped_) {
     ReportReplacedSettings();
     ReportUntakenSettings();
@@ -427,9 +434,9 @@ std::vector<Diagnostic> CheckUtf8(const std::string& path) {
 }  // namespace
 
 std::vector<Diagnostic> CheckPresentationFile(const std::string& path) {
-  Walk walk(path);
-  const int result = LoadForTool(path, walk);
-  std::vector<Diagnostic> found = walk.Finish(result);
+  FileChecker checker(path);
+  const int result = LoadForTool(path, checker);
+  std::vector<Diagnostic> found = checker.Finish(result);
   // Added in their places, before the findings of the same line.
   std::vector<Diagnostic> encoding = CheckUtf8(path);
   std::vector<Diagnostic> merged;

@@ -5,11 +5,11 @@
 #include <array>
 #include <limits>
 
-#include "fonts/fonts.h"
+#include "fonts/face_list.h"
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "presentation/format.h"
 #include "presentation/model.h"
-#include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "tool/diagnostics.h"
 
@@ -18,20 +18,9 @@ namespace {
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 constexpr bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-struct LetterMeaning {
-  char letter;  // upper case; the lower case letter means the same
-  const char* meaning;
-};
-
-constexpr std::array<LetterMeaning, 4> kTypeLetters = {
-    {{'B', "bold"}, {'I', "italic"}, {'U', "underscore"}, {'S', "strikeout"}}};
-constexpr std::array<LetterMeaning, 2> kFxLetters = {{{'S', "shadow"}, {'D', "depth"}}};
-
 // Words that say "none of these" and are read as such, since none of their
 // letters means anything; written on purpose, so not worth a warning.
 constexpr std::array<std::string_view, 4> kResetWords = {"normal", "none", "plain", "off"};
-
-constexpr std::uint64_t kSaturation = std::uint64_t{1} << 40;
 
 std::string JoinWithAnd(const std::vector<std::string>& parts) {
   std::string out;
@@ -44,7 +33,7 @@ std::string JoinWithAnd(const std::vector<std::string>& parts) {
 
 template <std::size_t N>
 std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view argument,
-                                      const std::array<LetterMeaning, N>& table) {
+                                      const std::array<LetterBit, N>& table) {
   std::vector<std::string> meanings;
   std::vector<std::string> setBy;
   // The characters that mean nothing, each once, as UTF-8 (the argument is
@@ -56,7 +45,7 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
     const char32_t character = pm::NextCharacter(argument, position, presentation.codePage);
     const char upper = AsciiUpper(c);
     const auto hit = std::find_if(table.begin(), table.end(),
-                                  [upper](const LetterMeaning& m) { return m.letter == upper; });
+                                  [upper](const LetterBit& m) { return m.letter == upper; });
     if (hit != table.end()) {
       if (std::find(meanings.begin(), meanings.end(), hit->meaning) == meanings.end()) {
         meanings.emplace_back(hit->meaning);
@@ -83,7 +72,7 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
   if (meanings.empty()) {
     const bool resetWord =
         std::any_of(kResetWords.begin(), kResetWords.end(), [argument](std::string_view word) {
-          return EqualsFoldingAsciiLetters(argument, word);
+          return EqualIgnoringAsciiCase(argument, word);
         });
     if (resetWord) return {};
     return {head + " sets nothing: " + nothing + " (" + std::string(keyword) + " letters are " +
@@ -94,29 +83,6 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
 }
 
 }  // namespace
-
-bool EqualsFoldingAsciiLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-NumberScan ScanNumber(std::string_view text, std::size_t from) {
-  NumberScan scan;
-  std::size_t at = std::min(from, text.size());
-  while (at < text.size() && IsAsciiWhiteSpace(text[at])) ++at;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-    scan.negative = text[at] == '-';
-    ++at;
-  }
-  while (at < text.size() && IsDigit(text[at])) {
-    scan.hasDigits = true;
-    scan.magnitude = std::min(kSaturation, scan.magnitude * 10 + (text[at] - '0'));
-    ++at;
-  }
-  scan.end = scan.hasDigits ? at : from;
-  return scan;
-}
 
 std::vector<std::string> CheckNumberWidth(std::string_view keyword, std::string_view argument,
                                           NumberField field) {
@@ -134,7 +100,7 @@ std::vector<std::string> CheckNumberWidth(std::string_view keyword, std::string_
                                 ? static_cast<std::int64_t>(static_cast<std::int16_t>(cut))
                                 : static_cast<std::int64_t>(static_cast<std::uint16_t>(cut));
   const std::string shown =
-      scan.magnitude >= kSaturation ? std::string(argument.substr(0, scan.end)) : std::to_string(value);
+      scan.magnitude >= kNumberSaturation ? std::string(argument.substr(0, scan.end)) : std::to_string(value);
   return {std::string(keyword) + " " + shown + " does not fit 16 bits; it is read as " +
           std::to_string(kept)};
 }
@@ -189,30 +155,21 @@ std::vector<std::string> CheckSizeArgument(std::string_view argument) {
 }
 
 std::vector<std::string> CheckColourArgument(std::string_view argument) {
-  if (LookUpColour(argument) != CLR_BLACK || EqualsFoldingAsciiLetters(argument, "black"))
-    return {};
+  if (IsColourName(argument)) return {};
   std::string_view trimmed = argument;
   while (!trimmed.empty() && IsAsciiWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
   const std::string head = "colour " + Quote(argument);
-  if (trimmed.size() != argument.size() &&
-      (LookUpColour(trimmed) != CLR_BLACK || EqualsFoldingAsciiLetters(trimmed, "black")))
+  if (trimmed.size() != argument.size() && IsColourName(trimmed))
     return {head + " is no colour name because of its trailing blanks; the text is drawn black"};
   return {head + " is no colour name; the text is drawn black"};
 }
 
 std::vector<std::string> CheckFaceArgument(std::string_view face) {
   std::vector<std::string> found;
-  const bool known = std::any_of(kFaceNames.begin(), kFaceNames.end(), [face](const char* name) {
-    return EqualsFoldingAsciiLetters(face, name);
-  });
-  if (!known) {
+  if (!FaceIndexOf(face)) {
     std::string_view trimmed = face;
     while (!trimmed.empty() && IsAsciiWhiteSpace(trimmed.back())) trimmed.remove_suffix(1);
-    const bool blanks =
-        trimmed.size() != face.size() &&
-        std::any_of(kFaceNames.begin(), kFaceNames.end(), [trimmed](const char* name) {
-          return EqualsFoldingAsciiLetters(trimmed, name);
-        });
+    const bool blanks = trimmed.size() != face.size() && FaceIndexOf(trimmed).has_value();
     found.push_back("font " + Quote(face) + " is none of the five faces" +
                     (blanks ? std::string(" because of its trailing blanks") : std::string()) +
                     "; its lines are drawn in Helv");

@@ -3,28 +3,11 @@
 // argument is fine.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Limits of the format.
-inline constexpr std::size_t kMaxKeywordLength = 11;
-inline constexpr std::size_t kMaxArgumentLength = 79;
-inline constexpr std::size_t kMaxFaceLength = 19;
-
-// A number as the reader takes it: white space, an optional sign, digits.
-struct NumberScan {
-  bool hasDigits = false;
-  bool negative = false;
-  std::uint64_t magnitude = 0;  // saturates far beyond 32 bits
-  std::size_t end = 0;          // position after the digits
-};
-NumberScan ScanNumber(std::string_view text, std::size_t from = 0);
-
-// Equal when equal but for the case of the letters A to Z.
-bool EqualsFoldingAsciiLetters(std::string_view a, std::string_view b);
+#include "presentation/format.h"
 
 enum class NumberField { kSheetNumber, kPointSize };
 // A next or point argument (a sheet argument goes through the sheet rules).

@@ -6,6 +6,7 @@
 // that has it, at the same pixel size, slant and synthesis.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "platform/devfonts/character_table.h"
@@ -58,9 +59,20 @@ class RealisedFont {
     if (const std::int32_t* known = advances_.Find(character)) return *known;
     return advances_.Put(character, LoadAdvance(character));
   }
-  // The realisation that draws the character: this font where it has a
-  // glyph, else the fallback that has it, else this font (its missing
-  // glyph). Good as long as this font is.
+  // Where a character of a text in this font comes from: the realisation
+  // that draws it (this font where it has a glyph, else the fallback that
+  // has it, else this font with its missing glyph; good as long as this
+  // font is) and its advance there. Kept per character, so measuring a
+  // text costs one look-up a character.
+  struct Placement {
+    RealisedFont* source;
+    std::int32_t advance;
+  };
+  const Placement& Place(char32_t character) {
+    if (character < ascii_.size() && ascii_[character].source) return ascii_[character];
+    return PlaceAfresh(character);
+  }
+  // The realisation that draws the character, as Place gives it.
   virtual RealisedFont& FontFor(char32_t character) = 0;
   // Draws the character with the pen at (penX, penY) in bitmap pels.
   virtual void Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
@@ -76,7 +88,13 @@ class RealisedFont {
   LineMetrics metrics_;
 
  private:
+  const Placement& PlaceAfresh(char32_t character);
+
   CharacterTable<std::int32_t> advances_;
+  // ASCII, most of every text, in a plain table (null source: not yet
+  // placed), the rest beside it.
+  std::array<Placement, 128> ascii_{};
+  CharacterTable<Placement> placements_;
 };
 
 }  // namespace pm

@@ -49,15 +49,16 @@ std::int64_t PlaceCharacters(RealisedFont& font, std::string_view text, ULONG co
   std::int64_t basePen = 0;
   std::int32_t baseAdvance = 0;
   for (std::size_t at = 0; at < text.size();) {
-    const char32_t character = NextCharacter(text, at, codePage);
-    RealisedFont& source = font.FontFor(character);
-    const std::int32_t advance = source.Advance(character);
+    // ASCII reads the same in both code pages.
+    const auto byte = static_cast<unsigned char>(text[at]);
+    const char32_t character = byte < 0x80 ? text[at++] : NextCharacter(text, at, codePage);
+    const auto [source, advance] = font.Place(character);
     if (IsCombiningMark(character)) {
-      place(Placed{character, &source,
+      place(Placed{character, source,
                    advance == 0 ? advanced : basePen + (baseAdvance - advance) / 2});
       continue;
     }
-    place(Placed{character, &source, advanced});
+    place(Placed{character, source, advanced});
     basePen = advanced;
     baseAdvance = advance;
     advanced += advance;

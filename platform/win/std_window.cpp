@@ -8,6 +8,7 @@
 #include <array>
 #include <cstring>
 
+#include "platform/codepage.h"
 #include "platform/win/layer.h"
 #include "platform/win/menu.h"
 #include "platform/win/widgets.h"
@@ -187,8 +188,12 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
 LONG WinQueryWindowText(HWND hwnd, LONG length, PSZ buffer) {
   const WindowRecord* record = LookUpWindow(hwnd);
   if (!record || !buffer || length <= 0) return 0;
-  const std::size_t count =
-      std::min(record->text.size(), static_cast<std::size_t>(length) - 1);
+  std::string_view kept =
+      std::string_view(record->text).substr(0, static_cast<std::size_t>(length) - 1);
+  // In UTF-8 a text cut short ends with a whole character.
+  if (TheLayer().queueCodePage == pm::kCodePageUtf8 && kept.size() < record->text.size())
+    kept = pm::WithoutCutSequence(kept);
+  const std::size_t count = kept.size();
   std::memcpy(buffer, record->text.data(), count);
   buffer[count] = '\0';
   return static_cast<LONG>(count);

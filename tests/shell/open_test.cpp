@@ -410,6 +410,28 @@ TEST(Open, TitleIsReadInThePresentationsCodePage) {
   });
 }
 
+// A message quoting the file shows its words as the file wrote them.
+TEST(Open, MessagesQuoteTheFileInItsCodePage) {
+  struct Case {
+    const char* name;
+    std::string keyword;
+    std::string message;  // as UTF-8
+  };
+  const Case cases[] = {
+      {"UTF-8", "caf\xC3\xA9\xE2\x80\x94\xE2\x9C\x93", "Fout in presentatie bestand. (café—✓)"},
+      {"850", "caf\x82", "Fout in presentatie bestand. (café)"},
+  };
+  RunTavoluxWith([&](RunningProgram& app) {
+    for (const Case& c : cases) {
+      std::string message;
+      Open(app, WriteTestFile("quoted.tvx", "sheet 1\nline \xC3\xA9\n" + c.keyword + " x\n"),
+           &message);
+      EXPECT_EQ(message, c.message) << c.name;
+      EXPECT_EQ(WinQueryCp(HMQ_CURRENT), 850u) << c.name;
+    }
+  });
+}
+
 // Started anywhere but in the examples folder, the tour still finds its page
 // bitmap beside it, and shows the same pels as when started there.
 TEST(Open, TourFromAnotherFolderShowsItsPageBitmap) {

@@ -444,6 +444,16 @@ TEST_F(StdWindowTest, TitlesDecodeByTheQueuesCodePage) {
     ASSERT_NE(frame->windowHandle(), nullptr);
     EXPECT_EQ(frame->windowHandle()->title(), c.shown);
   }
+  // A text asked for into a short buffer ends with a whole character.
+  ASSERT_TRUE(WinSetWindowText(frame_, "a\xE2\x82\xAC\xC3\xA9"));
+  for (const auto& [length, kept] : {std::pair{2, "a"}, std::pair{3, "a"}, std::pair{4, "a"},
+                                     std::pair{5, "a\xE2\x82\xAC"}, std::pair{6, "a\xE2\x82\xAC"},
+                                     std::pair{7, "a\xE2\x82\xAC\xC3\xA9"}}) {
+    char buffer[8];
+    EXPECT_EQ(WinQueryWindowText(frame_, length, buffer), static_cast<LONG>(std::strlen(kept)))
+        << length;
+    EXPECT_STREQ(buffer, kept) << length;
+  }
   // Back to 850: the same bytes are read as 850 again.
   ASSERT_TRUE(WinSetCp(hmq_, 850));
   ASSERT_TRUE(WinSetWindowText(frame_, "Caf\xC3\xA9"));

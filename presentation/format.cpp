@@ -1,0 +1,83 @@
+// The format's look-ups and its number reading.
+#include "presentation/format.h"
+
+#include <algorithm>
+
+#include "platform/ascii.h"
+
+namespace {
+
+// Every keyword is short and in small letters, so a word is folded once
+// and then compared whole.
+constexpr std::size_t kLongestKeyword = 6;
+static_assert(std::all_of(kKeywords.begin(), kKeywords.end(), [](std::string_view keyword) {
+  return keyword.size() <= kLongestKeyword &&
+         std::all_of(keyword.begin(), keyword.end(), [](char c) { return AsciiLower(c) == c; });
+}));
+
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
+  std::uint16_t bits = 0;
+  for (char c : argument) {
+    for (const LetterBit& entry : letters) {
+      if (AsciiUpper(c) == entry.letter) bits |= entry.bit;
+    }
+  }
+  return bits;
+}
+
+}  // namespace
+
+NumberScan ScanNumber(std::string_view text, std::size_t from) {
+  NumberScan scan;
+  std::size_t at = std::min(from, text.size());
+  while (at < text.size() && IsAsciiWhiteSpace(text[at])) ++at;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+    scan.negative = text[at] == '-';
+    ++at;
+  }
+  std::uint32_t wrapped = 0;
+  while (at < text.size() && IsDigit(text[at])) {
+    const auto digit = static_cast<std::uint32_t>(text[at] - '0');
+    scan.hasDigits = true;
+    scan.magnitude = std::min(kNumberSaturation, scan.magnitude * 10 + digit);
+    wrapped = wrapped * 10u + digit;
+    ++at;
+  }
+  if (scan.negative) wrapped = 0u - wrapped;
+  scan.value = static_cast<std::int32_t>(wrapped);
+  scan.end = scan.hasDigits ? at : from;
+  return scan;
+}
+
+int LookUpKeyword(std::string_view word) {
+  if (word.size() > kLongestKeyword) return kUnknownKeyword;
+  char folded[kLongestKeyword];
+  for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
+  const std::string_view foldedWord(folded, word.size());
+  for (std::size_t code = 0; code < kKeywords.size(); ++code)
+    if (kKeywords[code] == foldedWord) return static_cast<int>(code);
+  return kUnknownKeyword;
+}
+
+std::uint16_t ParseTypeBits(std::string_view argument) {
+  return ParseLetters(argument, kTypeLetters);
+}
+
+std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxLetters); }
+
+bool IsColourName(std::string_view argument) {
+  return std::any_of(kColours.begin(), kColours.end(), [argument](const ColourName& colour) {
+    return EqualIgnoringAsciiCase(argument, colour.name);
+  });
+}
+
+std::int32_t LookUpColour(std::string_view argument) {
+  for (const ColourName& colour : kColours) {
+    if (EqualIgnoringAsciiCase(argument, colour.name)) return colour.index;
+  }
+  return CLR_BLACK;
+}
+
+std::int32_t ParseNumber(std::string_view argument) { return ScanNumber(argument).value; }
