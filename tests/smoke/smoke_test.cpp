@@ -4,6 +4,7 @@
 // sheets. Ends through the Exit menu and checks the exit code.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -131,14 +132,23 @@ class SmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(kOutput);
-    display_ = ":" + std::to_string(70 + getpid() % 200);
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    server_.emplace(std::vector<std::string>{XvfbPath(), display_, "-screen", "0", screen_,
-                                             "-nolisten", "tcp"},
+    // The server picks a free display number and writes it to the pipe:
+    // other suites and other people's servers run on this machine too.
+    int numbers[2];
+    ASSERT_EQ(pipe(numbers), 0);
+    server_.emplace(std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(numbers[1]),
+                                             "-screen", "0", screen_, "-nolisten", "tcp"},
                     fs::current_path(), std::vector<std::string>{});
+    close(numbers[1]);
     ASSERT_TRUE(server_->Started());
-    for (int i = 0; i < 100 && !fs::exists(socket); ++i) std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start on " << display_;
+    std::string number;
+    pollfd readable{numbers[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&readable, 1, 10000) == 1 && read(numbers[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(numbers[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    display_ = ":" + number;
   }
 
   static std::string XvfbPath() { return Output("command -v Xvfb"); }
