@@ -14,6 +14,11 @@
 
 namespace {
 
+// Deflate makes at most 1032 bytes of 1 (a match of 258 bytes in two bits),
+// so a file shorter than its rows over this cannot hold them: it is refused
+// before the rows are made room for.
+constexpr std::uint64_t kDeflateRatio = 1032;
+
 // Chunks that libpng keeps in memory (text, colour profiles) are at most
 // this long, so a file cannot make it hold more than its rows.
 constexpr png_alloc_size_t kLongestKeptChunk = 8 * 1024 * 1024;
@@ -29,6 +34,7 @@ struct PngSession {
   // From the header.
   png_uint_32 width = 0;
   png_uint_32 height = 0;
+  png_size_t fileRowBytes = 0;  // a row as the file stores it
   int colourType = 0;
   bool alpha = false;  // rows of four bytes to lay over white
   // A palette image's colours, already over white.
@@ -71,6 +77,7 @@ bool ReadHeader(PngSession& s) {
   s.width = png_get_image_width(s.png, s.info);
   s.height = png_get_image_height(s.png, s.info);
   s.colourType = png_get_color_type(s.png, s.info);
+  s.fileRowBytes = png_get_rowbytes(s.png, s.info);
   return true;
 }
 
@@ -130,6 +137,9 @@ std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& 
   if (s.info == nullptr) return PageBitmapError{"out of memory"};
   if (!ReadHeader(s)) return Damaged(s);
   if (!BitmapShapeFits(s.width, s.height, 24)) return TooLarge(s.width, s.height);
+  // Each row starts with its filter byte.
+  if ((std::uint64_t{s.fileRowBytes} + 1) * s.height > fileLength * kDeflateRatio)
+    return PageBitmapError{"PNG file too short for its rows"};
   if (!PrepareRows(s)) return Damaged(s);
 
   BitmapImage image;

@@ -1,6 +1,8 @@
-// Fuzzes the page bitmap decoder on raw bytes; every file it accepts must
-// also make a bitmap of the same size in a memory presentation space, since
-// the loader hands the decoded image on to the layer.
+// Fuzzes the page bitmap decoder on raw bytes: DecodePageBitmap, the same
+// composition the loader runs on a file (format, headers, masks, colour
+// table, rows; BMP and PNG), here over the bytes in memory. Every file it
+// accepts must also make a bitmap of the same size in a memory presentation
+// space, since the loader hands the decoded image on to the layer.
 #include <cstdint>
 #include <cstdlib>
 #include <span>

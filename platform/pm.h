@@ -488,6 +488,9 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 HWND WinQueryWindow(HWND hwnd, LONG code);
 inline constexpr LONG QW_PARENT = 5;
 inline constexpr LONG QW_OWNER = 4;
+// Makes owner the owner of a frame: an owned frame stays above its owner,
+// and with it above whatever the owner is above. 0 ends the ownership.
+BOOL WinSetOwner(HWND hwnd, HWND owner);
 
 // ---------------------------------------------------------------------------
 // Anchor block, queue and messages
@@ -559,6 +562,7 @@ inline constexpr ULONG SWP_MOVE = 0x0002;
 inline constexpr ULONG SWP_ZORDER = 0x0004;
 inline constexpr ULONG SWP_SHOW = 0x0008;
 inline constexpr ULONG SWP_HIDE = 0x0010;
+inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and with the focus
 
 struct SWP {
   ULONG fl;
@@ -594,6 +598,8 @@ LONG WinQuerySysValue(HWND desktop, LONG index);
 HPOINTER WinLoadPointer(HWND desktop, HMODULE resources, ULONG id);
 BOOL WinSetPointer(HWND desktop, HPOINTER pointer);
 BOOL WinDestroyPointer(HPOINTER pointer);
+// Hides (FALSE) or shows (TRUE) the pointer over every window of the program.
+BOOL WinShowPointer(HWND desktop, BOOL show);
 
 // ---------------------------------------------------------------------------
 // Dialogs and message boxes
@@ -747,7 +753,14 @@ LONG WinQueryScreens(RECTL* screens, LONG count);
 // or border, above other windows. FALSE for an unknown frame or screen.
 BOOL WinSetPresenting(HWND frame, LONG screen);
 
-// Posts msg to hwnd, both parameters 0, whenever the file at path changes
-// on disk, also when a new file is renamed onto the path. A later call for
-// the same window replaces the watch; a null path ends it.
+// Posts msg to hwnd whenever the file at path changes on disk and has then
+// stayed the same (identity, size, time) for WATCH_SETTLE_MS, so a save
+// written in pieces is told once; also when a new file is renamed onto the
+// path or the name comes to mean another file, which is watched from then
+// on. mp1 tells what happened, mp2 is 0. A later call for the same window
+// replaces the watch; a null path ends it.
 BOOL WinWatchFile(HWND hwnd, PCSZ path, ULONG msg);
+inline constexpr ULONG WATCH_SETTLE_MS = 200;
+inline constexpr ULONG WATCH_CHANGED = 0;  // the file changed, and has settled
+inline constexpr ULONG WATCH_LOST = 1;     // the file's folder is gone: nothing is watched
+inline constexpr ULONG WATCH_RESUMED = 2;  // the folder is back, and watched again

@@ -37,6 +37,11 @@ void ReleaseEarlierRecords() {
   while (kept.size() > 1) kept.pop_front();
 }
 
+void ReleaseLatestRecords() {
+  std::list<Records>& kept = KeptLoads();
+  if (!kept.empty()) kept.pop_back();
+}
+
 void ReleaseAllRecords() { KeptLoads().clear(); }
 
 KeptRecords CountKeptRecords() {

@@ -19,6 +19,9 @@ void StartNewRecords();
 // Call it only once nothing refers to them any more (the current sheet has
 // moved to the latest presentation). Font entries are not touched.
 void ReleaseEarlierRecords();
+// Releases the latest load's sheets, lines and texts, so the load before it
+// is the latest again: for a load whose records are not to be kept.
+void ReleaseLatestRecords();
 // Releases every record, the latest load's too; any reference to a sheet
 // or line is dangling afterwards.
 void ReleaseAllRecords();

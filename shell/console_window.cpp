@@ -11,6 +11,7 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -28,22 +29,27 @@ constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
 
 // The one console and its talk clock.
-struct Console {
-  HWND mainClient = 0;
-  HWND frame = 0;
-  HWND client = 0;
-  ConsoleSurface surface;
+struct TalkClock {
   bool started = false;  // the talk clock has started
   bool running = false;  // and is not paused
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
 };
 
+struct Console {
+  HWND mainClient = 0;
+  HWND frame = 0;
+  HWND client = 0;
+  LONG audienceScreen = 0;  // as the command line asked
+  ConsoleSurface surface;
+  TalkClock clock;  // goes on while the console is closed and opened again
+};
+
 Console console;
 
 ULONG TalkMilliseconds() {
-  if (!console.running) return console.runBefore;
-  return console.runBefore + (WinGetCurrentTime(anchorBlock) - console.runningSince);
+  if (!console.clock.running) return console.clock.runBefore;
+  return console.clock.runBefore + (WinGetCurrentTime(anchorBlock) - console.clock.runningSince);
 }
 
 void Redraw() {
@@ -53,8 +59,10 @@ void Redraw() {
   state.page = ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
   DosGetDateTime(&state.now);
   state.elapsedSeconds = TalkMilliseconds() / 1000;
-  state.started = console.started;
-  state.running = console.running;
+  state.started = console.clock.started;
+  state.running = console.clock.running;
+  state.blanked = presentingState.blanked;
+  state.alert = loadSession.alert;
   DrawConsole(console.surface, state);
   WinInvalidateRect(console.client, nullptr, FALSE);
 }
@@ -73,6 +81,10 @@ LONG AudienceScreen(const std::vector<RECTL>& screens, LONG asked) {
   return 0;
 }
 
+void BringConsoleToFront() {
+  WinSetWindowPos(console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+}
+
 void PlaceConsole(LONG audienceScreen) {
   std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
   WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
@@ -82,10 +94,14 @@ void PlaceConsole(LONG audienceScreen) {
     for (LONG screen = 1; screen <= static_cast<LONG>(screens.size()); ++screen)
       if (screen != audience && WinSetPresenting(console.frame, screen)) return;
   }
-  // One screen: an ordinary window, as large as fits.
+  // One screen: an ordinary window, as large as fits, owned by the audience's
+  // frame so that it stays in front of it (and the frame above other
+  // programs' windows only), with the focus.
   const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   WinSetWindowPos(console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
+  if (presentingState.presenting) WinSetOwner(console.frame, frameWindow);
+  BringConsoleToFront();
 }
 
 MRESULT OnCreate(HWND hwnd) {
@@ -121,6 +137,13 @@ MRESULT OnClose(HWND hwnd) {
   return 0;
 }
 
+// The mouse moved over the console: the pointer shows, as over the audience's
+// view.
+MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  PointerMoved();
+  return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+}
+
 // Keys and buttons act as in the main window, on the main window.
 MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(console.mainClient, msg, mp1, mp2);
@@ -128,10 +151,15 @@ MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+void ForgetConsole() { console = Console{}; }
+
 void OpenConsole(HWND mainClient, LONG audienceScreen) {
   if (console.frame != 0) return;
+  const TalkClock clock = console.clock;
   console = Console{};
+  console.clock = clock;
   console.mainClient = mainClient;
+  console.audienceScreen = audienceScreen;
   WinRegisterClass(anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
   ULONG flags = kConsoleFrameFlags;
   HWND client = 0;
@@ -147,6 +175,14 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
   Redraw();
 }
 
+void ShowConsole(HWND mainClient) {
+  if (console.frame == 0) {
+    OpenConsole(mainClient, console.audienceScreen);
+    return;
+  }
+  BringConsoleToFront();
+}
+
 bool ConsoleOpen() { return console.client != 0; }
 
 HWND ConsoleFrame() { return console.frame; }
@@ -154,20 +190,20 @@ HWND ConsoleFrame() { return console.frame; }
 void RefreshConsole() { Redraw(); }
 
 void ConsoleSteppedForward() {
-  if (console.client == 0 || console.started) return;
+  if (console.client == 0 || console.clock.started) return;
   ToggleTalkClock();
 }
 
 void ToggleTalkClock() {
   if (console.client == 0) return;
   const ULONG now = WinGetCurrentTime(anchorBlock);
-  if (console.running) {
-    console.runBefore += now - console.runningSince;
-    console.running = false;
+  if (console.clock.running) {
+    console.clock.runBefore += now - console.clock.runningSince;
+    console.clock.running = false;
   } else {
-    console.started = true;
-    console.running = true;
-    console.runningSince = now;
+    console.clock.started = true;
+    console.clock.running = true;
+    console.clock.runningSince = now;
   }
   Redraw();
 }
@@ -181,6 +217,7 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_TIMER: Redraw(); return 0;
     case WM_CLOSE: return OnClose(hwnd);
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
     case WM_CHAR:
     case WM_BUTTON1UP:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);

@@ -1,6 +1,6 @@
 // The presenter console: a second top-level window beside the audience's
 // presenting view, with the current and next sheet, the notes, the place and
-// the clocks. Exists only when the command line asks for it.
+// the clocks. Exists when the command line asks for it, or C.
 #pragma once
 
 #include "platform/pm.h"
@@ -9,6 +9,11 @@
 // other than the audience's (audienceScreen, or the frame's for 0) when there
 // is one, else an ordinary window.
 void OpenConsole(HWND mainClient, LONG audienceScreen);
+// The C key: opens the console again (on the screen asked before) when it
+// was closed, else brings it to the front with the focus.
+void ShowConsole(HWND mainClient);
+// Forgets a console of an earlier run of the program, its clock too.
+void ForgetConsole();
 // Whether a console is open.
 bool ConsoleOpen();
 // Draws the console afresh (the current sheet changed) and has it painted.

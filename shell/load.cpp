@@ -2,9 +2,12 @@
 // and releases what the earlier loads held.
 #include "shell/load.h"
 
+#include "presentation/kept_presentation.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "presentation/record_store.h"
+#include "shell/console_window.h"
+#include "shell/load_report.h"
 #include "shell/navigation.h"
 #include "shell/tavolux.h"
 
@@ -27,35 +30,83 @@ void RememberPath(HWND client, const std::string& path) {
   if (loadSession.watch) WinWatchFile(client, path.c_str(), kMsgFileChanged);
 }
 
-Sheet* ChosenSheet(SheetChoice choice, std::int16_t number) {
-  if (choice == SheetChoice::kSameNumber)
-    if (Sheet* same = FirstSheetWithNumber(presentation, number)) return same;
+std::string NoSheetText(const std::string& path) {
+  return "Presentation file '" + path + "' holds no sheet";
+}
+
+// Reads the file again; true when its presentation replaced the one shown.
+bool ReadAgainKeepingTheLastGood(const std::string& path) {
+  KeptPresentation kept;
+  // With a console the speaker reads of failures there; the audience sees
+  // no box.
+  LoadReport report(loadSession.errors, path, !ConsoleOpen());
+  const bool read = LoadPresentation(path.c_str(), report) != 0;
+  report.Finish();
+  if (read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
+  loadSession.alert = report.First();
+  if (!read || presentation.sheets == nullptr) {
+    kept.PutBack();
+    return false;
+  }
+  kept.Keep();
+  FitWindowToPage();
+  return true;
+}
+
+// Reads the file; true when it was read whole.
+bool Read(const std::string& path, LoadKind kind) {
+  switch (kind) {
+    case LoadKind::kOpen:
+      ReadPresentation(path.c_str());
+      return true;
+    case LoadKind::kGivenFile: {
+      LoadReport report(loadSession.errors, path, true);
+      const bool read = LoadPresentation(path.c_str(), report) != 0;
+      report.Finish();
+      if (read) FitWindowToPage();
+      loadSession.alert = report.First();
+      return true;
+    }
+    case LoadKind::kReadAgain:
+      return ReadAgainKeepingTheLastGood(path);
+  }
+  return true;
+}
+
+Sheet* ChosenSheet(LoadKind kind, bool replaced, std::int16_t number) {
+  if (kind != LoadKind::kReadAgain) return presentation.sheets;
+  // A read that was not wanted leaves the speaker where they were.
+  if (!replaced) return currentSheet;
+  if (Sheet* same = FirstSheetWithNumber(presentation, number)) return same;
   return presentation.sheets;
 }
 
 }  // namespace
 
-bool Load(HWND client, const std::optional<std::string>& path, SheetChoice choice) {
+bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
   if (loadSession.inProgress) return false;
-  const std::int16_t number = currentSheet != nullptr ? currentSheet->number : 0;
+  bool replaced = true;
   {
     const LoadRunning running;
     if (path) {
       RememberPath(client, *path);
-      ReadPresentation(path->c_str());
+      replaced = Read(*path, kind);
     }
   }
   // A change of the file seen while the load ran is read next.
   if (loadSession.changePending) {
     loadSession.changePending = false;
-    WinPostMsg(client, kMsgFileChanged, 0, 0);
+    WinPostMsg(client, kMsgFileChanged, MPFROMLONG(WATCH_CHANGED), 0);
   }
   // The sheet is found among the records just read; it becomes the current
   // sheet before anything is dispatched again, so nothing refers to the
-  // earlier records any more and they go.
-  Sheet* const sheet = ChosenSheet(choice, number);
+  // earlier records any more and they go. The number is taken now: the
+  // speaker may have moved while the load waited on a message box.
+  const std::int16_t number = currentSheet != nullptr ? currentSheet->number : 0;
+  Sheet* const sheet = ChosenSheet(kind, replaced, number);
   ReleaseEarlierRecords();
   ShowSheet(client, sheet);
+  RefreshConsole();
   return true;
 }
 
@@ -66,10 +117,10 @@ void OpenCommand(HWND client) {
     const LoadRunning running;
     chosen = ChooseFile(client);
   }
-  Load(client, chosen, SheetChoice::kFirst);
+  Load(client, chosen, LoadKind::kOpen);
 }
 
-void ReadGivenFile(HWND client) { Load(client, loadSession.path, SheetChoice::kFirst); }
+void ReadGivenFile(HWND client) { Load(client, loadSession.path, LoadKind::kGivenFile); }
 
 void ReadAgain(HWND client) {
   if (loadSession.path.empty()) return;
@@ -77,5 +128,26 @@ void ReadAgain(HWND client) {
     loadSession.changePending = true;
     return;
   }
-  Load(client, loadSession.path, SheetChoice::kSameNumber);
+  Load(client, loadSession.path, LoadKind::kReadAgain);
+}
+
+std::string NothingWatchedText(const std::string& path) {
+  return "Nothing is watched: the folder of '" + path + "' is gone";
+}
+
+void WatchTold(HWND client, ULONG what) {
+  switch (what) {
+    case WATCH_CHANGED:
+      ReadAgain(client);
+      return;
+    case WATCH_LOST:
+      loadSession.alert = NothingWatchedText(loadSession.path);
+      break;
+    case WATCH_RESUMED:
+      if (loadSession.alert == NothingWatchedText(loadSession.path)) loadSession.alert.clear();
+      break;
+    default:
+      return;
+  }
+  RefreshConsole();
 }

@@ -4,6 +4,7 @@
 // load runs, and the load in progress.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 
@@ -13,10 +14,17 @@
 inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
 inline constexpr ULONG kMsgFileChanged = WM_USER + 2;    // the watched file changed
 
-// Which sheet a load shows among the records it read.
-enum class SheetChoice {
-  kFirst,       // the first sheet of the file
-  kSameNumber,  // the first sheet of the current sheet's number, else the first
+// Which load it is, and so which sheet it shows and who learns of failures.
+enum class LoadKind {
+  // Open: the first sheet of whatever is loaded; failures in message boxes.
+  kOpen,
+  // The command line's file: as Open, and each failure on the error stream.
+  kGivenFile,
+  // R and the watch: the first sheet of the current sheet's number (else the
+  // first). A read that fails or holds no sheet keeps the presentation and
+  // the sheet shown; failures go on the error stream and to the console's
+  // red line, or, without a console, into message boxes.
+  kReadAgain,
 };
 
 struct LoadSession {
@@ -24,15 +32,16 @@ struct LoadSession {
   bool watch = false;          // the file is read again when it changes on disk
   bool inProgress = false;     // a load runs (or Open's dialog); another one waits
   bool changePending = false;  // the file changed, or R came, while a load ran
+  std::string alert;           // for the console: the last reading's failure
+  std::ostream* errors = nullptr;  // the program's error stream
 };
 extern LoadSession loadSession;
 
 // Runs one load: reads path (none: nothing is read, as after a cancelled
 // dialog) and fits the window when it was read whole; then a change seen
-// meanwhile is posted for reading, the chosen sheet among the new records
-// is shown and the earlier records are released. Refused (false) while
-// another load runs.
-bool Load(HWND client, const std::optional<std::string>& path, SheetChoice choice);
+// meanwhile is posted for reading, the sheet the kind chooses is shown and
+// the earlier records are released. Refused (false) while another load runs.
+bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind);
 
 // The Open command: the file dialog, then the first sheet of whatever
 // presentation is loaded afterwards. Refused while a load runs (its message
@@ -40,7 +49,12 @@ bool Load(HWND client, const std::optional<std::string>& path, SheetChoice choic
 void OpenCommand(HWND client);
 // Reads the file of the command line as the Open command reads a chosen one.
 void ReadGivenFile(HWND client);
-// R and the watch: reads the file read last again, staying on the sheet of
-// the same number (else the first); does nothing without one. During a load
-// it is remembered and done once that load ends.
+// R and the watch: reads the file read last again; does nothing without
+// one. During a load it is remembered and done, once, when that load ends.
 void ReadAgain(HWND client);
+// What the watch told (kMsgFileChanged's first parameter): a change is read
+// again; while the file's folder is gone the console says that nothing is
+// watched, until it is back.
+void WatchTold(HWND client, ULONG what);
+// The console's line while the watched file's folder is gone.
+std::string NothingWatchedText(const std::string& path);

@@ -44,7 +44,15 @@ MRESULT OnPaint(HWND hwnd) {
 
 MRESULT OnMouseMove() {
   WinSetPointer(HWND_DESKTOP, pointerHandle);
+  PointerMoved();
   return TRUE;
+}
+
+MRESULT OnTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (LONGFROMMP(mp1) != kPointerTimer)
+    return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  HidePointerWhenIdle();
+  return 0;
 }
 
 MRESULT OnOpen(HWND hwnd) {
@@ -104,8 +112,8 @@ MRESULT OnReadGivenFile(HWND hwnd) {
   return 0;
 }
 
-MRESULT OnFileChanged(HWND hwnd) {
-  ReadAgain(hwnd);
+MRESULT OnFileChanged(HWND hwnd, MPARAM mp1) {
+  WatchTold(hwnd, LONGFROMMP(mp1));
   return 0;
 }
 
@@ -124,8 +132,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case kMsgShowSheet: return OnShowSheet(hwnd);
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);
+    case WM_TIMER: return OnTimer(hwnd, mp1, mp2);
     case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
-    case kMsgFileChanged: return OnFileChanged(hwnd);
+    case kMsgFileChanged: return OnFileChanged(hwnd, mp1);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -3,6 +3,7 @@
 
 #include "presentation/model.h"
 #include "shell/console_window.h"
+#include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
@@ -10,13 +11,23 @@ void ShowSheet(HWND client, Sheet* sheet) {
   WinPostMsg(client, kMsgShowSheet, 0, 0);
 }
 
+bool ShowAgainIfBlack(HWND client) {
+  if (!presentingState.presenting || !presentingState.blanked) return false;
+  presentingState.blanked = false;
+  WinInvalidateRect(client, nullptr, FALSE);
+  RefreshConsole();
+  return true;
+}
+
 void StepAlong(HWND client, Sheet* Sheet::*link) {
+  if (ShowAgainIfBlack(client)) return;
   if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
   if (link == &Sheet::forward) ConsoleSteppedForward();
   ShowSheet(client, currentSheet->*link);
 }
 
 void ShowFirstSheetOfFile(HWND client) {
+  if (ShowAgainIfBlack(client)) return;
   if (presentation.sheets == nullptr) return;
   ShowSheet(client, presentation.sheets);
 }

@@ -13,6 +13,11 @@ inline constexpr ULONG kMsgShowSheet = WM_USER;
 // Makes sheet (none allowed) the current sheet and posts kMsgShowSheet to
 // the client, both parameters 0.
 void ShowSheet(HWND client, Sheet* sheet);
+// Every move of the speaker (a step, Home, End, a typed number, the
+// overview) asks this first: while the audience sees black it brings the
+// same sheet back instead of moving, so the audience never misses a sheet;
+// true when it did.
+bool ShowAgainIfBlack(HWND client);
 // Moves the current sheet along a link and shows it; a missing link costs
 // nothing.
 void StepAlong(HWND client, Sheet* Sheet::*link);

@@ -40,3 +40,30 @@ MRESULT OnPresentingPaint(HWND client) {
   WinEndPaint(hps);
   return 0;
 }
+
+namespace {
+
+constexpr ULONG kPointerCheckPeriod = 250;  // milliseconds
+
+}  // namespace
+
+void StartPointerWatch(HWND client) {
+  presentingState.lastPointerMove = WinGetCurrentTime(anchorBlock);
+  WinStartTimer(anchorBlock, client, kPointerTimer, kPointerCheckPeriod);
+}
+
+void PointerMoved() {
+  if (!presentingState.presenting) return;
+  presentingState.lastPointerMove = WinGetCurrentTime(anchorBlock);
+  if (!presentingState.pointerHidden) return;
+  presentingState.pointerHidden = false;
+  WinShowPointer(HWND_DESKTOP, TRUE);
+}
+
+void HidePointerWhenIdle() {
+  if (!presentingState.presenting || presentingState.pointerHidden) return;
+  const ULONG rested = WinGetCurrentTime(anchorBlock) - presentingState.lastPointerMove;
+  if (rested < kPointerIdleMilliseconds) return;
+  presentingState.pointerHidden = true;
+  WinShowPointer(HWND_DESKTOP, FALSE);
+}

@@ -12,6 +12,8 @@ struct PresentingState {
   bool presenting = false;  // the frame fills a screen; keys drive the sheets
   bool blanked = false;     // the screen shows black until the next blanking key
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
+  bool pointerHidden = false;  // no motion for a while: the pointer is hidden
+  ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
 };
 extern PresentingState presentingState;
 
@@ -41,3 +43,17 @@ std::string PresentingKeysHelp();
 // Paints the client in presenting mode: black, and the page scaled unless
 // the screen is blanked.
 MRESULT OnPresentingPaint(HWND client);
+
+// The pointer hides after this long without motion over the program's
+// windows while presenting, and shows again on the next motion.
+inline constexpr ULONG kPointerIdleMilliseconds = 2000;
+// The main window's timer that looks for it (its WM_TIMER id).
+inline constexpr ULONG kPointerTimer = 2;
+
+// Starts looking for an idle pointer, for the main window's client.
+void StartPointerWatch(HWND client);
+// The mouse moved over one of the program's windows.
+void PointerMoved();
+// The pointer timer went off: hides the pointer once it has rested long
+// enough.
+void HidePointerWhenIdle();

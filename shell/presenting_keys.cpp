@@ -20,12 +20,15 @@ void Home(HWND client) { ShowFirstSheetOfFile(client); }
 void Blank(HWND client) {
   presentingState.blanked = !presentingState.blanked;
   WinInvalidateRect(client, nullptr, FALSE);
+  RefreshConsole();
 }
 
 void Open(HWND client) { OpenCommand(client); }
 void End(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND) { ToggleTalkClock(); }
+// The console back when it was closed, and in front.
+void Console(HWND client) { ShowConsole(client); }
 
 enum class KeyKind { kVirtual, kCharacter };
 
@@ -64,6 +67,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {KeyKind::kCharacter, 'q', "Q", End},
     {KeyKind::kCharacter, 'T', "T", TalkClock},
     {KeyKind::kCharacter, 't', "T", TalkClock},
+    {KeyKind::kCharacter, 'C', "C", Console},
+    {KeyKind::kCharacter, 'c', "C", Console},
 };
 
 struct ActionText {
@@ -80,6 +85,7 @@ constexpr ActionText kActionTexts[] = {
     {Open, "open a file (Presentation > Open)"},
     {End, "end the program"},
     {TalkClock, "start or pause the console's clock"},
+    {Console, "the console back, or in front"},
 };
 
 bool Matches(const KeyBinding& binding, USHORT flags, USHORT character, USHORT vkey) {

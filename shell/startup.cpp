@@ -26,6 +26,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   if (options.present) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
+    StartPointerWatch(client);
     if (options.console) OpenConsole(client, options.screen);
   }
   if (options.file) {
@@ -41,6 +42,8 @@ int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
   loadSession = LoadSession{};
+  loadSession.errors = &err;
+  ForgetConsole();
   anchorBlock = WinInitialize(0);
   if (anchorBlock == NULLHANDLE) {
     char problem[256]{};

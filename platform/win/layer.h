@@ -124,9 +124,15 @@ struct FileStamp {
 // A file a window watches (WinWatchFile).
 struct FileWatch {
   std::string path;
+  std::string folder;   // the folder that holds path
   ULONG msg = 0;
-  FileStamp seen;
+  FileStamp seen;       // as last told (or when the watch began)
+  FileStamp settling;   // as last looked at while it settles
+  FileStamp watched;    // the file the watcher follows, by identity
+  bool lost = false;    // the folder is gone; looked for until it is back
   std::unique_ptr<QFileSystemWatcher> watcher;
+  std::unique_ptr<QTimer> settle;     // single shot: the file stayed the same
+  std::unique_ptr<QTimer> lookAgain;  // while lost: is the folder back?
 };
 
 struct Layer {
@@ -158,6 +164,7 @@ struct Layer {
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
   HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
+  bool pointerHidden = false;  // WinShowPointer hid the pointer
   // The queue's code page (WinSetCp): window texts and message boxes are
   // decoded by it.
   ULONG queueCodePage = 850;

@@ -3,10 +3,12 @@
 // leaves the main window usable, and its nested loop keeps dispatching the
 // queue while it waits. A text too long for the screen is shortened in the
 // middle, and then written whole to standard error.
+#include <QApplication>
 #include <QMessageBox>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -117,9 +119,20 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   QPushButton* enter = box.addButton(QStringLiteral("Enter"), QMessageBox::AcceptRole);
   box.setDefaultButton(enter);
   box.setEscapeButton(enter);
-  // Above a frame that presents on a whole screen, where it would be hidden.
-  if (LookUpWindow(TheLayer().presentingFrame))
+  // Above a frame that presents on a whole screen, where it would be hidden:
+  // owned by the program's window in front (or that frame), so the window
+  // manager keeps it above every window of the program, and with the focus.
+  QWidget* inFront = nullptr;
+  if (const WindowRecord* presenting = LookUpWindow(TheLayer().presentingFrame)) {
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    inFront = QApplication::activeWindow();
+    if (inFront == nullptr && presenting->widget) inFront = presenting->widget->window();
+  }
+  if (inFront != nullptr) {
+    inFront->winId();
+    box.winId();
+    box.windowHandle()->setTransientParent(inFront->windowHandle());
+  }
   // An owner other than the desktop is disabled while the box is up.
   const QPointer<QWidget> ownerWindow = owner != HWND_DESKTOP ? TopLevelOf(owner) : nullptr;
   if (ownerWindow) ownerWindow->setEnabled(false);
@@ -127,6 +140,10 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   QObject::connect(&box, &QMessageBox::finished, [&finished] { finished = true; });
   box.show();
   KeepOnScreen(box);
+  if (inFront != nullptr) {
+    box.raise();
+    box.activateWindow();
+  }
   RunModalLoop(&box, [&finished] { return finished; });
   if (ownerWindow) ownerWindow->setEnabled(true);
   return MBID_ENTER;

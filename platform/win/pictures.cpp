@@ -3,6 +3,8 @@
 // AND 0 XOR 0 black, AND 0 XOR 1 white, AND 1 XOR 0 transparent or AND 1
 // XOR 1 inverting.
 #include <QBitmap>
+#include <QCursor>
+#include <QGuiApplication>
 
 #include "platform/win/layer.h"
 
@@ -113,4 +115,18 @@ BOOL WinDestroyPointer(HPOINTER pointer) {
   Layer& layer = TheLayer();
   if (layer.currentPointer == pointer) layer.currentPointer = 0;
   return layer.pointers.erase(pointer) ? TRUE : FALSE;
+}
+
+BOOL WinShowPointer(HWND, BOOL show) {
+  Layer& layer = TheLayer();
+  if (!layer.initialised) return FALSE;
+  const bool hide = !show;
+  if (hide == layer.pointerHidden) return TRUE;
+  layer.pointerHidden = hide;
+  // One cursor over every widget of the program, whatever each has set.
+  if (hide)
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+  else
+    QGuiApplication::restoreOverrideCursor();
+  return TRUE;
 }

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdint>
@@ -95,8 +96,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   } else if (flags & SWP_MOVE) {
     widget.move(left, lowEdge - outer.height());
   }
-  if (flags & SWP_ZORDER) widget.raise();
   if (flags & SWP_SHOW) widget.show();
+  if (flags & SWP_ZORDER) widget.raise();
+  if (flags & SWP_ACTIVATE) widget.activateWindow();
   return TRUE;
 }
 
@@ -157,4 +159,27 @@ LONG WinQuerySysValue(HWND, LONG index) {
     default:
       return 0;
   }
+}
+
+BOOL WinSetOwner(HWND hwnd, HWND owner) {
+  WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->widget || !record->widget->isWindow()) return FALSE;
+  QWindow* ownerWindow = nullptr;
+  if (owner != 0) {
+    const WindowRecord* ownerRecord = LookUpWindow(owner);
+    if (!ownerRecord || !ownerRecord->widget) return FALSE;
+    QWidget* top = ownerRecord->widget->window();
+    top->winId();
+    ownerWindow = top->windowHandle();
+  }
+  QWidget& widget = *record->widget;
+  const bool shown = widget.isVisible();
+  // The window system keeps only dialogs with their owner; the window
+  // manager reads the owner as the window is mapped.
+  const Qt::WindowFlags flags = widget.windowFlags() & ~Qt::WindowType_Mask;
+  widget.setWindowFlags(flags | (ownerWindow != nullptr ? Qt::Dialog : Qt::Window));
+  widget.winId();
+  widget.windowHandle()->setTransientParent(ownerWindow);
+  if (shown) widget.show();
+  return TRUE;
 }

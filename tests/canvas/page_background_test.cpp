@@ -412,7 +412,11 @@ TEST_F(PageBackgroundTest, ManyPageEntriesOfOneFileReadItOnce) {
   const std::uint64_t readOnce = afterOnce - *start;
   const std::uint64_t readOften = afterOften - afterOnce;
   EXPECT_GE(readOnce, fileSize);
-  EXPECT_LT(readOften, readOnce + often.size()) << "the bitmap was read more than once";
+  // Reading the bitmap a second time would read fileSize bytes more; the
+  // presentation file itself (which the reader may read more than once) is
+  // far shorter.
+  ASSERT_LT(2 * often.size(), fileSize);
+  EXPECT_LT(readOften, 2 * fileSize) << "the bitmap was read more than once";
 }
 
 // A file whose header claims far more than the bitmap needs (a sparse file

@@ -108,7 +108,7 @@ TEST(Console, OnOneScreenIsAWindowBesideThePresentingFrame) {
     EXPECT_EQ(size.cx, std::min<LONG>(1344, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN)));
     EXPECT_EQ(size.cy, std::min<LONG>(800, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN)));
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
-    EXPECT_EQ(RunningTimerCountForTesting(), 1) << "the console's clock timer";
+    EXPECT_EQ(RunningTimerCountForTesting(), 2) << "the console's clock timer and the pointer's";
   });
   EXPECT_TRUE(seen);
 }
@@ -118,7 +118,7 @@ TEST(Console, WithoutTheOptionThereIsNoConsoleAndNoTimer) {
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram&) {
     EXPECT_FALSE(ConsoleOpen());
     EXPECT_EQ(ConsoleFrame(), 0u);
-    EXPECT_EQ(RunningTimerCountForTesting(), 0);
+    EXPECT_EQ(RunningTimerCountForTesting(), 1) << "the pointer's timer alone";
     EXPECT_EQ(FrameWindowsForTesting().size(), 1u);
   });
 }
@@ -182,7 +182,9 @@ TEST(Console, KeysAndButtonsOfEitherWindowMoveBothViews) {
   }
 }
 
-TEST(Console, BlankingBlanksTheAudienceViewOnly) {
+// The console shows its speaker that the audience sees black, and keeps
+// the notes and the next sheet.
+TEST(Console, BlankingBlanksTheAudienceViewAndTheConsoleSaysSo) {
   const std::string path = WriteTestFile("talk.tvx", kTalk);
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
     HoldClock();
@@ -194,7 +196,14 @@ TEST(Console, BlankingBlanksTheAudienceViewOnly) {
       for (int x = 0; x < audience.width() && black; ++x)
         black = (audience.pixel(x, y) & 0xFFFFFF) == 0;
     EXPECT_TRUE(black) << "the audience still sees the sheet";
-    EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0))) << "the console was blanked too";
+    ConsoleState blanked = StateNow(false, false, 0);
+    blanked.blanked = true;
+    EXPECT_TRUE(ConsoleShows(blanked));
+    // A step brings the same sheet back on both.
+    app.PressKeyIn(ConsoleClient(), Qt::Key_Right);
+    EXPECT_FALSE(presentingState.blanked);
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
   });
 }
 
@@ -233,7 +242,7 @@ TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {
     WinSendMsg(ConsoleClient(), WM_CLOSE, 0, 0);
     app.Settle();
     EXPECT_FALSE(ConsoleOpen());
-    EXPECT_EQ(RunningTimerCountForTesting(), 0);
+    EXPECT_EQ(RunningTimerCountForTesting(), 1) << "the pointer's timer alone";
     app.PressKey(Qt::Key_Right);
     EXPECT_EQ(app.CurrentSheetNumber(), 2);
   });

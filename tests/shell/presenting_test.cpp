@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "tests/support/window/window_hooks.h"
@@ -348,18 +350,15 @@ TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
                           {"b", Qt::Key_B, Qt::NoModifier, "b"},
                           {"period", Qt::Key_Period, Qt::NoModifier, "."}};
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    app.PressKey(Qt::Key_Right);
     for (const EndCase& on : keys)
       for (const EndCase& off : keys) {
         SCOPED_TRACE(std::string(on.name) + " then " + off.name);
         app.PressKey(on.key, on.modifiers, QString::fromLatin1(on.text));
         EXPECT_TRUE(ScreenIsBlack(app));
-        // Moving on while black stays black; the next blanking key shows the
-        // sheet reached.
-        app.PressKey(Qt::Key_Right);
-        EXPECT_TRUE(ScreenIsBlack(app));
         app.PressKey(off.key, off.modifiers, QString::fromLatin1(off.text));
         EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
-        app.PressKey(Qt::Key_Home);
+        EXPECT_EQ(ColourShown(app), CLR_BLUE);
       }
   });
   // The plain window never blanks.
@@ -368,6 +367,43 @@ TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
     EXPECT_TRUE(app.ScreenShowsCanvas());
     EXPECT_EQ(ColourShown(app), CLR_RED);
   });
+}
+
+// While the screen is black, every step or jump (keys and buttons) shows
+// the sheet the audience saw last again, and does not move: the audience
+// never misses a sheet. The next one moves as always.
+struct WhileBlackCase {
+  const char* name;
+  std::function<void(RunningProgram&)> move;
+  int sheetAfterNext;  // where the same move leads once the screen is back
+};
+
+TEST(PresentingKeys, AMoveWhileBlackShowsTheSameSheetAgain) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  const WhileBlackCase cases[] = {
+      {"Right", [](RunningProgram& app) { app.PressKey(Qt::Key_Right); }, 4},
+      {"Space", [](RunningProgram& app) { app.PressKey(Qt::Key_Space, Qt::NoModifier, " "); }, 4},
+      {"Left", [](RunningProgram& app) { app.PressKey(Qt::Key_Left); }, 2},
+      {"Home", [](RunningProgram& app) { app.PressKey(Qt::Key_Home); }, 1},
+      {"Button1", [](RunningProgram& app) { app.Click(Qt::LeftButton); }, 4},
+      {"Button2", [](RunningProgram& app) { app.Click(Qt::RightButton); }, 2},
+  };
+  for (const WhileBlackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+      app.PressKey(Qt::Key_Right);
+      app.PressKey(Qt::Key_Right);
+      app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
+      ASSERT_TRUE(ScreenIsBlack(app));
+      c.move(app);
+      EXPECT_FALSE(presentingState.blanked);
+      EXPECT_EQ(app.CurrentSheetNumber(), 3);
+      EXPECT_EQ(ColourShown(app), CLR_GREEN);
+      EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
+      c.move(app);
+      EXPECT_EQ(app.CurrentSheetNumber(), c.sheetAfterNext);
+    });
+  }
 }
 
 TEST(PresentingKeys, RReadsTheChangedFileOnTheSameSheet) {
@@ -470,29 +506,48 @@ TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
   });
 }
 
-TEST(Watch, AReloadWithAMistakeShowsTheReadersMessage) {
+// A save with a mistake keeps the talk on its sheet: the box tells of it
+// (above the presenting frame), the audience sees the same pels behind it
+// and after it, the error stream has the line, the sheets stay linked, and
+// the next good save is shown on the same sheet.
+TEST(Watch, ASaveWithAMistakeKeepsTheTalkOnItsSheet) {
   const std::string path = WriteTestFile("row.tvx", kRow);
+  // The mistake is on the last line.
+  const std::string kMistake = "title Row\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
+                               SheetEntries(2, 0, "brown") + "shet 3\n";
+  const auto mistakeLine = std::count(kMistake.begin(), kMistake.end(), '\n');
+  std::string errors;
   RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
+    app.PressKey(Qt::Key_Right);
+    const QImage before = app.Screen();
     std::string message;
     bool onTop = false;
+    bool sameBehind = false;
     OnNextModal([&](QWidget* box) {
       message = MessageBoxText(box).toStdString();
-      // Above the presenting frame, which is above other windows.
       onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+      sameBehind = app.Screen() == before;
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
-    // The sheets stored before the mistake are shown, unlinked.
-    SaveByRename(path, "title Row\nsize 320,240\n" + SheetEntries(1, 2, "pink") +
-                           SheetEntries(2, 0, "brown") + "shet 3\n");
+    SaveByRename(path, kMistake);
     EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
     OnNextModal({});
+    app.Settle();
     EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
     EXPECT_TRUE(onTop);
-    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }));
-    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+    EXPECT_TRUE(sameBehind) << "the audience saw something else behind the box";
+    EXPECT_TRUE(app.Screen() == before) << "the audience sees something else after the box";
+    EXPECT_EQ(app.CurrentSheetNumber(), 2);
+    EXPECT_EQ(app.Title(), "Tavolux! : Row");
     app.PressKey(Qt::Key_Right);
-    EXPECT_EQ(app.CurrentSheetNumber(), 1);
-  });
+    EXPECT_EQ(app.CurrentSheetNumber(), 3) << "the sheets are still linked";
+    app.PressKey(Qt::Key_Left);
+    SaveByRename(path, kRowChanged);
+    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+    EXPECT_EQ(app.CurrentSheetNumber(), 2);
+  }, &errors);
+  EXPECT_EQ(errors, "tavolux: " + path + ":" + std::to_string(mistakeLine) +
+                        ": Fout in presentatie bestand. (shet)\n");
 }
 
 // A change that comes while a load waits on its message box is read once

@@ -1,0 +1,55 @@
+// The speaker's report of a load.
+#include "shell/load_report.h"
+
+#include <ostream>
+
+#include "shell/message_boxes.h"
+
+LoadReport::LoadReport(std::ostream* errors, std::string_view path, bool boxes)
+    : errors_(errors), path_(path), boxes_(boxes) {}
+
+void LoadReport::Tell(std::string_view message) {
+  Finish();
+  waiting_ = std::string(message);
+}
+
+void LoadReport::Failed(const ReadFailureReport& report) {
+  const std::uint32_t line = report.entry != nullptr ? report.entry->keywordLine : 0;
+  // Unusable pages are reported one by one and told together later.
+  if (report.failure == ReadFailure::kPageBitmap) {
+    if (firstPageLine_ == 0) firstPageLine_ = line;
+    return;
+  }
+  if (!waiting_ || *waiting_ != report.message) return;
+  const std::string message = std::move(*waiting_);
+  waiting_.reset();
+  Emit(message, line);
+}
+
+void LoadReport::Finish() {
+  if (!waiting_) return;
+  const std::string message = std::move(*waiting_);
+  waiting_.reset();
+  Emit(message, firstPageLine_);
+}
+
+void LoadReport::Add(std::string_view message) {
+  Finish();
+  Emit(std::string(message), 0);
+}
+
+void LoadReport::Emit(const std::string& message, std::uint32_t line) {
+  const std::string where = line != 0 ? "line " + std::to_string(line) + ": " : std::string();
+  if (first_.empty()) first_ = where + message;
+  if (errors_ != nullptr) {
+    std::string text = "tavolux: ";
+    if (line != 0) text += path_ + ':' + std::to_string(line) + ": ";
+    text += message;
+    // One line, whatever the path or the file's words hold.
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    *errors_ << text << '\n';
+    errors_->flush();
+  }
+  if (boxes_) MessageBoxes().Tell(message);
+}

@@ -1,0 +1,575 @@
+// The speaker's side of the real program in a real X server (Xvfb) with a
+// real window manager (openbox): saves in place while watching, a save with
+// a mistake, the console on one screen, a message at start-up, the black
+// screen and the pointer. What the screen shows is compared pel for pel with
+// what the tool exports (the audience's view) or the console library draws.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "canvas/canvas.h"
+#include "console/console.h"
+#include "presentation/model.h"
+#include "presentation/read_observer.h"
+#include "presentation/reader.h"
+#include "render/renderer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const fs::path kOutput = fs::path(TAVOLUX_BINARY_DIR) / "stage";
+const std::string kTool = (fs::path(TAVOLUX_PROGRAM).parent_path().parent_path() / "tool" /
+                           "tavolux-tool")
+                              .string();
+
+// A child process, killed when the test ends early; its standard error may
+// go to a file.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
+        const fs::path& errors = {}, int displayFd = -1) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> args, envp;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0644);
+    if (displayFd >= 0) posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
+    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  ~Child() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool Started() const { return pid_ > 0; }
+  // The exit code once the process ended within the time, or none.
+  std::optional<int> Wait(std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Runs a command and gives its standard output (trailing newlines removed).
+std::string Output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[512];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  std::uint32_t At(int x, int y) const {
+    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+    return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
+  }
+};
+
+// Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
+std::optional<Image> ReadPpm(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  Image image;
+  in >> magic >> image.width >> image.height >> maxval;
+  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
+  in.get();
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  if (!in) return std::nullopt;
+  return image;
+}
+
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;  // screen pels, y down
+  bool Holds(int px, int py) const {
+    return px >= x && py >= y && px < x + width && py < y + height;
+  }
+};
+
+// A talk of four sheets on a 320 by 240 page: at scale 4 it fills a 1280 by
+// 1024 screen's width. Each version colours its lines differently, and the
+// lines run down to the page's lower part, so the strip of the audience's
+// view below a console shows them too.
+const char* const kColours[][4] = {{"red", "blue", "green", "darkcyan"},
+                                   {"pink", "brown", "darkred", "darkblue"},
+                                   {"darkgreen", "darkpink", "cyan", "black"},
+                                   {"blue", "red", "darkblue", "pink"}};
+
+std::string SheetText(int number, int next, const char* colour) {
+  std::string text = "sheet " + std::to_string(number) + "\n";
+  if (next) text += "next " + std::to_string(next) + "\n";
+  text += "colour " + std::string(colour) + "\npoint 24\n";
+  for (int line = 1; line <= 9; ++line)
+    text += "line Sheet " + std::to_string(number) + " line " + std::to_string(line) + "\n";
+  return text;
+}
+
+// The head and first two sheets, and the rest: a save cut between them is
+// a whole presentation of two sheets.
+struct Talk {
+  std::string firstPart;
+  std::string rest;
+  std::string Whole() const { return firstPart + rest; }
+};
+
+Talk TalkVersion(int version) {
+  const auto& c = kColours[version];
+  return {"title Talk\nsize 320,240\n" + SheetText(1, 2, c[0]) + SheetText(2, 3, c[1]),
+          SheetText(3, 4, c[2]) + SheetText(4, 0, c[3])};
+}
+
+void WriteWhole(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Writes a file in place as editors that truncate and write do: the first
+// part, a pause, the rest.
+void SaveInPieces(const fs::path& path, const Talk& talk) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, talk.firstPart.data(), talk.firstPart.size()),
+            static_cast<ssize_t>(talk.firstPart.size()));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_EQ(::write(fd, talk.rest.data(), talk.rest.size()),
+            static_cast<ssize_t>(talk.rest.size()));
+  ::close(fd);
+}
+
+class Stage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = kOutput / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+
+  // Xvfb on a display number it picks itself, and openbox on it.
+  void StartServer(const std::string& screen) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3",
+                                             "-screen", "0", screen, "-nolisten", "tcp"},
+                    std::vector<std::string>{}, fs::path{}, fds[1]);
+    ::close(fds[1]);
+    ASSERT_TRUE(server_->Started());
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb told no display";
+    display_ = ":" + number;
+    wm_.emplace(std::vector<std::string>{Output("command -v openbox")},
+                std::vector<std::string>{"DISPLAY=" + display_}, dir_ / "openbox.log");
+    ASSERT_TRUE(wm_->Started());
+    for (int i = 0; i < 100; ++i) {
+      if (Output("DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
+              .find("window id") != std::string::npos)
+        return;
+      std::this_thread::sleep_for(100ms);
+    }
+    FAIL() << "openbox did not start";
+  }
+
+  void StartProgram(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {TAVOLUX_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const fs::path runtime = dir_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    program_.emplace(argv,
+                     std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
+                                              "XDG_RUNTIME_DIR=" + runtime.string()},
+                     dir_ / "stderr.txt");
+    ASSERT_TRUE(program_->Started());
+  }
+
+  std::string Errors() const { return ReadFile(dir_ / "stderr.txt"); }
+
+  std::string X(const std::string& args) {
+    return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
+  }
+
+  // The windows whose title is exactly title, waiting until there are count.
+  std::vector<std::string> WaitForWindows(const std::string& title, std::size_t count = 1,
+                                          std::chrono::milliseconds limit = 20s) {
+    std::vector<std::string> ids;
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end;) {
+      ids.clear();
+      std::istringstream in(X("search --onlyvisible --name '^" + title + "$'"));
+      for (std::string id; std::getline(in, id);)
+        if (!id.empty()) ids.push_back(id);
+      if (ids.size() >= count) return ids;
+      std::this_thread::sleep_for(100ms);
+    }
+    return ids;
+  }
+  std::string WaitForWindow(const std::string& title) {
+    const auto ids = WaitForWindows(title);
+    return ids.empty() ? std::string() : ids.front();
+  }
+
+  // Where a window's own area is on the screen (xwininfo counts the window
+  // manager's frame right, where xdotool may count it twice).
+  Rect Geometry(const std::string& window) {
+    Rect g;
+    std::istringstream in(
+        Output("DISPLAY=" + display_ + " xwininfo -id " + window + " 2>/dev/null"));
+    const std::pair<const char*, int Rect::*> fields[] = {{"Absolute upper-left X:", &Rect::x},
+                                                          {"Absolute upper-left Y:", &Rect::y},
+                                                          {"Width:", &Rect::width},
+                                                          {"Height:", &Rect::height}};
+    for (std::string line; std::getline(in, line);)
+      for (const auto& [label, field] : fields)
+        if (const auto at = line.find(label); at != std::string::npos)
+          g.*field = std::atoi(line.c_str() + at + std::strlen(label));
+    return g;
+  }
+
+  std::string ActiveWindow() { return X("getactivewindow"); }
+
+  void Key(const std::string& window, const std::string& key) {
+    X("windowfocus --sync " + window);
+    X("key " + key);
+  }
+
+  std::optional<Image> Screenshot(const std::string& name) {
+    const fs::path ppm = dir_ / (name + ".ppm");
+    Output("DISPLAY=" + display_ + " import -window root -depth 8 " + ppm.string());
+    return ReadPpm(ppm);
+  }
+
+  // Takes screenshots until check gives 0 or ten seconds have passed; the
+  // last result (-1 for no screenshot).
+  int UntilNone(const std::string& name, const std::function<int(const Image&)>& check) {
+    int result = -1;
+    for (int i = 0; i < 50 && result != 0; ++i) {
+      std::this_thread::sleep_for(200ms);
+      const auto shot = Screenshot(name);
+      result = shot ? check(*shot) : -1;
+    }
+    if (result != 0) Output("convert " + (dir_ / (name + ".ppm")).string() + " " +
+                            (dir_ / (name + ".png")).string());
+    return result;
+  }
+
+  // The pages of a file's sheets (320 by 240) as the tool exports them at
+  // scale, in file order: the canvas's lower-left part.
+  std::vector<Image> Exported(const std::string& text, int scale) {
+    const fs::path file = dir_ / ("exported-" + std::to_string(exports_++) + ".tvx");
+    WriteWhole(file, text);
+    const fs::path out = file.string() + ".d";
+    Output("'" + kTool + "' export '" + file.string() + "' -o '" + out.string() + "' --scale " +
+           std::to_string(scale) + " >/dev/null 2>&1");
+    std::vector<fs::path> pngs;
+    if (fs::is_directory(out))
+      for (const auto& entry : fs::directory_iterator(out))
+        if (entry.path().extension() == ".png") pngs.push_back(entry.path());
+    std::sort(pngs.begin(), pngs.end());
+    std::vector<Image> sheets;
+    for (const fs::path& png : pngs) {
+      const fs::path ppm = png.string() + ".ppm";
+      Output("convert '" + png.string() + "' -depth 8 '" + ppm.string() + "'");
+      const auto canvas = ReadPpm(ppm);
+      if (!canvas) continue;
+      Image page{320 * scale, 240 * scale, {}};
+      const int top = canvas->height - page.height;
+      if (top < 0 || canvas->width < page.width) continue;
+      for (int y = 0; y < page.height; ++y) {
+        const auto row = canvas->rgb.begin() + (static_cast<std::ptrdiff_t>(top + y) * canvas->width) * 3;
+        page.rgb.insert(page.rgb.end(), row, row + page.width * 3);
+      }
+      sheets.push_back(std::move(page));
+    }
+    return sheets;
+  }
+
+  // Pels of the screen that differ from the page centred on black, leaving
+  // out the pels of hidden (a window in front).
+  static int DifferFromAudience(const Image& shot, const Image& page, const Rect& hidden = {}) {
+    const int left = (shot.width - page.width) / 2;
+    const int top = (shot.height - page.height) / 2;
+    int differ = 0;
+    for (int y = 0; y < shot.height; ++y)
+      for (int x = 0; x < shot.width; ++x) {
+        if (hidden.Holds(x, y)) continue;
+        const int px = x - left, py = y - top;
+        const bool inside = px >= 0 && py >= 0 && px < page.width && py < page.height;
+        if (shot.At(x, y) != (inside ? page.At(px, py) : 0u)) ++differ;
+      }
+    return differ;
+  }
+
+  // Whether the pointer shows now: the current cursor has a pel that is not
+  // transparent.
+  std::optional<bool> PointerShows() {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (x == nullptr) return std::nullopt;
+    std::optional<bool> shows;
+    if (XFixesCursorImage* cursor = XFixesGetCursorImage(x)) {
+      shows = false;
+      for (int i = 0; i < cursor->width * cursor->height; ++i)
+        if ((cursor->pixels[i] >> 24) != 0) shows = true;
+      XFree(cursor);
+    }
+    XCloseDisplay(x);
+    return shows;
+  }
+
+  // Waits until the pointer shows (or not), up to limit.
+  bool PointerBecomes(bool shows, std::chrono::milliseconds limit) {
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end;) {
+      if (PointerShows() == shows) return true;
+      std::this_thread::sleep_for(100ms);
+    }
+    return false;
+  }
+
+  std::optional<int> EndWithEscape(const std::string& window) {
+    std::optional<int> code;
+    for (int attempt = 0; attempt < 3 && !code; ++attempt) {
+      Key(window, "Escape");
+      code = program_->Wait(10s);
+    }
+    return code;
+  }
+
+  fs::path dir_;
+  std::string display_;
+  std::optional<Child> server_;
+  std::optional<Child> wm_;
+  std::optional<Child> program_;
+  int exports_ = 0;
+};
+
+// Three saves in place, each truncated and written in two pieces with a
+// pause between: each is read once, whole, and shown on the sheet the
+// speaker is on.
+TEST_F(Stage, SavesInPiecesAreShownWholeOnTheSameSheet) {
+  StartServer("1280x1024x24");
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "-w", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto first = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(first.size(), 4u);
+  Key(window, "Right");
+  Key(window, "Right");
+  ASSERT_EQ(UntilNone("third", [&](const Image& s) { return DifferFromAudience(s, first[2]); }), 0);
+  for (int version = 1; version <= 3; ++version) {
+    SCOPED_TRACE("save " + std::to_string(version));
+    const auto sheets = Exported(TalkVersion(version).Whole(), 4);
+    ASSERT_EQ(sheets.size(), 4u);
+    SaveInPieces(talk, TalkVersion(version));
+    EXPECT_EQ(UntilNone("save", [&](const Image& s) { return DifferFromAudience(s, sheets[2]); }),
+              0)
+        << "not the third sheet of the save";
+    // And stays so: no later read of a piece moves it.
+    std::this_thread::sleep_for(600ms);
+    const auto shot = Screenshot("after");
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(DifferFromAudience(*shot, sheets[2]), 0);
+  }
+  EXPECT_EQ(Errors(), "") << "a piece was read";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// Right on a black screen brings the same sheet back; the next Right moves.
+// The pointer hides after two seconds without motion and shows again when
+// the mouse moves.
+TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
+  StartServer("1280x1024x24");
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  Key(window, "Right");
+  ASSERT_EQ(UntilNone("second", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0);
+  Key(window, "b");
+  const Image black{1280, 1024, std::vector<unsigned char>(1280 * 1024 * 3, 0)};
+  auto differFromBlack = [&](const Image& s) {
+    int differ = 0;
+    for (int y = 0; y < s.height; ++y)
+      for (int x = 0; x < s.width; ++x) differ += s.At(x, y) != 0u;
+    return differ;
+  };
+  ASSERT_EQ(UntilNone("black", differFromBlack), 0);
+  Key(window, "Right");
+  EXPECT_EQ(UntilNone("again", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0)
+      << "Right on black did not show the same sheet";
+  Key(window, "Right");
+  EXPECT_EQ(UntilNone("third", [&](const Image& s) { return DifferFromAudience(s, sheets[2]); }), 0);
+  (void)black;
+
+  // The server starts with the pointer in the middle; a motion elsewhere.
+  X("mousemove --sync 300 200");
+  EXPECT_TRUE(PointerBecomes(true, 1s)) << "no pointer after a motion";
+  EXPECT_TRUE(PointerBecomes(false, 4s)) << "the pointer did not hide";
+  X("mousemove --sync 700 300");
+  EXPECT_TRUE(PointerBecomes(true, 2s)) << "the pointer did not come back";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// The file of the command line is not there: the message box is in front
+// of the presenting frame with the focus, and the same words are one line
+// on standard error.
+TEST_F(Stage, AStartUpMessageIsInFrontAndOnStandardError) {
+  StartServer("1280x1024x24");
+  const fs::path missing = dir_ / "nothere.tvx";
+  StartProgram({"-p", missing.string()});
+  const auto windows = WaitForWindows("Tavolux!", 2);
+  ASSERT_EQ(windows.size(), 2u) << "no message box beside the frame";
+  std::string box = windows[0];
+  if (Geometry(windows[1]).width < Geometry(windows[0]).width) box = windows[1];
+  const std::string frame = box == windows[0] ? windows[1] : windows[0];
+  EXPECT_EQ(Geometry(frame).width, 1280);
+  for (int i = 0; i < 50 && ActiveWindow() != box; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ActiveWindow(), box) << "the box does not have the focus";
+  // Its pels are on the screen: the frame shows the splash on black, the box
+  // a light face.
+  const Rect where = Geometry(box);
+  const auto shot = Screenshot("box");
+  ASSERT_TRUE(shot);
+  int light = 0;
+  for (int y = where.y; y < where.y + where.height; ++y)
+    for (int x = where.x; x < where.x + where.width; ++x) light += (shot->At(x, y) & 0xFF) > 0xC0;
+  EXPECT_GT(light, where.width * where.height / 2) << "the box is hidden";
+  Key(box, "Return");
+  for (int i = 0; i < 50 && Errors().empty(); ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(Errors(), "tavolux: Presentation file '" + missing.string() + "' not found\n");
+  EXPECT_EQ(EndWithEscape(frame), 0);
+}
+
+// One screen with --console: the console is in front of the audience's
+// frame with the focus, its pels on the screen as the console draws them;
+// closed, C brings it back; the pointer hides over it too.
+TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
+  StartServer("1280x1024x24");
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "-c", talk.string()});
+  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  const std::string console = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(audience.empty());
+  ASSERT_FALSE(console.empty());
+  for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ActiveWindow(), console) << "the console does not have the focus";
+  const Rect at = Geometry(console);
+  ASSERT_GT(at.width, 0);
+
+  // The console's picture as the console library draws it for sheet 1 (the
+  // bar with the clocks left out).
+  CreateCanvas();
+  class Quiet : public ReadObserver {} quiet;
+  ASSERT_EQ(LoadPresentation(talk.c_str(), quiet), 1);
+  RenderSheet(SheetCanvas.ps, presentation.sheets);
+  ConsoleSurface surface;
+  SizeConsoleSurface(surface, at.width, at.height);
+  ConsoleState state;
+  state.current = presentation.sheets;
+  state.page = SIZEL{320, 240};
+  DrawConsole(surface, state);
+  const ConsoleLayout layout = LayOutConsole(at.width, at.height, state.page);
+  auto differFromConsole = [&](const Image& s) {
+    int differ = 0;
+    for (int y = 0; y < layout.bar.yBottom; ++y)
+      for (int x = 0; x < at.width; ++x) {
+        const int sx = at.x + x, sy = at.y + at.height - 1 - y;
+        if (sx < 0 || sy < 0 || sx >= s.width || sy >= s.height) continue;  // off the screen
+        const POINTL pel{x, y};
+        const auto want = static_cast<std::uint32_t>(GpiQueryPelRGB(surface.ps, &pel)) & 0xFFFFFF;
+        differ += s.At(sx, sy) != want;
+      }
+    return differ;
+  };
+  EXPECT_EQ(UntilNone("console", differFromConsole), 0) << "the console is not in front";
+
+  // Closed with the window manager's key, the console comes back with C.
+  Key(console, "alt+F4");
+  for (int i = 0; i < 50 && !WaitForWindows("Tavolux! console", 1, 100ms).empty(); ++i)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "the console stayed";
+  Key(audience, "c");
+  const std::string back = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(back.empty()) << "C did not bring the console back";
+  for (int i = 0; i < 50 && ActiveWindow() != back; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(ActiveWindow(), back);
+
+  // The pointer hides over the console too, and shows again on motion.
+  const Rect now = Geometry(back);
+  X("mousemove --sync " + std::to_string(now.x + now.width / 3) + " " +
+    std::to_string(now.y + now.height / 3));
+  EXPECT_TRUE(PointerBecomes(true, 1s));
+  EXPECT_TRUE(PointerBecomes(false, 4s)) << "the pointer did not hide over the console";
+  X("mousemove --sync " + std::to_string(now.x + 20) + " " + std::to_string(now.y + 20));
+  EXPECT_TRUE(PointerBecomes(true, 2s));
+  EXPECT_EQ(EndWithEscape(back), 0);
+}
+
+}  // namespace
