@@ -4,7 +4,6 @@
 // sheets. Ends through the Exit menu and checks the exit code.
 #include <gtest/gtest.h>
 
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -132,23 +131,26 @@ class SmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(kOutput);
-    // The server picks a free display number and writes it to the pipe:
-    // other suites and other people's servers run on this machine too.
-    int numbers[2];
-    ASSERT_EQ(pipe(numbers), 0);
-    server_.emplace(std::vector<std::string>{XvfbPath(), "-displayfd", std::to_string(numbers[1]),
-                                             "-screen", "0", screen_, "-nolisten", "tcp"},
+    // The server picks a free display itself and writes its number once it
+    // takes connections, so that servers of other runs never collide.
+    static int servers = 0;
+    const fs::path number =
+        kOutput / ("display-" + std::to_string(getpid()) + "-" + std::to_string(++servers));
+    fs::remove(number);
+    server_.emplace(std::vector<std::string>{"/bin/sh", "-c",
+                                             "exec \"$0\" -displayfd 3 -screen 0 \"$1\" "
+                                             "-nolisten tcp 3>\"$2\"",
+                                             XvfbPath(), screen_, number.string()},
                     fs::current_path(), std::vector<std::string>{});
-    close(numbers[1]);
     ASSERT_TRUE(server_->Started());
-    std::string number;
-    pollfd readable{numbers[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&readable, 1, 10000) == 1 && read(numbers[0], &c, 1) == 1 && c != '\n')
-      number += c;
-    close(numbers[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    display_ = ":" + number;
+    for (int i = 0; i < 200 && display_.empty(); ++i) {
+      std::this_thread::sleep_for(50ms);
+      std::ifstream in(number);
+      std::string line;
+      if (std::getline(in, line) && !line.empty()) display_ = ":" + line;
+    }
+    fs::remove(number);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
 
   static std::string XvfbPath() { return Output("command -v Xvfb"); }
