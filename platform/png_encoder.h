@@ -65,3 +65,6 @@ bool WritePng(const PngImage& image, const ByteSink& sink);
 // ones become RGB. Nothing without a bitmap, for a scale outside 1..64 or an
 // image beyond kMaxPngPels.
 std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale);
+// The same of the bitmap's part of part.cx by part.cy pels from its lower-left
+// corner (clipped to the bitmap); nothing for an empty part.
+std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part);

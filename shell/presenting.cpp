@@ -10,11 +10,6 @@
 
 PresentingState presentingState;
 
-SIZEL ShownPageSize(LONG pageWidth, LONG pageHeight, bool sheetShown) {
-  if (!sheetShown || pageWidth <= 0 || pageHeight <= 0) return {kCanvasWidth, kCanvasHeight};
-  return {std::min<LONG>(pageWidth, kCanvasWidth), std::min<LONG>(pageHeight, kCanvasHeight)};
-}
-
 PagePlacement PlacePage(SIZEL page, SIZEL client) {
   PagePlacement placement;
   if (page.cx <= 0 || page.cy <= 0) return placement;

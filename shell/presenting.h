@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "canvas/shown_page.h"
 #include "platform/pm.h"
 
 // The program's state beyond the window of the plain program. Other views
@@ -25,9 +26,6 @@ struct PagePlacement {
   LONG y = 0;
 };
 
-// The part of the canvas that presenting shows: the page (clipped to the
-// canvas), or the whole canvas for an empty page.
-SIZEL ShownPageSize(LONG pageWidth, LONG pageHeight, bool sheetShown);
 // The largest whole-number scale (at least 1) at which the page fits the
 // client, centred.
 PagePlacement PlacePage(SIZEL page, SIZEL client);

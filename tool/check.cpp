@@ -20,6 +20,7 @@
 #include "presentation/reader.h"
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
+#include "tool/check_cut_off.h"
 #include "tool/recorded_load.h"
 
 namespace {
@@ -90,8 +91,9 @@ class FileChecker : public ReadObserver {
   explicit FileChecker(const std::string& path) : path_(path) {}
 
   void EntryRead(const Entry& entry, int code) override;
-  void LineCompleted(const Line&) override {
+  void LineCompleted(const Line& line) override {
     for (std::optional<UntakenSetting>& setting : untaken_) setting.reset();
+    entryLineOf_[&line] = lineEntry_;
   }
   void SheetStored(const Sheet& sheet) override {
     stored_.push_back({&sheet, building_.sheetLine, building_.nextLine});
@@ -131,6 +133,8 @@ class FileChecker : public ReadObserver {
   const std::string& path_;
   std::vector<Diagnostic> found_;
   std::vector<StoredSheet> stored_;
+  std::uint32_t lineEntry_ = 0;  // the last line entry read
+  std::unordered_map<const Line*, std::uint32_t> entryLineOf_;
   StoredSheet building_;
   std::size_t entriesRead_ = 0;
   std::uint32_t lastEntryLine_ = 0;
@@ -263,6 +267,7 @@ void FileChecker::EntryRead(const Entry& entry, int code) {
       building_.nextLine = line;
       break;
     case kLine:
+      lineEntry_ = line;
       ReportReplacedSettings();
       CheckEarlyLine(entry);
       break;
@@ -397,6 +402,9 @@ std::vector<Diagnostic> FileChecker::Finish(int result) {
                                    ? "a line before the first sheet entry: it joins the first sheet"
                                    : "a line, and no sheet entry follows: it is lost";
   CheckSheetStructure(result != 0);
+  std::vector<const Sheet*> sheets;
+  for (const StoredSheet& stored : stored_) sheets.push_back(stored.sheet);
+  for (Diagnostic& cut : CutOffLines(sheets, entryLineOf_)) found_.push_back(std::move(cut));
 
   std::stable_sort(found_.begin(), found_.end(),
                    [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -66,16 +66,22 @@ constexpr std::string_view kDumpHelp =
     "cannot be loaded), 2 bad usage.\n";
 
 constexpr std::string_view kExportHelp =
-    "Usage: tavolux-tool export FILE [-o DIR] [--scale N] [--pdf OUT.pdf]\n"
+    "Usage: tavolux-tool export FILE [-o DIR] [--scale N] [--pdf OUT.pdf] [--notes]\n"
+    "                   [--canvas]\n"
     "\n"
-    "Draws every sheet as the program's window shows it (640 by 480 pels, 16\n"
-    "colours) and writes one PNG file per sheet into DIR (default: the current\n"
-    "directory), named sheet-INDEX-nNUMBER.png by its place in the file and its\n"
-    "sheet number.\n"
+    "Draws every sheet as the program's window shows it (the page's width by\n"
+    "height, at most 640 by 480 pels, 16 colours) and writes one PNG file per\n"
+    "sheet into DIR (default: the current directory), named\n"
+    "sheet-INDEX-nNUMBER.png by its place in the file and its sheet number.\n"
     "\n"
     "  -o DIR         directory for the PNG files (made if missing)\n"
-    "  --scale N      enlarge by N whole pels, without smoothing (1 to 16)\n"
-    "  --pdf OUT.pdf  also write one PDF with a page per sheet\n"
+    "  --scale N      N by N pels for each pel, without smoothing (1 to 16); the\n"
+    "                 PDF's pages keep their size and get sharper\n"
+    "  --pdf OUT.pdf  also write one PDF with a page per sheet: the title, an\n"
+    "                 outline entry per sheet, and the lines as text to find and\n"
+    "                 copy\n"
+    "  --notes        in the PDF, a page of each sheet's notes after it\n"
+    "  --canvas       the whole 640 by 480 canvas instead of the page\n"
     "\n"
     "Exit status: 0 success, 1 the file has errors or a file cannot be written,\n"
     "2 bad usage.\n";
@@ -161,6 +167,10 @@ int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
       options.scale = *scale;
     } else if (argument == "--pdf") {
       options.pdf = arguments[++i];
+    } else if (argument == "--notes") {
+      options.notes = true;
+    } else if (argument == "--canvas") {
+      options.wholeCanvas = true;
     } else if (LooksLikeOption(argument)) {
       return Usage(err, "export: unknown option " + argument, kExportHelp);
     } else if (file) {

@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <system_error>
 
-#include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/shown_page.h"
+#include "platform/codepage.h"
+#include "presentation/model.h"
+#include "render/layout.h"
 #include "render/renderer.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"
@@ -33,6 +36,46 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   return written != 0 ? written : status;
 }
 
+namespace {
+
+std::u32string Decoded(std::string_view text) {
+  return pm::DecodeText(text, presentation.codePage);
+}
+
+// The sheet's lines as the PDF's hidden text: each where the renderer puts
+// it, as high as its text box and as wide, when any of it lies on the page.
+std::vector<PdfTextRun> HiddenText(const Sheet& sheet, SIZEL page) {
+  std::vector<PdfTextRun> runs;
+  for (const PlacedLine& placed : PlaceLines(sheet, presentation.width, presentation.height)) {
+    const Line& line = *placed.line;
+    const double ascent = line.textBox[TXTBOX_TOPLEFT].y;
+    const double descent = -static_cast<double>(line.textBox[TXTBOX_BOTTOMLEFT].y);
+    const double width = line.textBox[TXTBOX_BOTTOMRIGHT].x;
+    const double x = placed.x;
+    const double y = placed.y;
+    const bool onPage = x < page.cx && x + width > 0 && y + ascent > 0 && y - descent < page.cy;
+    if (line.text.empty() || !onPage) continue;
+    runs.push_back({x, y, ascent + descent, width, Decoded(line.text)});
+  }
+  return runs;
+}
+
+// The outline entry of a sheet: its number and its first line.
+std::u32string OutlineTitle(const Sheet& sheet) {
+  std::u32string title = Decoded(std::to_string(sheet.number));
+  if (sheet.lines != nullptr && !sheet.lines->text.empty())
+    title += U": " + Decoded(sheet.lines->text);
+  return title;
+}
+
+std::vector<std::u32string> NotesText(const Sheet& sheet) {
+  std::vector<std::u32string> lines{Decoded("Notes to sheet " + std::to_string(sheet.number)), U""};
+  for (const std::string& note : sheet.notes) lines.push_back(Decoded(note));
+  return lines;
+}
+
+}  // namespace
+
 int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& err) {
   std::vector<const Sheet*> sheets;
   for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
@@ -52,14 +95,20 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
       err << *options.pdf << ": cannot write the file\n";
       return 1;
     }
+    if (presentation.title) pdf->SetTitle(Decoded(*presentation.title));
   }
+  // What the window shows of the canvas, in pels; the PDF's pages are as
+  // many points, whatever the scale.
+  const SIZEL shown = options.wholeCanvas
+                          ? SIZEL{kCanvasWidth, kCanvasHeight}
+                          : ShownPageSize(presentation.width, presentation.height, true);
 
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
     RenderSheet(SheetCanvas.ps, sheets[i]);
     // The canvas is read and compressed once; the PNG file and the PDF page
     // hold the same compressed rows.
-    const std::optional<PngImage> picture = GpiDeflateBitmap(SheetCanvas.ps, options.scale);
+    const std::optional<PngImage> picture = GpiDeflateBitmap(SheetCanvas.ps, options.scale, shown);
     const std::filesystem::path png =
         std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number);
     if (!picture || !WritePngFile(png.string(), *picture)) {
@@ -67,7 +116,11 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
       err << png.string() << ": cannot write the file\n";
       return 1;
     }
-    if (pdf) pdf->AddPage(*picture);
+    if (pdf) {
+      pdf->AddPage(*picture, shown, HiddenText(*sheets[i], shown));
+      pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
+      if (options.notes && !sheets[i]->notes.empty()) pdf->AddTextPages(shown, NotesText(*sheets[i]));
+    }
   }
   if (options.progress) err << "\n";
   if (pdf && !pdf->Finish()) {

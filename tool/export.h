@@ -1,5 +1,7 @@
 // The export command: every sheet drawn as the main window's canvas holds
-// it, written as PNG files and, if asked, as the pages of one PDF file.
+// it and cut to the page as the window and presenting mode show it (or the
+// whole canvas), written as PNG files and, if asked, as the pages of one PDF
+// file with the sheets' texts to find and copy.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,9 @@ struct ExportOptions {
   std::string directory = ".";
   int scale = 1;
   std::optional<std::string> pdf;
-  bool progress = false;  // a progress line on the error stream
+  bool wholeCanvas = false;  // the whole 640 by 480 canvas, not the page
+  bool notes = false;        // a page of each sheet's notes after it in the PDF
+  bool progress = false;     // a progress line on the error stream
 };
 
 inline constexpr int kMaxExportScale = 16;

@@ -1,33 +1,67 @@
 // A PDF file of pictures, one page per picture: each page is the image of a
 // PNG file (its compressed rows under Flate with the PNG predictor, indexed
-// pels with their palette), filling a media box of one point per pel.
+// pels with their palette) stretched over a media box of the page's size in
+// points, whatever the picture's size in pels. Over the image lie its texts,
+// invisible (render mode 3), so that a viewer finds and copies them: every
+// character is a code of a simple font whose ToUnicode map gives it back.
+// Pages of visible text (notes), an outline entry per picture page and the
+// document's title complete it.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "platform/png_encoder.h"
+#include "platform/pm.h"
 #include "platform/regular_file.h"
+
+// A run of text at its place on a page: the baseline starts at (x, y), in
+// points from the lower-left corner; the glyphs are size points high and the
+// whole run width points wide.
+struct PdfTextRun {
+  double x = 0;
+  double y = 0;
+  double size = 0;
+  double width = 0;
+  std::u32string text;
+};
 
 class PdfWriter {
  public:
   // Opens the file for writing; Ok() tells whether that worked.
   explicit PdfWriter(const std::string& path);
   bool Ok() const { return file_ != nullptr && !failed_; }
-  // Adds a page with the picture; false for a format PDF images do not
-  // take (RGBA) or a failed write.
-  bool AddPage(const PngImage& picture);
-  // Writes the page tree, the cross-reference table and the trailer, and
-  // closes the file. True when every write succeeded.
+  // Adds a page of size points (width, height) showing the picture over all
+  // of it and the runs as invisible text. False for a format PDF images do
+  // not take (RGBA) or a failed write.
+  bool AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden);
+  // Adds pages of size points holding the lines as visible text from the top
+  // down (Courier, 12 points), wrapped at the page's width; as many pages as
+  // the lines need. Characters outside the Windows Latin 1 set show as '?'.
+  bool AddTextPages(SIZEL size, const std::vector<std::u32string>& lines);
+  // An entry of the document outline that opens the page added last.
+  void AddOutlineEntry(std::u32string title);
+  // The document's title (its Info dictionary).
+  void SetTitle(std::u32string title) { title_ = std::move(title); }
+  // Writes the fonts, the outline, the page tree, the cross-reference table
+  // and the trailer, and closes the file. True when every write succeeded.
   bool Finish();
 
  private:
   int BeginObject();
+  int ReserveObject();
+  void BeginReservedObject(int number);
   void EndObject();
   void Write(std::string_view text);
   void WriteBytes(std::span<const std::uint8_t> bytes);
+  void AddContentPage(SIZEL size, const std::string& drawing, const std::string& resources);
+  // The hidden font and code of a character, given one on first use.
+  std::pair<int, std::uint8_t> CodeOf(char32_t character);
+  std::string HiddenTextDrawing(const std::vector<PdfTextRun>& runs, std::string& fonts);
+  void WriteHiddenFonts();
 
   FileHandle file_;
   bool failed_ = false;
@@ -35,8 +69,24 @@ class PdfWriter {
   // Byte offset of each object; index 0 is the free head of the table.
   std::vector<std::uint64_t> offsets_;
   std::vector<int> pageObjects_;
+  struct OutlineEntry {
+    std::u32string title;
+    int page = 0;
+  };
+  std::vector<OutlineEntry> outline_;
+  std::u32string title_;
+  // The hidden fonts: 256 codes each, given to characters in the order they
+  // first appear; each font's object number and its characters by code.
+  std::map<char32_t, std::pair<int, std::uint8_t>> codes_;
+  std::vector<int> hiddenFontObjects_;
+  std::vector<std::vector<char32_t>> hiddenFontCharacters_;
+  int textFontObject_ = 0;  // the font of the text pages, once used
 };
 
 // Object numbers reserved for the catalogue and the page tree.
 inline constexpr int kPdfCatalogObject = 1;
 inline constexpr int kPdfPagesObject = 2;
+
+// A text of the document (title, outline entry) as a PDF string: a literal
+// string for printable ASCII, else UTF-16BE with its byte order mark in hex.
+std::string PdfTextString(const std::u32string& text);

@@ -2,6 +2,7 @@
 // as a PNG image, top row first, every pel enlarged to scale x scale pels.
 // Indexed bitmaps stay indexed (their colour table as the palette), so the
 // 16-colour canvas needs 4 bits a pel.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/gpi/internal.h"
@@ -54,10 +55,18 @@ void PackRgb(const std::uint32_t* rgb, std::size_t scale, std::span<std::uint8_t
 
 std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale) {
   const pm::Bitmap* bitmap = pm::SelectedBitmap(hps);
+  if (!bitmap) return std::nullopt;
+  return GpiDeflateBitmap(hps, scale, SIZEL{bitmap->width, bitmap->height});
+}
+
+std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part) {
+  const pm::Bitmap* bitmap = pm::SelectedBitmap(hps);
   if (!bitmap || scale < 1 || scale > pm::kMaxScale) return std::nullopt;
-  if (bitmap->width <= 0 || bitmap->height <= 0) return std::nullopt;
-  const std::uint64_t width = std::uint64_t(bitmap->width) * std::uint64_t(scale);
-  const std::uint64_t height = std::uint64_t(bitmap->height) * std::uint64_t(scale);
+  const LONG partWidth = std::min<LONG>(part.cx, bitmap->width);
+  const LONG partHeight = std::min<LONG>(part.cy, bitmap->height);
+  if (partWidth <= 0 || partHeight <= 0) return std::nullopt;
+  const std::uint64_t width = std::uint64_t(partWidth) * std::uint64_t(scale);
+  const std::uint64_t height = std::uint64_t(partHeight) * std::uint64_t(scale);
   if (width * height > kMaxPngPels) return std::nullopt;
 
   PngFormat format;
@@ -70,11 +79,13 @@ std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale) {
   }
   const auto step = static_cast<std::size_t>(scale);
   const auto columns = static_cast<std::size_t>(bitmap->width);
-  // Row y from the top is bitmap row (height - 1 - y / scale) from the bottom.
+  const auto shownColumns = static_cast<std::size_t>(partWidth);
+  // Row y from the top is bitmap row (partHeight - 1 - y / scale) from the bottom.
   return DeflatePngRows(std::move(format), [&](std::uint32_t y, std::span<std::uint8_t> out) {
-    const std::size_t row = static_cast<std::size_t>(bitmap->height) - 1 - y / step;
+    const std::size_t row = static_cast<std::size_t>(partHeight) - 1 - y / step;
     if (bitmap->Indexed())
-      pm::PackIndices(bitmap->indices.data() + row * columns, columns, step, bitmap->bitCount, out);
+      pm::PackIndices(bitmap->indices.data() + row * columns, shownColumns, step, bitmap->bitCount,
+                      out);
     else
       pm::PackRgb(bitmap->rgb.data() + row * columns, step, out);
   });

@@ -28,7 +28,7 @@ cases=(
   "tavolux-tool export talk.tvx -o o|out"
   "tavolux-tool export talk.tvx --scale 1|1|10|11|12|13|14|15|16"
   "tavolux-tool export talk.tvx --pdf h|hand-out.pdf"
-  "tavolux-tool export -|--help|--pdf|--scale|-o"
+  "tavolux-tool export -|--canvas|--help|--notes|--pdf|--scale|-o"
   "tavolux-tool export m|my talk.tvx"
   "tavolux |TOUR.TVX|my talk.tvx|out|slides|talk.tvx|two words"
   "tavolux --|--console|--help|--present|--screen|--version|--watch"

@@ -69,7 +69,33 @@ const std::vector<CheckCase>& Cases() {
       {"NumbersBeyondSixteenBits",
        "size 640,480\nsheet 65537\nnext 1\npoint 70000\nline a\n",
        {"2: warning: sheet 65537 does not fit 16 bits; it is read as 1",
-        "4: warning: point 70000 does not fit 16 bits; it is read as 4464"}},
+        "4: warning: point 70000 does not fit 16 bits; it is read as 4464",
+        "5: warning: line 'a' of sheet 1 is cut off: 921 pels at the left, 921 pels at the right, "
+        "4807 pels below of the 640 by 480 pels shown of the page"}},
+      // Lines placed as the renderer places them (10 pels from the top, each line 5/4 of its
+      // ascender down, a quarter more after it) against the page the window shows.
+      {"LineCutOffAtTheRight",
+       "size 300,200\nsheet 1\nalign L\nline a\nfont Courier\npoint 24\n"
+       "line Courier is wider than this page\n",
+       {"7: warning: line 'Courier is wider than this page' of sheet 1 is cut off: 330 pels at "
+        "the right of the 300 by 200 pels shown of the page"}},
+      {"CentredLineCutOffOnBothSides",
+       "size 200,100\nsheet 1\nline Centred, and far too wide for it\n",
+       {"3: warning: line 'Centred, and far too wide for it' of sheet 1 is cut off: 10 pels at "
+        "the left, 11 pels at the right of the 200 by 100 pels shown of the page"}},
+      {"LineBelowTheBottom",
+       "size 640,60\nsheet 1\nline one\nline two\nline three\n",
+       {"5: warning: line 'three' of sheet 1 is cut off: 11 pels below of the 640 by 60 pels "
+        "shown of the page"}},
+      {"PageWiderThanTheCanvasIsCutByIt",
+       "size 800,600\nsheet 1\npoint 24\nline Centred on a page wider than the canvas\n",
+       {"1: warning: size '800,600': the window shows 480 pels of height, so the top 120 pels of "
+        "the page, where the first lines go, are cut off",
+        "4: warning: line 'Centred on a page wider than the canvas' of sheet 1 is cut off: 56 "
+        "pels at the right of the 640 by 480 pels shown of the page"}},
+      {"LinesThatFitAreNoFinding",
+       "size 200,100\nsheet 1\nline Centred and narrow\nalign L\nline left\nalign R\nline right\n",
+       {}},
       {"SizesThatDoNotParse",
        "size 640 , 480\nsize big\nsize 640,\nsize 640,480\nsheet 1\nline a\n",
        {"1: warning: size '640 , 480' sets only the width: the comma must follow the width "
@@ -186,7 +212,10 @@ const std::vector<CheckCase>& Cases() {
        {"4: warning: colour 'r\xC3\xA9" "d' is no colour name; the text is drawn black"}},
       {"Utf8ArgumentLengthCountsCharacters",
        "size 640,480\nsheet 1\nline " + [] { std::string t; for (int i = 0; i < 79; ++i) t += "\xC3\xA9"; return t; }() + "\n",
-       {}},
+       // Not too long for the file, but too wide for the page.
+       {"3: warning: line '" + [] { std::string t; for (int i = 0; i < 79; ++i) t += "\xC3\xA9"; return t; }() +
+        "' of sheet 1 is cut off: 35 pels at the left, 36 pels at the right of the 640 by 480 pels "
+        "shown of the page"}},
       {"Utf8WordQuotedWhole",
        "size 640,480\nsheet 1\n\xC3\xA9t\xC3\xA9 x\n",
        {"3: error: '\xC3\xA9t\xC3\xA9' is no keyword; the program stops reading here"}},

@@ -5,11 +5,13 @@
 
 #include <QImage>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "render/layout.h"
 #include "render/renderer.h"
 #include "support.h"
 #include "tool/commands.h"
@@ -138,7 +140,10 @@ TEST_F(Export, PdfHasOnePagePerSheetAndATrueCrossReferenceTable) {
   ASSERT_EQ(pdf.compare(0, 8, "%PDF-1.4"), 0);
 
   const std::vector<std::string> objects = ObjectsAtXrefOffsets(pdf);
-  ASSERT_EQ(objects.size(), 2u + 3 * 3);
+  // Catalogue and page tree; image, contents and page of each sheet; one
+  // font of hidden text and its map of characters; the outline and its
+  // three entries.
+  ASSERT_EQ(objects.size(), 2u + 3 * 3 + 2 + 1 + 3);
   for (std::size_t i = 0; i < objects.size(); ++i)
     EXPECT_EQ(objects[i], std::to_string(i + 1) + " 0 obj");
 
@@ -242,8 +247,8 @@ TEST(PdfWriter, ImageStreamInflatesToThePelsOfThePage) {
   rgba.format.pels = PngPels::kRgba;
   PdfWriter writer((folder / "one.pdf").string());
   ASSERT_TRUE(writer.Ok());
-  ASSERT_TRUE(writer.AddPage(picture));
-  EXPECT_FALSE(writer.AddPage(rgba));  // PDF images have no alpha
+  ASSERT_TRUE(writer.AddPage(picture, {4, 2}, {}));
+  EXPECT_FALSE(writer.AddPage(rgba, {4, 2}, {}));  // PDF images have no alpha
   ASSERT_TRUE(writer.Finish());
 
   const std::string pdf = ReadWholeFile(folder / "one.pdf");
@@ -273,6 +278,235 @@ TEST_F(Export, FaultyFileExportsTheStoredSheetsAndExitsWithOne) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "out" / "sheet-001-n2.png"));
   EXPECT_EQ(err_.str(), file_ + ": error: Fout in presentatie bestand. (color)\n");
 }
+
+// The standard output of a command and its exit status.
+struct CommandRun {
+  int status = -1;
+  std::string output;
+};
+
+CommandRun RunCommand(const std::string& command) {
+  CommandRun run;
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) run.output.push_back(static_cast<char>(c));
+  run.status = pclose(pipe);
+  return run;
+}
+
+std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+
+// The part of the canvas the page shows, scale by scale pels each, against a
+// PNG file of it: the number of pels that differ.
+int PelsDifferingFromShownCanvas(const QImage& image, int scale, int shownHeight) {
+  int differing = 0;
+  for (int row = 0; row < image.height(); ++row)
+    for (int column = 0; column < image.width(); ++column) {
+      const POINTL pel{column / scale, shownHeight - 1 - row / scale};
+      const auto canvas = static_cast<QRgb>(GpiQueryPelRGB(SheetCanvas.ps, &pel)) & 0xFFFFFF;
+      if ((image.pixel(column, row) & 0xFFFFFF) != canvas) ++differing;
+    }
+  return differing;
+}
+
+// The page as the window shows it: its width by height of the canvas (the
+// canvas's at most), or with --canvas the whole canvas; --scale gives more
+// pels, and the PDF's pages keep their size in points.
+TEST(ExportSizes, PageAsTheWindowShowsItOrTheWholeCanvas) {
+  struct Case {
+    const char* size;  // the size entry
+    std::vector<std::string> options;
+    int pngWidth, pngHeight;
+    const char* pdfPage;  // as pdfinfo gives it
+    int shownHeight;      // of the canvas, from its bottom
+  };
+  const Case cases[] = {
+      {"size 600,400\n", {}, 600, 400, "600 x 400 pts", 400},
+      {"size 600,400\n", {"--scale", "2"}, 1200, 800, "600 x 400 pts", 400},
+      {"size 600,400\n", {"--canvas"}, 640, 480, "640 x 480 pts", 480},
+      {"size 600,400\n", {"--canvas", "--scale", "3"}, 1920, 1440, "640 x 480 pts", 480},
+      {"size 800,100\n", {}, 640, 100, "640 x 100 pts", 100},
+      {"", {}, 640, 480, "640 x 480 pts", 480},
+  };
+  const std::filesystem::path folder = ScratchFolder();
+  for (const Case& c : cases) {
+    std::string options;
+    for (const std::string& option : c.options) options += " " + option;
+    SCOPED_TRACE(std::string(c.size) + options);
+    const std::filesystem::path file = WriteScratchFile(
+        folder, "sized.tvx",
+        std::string(c.size) + "sheet 1\ncolour red\nline Top line\nalign L\nline Left\n");
+    std::filesystem::remove_all(folder / "out");
+    std::vector<std::string> arguments = {"export", file.string(), "-o", (folder / "out").string(),
+                                          "--pdf", (folder / "out.pdf").string()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    std::ostringstream out, err;
+    ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
+
+    const QImage image(QString::fromStdString((folder / "out" / "sheet-000-n1.png").string()));
+    ASSERT_EQ(image.width(), c.pngWidth);
+    ASSERT_EQ(image.height(), c.pngHeight);
+    RenderSheet(SheetCanvas.ps, presentation.sheets);
+    const int scale = c.pngHeight / c.shownHeight;
+    EXPECT_EQ(PelsDifferingFromShownCanvas(image, scale, c.shownHeight), 0);
+
+#if defined(TAVOLUX_PDFINFO) && defined(TAVOLUX_PDFIMAGES)
+    const CommandRun info = RunCommand(std::string(TAVOLUX_PDFINFO) + " " + Quoted(folder / "out.pdf"));
+    EXPECT_EQ(InfoField("\n" + info.output, "Page size"), c.pdfPage) << info.output;
+    const CommandRun images =
+        RunCommand(std::string(TAVOLUX_PDFIMAGES) + " -list " + Quoted(folder / "out.pdf"));
+    EXPECT_EQ(images.status, 0) << images.output;
+    // page, num, type, width, height of the one image.
+    std::istringstream rows(images.output.substr(images.output.rfind("---\n") + 4));
+    int page = 0, number = -1, width = 0, height = 0;
+    std::string type;
+    rows >> page >> number >> type >> width >> height;
+    EXPECT_EQ(width, c.pngWidth) << images.output;
+    EXPECT_EQ(height, c.pngHeight) << images.output;
+#endif
+  }
+}
+
+#if defined(TAVOLUX_PDFINFO) && defined(TAVOLUX_PDFTOTEXT)
+
+// A viewer finds and copies the lines: the text lies where the sheet shows
+// it, in code page 850 or UTF-8 alike, and the document has the title and
+// an outline entry per sheet.
+TEST(ExportPdf, TextToFindAndCopyTitleAndOutline) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::vector<std::string> lines;  // UTF-8, as pdftotext gives them, in order
+    std::string title;
+    std::vector<std::string> outline;  // as written in the file
+  };
+  const Case cases[] = {
+      {"code page 850",
+       "title Caf\x82 cr\x8A" "me\nsize 600,400\nsheet 4\nnext 5\nline Caf\x82 cr\x8A" "me\n"
+       "point 24\nline \xC9\xCD\xBB box\nsheet 5\nline Second (sheet)\n",
+       {"Caf\xC3\xA9 cr\xC3\xA8me", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97 box", "Second (sheet)"},
+       "Caf\xC3\xA9 cr\xC3\xA8me",
+       {"<FEFF0034003A0020004300610066" "00E9" "002000630072" "00E8" "006D0065>", "(5: Second \\(sheet\\))"}},
+      {"UTF-8",
+       "\xEF\xBB\xBFtitle \xCE\xA9mega\nsize 640,480\nsheet 1\nline \xCE\xA9mega \xE2\x86\x92 "
+       "\xE2\x88\x9E\nline plain\n",
+       {"\xCE\xA9mega \xE2\x86\x92 \xE2\x88\x9E", "plain"},
+       "\xCE\xA9mega",
+       {"<FEFF0031003A002003A9006D006500670061002021920020221E>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path folder = ScratchFolder();
+    const std::filesystem::path file = WriteScratchFile(folder, "text.tvx", c.file);
+    std::ostringstream out, err;
+    const std::vector<std::string> arguments = {"export", file.string(), "-o",
+                                                (folder / "png").string(), "--pdf",
+                                                (folder / "text.pdf").string()};
+    ASSERT_EQ(RunTool(arguments, out, err), kExitOk)
+        << err.str();
+
+    const CommandRun text =
+        RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " + Quoted(folder / "text.pdf") + " -");
+    ASSERT_EQ(text.status, 0) << text.output;
+    std::vector<std::string> found;
+    std::istringstream lines(text.output);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && line != "\f") found.push_back(line.front() == '\f' ? line.substr(1) : line);
+    EXPECT_EQ(found, c.lines) << text.output;
+
+    const CommandRun info = RunCommand(std::string(TAVOLUX_PDFINFO) + " -enc UTF-8 " +
+                                       Quoted(folder / "text.pdf"));
+    EXPECT_EQ(InfoField("\n" + info.output, "Title"), c.title) << info.output;
+
+    const std::string pdf = ReadWholeFile(folder / "text.pdf");
+    for (const std::string& entry : c.outline)
+      EXPECT_EQ(Occurrences(pdf, "/Title " + entry + " /Parent "), 1) << entry;
+    EXPECT_EQ(Occurrences(pdf, " /Dest ["), static_cast<int>(c.outline.size()));
+  }
+}
+
+// Each word where the sheet shows it: pdftotext's boxes (from the top of
+// the page) around the line's place as the renderer puts it.
+TEST(ExportPdf, WordsLieWhereTheSheetShowsThem) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "placed.tvx",
+      "size 500,300\nsheet 1\npoint 24\nline Centred\nalign L\npoint 12\nline Left\nalign R\n"
+      "line Right\n");
+  std::ostringstream out, err;
+  const std::vector<std::string> arguments = {"export", file.string(), "-o",
+                                              (folder / "png").string(), "--pdf",
+                                              (folder / "placed.pdf").string()};
+  ASSERT_EQ(RunTool(arguments, out, err), kExitOk)
+      << err.str();
+  const CommandRun boxes =
+      RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -bbox " + Quoted(folder / "placed.pdf") + " -");
+  ASSERT_EQ(boxes.status, 0) << boxes.output;
+  int checked = 0;
+  for (const PlacedLine& placed : PlaceLines(*presentation.sheets, 500, 300)) {
+    const Line& line = *placed.line;
+    SCOPED_TRACE(line.text);
+    const std::size_t at = boxes.output.find(">" + line.text + "</word>");
+    ASSERT_NE(at, std::string::npos) << boxes.output;
+    const std::size_t start = boxes.output.rfind("<word", at);
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    ASSERT_EQ(std::sscanf(boxes.output.c_str() + start,
+                          "<word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &xMin, &yMin,
+                          &xMax, &yMax),
+              4);
+    EXPECT_NEAR(xMin, placed.x, 0.5);
+    EXPECT_NEAR(xMax, placed.x + line.textBox[TXTBOX_BOTTOMRIGHT].x, 0.5);
+    const double baselineFromTop = 300 - placed.y;
+    EXPECT_LT(yMin, baselineFromTop);
+    EXPECT_GT(yMax, baselineFromTop);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 3);
+}
+
+// --notes: a page of each sheet's notes after the sheet, none for a sheet
+// without notes, and none at all without the option.
+TEST(ExportPdf, NotesPagesFollowTheirSheets) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "notes.tvx",
+      "size 400,300\nsheet 1\nnext 2\nline First\nsub Say hello first.\nsub Then na\x8Bve "
+      "questions.\nsheet 2\nline Second\nsheet 3\nline Third\nsub Thank everyone.\n");
+  struct Case {
+    bool notes;
+    const char* pages;
+    std::vector<std::string> text;
+  };
+  const Case cases[] = {
+      {true, "5",
+       {"First", "Notes to sheet 1", "Say hello first.", "Then na\xC3\xAFve questions.", "Second",
+        "Third", "Notes to sheet 3", "Thank everyone."}},
+      {false, "3", {"First", "Second", "Third"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notes);
+    std::vector<std::string> arguments = {"export", file.string(), "-o", (folder / "png").string(),
+                                          "--pdf", (folder / "notes.pdf").string()};
+    if (c.notes) arguments.push_back("--notes");
+    std::ostringstream out, err;
+    ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
+    const CommandRun info =
+        RunCommand(std::string(TAVOLUX_PDFINFO) + " " + Quoted(folder / "notes.pdf"));
+    EXPECT_EQ(InfoField("\n" + info.output, "Pages"), c.pages) << info.output;
+    EXPECT_EQ(InfoField("\n" + info.output, "Page size"), "400 x 300 pts") << info.output;
+    const CommandRun text = RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " +
+                                       Quoted(folder / "notes.pdf") + " -");
+    std::vector<std::string> found;
+    std::istringstream lines(text.output);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.front() == '\f') line.erase(0, 1);
+      if (!line.empty()) found.push_back(line);
+    }
+    EXPECT_EQ(found, c.text) << text.output;
+  }
+}
+
+#endif
 
 TEST(ExportNames, CarryIndexAndNumber) {
   EXPECT_EQ(SheetPngName(0, 1), "sheet-000-n1.png");
