@@ -550,7 +550,7 @@ BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // Paints what of the window (a frame: with its client) needs painting now.
 // A window just shown is first waited for until the window system shows
-// it (at most a second), so that its first picture is on the screen
+// it (at most three seconds), so that its first picture is on the screen
 // before the program goes on, for instance to read a long file.
 BOOL WinUpdateWindow(HWND hwnd);
 

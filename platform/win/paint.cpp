@@ -453,7 +453,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
   // wakes the wait when the window system never shows the window.
   QTimer limit;
   limit.setSingleShot(true);
-  limit.start(1000);
+  limit.start(3000);
   while ((top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) &&
          limit.isActive())
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |

@@ -446,8 +446,8 @@ TEST_F(SmokeTest, WindowShowsMenuAndSplashWhileALongFileLoads) {
   {
     std::ofstream out(file, std::ios::binary);
     out << "title Long\nsize 640,480\n";
-    for (int s = 1; s <= 60000; ++s)
-      out << "sheet " << s << "\nnext " << s % 60000 + 1 << "\n"
+    for (int s = 1; s <= 150000; ++s)
+      out << "sheet " << s << "\nnext " << s % 150000 + 1 << "\n"
           << "line Line one of sheet " << s << " of a long presentation\nfont Helv\npoint 14\n"
           << "line Line two of sheet " << s << " of a long presentation\nfont Tms Rmn\n"
           << "line Line three of sheet " << s << " of a long presentation\ntype B\n";
