@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "presentation/entry_reader.h"
 
@@ -53,4 +55,18 @@ class ReadObserver {
   // for the page bitmaps, once the reading of entries has ended, then at most
   // one for a failure that ends the load. The load goes on when this returns.
   virtual void Tell(std::string_view /*message*/) {}
+};
+
+// An observer that keeps the messages of a load, in order, instead of
+// showing them: for the authors' tool and for the suites.
+class MessageRecorder : public ReadObserver {
+ public:
+  void Tell(std::string_view message) override { texts_.emplace_back(message); }
+
+  // Every message told since it was made or last cleared, in order.
+  const std::vector<std::string>& texts() const { return texts_; }
+  void clear() { texts_.clear(); }
+
+ private:
+  std::vector<std::string> texts_;
 };

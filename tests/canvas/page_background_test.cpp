@@ -21,7 +21,7 @@
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "tests/support/bitmap_file.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "presentation/reader.h"
 #include "tests/support/bitmap_file.h"
 #include "tests/support/canvas_pels.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "canvas/page_background.h"
 #include "presentation/reader.h"
 #include "tests/support/bitmap_file.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 namespace {
 

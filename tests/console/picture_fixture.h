@@ -18,7 +18,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "render/renderer.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 #include "tests/support/records.h"
 
 constexpr LONG kWhite = 0xFFFFFF;

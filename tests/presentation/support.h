@@ -13,7 +13,7 @@
 #include "platform/pm.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 class PresentationTest : public ::testing::Test {
  protected:

@@ -21,7 +21,7 @@
 #include "presentation/reader.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 #include "tests/support/records.h"
 
 namespace render_test {

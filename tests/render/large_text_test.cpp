@@ -16,7 +16,7 @@
 #include "canvas/canvas.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 #include "tests/support/records.h"
 
 namespace render_test {

@@ -25,7 +25,7 @@
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "render/renderer.h"
-#include "tests/support/message_recorder.h"
+#include "presentation/read_observer.h"
 
 extern char** environ;
 
