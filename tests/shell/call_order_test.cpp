@@ -81,6 +81,22 @@ TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
             expected);
 }
 
+// With a file on the command line, the window's first picture (the
+// splash) is painted and on the screen before the file is read.
+TEST(CallOrder, FirstPictureIsPaintedBeforeTheCommandLinesFileIsRead) {
+  const std::string missing = ::testing::TempDir() + "/first-picture-missing.tvx";
+  OnNextModal([](QWidget* box) {
+    if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+  });
+  ClearCallTrace();
+  RunTavoluxWithArguments({missing}, [](RunningProgram&) {});
+  OnNextModal({});
+  const Calls calls = CallTraceOf({"WinEndPaint", "LoadPresentation"});
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "WinEndPaint(paintps)");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadPresentation(\"" + missing + "\")"), 1);
+}
+
 TEST(CallOrder, SplashIsDrawnStepByStepWhileTheWindowIsCreated) {
   ClearCallTrace();
   RunTavoluxWith([](RunningProgram&) {});

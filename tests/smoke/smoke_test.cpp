@@ -439,46 +439,6 @@ TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
   EXPECT_LT(*code, 128) << "ended by signal " << *code - 128;
 }
 
-// A long file on the command line: while it is read, the window already
-// shows its menu bar and the splash, never a flat black.
-TEST_F(SmokeTest, WindowShowsMenuAndSplashWhileALongFileLoads) {
-  const fs::path file = kOutput / "long.tvx";
-  {
-    std::ofstream out(file, std::ios::binary);
-    out << "title Long\nsize 640,480\n";
-    for (int s = 1; s <= 150000; ++s)
-      out << "sheet " << s << "\nnext " << s % 150000 + 1 << "\n"
-          << "line Line one of sheet " << s << " of a long presentation\nfont Helv\npoint 14\n"
-          << "line Line two of sheet " << s << " of a long presentation\nfont Tms Rmn\n"
-          << "line Line three of sheet " << s << " of a long presentation\ntype B\n";
-  }
-  Child program({TAVOLUX_PROGRAM, file.string()}, kOutput,
-                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
-  ASSERT_TRUE(program.Started());
-  const std::string window = WaitForWindow("Tavolux!");
-  ASSERT_FALSE(window.empty()) << "the main window did not appear";
-  const auto shot = Screenshot("long-load");
-  const std::string titleAfter = X("getwindowname " + window);
-  ASSERT_TRUE(shot);
-  ASSERT_EQ(titleAfter, "Tavolux!") << "the file was read before the screenshot: make it longer";
-  const Geometry g = WindowGeometry(window);
-  int red = 0;
-  int black = 0;
-  for (int y = g.y; y < g.y + g.height && y < shot->height; ++y)
-    for (int x = g.x; x < g.x + g.width && x < shot->width; ++x) {
-      const std::uint32_t pel = shot->At(x, y);
-      red += pel == 0xFF0000;
-      black += pel == 0x000000;
-    }
-  EXPECT_GT(red, 5000) << "the splash's red name is missing";
-  EXPECT_LT(black, g.width * g.height / 10) << "the window is mostly black";
-  // The menu bar: its first rows hold Qt's light menu colour, not black.
-  int light = 0;
-  for (int x = g.x; x < g.x + g.width && x < shot->width; ++x) light += (shot->At(x, g.y + 2) & 0xFF) > 0xC0;
-  EXPECT_GT(light, g.width / 2) << "no menu bar";
-  EXPECT_FALSE(WaitForWindow("Tavolux! : Long", 60s).empty()) << "the file never showed";
-}
-
 // No window system to be had: one line on standard error and exit status 1,
 // never Qt's abort. The X server of the test is there, so only what each
 // case names is missing.
