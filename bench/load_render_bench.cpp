@@ -2,6 +2,8 @@
 // load), drawing the busiest sheet, and the font catalogue and cache.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "platform/devfonts/realised_font.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
+#include "presentation/record_store.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
 #include "render/renderer.h"
@@ -57,6 +60,40 @@ BENCHMARK(BM_LoadPresentationInCodePage)
     ->Arg(850)->Arg(1208)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
+
+// What the records of a big file take in memory: the heap in use after the
+// load less the heap before it (sheets, lines, texts, notes, the map of
+// sheet numbers), per sheet and against the file's own size.
+void BM_RecordsOfABigFile(benchmark::State& state) {
+  bench::EnsureCanvas();
+  const int sheets = static_cast<int>(state.range(0));
+  const auto path = bench::GeneratedPresentation(sheets);
+  const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
+  // Small blocks in the heap and large ones mapped on their own.
+  const auto inUse = [] {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+  };
+  // A first load fills the font cache and the glyph metrics, which later
+  // loads share; only what a warm load adds is counted.
+  bench::Load(path.c_str());
+  double recordBytes = 0;
+  for (auto _ : state) {
+    ReleasePresentationsForTesting();
+    const double before = inUse();
+    benchmark::DoNotOptimize(bench::Load(path.c_str()));
+    recordBytes = inUse() - before;
+  }
+  state.counters["bytes_per_sheet"] = recordBytes / sheets;
+  state.counters["file_bytes_per_sheet"] = fileBytes / sheets;
+  state.counters["records_to_file"] = recordBytes / fileBytes;
+  const KeptRecords kept = CountKeptRecords();
+  state.counters["line_record_bytes"] = sizeof(Line);
+  state.counters["sheet_record_bytes"] = sizeof(Sheet);
+  state.counters["text_bytes_per_sheet"] = static_cast<double>(kept.textBytes) / sheets;
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_RecordsOfABigFile)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The first load of a program: no font file opened yet, so every face the
 // lines use is opened and measured afresh. Beside BM_LoadPresentation of

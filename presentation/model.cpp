@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <unordered_map>
 
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
@@ -45,7 +44,7 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   // A new line with the style's text, colour and alignment.
   Line& line = NewLineRecord();
   line.next = nullptr;
-  line.text = std::move(*style.text);
+  line.text = KeepText(*style.text);
   line.colour = style.colour;
   line.align = style.align;
 
@@ -103,22 +102,32 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
 }
 
 void LinkSheets(Presentation& target) {
-  // The first sheet in file order of each number (the 16-bit values).
-  std::unordered_map<std::int16_t, Sheet*>& firstOfNumber = target.firstOfNumber;
+  // The first sheet in file order of each number (the 16-bit values): the
+  // sort keeps the file order among equal numbers, and the first stays.
+  auto& firstOfNumber = target.firstOfNumber;
   firstOfNumber.clear();
   for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next)
-    firstOfNumber.emplace(sheet->number, sheet);
+    firstOfNumber.emplace_back(sheet->number, sheet);
+  const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::stable_sort(firstOfNumber.begin(), firstOfNumber.end(), byNumber);
+  const auto sameNumber = [](const auto& a, const auto& b) { return a.first == b.first; };
+  firstOfNumber.erase(std::unique(firstOfNumber.begin(), firstOfNumber.end(), sameNumber),
+                      firstOfNumber.end());
+  firstOfNumber.shrink_to_fit();
   // In file order, so that the last sheet leading to a sheet is its back.
   for (Sheet* from = target.sheets; from != nullptr; from = from->next) {
     if (from->nextNumber == 0) continue;
-    const auto to = firstOfNumber.find(from->nextNumber);
-    if (to == firstOfNumber.end()) continue;
-    from->forward = to->second;
-    to->second->back = from;
+    Sheet* to = FirstSheetWithNumber(target, from->nextNumber);
+    if (to == nullptr) continue;
+    from->forward = to;
+    to->back = from;
   }
 }
 
 Sheet* FirstSheetWithNumber(const Presentation& target, std::int16_t number) {
-  const auto found = target.firstOfNumber.find(number);
-  return found == target.firstOfNumber.end() ? nullptr : found->second;
+  const auto& firstOfNumber = target.firstOfNumber;
+  const auto found = std::lower_bound(
+      firstOfNumber.begin(), firstOfNumber.end(), number,
+      [](const auto& entry, std::int16_t wanted) { return entry.first < wanted; });
+  return found != firstOfNumber.end() && found->first == number ? found->second : nullptr;
 }

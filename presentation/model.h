@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fonts/fonts.h"
@@ -13,7 +14,9 @@
 
 struct Line {
   Line* next = nullptr;  // the following line of the sheet, in file order
-  std::string text;
+  // The characters, followed by a zero character; they belong to the
+  // records of the load that made the line.
+  std::string_view text;
   std::int32_t colour = CLR_BLACK;
   const FontEntry* font = nullptr;
   std::uint16_t align = 0;
@@ -43,8 +46,10 @@ struct Presentation {
   std::int32_t height = 0;
   Sheet* sheets = nullptr;
   Sheet* lastSheet = nullptr;  // tail of sheets, so appending costs the same for every sheet
-  // The first sheet in file order of each number, as LinkSheets found them.
-  std::unordered_map<std::int16_t, Sheet*> firstOfNumber;
+  // The first sheet in file order of each number, as LinkSheets found them,
+  // in the order of the numbers (one small pair per number, so that a file of
+  // many sheets keeps its map small).
+  std::vector<std::pair<std::int16_t, Sheet*>> firstOfNumber;
   // The code page of the texts: 850, or 1208 for UTF-8.
   std::uint16_t codePage = 850;
 };

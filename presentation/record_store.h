@@ -2,16 +2,21 @@
 // each load are kept together; a load starts new records, and the records of
 // the loads before it stay valid (a window may still show one of their
 // sheets while the load runs, its message boxes dispatching paints) until
-// they are released. A deque never moves its elements as it grows.
+// they are released. Records and texts sit in blocks that never move as
+// more are added.
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "presentation/model.h"
 
 // Room for a new sheet or line among the latest load's records.
 Sheet& NewSheetRecord(const Sheet& copy);
 Line& NewLineRecord();
+// A copy of the text, followed by a zero character, among the latest load's
+// records; it lives as long as they do.
+std::string_view KeepText(std::string_view text);
 
 // Starts the records of a new load.
 void StartNewRecords();
@@ -30,6 +35,7 @@ struct KeptRecords {
   std::size_t loads = 0;  // loads whose records are kept
   std::size_t sheets = 0;
   std::size_t lines = 0;
+  std::size_t textBytes = 0;  // the blocks held for texts
 };
 // What the records of all kept loads hold.
 KeptRecords CountKeptRecords();

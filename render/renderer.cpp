@@ -18,7 +18,7 @@ void DrawText(HPS ps, const Line& line, std::int32_t x, std::int32_t y) {
   const POINTL start{x, y};
   const auto length =
       static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
-  GpiCharStringAt(ps, &start, length, line.text.c_str());
+  GpiCharStringAt(ps, &start, length, line.text.data());
 }
 
 // A filled disc of radius r / 2 around the bullet's centre.

@@ -24,10 +24,12 @@ class LoadRunning {
   LoadRunning& operator=(const LoadRunning&) = delete;
 };
 
-// Keeps path as the file read last, and watches it when asked to.
+// Keeps path as the file read last, and watches it when asked to (a watch
+// on it goes on across its readings).
 void RememberPath(HWND client, const std::string& path) {
   loadSession.path = path;
-  if (loadSession.watch) WinWatchFile(client, path.c_str(), kMsgFileChanged);
+  if (!loadSession.watch || loadSession.watchedPath == path) return;
+  if (WinWatchFile(client, path.c_str(), kMsgFileChanged)) loadSession.watchedPath = path;
 }
 
 std::string NoSheetText(const std::string& path) {
@@ -96,7 +98,7 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
   // A change of the file seen while the load ran is read next.
   if (loadSession.changePending) {
     loadSession.changePending = false;
-    WinPostMsg(client, kMsgFileChanged, MPFROMLONG(WATCH_CHANGED), 0);
+    ReadAgain(client);
   }
   // The sheet is found among the records just read; it becomes the current
   // sheet before anything is dispatched again, so nothing refers to the
@@ -123,6 +125,20 @@ void OpenCommand(HWND client) {
 void ReadGivenFile(HWND client) { Load(client, loadSession.path, LoadKind::kGivenFile); }
 
 void ReadAgain(HWND client) {
+  if (loadSession.path.empty()) return;
+  if (loadSession.inProgress) {
+    loadSession.changePending = true;
+    return;
+  }
+  // Keys that came while the program was busy arrive together: the first
+  // posts the reading, the others find it waiting.
+  if (loadSession.readAgainPosted) return;
+  loadSession.readAgainPosted = true;
+  WinPostMsg(client, kMsgReadAgain, 0, 0);
+}
+
+void ReadAgainNow(HWND client) {
+  loadSession.readAgainPosted = false;
   if (loadSession.path.empty()) return;
   if (loadSession.inProgress) {
     loadSession.changePending = true;

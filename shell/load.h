@@ -13,6 +13,7 @@
 // Messages the main window posts itself for loading.
 inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
 inline constexpr ULONG kMsgFileChanged = WM_USER + 2;    // the watched file changed
+inline constexpr ULONG kMsgReadAgain = WM_USER + 3;      // R or a change: read the file again
 
 // Which load it is, and so which sheet it shows and who learns of failures.
 enum class LoadKind {
@@ -30,8 +31,10 @@ enum class LoadKind {
 struct LoadSession {
   std::string path;            // the file read last: R and the watch read it again
   bool watch = false;          // the file is read again when it changes on disk
+  std::string watchedPath;     // the file watched, once it is
   bool inProgress = false;     // a load runs (or Open's dialog); another one waits
   bool changePending = false;  // the file changed, or R came, while a load ran
+  bool readAgainPosted = false;  // kMsgReadAgain waits in the queue
   std::string alert;           // for the console: the last reading's failure
   std::ostream* errors = nullptr;  // the program's error stream
 };
@@ -49,9 +52,12 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind);
 void OpenCommand(HWND client);
 // Reads the file of the command line as the Open command reads a chosen one.
 void ReadGivenFile(HWND client);
-// R and the watch: reads the file read last again; does nothing without
-// one. During a load it is remembered and done, once, when that load ends.
+// R and the watch: asks for the file read last to be read again; does
+// nothing without one. However many ask before the reading starts, or
+// while a load runs, it is read once (once more after that load).
 void ReadAgain(HWND client);
+// kMsgReadAgain: reads the file read last again.
+void ReadAgainNow(HWND client);
 // What the watch told (kMsgFileChanged's first parameter): a change is read
 // again; while the file's folder is gone the console says that nothing is
 // watched, until it is back.

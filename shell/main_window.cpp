@@ -112,6 +112,11 @@ MRESULT OnReadGivenFile(HWND hwnd) {
   return 0;
 }
 
+MRESULT OnReadAgain(HWND hwnd) {
+  ReadAgainNow(hwnd);
+  return 0;
+}
+
 MRESULT OnFileChanged(HWND hwnd, MPARAM mp1) {
   WatchTold(hwnd, LONGFROMMP(mp1));
   return 0;
@@ -135,6 +140,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_TIMER: return OnTimer(hwnd, mp1, mp2);
     case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
     case kMsgFileChanged: return OnFileChanged(hwnd, mp1);
+    case kMsgReadAgain: return OnReadAgain(hwnd);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "platform/font_coverage.h"
 #include "platform/regular_file.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
@@ -124,6 +126,7 @@ class FileChecker : public ReadObserver {
   void CheckLayout(const Entry& entry, bool first);
   void CheckSheet(const Entry& entry);
   void CheckEarlyLine(const Entry& entry);
+  void CheckGlyphs(const Entry& entry);
   void NoteStyleSetting(const Entry& entry, int code);
   void ReportUntakenSettings();
   void ReportReplacedSettings();
@@ -242,6 +245,19 @@ void FileChecker::ReportUntakenSettings() {
   }
 }
 
+// A drawn text with a character that no installed font has: the font's
+// missing glyph is drawn for it.
+void FileChecker::CheckGlyphs(const Entry& entry) {
+  const std::optional<char32_t> missing =
+      pm::FirstCharacterNoFontHas(entry.argument, presentation.codePage);
+  if (!missing) return;
+  std::array<char, 16> code{};
+  std::snprintf(code.data(), code.size(), "U+%04X", static_cast<unsigned>(*missing));
+  Warn(entry.argumentLine, std::string("no installed font has the character ") + code.data() +
+                               " of line " + std::to_string(entry.argumentLine) +
+                               ": it is drawn as the missing glyph");
+}
+
 void FileChecker::EntryRead(const Entry& entry, int code) {
   const bool first = entriesRead_++ == 0;
   lastEntryLine_ = entry.keywordLine;
@@ -270,6 +286,10 @@ void FileChecker::EntryRead(const Entry& entry, int code) {
       lineEntry_ = line;
       ReportReplacedSettings();
       CheckEarlyLine(entry);
+      CheckGlyphs(entry);
+      break;
+    case kSub:
+      CheckGlyphs(entry);
       break;
     case kAlign: WarnAll(line, CheckAlignArgument(argument)); break;
     case kFont: WarnAll(line, CheckFaceArgument(argument)); break;

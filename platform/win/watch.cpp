@@ -4,8 +4,8 @@
 // file (a rename, a link, a symbolic link). A change is told only once the
 // file has stayed the same for a settle time, and only when its identity,
 // size or time differ from what was told last, so one save gives one message
-// however many pieces it is written in. A folder that goes away is looked
-// for until it is back.
+// however many pieces it is written in. A folder that goes away is told,
+// and looked for until it is back.
 #include <sys/stat.h>
 
 #include <QFileInfo>
@@ -18,7 +18,9 @@ namespace pm::win {
 
 namespace {
 
-constexpr int kLookAgainMs = 250;  // while the folder is gone
+// The folder is looked at this often: a folder renamed away tells its own
+// watch nothing.
+constexpr int kLookAgainMs = 250;
 
 FileStamp StampOf(const std::string& path) {
   FileStamp stamp;
@@ -65,10 +67,6 @@ bool KeepFolder(HWND hwnd, FileWatch& watch) {
   if (there == !watch.lost) return there;
   watch.lost = !there;
   Tell(hwnd, watch, there ? WATCH_RESUMED : WATCH_LOST);
-  if (there)
-    watch.lookAgain->stop();
-  else
-    watch.lookAgain->start(kLookAgainMs);
   return there;
 }
 
@@ -85,6 +83,16 @@ void Recheck(HWND hwnd) {
     return;
   }
   watch->settle->start(static_cast<int>(WATCH_SETTLE_MS));
+}
+
+// The periodic look: only a folder that went or came back is news.
+void LookAtFolder(HWND hwnd) {
+  FileWatch* watch = WatchOf(hwnd);
+  if (watch == nullptr) return;
+  const QString folder = QString::fromLocal8Bit(watch->folder.c_str());
+  const bool there = QFileInfo(folder).isDir();
+  if (there == !watch->lost && (!there || watch->watcher->directories().contains(folder))) return;
+  Recheck(hwnd);
 }
 
 // The settle time is over: told when the file stayed the same, else waited
@@ -131,15 +139,14 @@ BOOL WinWatchFile(HWND hwnd, PCSZ path, ULONG msg) {
   QObject::connect(watch.watcher.get(), &QFileSystemWatcher::directoryChanged,
                    [hwnd](const QString&) { Recheck(hwnd); });
   QObject::connect(watch.settle.get(), &QTimer::timeout, [hwnd] { Settled(hwnd); });
-  QObject::connect(watch.lookAgain.get(), &QTimer::timeout, [hwnd] { Recheck(hwnd); });
+  QObject::connect(watch.lookAgain.get(), &QTimer::timeout, [hwnd] { LookAtFolder(hwnd); });
   FileWatch& kept = layer.watches.emplace(hwnd, std::move(watch)).first->second;
   const QString folder = QString::fromLocal8Bit(kept.folder.c_str());
-  if (QFileInfo(folder).isDir()) {
+  if (QFileInfo(folder).isDir())
     kept.watcher->addPath(folder);
-  } else {
+  else
     kept.lost = true;
-    kept.lookAgain->start(kLookAgainMs);
-  }
+  kept.lookAgain->start(kLookAgainMs);
   FollowName(kept, kept.seen);
   return TRUE;
 }

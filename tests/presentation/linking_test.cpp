@@ -125,7 +125,7 @@ TEST_F(LinkingTest, GeneratedFilesGiveTheSheetsLinesAndLinksOfThePlainRules) {
         ASSERT_EQ(sheets[i]->forward, at(reference.forward[i]));
         ASSERT_EQ(sheets[i]->back, at(reference.back[i]));
         std::vector<std::string> texts;
-        for (const Line* line : LinesOf(*sheets[i])) texts.push_back(line->text);
+        for (const Line* line : LinesOf(*sheets[i])) texts.emplace_back(line->text);
         ASSERT_EQ(texts, expected[i].lines);
         const std::vector<const Line*> lines = LinesOf(*sheets[i]);
         ASSERT_EQ(sheets[i]->lastLine, lines.empty() ? nullptr : lines.back());

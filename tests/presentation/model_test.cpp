@@ -120,7 +120,7 @@ TEST_F(ModelTest, CompleteLineAppendsInOrderAndUsesUpOnlyTheText) {
   }
   std::vector<std::string> texts;
   for (const Line* line = building.lines; line != nullptr; line = line->next) {
-    texts.push_back(line->text);
+    texts.emplace_back(line->text);
     EXPECT_EQ(line->colour, CLR_GREEN);
     EXPECT_EQ(line->align, 'R');
   }
@@ -210,7 +210,7 @@ TEST_F(ModelTest, TextBoxIsTheOneOfTheLinesFont) {
       SelectFont(SheetCanvas.ps, ObtainFont(SheetCanvas.ps, "Courier", 12, 0));
       ASSERT_EQ(SelectFont(SheetCanvas.ps, line.font), 1);
       POINTL direct[TXTBOX_COUNT] = {};
-      GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(line.text.size()), line.text.c_str(),
+      GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(line.text.size()), line.text.data(),
                       TXTBOX_COUNT, direct);
       for (int i = 0; i < TXTBOX_COUNT; ++i) {
         EXPECT_EQ(line.textBox[i].x, direct[i].x) << "point " << i;

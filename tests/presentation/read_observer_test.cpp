@@ -36,7 +36,7 @@ class RecordingObserver : public ReadObserver {
                      std::to_string(code) + ") '" + entry.argument + "'" +
                      (entry.argumentRead ? "" : " carried"));
   }
-  void LineCompleted(const Line& line) override { events.push_back("line '" + line.text + "'"); }
+  void LineCompleted(const Line& line) override { events.push_back("line '" + std::string(line.text) + "'"); }
   void SheetStored(const Sheet& sheet) override {
     events.push_back("sheet " + std::to_string(sheet.number) +
                      (sheet.next == nullptr ? "" : " not last"));

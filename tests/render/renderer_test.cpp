@@ -134,7 +134,7 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
       const LineRecipe& wanted = c.lines[i];
       const FakeFont& font = kLineFonts[i % std::size(kLineFonts)];
       Line& line = lines.emplace_back();
-      line.text = "Tavolux" + std::to_string(i);
+      line.text = texts.emplace_back("Tavolux" + std::to_string(i));
       line.colour = wanted.colour;
       line.font = ObtainFont(SheetCanvas.ps, font.face, font.point, font.typeBits);
       line.align = static_cast<std::uint8_t>(wanted.align);
@@ -172,13 +172,14 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
       } else {
         const Line& line = lines[static_cast<std::size_t>(op.line)];
         SelectFont(ps, line.font);
-        GpiCharStringAt(ps, &at, static_cast<LONG>(line.text.size()), line.text.c_str());
+        GpiCharStringAt(ps, &at, static_cast<LONG>(line.text.size()), line.text.data());
       }
     }
   }
 
   Sheet sheet;
   std::deque<Line> lines;
+  std::deque<std::string> texts;  // the lines' texts
 };
 
 TEST_P(RendererTest, DrawsWhereTheLayoutPutsIt) {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -584,6 +585,124 @@ TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
       EXPECT_TRUE(RunUntil(app, [&] { return boxSeen; }));
       OnNextModal({});
       EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+      EXPECT_EQ(app.CurrentSheetNumber(), 2);
+    });
+  }
+}
+
+// Presses of R that come while the program is busy arrive together: they
+// make one reading, and an Escape among them ends the program after it.
+struct PressesCase {
+  const char* name;
+  int presses;
+  bool escape;  // an Escape follows the presses
+};
+
+void SendKey(HWND client, int key, const QString& text) {
+  QWidget* widget = ClientWidgetForTesting(client);
+  ASSERT_NE(widget, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+  QCoreApplication::sendEvent(widget, &press);
+  QCoreApplication::sendEvent(widget, &release);
+}
+
+TEST(PresentingKeys, PressesOfRTogetherMakeOneReading) {
+  const PressesCase cases[] = {
+      {"OnePress", 1, false}, {"FortyPresses", 40, false}, {"TwentyPressesThenEscape", 20, true}};
+  for (const PressesCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteTestFile("presses.tvx", kRow);
+    const std::string missing = TestDirectory() + "/missing.bmp";
+    std::string errors;
+    const RunOutcome outcome = RunTavoluxWithArguments(
+        {"-p", "-c", path},
+        [&](RunningProgram& app) {
+          // Every reading from now on tells of the missing page on the error
+          // stream (the console takes the place of the message box).
+          SaveByRename(path, "page " + missing + "\n" + kRow);
+          for (int i = 0; i < c.presses; ++i) SendKey(app.client(), Qt::Key_R, "r");
+          if (c.escape) SendKey(app.client(), Qt::Key_Escape, "\x1b");
+          app.Settle();
+          app.Settle();
+        },
+        &errors);
+    EXPECT_EQ(errors, "tavolux: " + path + ":1: Cannot access bitmap file '" + missing + "'\n")
+        << "not one reading";
+    EXPECT_EQ(outcome.programEndedLoop, c.escape);
+  }
+}
+
+// The watch follows the name: whatever file it comes to mean, and the
+// folder when it is gone and made again (the console says meanwhile that
+// nothing is watched). After each change of the name, a save in place is
+// seen too.
+struct FollowCase {
+  const char* name;
+  // Changes what the name means; the file afterwards holds kRowChanged.
+  std::function<void(const std::filesystem::path& file, RunningProgram& app)> change;
+};
+
+// Writes contents into the file the name means now, in place.
+void SaveInPlace(const std::filesystem::path& path, const std::string& contents) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << contents;
+}
+
+TEST(Watch, TheWatchFollowsTheName) {
+  namespace fs = std::filesystem;
+  const FollowCase cases[] = {
+      {"RenameWhileAHardLinkKeepsTheOldFile",
+       [](const fs::path& file, RunningProgram&) {
+         fs::create_hard_link(file, file.string() + ".kept");
+         SaveByRename(file.string(), kRowChanged);
+       }},
+      {"BrieflyASymbolicLinkToDevZero",
+       [](const fs::path& file, RunningProgram& app) {
+         const fs::path link = file.string() + ".link";
+         fs::create_symlink("/dev/zero", link);
+         fs::rename(link, file);
+         RunUntil(app, [] { return false; }, 800);
+         SaveByRename(file.string(), kRowChanged);
+       }},
+      {"FolderDeletedAndMadeAgain",
+       [](const fs::path& file, RunningProgram& app) {
+         fs::remove_all(file.parent_path());
+         EXPECT_TRUE(RunUntil(app, [&] {
+           return loadSession.alert == NothingWatchedText(file.string());
+         })) << "the console does not say that nothing is watched";
+         fs::create_directories(file.parent_path());
+         SaveInPlace(file, kRowChanged);
+       }},
+      {"FolderRenamedAndMadeAgain",
+       [](const fs::path& file, RunningProgram& app) {
+         fs::rename(file.parent_path(), file.parent_path().string() + ".away");
+         EXPECT_TRUE(RunUntil(app, [&] {
+           return loadSession.alert == NothingWatchedText(file.string());
+         })) << "the console does not say that nothing is watched";
+         fs::create_directories(file.parent_path());
+         SaveInPlace(file, kRowChanged);
+       }},
+  };
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = fs::path(TestDirectory()) / c.name;
+    fs::remove_all(folder);
+    fs::remove_all(folder.string() + ".away");
+    fs::create_directories(folder);
+    const fs::path file = folder / "talk.tvx";
+    SaveInPlace(file, kRow);
+    RunTavoluxWithArguments({"-w", "-p", "-c", file.string()}, [&](RunningProgram& app) {
+      app.Click(Qt::LeftButton);
+      ASSERT_EQ(ColourShown(app), CLR_BLUE);
+      c.change(file, app);
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }))
+          << "the new file is not read";
+      EXPECT_EQ(loadSession.alert, "");
+      // In place, into the file the name means now.
+      SaveInPlace(file, kRow);
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }))
+          << "a save in place is not seen";
       EXPECT_EQ(app.CurrentSheetNumber(), 2);
     });
   }

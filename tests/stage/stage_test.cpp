@@ -70,8 +70,11 @@ class Child {
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
+  // Asked to end first, so that an X server takes its lock and socket away.
   ~Child() {
-    if (pid_ > 0) {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    if (!Wait(3s)) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
     }
@@ -194,6 +197,12 @@ void SaveInPieces(const fs::path& path, const Talk& talk) {
   ASSERT_EQ(::write(fd, talk.rest.data(), talk.rest.size()),
             static_cast<ssize_t>(talk.rest.size()));
   ::close(fd);
+}
+
+void SaveByRename(const fs::path& path, const std::string& text) {
+  const fs::path fresh = path.string() + ".new";
+  WriteWhole(fresh, text);
+  fs::rename(fresh, path);
 }
 
 class Stage : public ::testing::Test {
@@ -570,6 +579,68 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   X("mousemove --sync " + std::to_string(now.x + 20) + " " + std::to_string(now.y + 20));
   EXPECT_TRUE(PointerBecomes(true, 2s));
   EXPECT_EQ(EndWithEscape(back), 0);
+}
+
+
+// A save with a mistake while the console is open on one screen: the
+// audience's pels stay, no box comes, the console has a red line and the
+// error stream the message with its line; the next good save is shown on
+// the same sheet and the red line goes.
+TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
+  StartServer("1280x1024x24");
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "-c", "-w", talk.string()});
+  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  const std::string console = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(audience.empty());
+  ASSERT_FALSE(console.empty());
+  const Rect at = Geometry(console);
+  ASSERT_GT(at.width, 0);
+  CreateCanvas();
+  const ConsoleLayout layout = LayOutConsole(at.width, at.height, SIZEL{320, 240});
+  // The audience's view below the console, on sheet 2.
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  const Rect hidden{0, 0, 1280, at.y + at.height + 8};
+  Key(console, "Right");
+  ASSERT_EQ(UntilNone("second", [&](const Image& s) {
+              return DifferFromAudience(s, sheets[1], hidden);
+            }),
+            0);
+  const auto before = Screenshot("before");
+  ASSERT_TRUE(before);
+  auto redInAlert = [&](const Image& s) {
+    int red = 0;
+    for (int y = layout.alert.yBottom; y < layout.alert.yTop; ++y)
+      for (int x = layout.alert.xLeft; x < layout.alert.xRight; ++x)
+        red += s.At(at.x + x, at.y + at.height - 1 - y) == 0xFF0000u;
+    return red;
+  };
+  EXPECT_EQ(redInAlert(*before), 0);
+
+  const std::string mistake = TalkVersion(1).firstPart + "shet 3\n";
+  SaveByRename(talk, mistake);
+  EXPECT_EQ(UntilNone("mistake", [&](const Image& s) { return redInAlert(s) > 20 ? 0 : 1; }), 0)
+      << "no red line on the console";
+  const auto after = Screenshot("mistake");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(DifferFromAudience(*after, sheets[1], hidden), 0) << "the audience saw the mistake";
+  const auto lines = std::count(mistake.begin(), mistake.end(), '\n');
+  EXPECT_EQ(Errors(), "tavolux: " + talk.string() + ":" + std::to_string(lines) +
+                          ": Fout in presentatie bestand. (shet)\n");
+
+  const auto good = Exported(TalkVersion(2).Whole(), 4);
+  ASSERT_EQ(good.size(), 4u);
+  SaveByRename(talk, TalkVersion(2).Whole());
+  EXPECT_EQ(UntilNone("good", [&](const Image& s) {
+              return DifferFromAudience(s, good[1], hidden) + redInAlert(s);
+            }),
+            0)
+      << "the good save is not shown on sheet 2, or the red line stayed";
+
+  EXPECT_TRUE(WaitForWindows("Tavolux!", 1, 500ms).empty()) << "a message box came";
+  EXPECT_EQ(EndWithEscape(console), 0);
 }
 
 }  // namespace

@@ -227,6 +227,13 @@ const std::vector<CheckCase>& Cases() {
       {"Cp850FileIsNoUtf8Finding",
        "title Caf\x82\nsize 640,480\nsheet 1\nline \xC9\xCD\xBB\nline \xC8\xCD\xBC\n",
        {}},
+      {"CharacterNoFontHasIsNamed",
+       "size 640,480\nsheet 1\nline \xE2\x82\xAC \xE2\x80\x94 \xCF\x89 \xD0\x96\nline ok \xCD\xB8 x\n"
+       "sub \xC3\xA9 \xF4\x8F\xBF\xBF\n",
+       {"4: warning: no installed font has the character U+0378 of line 4: it is drawn as the "
+        "missing glyph",
+        "5: warning: no installed font has the character U+10FFFF of line 5: it is drawn as the "
+        "missing glyph"}},
       {"ByteOrderMarkFileWithBadBytes",
        "\xEF\xBB\xBFsize 640,480\nsheet 1\nline Caf\x82\n",
        {"3: warning: line 3 is not valid UTF-8; each bad byte reads as U+FFFD"}},

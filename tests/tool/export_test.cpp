@@ -446,7 +446,7 @@ TEST(ExportPdf, WordsLieWhereTheSheetShowsThem) {
   for (const PlacedLine& placed : PlaceLines(*presentation.sheets, 500, 300)) {
     const Line& line = *placed.line;
     SCOPED_TRACE(line.text);
-    const std::size_t at = boxes.output.find(">" + line.text + "</word>");
+    const std::size_t at = boxes.output.find(">" + std::string(line.text) + "</word>");
     ASSERT_NE(at, std::string::npos) << boxes.output;
     const std::size_t start = boxes.output.rfind("<word", at);
     double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
