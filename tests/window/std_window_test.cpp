@@ -366,8 +366,9 @@ TEST_F(StdWindowTest, WindowTextGoesThroughCodePage850) {
 }
 
 // Window texts of any length and bytes: the title bar shows at most a
-// bounded part of the text, control characters as blanks and every byte as
-// its code page 850 character; the window keeps the whole text.
+// bounded part of the text (counted in characters, never half a UTF-8
+// sequence), control characters as blanks and every character as the
+// queue's code page reads it; the window keeps the whole text.
 TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
   const QString e = QString::fromUtf8("\u00e9");  // 0x82 in code page 850
   std::string upper;                             // every byte above ASCII
@@ -376,10 +377,13 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
     upper += static_cast<char>(byte);
     upperShown += QString::fromStdU32String(std::u32string(1, pm::Cp850ToUnicode(byte)));
   }
+  std::string euros;  // 1,001 characters of three bytes
+  for (int i = 0; i < 1001; ++i) euros += "\xE2\x82\xAC";
   struct Case {
     const char* name;
     std::string text;
     QString shown;
+    ULONG codePage = 850;
   };
   const Case cases[] = {
       {"huge", std::string(3'000'000, '\x82'), e.repeated(1000) + "..."},
@@ -388,11 +392,19 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
       {"control characters", "A\tB\x01" "C\x1b[31mD\x7f\r", "A B C [31mD  "},
       {"bytes that are no UTF-8", upper, upperShown},
       {"Qt's placeholder", "Draft [*] and [*][*]", "Draft [*] and [*][*]"},
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D",
+       QString::fromUtf8("Café — “quotes”"), 1208},
+      {"UTF-8 at the bound", euros.substr(0, 3000), QString(1000, u'\u20AC'), 1208},
+      {"UTF-8 one character past it", euros, QString(1000, u'\u20AC') + "...", 1208},
+      {"invalid UTF-8", "a\xE2\x82 b\xFF", QString::fromUtf8("a\uFFFD b\uFFFD"), 1208},
+      {"four-byte characters", "\xF0\x9F\x98\x80!", QString::fromUtf8("\U0001F600!"), 1208},
+      {"UTF-8 bytes read as 850", "Caf\xC3\xA9", QString::fromUtf8("Caf├®")},
   };
   CreateWindow();
   QWidget* frame = FrameWidgetForTesting(frame_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    ASSERT_TRUE(WinSetCp(hmq_, c.codePage));
     ASSERT_TRUE(WinSetWindowText(frame_, c.text.c_str()));
     ProcessQueueForTesting();
     ASSERT_NE(frame->windowHandle(), nullptr);
@@ -404,47 +416,23 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
     EXPECT_TRUE(frame->windowHandle()->isVisible());
   }
   // The text given at creation is bounded the same way.
+  ASSERT_TRUE(WinSetCp(hmq_, 850));
   ASSERT_TRUE(WinDestroyWindow(frame_));
   const std::string huge(5000, 'T');
   CreateWindow(kStandardFrameFlags, huge.c_str());
   EXPECT_EQ(FrameWidgetForTesting(frame_)->windowHandle()->title(), QString(1000, u'T') + "...");
 }
 
-// With the queue's code page at 1208, window texts are UTF-8: the title
-// bar's bound counts characters and never shows half a sequence.
-TEST_F(StdWindowTest, TitlesDecodeByTheQueuesCodePage) {
+// The queue's code page: 850 until set, 850 or 1208 only. In UTF-8 a window
+// text asked for into a short buffer ends with a whole character.
+TEST_F(StdWindowTest, QueueCodePageAndShortBuffers) {
   EXPECT_EQ(WinQueryCp(hmq_), 850u);
   EXPECT_FALSE(WinSetCp(hmq_, 437));
   EXPECT_FALSE(WinSetCp(0, 1208));
   EXPECT_EQ(WinQueryCp(0), 0u);
   ASSERT_TRUE(WinSetCp(hmq_, 1208));
   EXPECT_EQ(WinQueryCp(hmq_), 1208u);
-  const std::string euro = "\xE2\x82\xAC";
-  std::string euros;
-  for (int i = 0; i < 1001; ++i) euros += euro;
-  struct Case {
-    const char* name;
-    std::string text;
-    QString shown;
-  };
-  const Case cases[] = {
-      {"UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cquotes\xE2\x80\x9D",
-       QString::fromUtf8("Café — “quotes”")},
-      {"at the bound", euros.substr(0, 3000), QString(1000, u'\u20AC')},
-      {"one character past it", euros, QString(1000, u'\u20AC') + "..."},
-      {"invalid parts", "a\xE2\x82 b\xFF", QString::fromUtf8("a\uFFFD b\uFFFD")},
-      {"four-byte characters", "\xF0\x9F\x98\x80!", QString::fromUtf8("\U0001F600!")},
-  };
   CreateWindow();
-  QWidget* frame = FrameWidgetForTesting(frame_);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(WinSetWindowText(frame_, c.text.c_str()));
-    ProcessQueueForTesting();
-    ASSERT_NE(frame->windowHandle(), nullptr);
-    EXPECT_EQ(frame->windowHandle()->title(), c.shown);
-  }
-  // A text asked for into a short buffer ends with a whole character.
   ASSERT_TRUE(WinSetWindowText(frame_, "a\xE2\x82\xAC\xC3\xA9"));
   for (const auto& [length, kept] : {std::pair{2, "a"}, std::pair{3, "a"}, std::pair{4, "a"},
                                      std::pair{5, "a\xE2\x82\xAC"}, std::pair{6, "a\xE2\x82\xAC"},
@@ -454,10 +442,7 @@ TEST_F(StdWindowTest, TitlesDecodeByTheQueuesCodePage) {
         << length;
     EXPECT_STREQ(buffer, kept) << length;
   }
-  // Back to 850: the same bytes are read as 850 again.
   ASSERT_TRUE(WinSetCp(hmq_, 850));
-  ASSERT_TRUE(WinSetWindowText(frame_, "Caf\xC3\xA9"));
-  EXPECT_EQ(frame->windowTitle(), QString::fromUtf8("Caf├®"));
 }
 
 TEST_F(StdWindowTest, SizingKeepsTheLowerLeftCornerAndSendsSize) {
