@@ -2,12 +2,18 @@
 // program is exactly the menu-driven one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "platform/pm.h"
+
+struct TimeOfDay {
+  int hour = 0;    // 0 to 23
+  int minute = 0;  // 0 to 59
+};
 
 // What start-up does beyond the plain program.
 struct StartOptions {
@@ -16,6 +22,10 @@ struct StartOptions {
   LONG screen = 0;                  // 1 is the first screen; 0 the one the pointer is on
   bool watch = false;               // read the file again when it changes on disk
   bool console = false;             // a presenter console beside the presenting view
+  // The talk's end for the console's countdown: a length from the talk
+  // clock's start, or a time of day.
+  std::optional<std::uint32_t> durationMinutes{};
+  std::optional<TimeOfDay> end{};
 };
 
 enum class Request { kHelp, kVersion };

@@ -13,6 +13,7 @@
 #include "canvas/canvas.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -34,6 +35,7 @@ struct TalkClock {
   bool running = false;  // and is not paused
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
+  TalkEnd end;             // for the countdown
 };
 
 struct Console {
@@ -63,7 +65,16 @@ void Redraw() {
   state.running = console.clock.running;
   state.blanked = presentingState.blanked;
   state.alert = loadSession.alert;
-  DrawConsole(console.surface, state);
+  state.typedDigits = speakerViews.typedDigits;
+  if (console.clock.end.durationSeconds) {
+    state.countdown = true;
+    state.secondsLeft = std::int64_t{*console.clock.end.durationSeconds} - state.elapsedSeconds;
+  } else if (console.clock.end.timeOfDay) {
+    state.countdown = true;
+    state.secondsLeft = SecondsUntilTimeOfDay(state.now, console.clock.end.timeOfDay->hour,
+                                              console.clock.end.timeOfDay->minute);
+  }
+  if (!DrawSpeakerPicture(console.surface)) DrawConsole(console.surface, state);
   WinInvalidateRect(console.client, nullptr, FALSE);
 }
 
@@ -145,6 +156,16 @@ MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 // Keys and buttons act as in the main window, on the main window.
+// A click on the open overview picks a sheet; other clicks act as in the
+// main window.
+MRESULT OnButton1Up(ULONG msg, MPARAM mp1, MPARAM mp2) {
+  SWP size{};
+  WinQueryWindowPos(console.client, &size);
+  const POINTL at{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
+  if (OverviewClick(console.mainClient, at, {size.cx, size.cy}, true)) return 0;
+  return WinSendMsg(console.mainClient, msg, mp1, mp2);
+}
+
 MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
   return WinSendMsg(console.mainClient, msg, mp1, mp2);
 }
@@ -187,6 +208,13 @@ bool ConsoleOpen() { return console.client != 0; }
 
 HWND ConsoleFrame() { return console.frame; }
 
+HWND ConsoleClient() { return console.client; }
+
+void SetTalkEnd(const TalkEnd& end) {
+  console.clock.end = end;
+  Redraw();
+}
+
 void RefreshConsole() { Redraw(); }
 
 void ConsoleSteppedForward() {
@@ -217,9 +245,9 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_TIMER: Redraw(); return 0;
     case WM_CLOSE: return OnClose(hwnd);
+    case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
     case WM_CHAR:
-    case WM_BUTTON1UP:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -3,7 +3,11 @@
 // the clocks. Exists when the command line asks for it, or C.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/pm.h"
+#include "shell/command_line.h"
 
 // Opens the console for the main window's client: full screen on a screen
 // other than the audience's (audienceScreen, or the frame's for 0) when there
@@ -22,7 +26,17 @@ void RefreshConsole();
 void ConsoleSteppedForward();
 // The T key: starts the talk clock, pauses it, and goes on with it.
 void ToggleTalkClock();
-// The console's frame window; 0 while none is open.
+// The console's frame window and its client; 0 while none is open.
 HWND ConsoleFrame();
+HWND ConsoleClient();
+
+// The talk's end, for the console's countdown: a length counted from the
+// talk clock, or a time of day; neither for no countdown.
+struct TalkEnd {
+  std::optional<std::uint32_t> durationSeconds;
+  std::optional<TimeOfDay> timeOfDay;
+};
+// Sets the end of the open console's countdown.
+void SetTalkEnd(const TalkEnd& end);
 
 MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

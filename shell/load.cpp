@@ -9,6 +9,7 @@
 #include "shell/console_window.h"
 #include "shell/load_report.h"
 #include "shell/navigation.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 LoadSession loadSession;
@@ -107,6 +108,7 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
   const std::int16_t number = currentSheet != nullptr ? currentSheet->number : 0;
   Sheet* const sheet = ChosenSheet(kind, replaced, number);
   ReleaseEarlierRecords();
+  SheetsChangedForOverview();
   ShowSheet(client, sheet);
   RefreshConsole();
   return true;

@@ -8,6 +8,7 @@
 #include "shell/load.h"
 #include "shell/navigation.h"
 #include "shell/presenting.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -90,7 +91,12 @@ MRESULT OnShowSheet(HWND hwnd) {
   return 0;
 }
 
-MRESULT OnButton1Up(HWND hwnd) {
+MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
+  // On the presenting view's overview a click chooses a sheet.
+  SWP size{};
+  if (presentingState.presenting && WinQueryWindowPos(hwnd, &size) &&
+      OverviewClick(hwnd, {SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}, {size.cx, size.cy}, false))
+    return 0;
   StepAlong(hwnd, &Sheet::forward);
   return 0;
 }
@@ -133,7 +139,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_MOUSEMOVE: return OnMouseMove();
-    case WM_BUTTON1UP: return OnButton1Up(hwnd);
+    case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case kMsgShowSheet: return OnShowSheet(hwnd);
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);

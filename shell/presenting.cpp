@@ -7,6 +7,7 @@
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "canvas/scaling.h"
+#include "shell/speaker_views.h"
 
 PresentingState presentingState;
 
@@ -22,6 +23,10 @@ PagePlacement PlacePage(SIZEL page, SIZEL client) {
 MRESULT OnPresentingPaint(HWND client) {
   RECTL update{};
   const HPS hps = WinBeginPaint(client, NULLHANDLE, &update);
+  if (PaintSpeakerPictureOnView(client, hps)) {
+    WinEndPaint(hps);
+    return 0;
+  }
   WinFillRect(hps, &update, CLR_BLACK);
   if (!presentingState.blanked) {
     SWP size{};

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "canvas/shown_page.h"
 #include "platform/pm.h"
+
+struct KeyHelpRow;
 
 // The program's state beyond the window of the plain program. Other views
 // (a presenter's console, say) read it.
@@ -30,13 +33,16 @@ struct PagePlacement {
 // client, centred.
 PagePlacement PlacePage(SIZEL page, SIZEL client);
 
-// What a key of presenting mode does to the window that got it.
-using KeyAction = void (*)(HWND client);
+// What a key of presenting mode does to the window that got it; character
+// is the one the key typed (0 for none).
+using KeyAction = void (*)(HWND client, USHORT character);
 
 // Handles WM_CHAR in presenting mode by the key table; 0 (handled).
 MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2);
 // The key table as lines of --help: the keys of each action and what it does.
 std::string PresentingKeysHelp();
+// The same rows for the key table's picture.
+std::vector<KeyHelpRow> PresentingKeyRows();
 
 // Paints the client in presenting mode: black, and the page scaled unless
 // the screen is blanked.

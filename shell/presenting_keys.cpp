@@ -1,74 +1,204 @@
 // The keys of presenting mode: one table binds each key to its action, as
-// clickers and presenters expect. Keys not in the table (F5 and Shift+F5,
-// which some clickers' start button sends) change nothing.
+// clickers and presenters expect, for the sheets and for the overview. Keys
+// not in the table (F5 and Shift+F5, which some clickers' start button
+// sends) change nothing. While the key table shows, any key closes it.
 #include <algorithm>
 #include <string_view>
 
+#include "console/console.h"
 #include "presentation/model.h"
 #include "shell/console_window.h"
 #include "shell/load.h"
 #include "shell/navigation.h"
 #include "shell/presenting.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 namespace {
 
-void StepForward(HWND client) { StepAlong(client, &Sheet::forward); }
-void StepBack(HWND client) { StepAlong(client, &Sheet::back); }
-void Home(HWND client) { ShowFirstSheetOfFile(client); }
+// A sheet number has at most five digits (the numbers run to 32767).
+constexpr std::size_t kMostDigits = 5;
 
-void Blank(HWND client) {
+void StepForward(HWND client, USHORT) { StepAlong(client, &Sheet::forward); }
+void StepBack(HWND client, USHORT) { StepAlong(client, &Sheet::back); }
+void Home(HWND client, USHORT) { ShowFirstSheetOfFile(client); }
+
+void LastSheet(HWND client, USHORT) {
+  if (presentation.lastSheet != nullptr) ShowSheet(client, presentation.lastSheet);
+}
+
+void Blank(HWND client, USHORT) {
   presentingState.blanked = !presentingState.blanked;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
 
-void Open(HWND client) { OpenCommand(client); }
-void End(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
+void Reload(HWND client, USHORT) { ReadAgain(client); }
+void Open(HWND client, USHORT) { OpenCommand(client); }
+void Quit(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
+void End(HWND client, USHORT) { Quit(client); }
 // The console's talk clock; without a console the key changes nothing.
-void TalkClock(HWND) { ToggleTalkClock(); }
+void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 // The console back when it was closed, and in front.
-void Console(HWND client) { ShowConsole(client); }
+void Console(HWND client, USHORT) { ShowConsole(client); }
 
-enum class KeyKind { kVirtual, kCharacter };
+// A sheet number, typed digit by digit, then Return.
+void TypeDigit(HWND client, USHORT character) {
+  if (speakerViews.typedDigits.size() >= kMostDigits) return;
+  speakerViews.typedDigits += static_cast<char>(character);
+  ShowSpeakerViews(client);
+}
+
+void ClearDigits(HWND client) {
+  if (speakerViews.typedDigits.empty()) return;
+  speakerViews.typedDigits.clear();
+  ShowSpeakerViews(client);
+}
+
+// Return: the first sheet of the typed number (nothing when there is none),
+// else the next sheet.
+void ReturnKey(HWND client, USHORT character) {
+  if (speakerViews.typedDigits.empty()) return StepForward(client, character);
+  const int number = std::stoi(speakerViews.typedDigits);
+  ClearDigits(client);
+  if (number > INT16_MAX) return;
+  if (Sheet* sheet = FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number)))
+    ShowSheet(client, sheet);
+}
+
+// Backspace: takes back the last digit typed, else the sheet before.
+void BackspaceKey(HWND client, USHORT character) {
+  if (speakerViews.typedDigits.empty()) return StepBack(client, character);
+  speakerViews.typedDigits.pop_back();
+  ShowSpeakerViews(client);
+}
+
+// Escape: forgets the typed digits, else ends the program.
+void EscapeKey(HWND client, USHORT) {
+  if (!speakerViews.typedDigits.empty()) return ClearDigits(client);
+  Quit(client);
+}
+
+void ShowKeys(HWND client, USHORT) {
+  speakerViews.picture = SpeakerPicture::kKeys;
+  ShowSpeakerViews(client);
+}
+
+void OpenOverview(HWND client, USHORT) {
+  if (presentation.sheets == nullptr) return;
+  speakerViews.picture = SpeakerPicture::kOverview;
+  speakerViews.selected = IndexOfSheet(currentSheet);
+  ShowSpeakerViews(client);
+}
+
+void CloseOverview(HWND client, USHORT) {
+  speakerViews.picture = SpeakerPicture::kNone;
+  ShowSpeakerViews(client);
+}
+
+// The overview's frame moves by a number of sheets, within the file.
+void MoveFrame(HWND client, LONG by) {
+  const LONG last = std::max<LONG>(0, SheetCount() - 1);
+  speakerViews.selected = std::clamp<LONG>(speakerViews.selected + by, 0, last);
+  ShowSpeakerViews(client);
+}
+
+// Rows of the overview on the view it is drawn on.
+OverviewLayout ShownOverviewLayout(HWND client) {
+  SWP size{};
+  WinQueryWindowPos(ConsoleOpen() ? ConsoleClient() : client, &size);
+  const SIZEL page =
+      ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+  return LayOutOverview(size.cx, size.cy, page);
+}
+
+void FrameRight(HWND client, USHORT) { MoveFrame(client, 1); }
+void FrameLeft(HWND client, USHORT) { MoveFrame(client, -1); }
+void FrameDown(HWND client, USHORT) { MoveFrame(client, ShownOverviewLayout(client).columns); }
+void FrameUp(HWND client, USHORT) { MoveFrame(client, -ShownOverviewLayout(client).columns); }
+void FramePageDown(HWND client, USHORT) {
+  const OverviewLayout layout = ShownOverviewLayout(client);
+  MoveFrame(client, layout.columns * layout.rows);
+}
+void FramePageUp(HWND client, USHORT) {
+  const OverviewLayout layout = ShownOverviewLayout(client);
+  MoveFrame(client, -layout.columns * layout.rows);
+}
+void FrameFirst(HWND client, USHORT) { MoveFrame(client, -speakerViews.selected); }
+void FrameLast(HWND client, USHORT) { MoveFrame(client, SheetCount()); }
+
+// Return in the overview: the framed sheet is shown and the overview closes.
+void ChooseFramed(HWND client, USHORT) {
+  Sheet* const sheet = SheetAtIndex(speakerViews.selected);
+  speakerViews.picture = SpeakerPicture::kNone;
+  if (sheet != nullptr) ShowSheet(client, sheet);
+  ShowSpeakerViews(client);
+}
+
+enum class KeyMode { kSheets, kOverview };
+enum class KeyKind { kVirtual, kCharacter, kDigit };
 
 struct KeyBinding {
+  KeyMode mode;
   KeyKind kind;
-  USHORT code;       // virtual-key code or character
+  USHORT code;       // virtual-key code or character (none for a digit)
   const char* name;  // as --help names the key
   KeyAction action;
+  bool keepsDigits = false;  // a key that works on the typed digits
 };
 
-// Letters come in both cases, so Caps Lock and Shift change nothing.
+constexpr KeyMode S = KeyMode::kSheets;
+constexpr KeyMode V = KeyMode::kOverview;
+
+// Letters come in both cases, so Caps Lock and Shift change nothing. Any
+// other key of the sheets forgets digits typed before it.
 constexpr KeyBinding kKeyBindings[] = {
-    {KeyKind::kVirtual, VK_RIGHT, "Right", StepForward},
-    {KeyKind::kVirtual, VK_DOWN, "Down", StepForward},
-    {KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", StepForward},
-    {KeyKind::kVirtual, VK_SPACE, "Space", StepForward},
-    {KeyKind::kVirtual, VK_NEWLINE, "Return", StepForward},
-    {KeyKind::kCharacter, 'N', "N", StepForward},
-    {KeyKind::kCharacter, 'n', "N", StepForward},
-    {KeyKind::kVirtual, VK_LEFT, "Left", StepBack},
-    {KeyKind::kVirtual, VK_UP, "Up", StepBack},
-    {KeyKind::kVirtual, VK_PAGEUP, "Page Up", StepBack},
-    {KeyKind::kVirtual, VK_BACKSPACE, "Backspace", StepBack},
-    {KeyKind::kCharacter, 'P', "P", StepBack},
-    {KeyKind::kCharacter, 'p', "P", StepBack},
-    {KeyKind::kVirtual, VK_HOME, "Home", Home},
-    {KeyKind::kCharacter, 'B', "B", Blank},
-    {KeyKind::kCharacter, 'b', "B", Blank},
-    {KeyKind::kCharacter, '.', ". (period)", Blank},
-    {KeyKind::kCharacter, 'R', "R", ReadAgain},
-    {KeyKind::kCharacter, 'r', "R", ReadAgain},
-    {KeyKind::kCharacter, 'O', "O", Open},
-    {KeyKind::kCharacter, 'o', "O", Open},
-    {KeyKind::kVirtual, VK_ESC, "Escape", End},
-    {KeyKind::kCharacter, 'Q', "Q", End},
-    {KeyKind::kCharacter, 'q', "Q", End},
-    {KeyKind::kCharacter, 'T', "T", TalkClock},
-    {KeyKind::kCharacter, 't', "T", TalkClock},
-    {KeyKind::kCharacter, 'C', "C", Console},
-    {KeyKind::kCharacter, 'c', "C", Console},
+    {S, KeyKind::kVirtual, VK_RIGHT, "Right", StepForward},
+    {S, KeyKind::kVirtual, VK_DOWN, "Down", StepForward},
+    {S, KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", StepForward},
+    {S, KeyKind::kVirtual, VK_SPACE, "Space", StepForward},
+    {S, KeyKind::kCharacter, 'N', "N", StepForward},
+    {S, KeyKind::kCharacter, 'n', "N", StepForward},
+    {S, KeyKind::kVirtual, VK_LEFT, "Left", StepBack},
+    {S, KeyKind::kVirtual, VK_UP, "Up", StepBack},
+    {S, KeyKind::kVirtual, VK_PAGEUP, "Page Up", StepBack},
+    {S, KeyKind::kCharacter, 'P', "P", StepBack},
+    {S, KeyKind::kCharacter, 'p', "P", StepBack},
+    {S, KeyKind::kVirtual, VK_HOME, "Home", Home},
+    {S, KeyKind::kVirtual, VK_END, "End", LastSheet},
+    {S, KeyKind::kDigit, 0, "0 to 9", TypeDigit, true},
+    {S, KeyKind::kVirtual, VK_NEWLINE, "Return", ReturnKey, true},
+    {S, KeyKind::kVirtual, VK_ENTER, "Enter", ReturnKey, true},
+    {S, KeyKind::kVirtual, VK_BACKSPACE, "Backspace", BackspaceKey, true},
+    {S, KeyKind::kVirtual, VK_TAB, "Tab", OpenOverview},
+    {S, KeyKind::kCharacter, '?', "?", ShowKeys},
+    {S, KeyKind::kVirtual, VK_F1, "F1", ShowKeys},
+    {S, KeyKind::kCharacter, 'B', "B", Blank},
+    {S, KeyKind::kCharacter, 'b', "B", Blank},
+    {S, KeyKind::kCharacter, '.', ". (period)", Blank},
+    {S, KeyKind::kCharacter, 'R', "R", Reload},
+    {S, KeyKind::kCharacter, 'r', "R", Reload},
+    {S, KeyKind::kCharacter, 'O', "O", Open},
+    {S, KeyKind::kCharacter, 'o', "O", Open},
+    {S, KeyKind::kVirtual, VK_ESC, "Escape", EscapeKey, true},
+    {S, KeyKind::kCharacter, 'Q', "Q", End},
+    {S, KeyKind::kCharacter, 'q', "Q", End},
+    {S, KeyKind::kCharacter, 'T', "T", TalkClock},
+    {S, KeyKind::kCharacter, 't', "T", TalkClock},
+    {S, KeyKind::kCharacter, 'C', "C", Console},
+    {S, KeyKind::kCharacter, 'c', "C", Console},
+    {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
+    {V, KeyKind::kVirtual, VK_LEFT, "Left", FrameLeft},
+    {V, KeyKind::kVirtual, VK_DOWN, "Down", FrameDown},
+    {V, KeyKind::kVirtual, VK_UP, "Up", FrameUp},
+    {V, KeyKind::kVirtual, VK_PAGEDOWN, "Page Down", FramePageDown},
+    {V, KeyKind::kVirtual, VK_PAGEUP, "Page Up", FramePageUp},
+    {V, KeyKind::kVirtual, VK_HOME, "Home", FrameFirst},
+    {V, KeyKind::kVirtual, VK_END, "End", FrameLast},
+    {V, KeyKind::kVirtual, VK_NEWLINE, "Return", ChooseFramed},
+    {V, KeyKind::kVirtual, VK_ENTER, "Enter", ChooseFramed},
+    {V, KeyKind::kVirtual, VK_TAB, "Tab", CloseOverview},
+    {V, KeyKind::kVirtual, VK_ESC, "Escape", CloseOverview},
 };
 
 struct ActionText {
@@ -80,17 +210,38 @@ constexpr ActionText kActionTexts[] = {
     {StepForward, "the next sheet (as mouse button 1)"},
     {StepBack, "the one before (as mouse button 2)"},
     {Home, "the first sheet of the file"},
+    {LastSheet, "the last sheet of the file"},
+    {TypeDigit, "type a sheet number (seen on the console)"},
+    {ReturnKey, "the typed sheet number, else the next"},
+    {BackspaceKey, "take back a typed digit, else step back"},
+    {OpenOverview, "the overview of every sheet"},
+    {ShowKeys, "this table of keys, until the next key"},
     {Blank, "black screen, and back"},
-    {ReadAgain, "read the file again, same sheet"},
+    {Reload, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
+    {EscapeKey, "forget typed digits, else end the program"},
     {End, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
+    {FrameRight, "the frame to the next sheet"},
+    {FrameLeft, "the frame to the one before"},
+    {FrameDown, "the frame a row down"},
+    {FrameUp, "the frame a row up"},
+    {FramePageDown, "the frame a screenful on"},
+    {FramePageUp, "the frame a screenful back"},
+    {FrameFirst, "the frame to the first sheet"},
+    {FrameLast, "the frame to the last sheet"},
+    {ChooseFramed, "show the framed sheet (or click a sheet)"},
+    {CloseOverview, "close the overview, the sheet stays"},
 };
 
 bool Matches(const KeyBinding& binding, USHORT flags, USHORT character, USHORT vkey) {
-  if (binding.kind == KeyKind::kVirtual) return (flags & KC_VIRTUALKEY) && vkey == binding.code;
-  return (flags & KC_CHAR) && character == binding.code;
+  switch (binding.kind) {
+    case KeyKind::kVirtual: return (flags & KC_VIRTUALKEY) && vkey == binding.code;
+    case KeyKind::kCharacter: return (flags & KC_CHAR) && character == binding.code;
+    case KeyKind::kDigit: return (flags & KC_CHAR) && character >= '0' && character <= '9';
+  }
+  return false;
 }
 
 }  // namespace
@@ -99,19 +250,46 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
   const USHORT flags = SHORT1FROMMP(mp1);
   // A key acts as it goes down; with Ctrl or Alt it is no presenter's key.
   if (flags & (KC_KEYUP | KC_CTRL | KC_ALT)) return 0;
+  // The key table shows until the next key, which does nothing else.
+  if (speakerViews.picture == SpeakerPicture::kKeys) {
+    speakerViews.picture = SpeakerPicture::kNone;
+    ShowSpeakerViews(client);
+    return 0;
+  }
+  const KeyMode mode =
+      speakerViews.picture == SpeakerPicture::kOverview ? KeyMode::kOverview : KeyMode::kSheets;
   const USHORT character = SHORT1FROMMP(mp2);
   const USHORT vkey = SHORT2FROMMP(mp2);
   for (const KeyBinding& binding : kKeyBindings) {
-    if (!Matches(binding, flags, character, vkey)) continue;
-    binding.action(client);
+    if (binding.mode != mode || !Matches(binding, flags, character, vkey)) continue;
+    if (!binding.keepsDigits) ClearDigits(client);
+    binding.action(client, (flags & KC_CHAR) ? character : 0);
     return 0;
   }
   return 0;
 }
 
-std::string PresentingKeysHelp() {
-  std::string help;
+namespace {
+
+// The mode an action is bound in.
+KeyMode ModeOf(KeyAction action) {
+  for (const KeyBinding& binding : kKeyBindings)
+    if (binding.action == action) return binding.mode;
+  return KeyMode::kSheets;
+}
+
+constexpr const char* kOverviewHeading = "In the overview (Tab):";
+
+}  // namespace
+
+std::vector<KeyHelpRow> PresentingKeyRows() {
+  std::vector<KeyHelpRow> rows;
+  KeyMode mode = KeyMode::kSheets;
   for (const ActionText& entry : kActionTexts) {
+    if (ModeOf(entry.action) != mode) {
+      mode = ModeOf(entry.action);
+      rows.push_back({"", kOverviewHeading});
+    }
     std::string keys;
     std::string_view last;
     for (const KeyBinding& binding : kKeyBindings) {
@@ -120,8 +298,20 @@ std::string PresentingKeysHelp() {
       keys += binding.name;
       last = binding.name;
     }
-    keys.resize(std::max<std::size_t>(keys.size() + 2, 42), ' ');
-    help += "  " + keys + entry.text + "\n";
+    rows.push_back({keys, entry.text});
+  }
+  return rows;
+}
+
+std::string PresentingKeysHelp() {
+  std::string help;
+  for (KeyHelpRow& row : PresentingKeyRows()) {
+    if (row.keys.empty()) {
+      help += row.does + std::string("\n");
+      continue;
+    }
+    row.keys.resize(std::max<std::size_t>(row.keys.size() + 2, 36), ' ');
+    help += "  " + row.keys + row.does + "\n";
   }
   return help;
 }

@@ -9,6 +9,7 @@
 #include "shell/console_window.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
+#include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 #include "version/version.h"
 
@@ -27,7 +28,13 @@ void ApplyOptions(const StartOptions& options, HWND client) {
     presentingState.presenting = true;
     WinSetPresenting(frameWindow, options.screen);
     StartPointerWatch(client);
-    if (options.console) OpenConsole(client, options.screen);
+    if (options.console) {
+      OpenConsole(client, options.screen);
+      TalkEnd end;
+      if (options.durationMinutes) end.durationSeconds = *options.durationMinutes * 60;
+      end.timeOfDay = options.end;
+      SetTalkEnd(end);
+    }
   }
   if (options.file) {
     loadSession.path = *options.file;
@@ -41,6 +48,7 @@ int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 
 int RunTavolux(const StartOptions& options, std::ostream& err) {
   presentingState = PresentingState{};
+  speakerViews = SpeakerViews{};
   loadSession = LoadSession{};
   loadSession.errors = &err;
   ForgetConsole();
@@ -76,5 +84,5 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   WinDestroyWindow(frameWindow);
   WinDestroyMsgQueue(queue);
   WinTerminate(anchorBlock);
-  return 0;
+  return kExitOk;
 }

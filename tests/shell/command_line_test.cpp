@@ -34,14 +34,32 @@ TEST(ParseCommandLine, OptionsAndFile) {
       {{"-style=fusion", "a.tvx"}, {"a.tvx", false, 0, false}},
       {{"--present", "--console", "a.tvx"}, {"a.tvx", true, 0, false, true}},
       {{"-c", "-p", "--screen", "1"}, {std::nullopt, true, 1, false, true}},
+      // The talk's end for the console's countdown.
+      {{"-p", "-c", "--duration", "45", "a.tvx"}, {"a.tvx", true, 0, false, true, 45u}},
+      {{"-p", "-c", "--duration=1"}, {std::nullopt, true, 0, false, true, 1u}},
+      {{"-p", "-c", "--duration", "1440"}, {std::nullopt, true, 0, false, true, 1440u}},
+      {{"-p", "-c", "--end", "14:30"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{14, 30}}},
+      {{"--end=9:05", "-pc"}, {}},  // "-pc" is no option of ours: refused below
+      {{"-p", "-c", "--end=0:00"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{0, 0}}},
+      {{"-p", "-c", "--end", "23:59"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{23, 59}}},
   };
   for (const ParseCase& c : cases) {
     std::string joined;
     for (const std::string& a : c.arguments) joined += a + " ";
     SCOPED_TRACE(joined);
     const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+    if (c.arguments.size() == 2 && c.arguments[1] == "-pc") {
+      EXPECT_TRUE(std::holds_alternative<UsageError>(parsed));
+      continue;
+    }
     const auto* options = std::get_if<StartOptions>(&parsed);
     ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->durationMinutes, c.expected.durationMinutes);
+    ASSERT_EQ(options->end.has_value(), c.expected.end.has_value());
+    if (options->end) {
+      EXPECT_EQ(options->end->hour, c.expected.end->hour);
+      EXPECT_EQ(options->end->minute, c.expected.end->minute);
+    }
     EXPECT_EQ(options->file, c.expected.file);
     EXPECT_EQ(options->present, c.expected.present);
     EXPECT_EQ(options->screen, c.expected.screen);
@@ -116,6 +134,36 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
       {{"--console", "a.tvx"}, 2, "",
        "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
       {{"-c"}, 2, "", "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
+      {{"-p", "-c", "--duration"}, 2, "",
+       "tavolux: option '--duration' needs the talk's length in minutes" + tryHelp},
+      {{"-p", "-c", "--duration", "0"}, 2, "",
+       "tavolux: '0' is no length in minutes (1 to 1440)" + tryHelp},
+      {{"-p", "-c", "--duration=1441"}, 2, "",
+       "tavolux: '1441' is no length in minutes (1 to 1440)" + tryHelp},
+      {{"-p", "-c", "--duration", "-5"}, 2, "",
+       "tavolux: '-5' is no length in minutes (1 to 1440)" + tryHelp},
+      {{"-p", "-c", "--duration", "45m"}, 2, "",
+       "tavolux: '45m' is no length in minutes (1 to 1440)" + tryHelp},
+      {{"-p", "-c", "--end"}, 2, "",
+       "tavolux: option '--end' needs the time the talk ends, as HH:MM" + tryHelp},
+      {{"-p", "-c", "--end", "24:00"}, 2, "",
+       "tavolux: '24:00' is no time of day (HH:MM, 00:00 to 23:59)" + tryHelp},
+      {{"-p", "-c", "--end", "14:60"}, 2, "",
+       "tavolux: '14:60' is no time of day (HH:MM, 00:00 to 23:59)" + tryHelp},
+      {{"-p", "-c", "--end=1430"}, 2, "",
+       "tavolux: '1430' is no time of day (HH:MM, 00:00 to 23:59)" + tryHelp},
+      {{"-p", "-c", "--end", "14:5"}, 2, "",
+       "tavolux: '14:5' is no time of day (HH:MM, 00:00 to 23:59)" + tryHelp},
+      {{"-p", "-c", "--end", "+1:30"}, 2, "",
+       "tavolux: '+1:30' is no time of day (HH:MM, 00:00 to 23:59)" + tryHelp},
+      {{"-p", "-c", "--duration", "30", "--end", "15:00"}, 2, "",
+       "tavolux: options '--duration' and '--end' both give the end: give one" + tryHelp},
+      {{"-p", "--duration", "30"}, 2, "",
+       "tavolux: option '--duration' is for the console's countdown: add '--present --console'" +
+           tryHelp},
+      {{"--end", "15:00"}, 2, "",
+       "tavolux: option '--end' is for the console's countdown: add '--present --console'" +
+           tryHelp},
       // Only the offscreen platform's one screen exists.
       {{"-p", "--screen", "2"}, 2, "",
        "tavolux: there is no screen 2; this display has 1" + tryHelp},
@@ -139,9 +187,12 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
   ASSERT_EQ(RunMain({"--help"}, out, err), 0);
   for (const char* word :
        {"-p, --present", "--screen N", "-c, --console", "-w, --watch", "--help", "--version",
+        "--duration MINUTES", "--end HH:MM",
         "-platform", "T  ",
-        "Right, Down, Page Down, Space, Return, N", "Left, Up, Page Up, Backspace, P", "Home",
-        "B, . (period)", "R  ", "O  ", "Escape, Q", "Screens:\n  1  "})
+        "Right, Down, Page Down, Space, N", "Left, Up, Page Up, P", "Home  ", "End  ",
+        "0 to 9  ", "Return, Enter  ", "Backspace  ", "Tab  ", "?, F1  ", "B, . (period)", "R  ",
+        "O  ", "Escape  ", "Q  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
+        "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;
   for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
        start = end + 1)

@@ -278,7 +278,7 @@ const KeyCase kKeyCases[] = {
     {"CtrlHome", Qt::Key_Home, Qt::ControlModifier, "", 3},
     {"AltN", Qt::Key_N, Qt::AltModifier, "n", 3},
     {"x", Qt::Key_X, Qt::NoModifier, "x", 3},
-    {"End", Qt::Key_End, Qt::NoModifier, "", 3},
+    {"End", Qt::Key_End, Qt::NoModifier, "", 4},
     // The talk clock of a console; without one the sheet stays.
     {"t", Qt::Key_T, Qt::NoModifier, "t", 3},
 };

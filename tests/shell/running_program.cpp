@@ -153,10 +153,10 @@ struct ClickTarget {
   QPoint position;
 };
 
-ClickTarget TargetOverClient(HWND client) {
+ClickTarget TargetOverClient(HWND client, QPoint at = QPoint(50, 50)) {
   QWidget* widget = ClientWidgetForTesting(client);
   if (!widget) return {};
-  return {widget->window()->windowHandle(), widget->mapTo(widget->window(), QPoint(50, 50))};
+  return {widget->window()->windowHandle(), widget->mapTo(widget->window(), at)};
 }
 
 }  // namespace
@@ -167,6 +167,16 @@ void RunningProgram::ClickIn(HWND client, Qt::MouseButton button) {
   const ClickTarget target = TargetOverClient(client);
   ASSERT_NE(target.window, nullptr);
   QTest::mouseClick(target.window, button, Qt::NoModifier, target.position);
+  Settle();
+}
+
+void RunningProgram::ClickAt(HWND client, POINTL at) {
+  QWidget* widget = ClientWidgetForTesting(client);
+  ASSERT_NE(widget, nullptr);
+  const ClickTarget target =
+      TargetOverClient(client, QPoint(at.x, widget->height() - 1 - at.y));
+  ASSERT_NE(target.window, nullptr);
+  QTest::mouseClick(target.window, Qt::LeftButton, Qt::NoModifier, target.position);
   Settle();
 }
 

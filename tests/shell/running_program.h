@@ -32,6 +32,8 @@ class RunningProgram {
   void PressKeyIn(HWND client, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
                   const QString& text = {});
   void ClickIn(HWND client, Qt::MouseButton button);
+  // A click of button 1 at a pel of a client (lower-left origin).
+  void ClickAt(HWND client, POINTL at);
   // Lets the program handle everything that is pending.
   void Settle();
 

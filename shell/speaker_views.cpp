@@ -1,0 +1,114 @@
+// The speaker's views of presenting mode: the overview and the key table on
+// the console or the presenting view, and the typed number on the console.
+#include "shell/speaker_views.h"
+
+#include <algorithm>
+
+#include "canvas/canvas.h"
+#include "console/console.h"
+#include "presentation/model.h"
+#include "shell/console_window.h"
+#include "shell/navigation.h"
+#include "shell/presenting.h"
+#include "shell/tavolux.h"
+
+SpeakerViews speakerViews;
+
+namespace {
+
+// Made on first use, once the layer's tables exist, so that it goes before
+// them at the end.
+OverviewPictures& Pictures() {
+  static OverviewPictures pictures;
+  return pictures;
+}
+
+// The presenting view's own picture, for the overview and the key table
+// without a console.
+ConsoleSurface& ViewSurface() {
+  static ConsoleSurface surface;
+  return surface;
+}
+
+SIZEL ShownPage() {
+  return ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+}
+
+SIZEL ClientSize(HWND client) {
+  SWP size{};
+  WinQueryWindowPos(client, &size);
+  return {size.cx, size.cy};
+}
+
+}  // namespace
+
+LONG SheetCount() {
+  LONG count = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) ++count;
+  return count;
+}
+
+Sheet* SheetAtIndex(LONG index) {
+  Sheet* sheet = presentation.sheets;
+  for (LONG i = 0; sheet != nullptr && i < index; ++i) sheet = sheet->next;
+  return sheet;
+}
+
+LONG IndexOfSheet(const Sheet* wanted) {
+  LONG index = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next, ++index)
+    if (sheet == wanted) return index;
+  return 0;
+}
+
+void ShowSpeakerViews(HWND client) {
+  if (ConsoleOpen())
+    RefreshConsole();
+  else
+    WinInvalidateRect(client, nullptr, FALSE);
+}
+
+bool DrawSpeakerPicture(ConsoleSurface& surface) {
+  switch (speakerViews.picture) {
+    case SpeakerPicture::kNone: return false;
+    case SpeakerPicture::kKeys: DrawKeyHelp(surface, PresentingKeyRows()); return true;
+    case SpeakerPicture::kOverview: break;
+  }
+  const SIZEL page = ShownPage();
+  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
+  speakerViews.firstRow = OverviewFirstRow(layout, speakerViews.selected, speakerViews.firstRow);
+  OverviewState state;
+  state.selected = speakerViews.selected;
+  state.firstRow = speakerViews.firstRow;
+  state.current = currentSheet;
+  state.page = page;
+  DrawOverview(surface, Pictures(), state);
+  return true;
+}
+
+bool PaintSpeakerPictureOnView(HWND client, HPS hps) {
+  if (ConsoleOpen() || speakerViews.picture == SpeakerPicture::kNone) return false;
+  const SIZEL size = ClientSize(client);
+  ConsoleSurface& surface = ViewSurface();
+  SizeConsoleSurface(surface, size.cx, size.cy);
+  DrawSpeakerPicture(surface);
+  const POINTL points[3] = {{0, 0}, {size.cx - 1, size.cy - 1}, {0, 0}};
+  GpiBitBlt(hps, surface.ps, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+  return true;
+}
+
+bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
+  if (speakerViews.picture != SpeakerPicture::kOverview || onConsole != ConsoleOpen()) return false;
+  const OverviewLayout layout = LayOutOverview(view.cx, view.cy, ShownPage());
+  const LONG index = OverviewSheetAt(layout, speakerViews.firstRow, SheetCount(), at);
+  if (index < 0) return true;  // a click beside the pictures does nothing
+  speakerViews.picture = SpeakerPicture::kNone;
+  ShowSheet(client, SheetAtIndex(index));
+  ShowSpeakerViews(client);
+  return true;
+}
+
+void SheetsChangedForOverview() {
+  Pictures().Forget();
+  speakerViews.selected = std::clamp<LONG>(speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
+}

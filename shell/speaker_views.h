@@ -1,0 +1,45 @@
+// What presenting mode shows the speaker beyond the sheets: the sheet
+// number being typed, the overview of every sheet and the key table. With a
+// console they are drawn there and the audience keeps its sheet; without
+// one the overview and the key table take the presenting view.
+#pragma once
+
+#include <string>
+
+#include "platform/pm.h"
+
+struct ConsoleSurface;
+struct Sheet;
+
+enum class SpeakerPicture { kNone, kOverview, kKeys };
+
+struct SpeakerViews {
+  std::string typedDigits;  // a sheet number being typed
+  SpeakerPicture picture = SpeakerPicture::kNone;
+  LONG selected = 0;  // the overview's framed sheet, in file order from 0
+  LONG firstRow = 0;  // the overview's row at the top
+};
+extern SpeakerViews speakerViews;
+
+// The sheets in file order: how many, the one at a place (0 the first;
+// none past the last), and the place of one (0 for a sheet not among them).
+LONG SheetCount();
+Sheet* SheetAtIndex(LONG index);
+LONG IndexOfSheet(const Sheet* sheet);
+
+// Has what changed drawn: on the console when one is open, else on the
+// presenting view.
+void ShowSpeakerViews(HWND client);
+// Draws the overview or the key table filling surface; false when neither
+// is open.
+bool DrawSpeakerPicture(ConsoleSurface& surface);
+// Paints the overview or the key table onto the presenting view when no
+// console shows them; false when the view shows the sheet.
+bool PaintSpeakerPictureOnView(HWND client, HPS hps);
+// A click at `at` in a view of size `view` (the console, or the presenting
+// view without one) while the overview is open: shows the sheet there and
+// closes the overview. False when the overview is not open in that view.
+bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole);
+// The overview keeps the pictures of sheets it drew; after a load they go,
+// and the frame stays within the sheets.
+void SheetsChangedForOverview();
