@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/codepage.h"
@@ -57,6 +58,10 @@ std::filesystem::path GeneratedPresentation(int sheets, std::uint32_t codePage) 
   const std::string variant = codePage == 0 ? "" : "-cp" + std::to_string(codePage);
   const auto path = std::filesystem::temp_directory_path() /
                     ("tavolux-bench-" + std::to_string(sheets) + variant + ".tvx");
+  // Written once per run, so that repetitions do not write the file again
+  // (and its write-back does not run beside the loads they time).
+  static std::set<std::filesystem::path> written;
+  if (!written.insert(path).second) return path;
   // "Café, crème brûlée, ÆØÅ ±½" in code page 850, or plain ASCII.
   const std::string accents =
       codePage == 0 ? "the quick brown fox" : "Caf\x82, cr\x8Ame br\x96l\x82" "e, \x92\x9D\x8F \xF1\xAB";

@@ -2,7 +2,6 @@
 #include "presentation/encoding.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -143,7 +142,7 @@ FileEncoding DecideFileEncoding(std::string_view bytes) {
 }
 
 bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled) {
-  std::array<char, 64 * 1024> piece;
+  std::vector<char> piece(64 * 1024);
   std::uint64_t read = 0;
   while (read <= maxBytes) {
     const std::size_t count = std::fread(piece.data(), 1, piece.size(), file);

@@ -96,23 +96,31 @@ void BringConsoleToFront() {
   WinSetWindowPos(console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
-void PlaceConsole(LONG audienceScreen) {
+// The screens that could take the console: every screen but the audience's,
+// when that one is known for sure; none on one screen.
+std::vector<LONG> OtherScreens(LONG audienceScreen) {
   std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
   WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
   const LONG audience = AudienceScreen(screens, audienceScreen);
-  // Another screen than the audience's, known for sure.
-  if (screens.size() >= 2 && audience != 0) {
-    for (LONG screen = 1; screen <= static_cast<LONG>(screens.size()); ++screen)
-      if (screen != audience && WinSetPresenting(console.frame, screen)) return;
-  }
+  std::vector<LONG> others;
+  if (screens.size() < 2 || audience == 0) return others;
+  for (LONG screen = 1; screen <= static_cast<LONG>(screens.size()); ++screen)
+    if (screen != audience) others.push_back(screen);
+  return others;
+}
+
+void PlaceConsole(const std::vector<LONG>& otherScreens) {
+  for (const LONG screen : otherScreens)
+    if (WinSetPresenting(console.frame, screen)) return;
   // One screen: an ordinary window, as large as fits, owned by the audience's
   // frame so that it stays in front of it (and the frame above other
-  // programs' windows only), with the focus.
+  // programs' windows only), shown with the focus. The owner is set before
+  // the window is first shown, as the window manager reads it then.
+  if (presentingState.presenting) WinSetOwner(console.frame, frameWindow);
+  BringConsoleToFront();
   const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
   WinSetWindowPos(console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
-  if (presentingState.presenting) WinSetOwner(console.frame, frameWindow);
-  BringConsoleToFront();
 }
 
 MRESULT OnCreate(HWND hwnd) {
@@ -184,10 +192,12 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
   WinRegisterClass(anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
   ULONG flags = kConsoleFrameFlags;
   HWND client = 0;
-  console.frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags,
+  const std::vector<LONG> otherScreens = OtherScreens(audienceScreen);
+  const ULONG style = WS_SYNCPAINT | (otherScreens.empty() ? 0 : WS_VISIBLE);
+  console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
                                      kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
   if (console.frame == 0) return;
-  PlaceConsole(audienceScreen);
+  PlaceConsole(otherScreens);
   // Presenting mode is a paint of the main window; the console's own client
   // does not take that path.
   SWP size{};

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -86,11 +87,13 @@ SortedFonts Sort(const std::string& family, bool bold, bool italic) {
 }
 
 SortedFonts& SortedFor(std::string_view family, bool bold, bool italic) {
-  static std::map<std::tuple<std::string, bool, bool>, SortedFonts> sorted;
-  auto key = std::make_tuple(std::string(family), bold, italic);
-  auto found = sorted.find(key);
-  if (found == sorted.end())
-    found = sorted.emplace(key, Sort(std::get<0>(key), bold, italic)).first;
+  static std::map<std::tuple<std::string, bool, bool>, SortedFonts, std::less<>> sorted;
+  auto found = sorted.find(std::make_tuple(family, bold, italic));
+  if (found == sorted.end()) {
+    std::string name(family);
+    SortedFonts fonts = Sort(name, bold, italic);
+    found = sorted.emplace(std::make_tuple(std::move(name), bold, italic), std::move(fonts)).first;
+  }
   return found->second;
 }
 

@@ -147,6 +147,10 @@ HAB WinInitialize(ULONG) {
   if (!QApplication::instance()) {
     if (!WindowSystemProblem().empty()) return 0;
     const ApplicationStartMessages messages;
+    // Every pel a block of whole screen pixels: the screen's scale factor
+    // (from Xft.dpi) is rounded to a whole number, never drawn at 1.5.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
     if (layer.argc != nullptr)
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else

@@ -93,6 +93,8 @@ expected=(
   "share/icons/hicolor/128x128/apps/tavolux.png|644"
   "share/man/man1/tavolux.1.gz|644"
   "share/man/man1/tavolux-tool.1.gz|644"
+  "share/man/man5/tavolux.5.gz|644"
+  "share/doc/tavolux/README.md.gz|644"
   "share/tavolux/examples/tour.tvx|644"
   "share/tavolux/examples/tour-page.bmp|644"
   "share/tavolux/examples/talk.tvx|644"
@@ -128,8 +130,8 @@ for binary in tavolux tavolux-tool; do
     fail "$binary is not stripped"
   fi
 done
-for page in tavolux tavolux-tool; do
-  zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .*\"Tavolux! $version\"" ||
+for page in man1/tavolux.1 man1/tavolux-tool.1 man5/tavolux.5; do
+  zcat "$root/usr/share/man/$page.gz" | grep -q "^\.TH .*\"Tavolux! $version\"" ||
     fail "man page $page does not name version $version"
 done
 zcat "$root/usr/share/doc/tavolux/changelog.gz" | head -1 | grep -qF "tavolux ($version)" ||

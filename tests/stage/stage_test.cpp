@@ -213,31 +213,40 @@ class Stage : public ::testing::Test {
     fs::create_directories(dir_);
   }
 
-  // Xvfb on a display number it picks itself, and openbox on it.
+  // Xvfb on a display number it picks itself, and openbox on it; tried
+  // again on another display when either does not come up (seven other
+  // engineers' servers share the machine).
   void StartServer(const std::string& screen) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      wm_.reset();
+      server_.reset();
+      if (TryServer(screen)) return;
+    }
+    FAIL() << "no X server with openbox came up";
+  }
+
+  bool TryServer(const std::string& screen) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    if (pipe(fds) != 0) return false;
     server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3",
                                              "-screen", "0", screen, "-nolisten", "tcp"},
-                    std::vector<std::string>{}, fs::path{}, fds[1]);
+                    std::vector<std::string>{}, dir_ / "xvfb.log", fds[1]);
     ::close(fds[1]);
-    ASSERT_TRUE(server_->Started());
     std::string number;
     char c = 0;
     while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
     ::close(fds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb told no display";
+    if (!server_->Started() || number.empty()) return false;
     display_ = ":" + number;
+    const std::string wmCheck =
+        "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
     wm_.emplace(std::vector<std::string>{Output("command -v openbox")},
                 std::vector<std::string>{"DISPLAY=" + display_}, dir_ / "openbox.log");
-    ASSERT_TRUE(wm_->Started());
-    for (int i = 0; i < 100; ++i) {
-      if (Output("DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null")
-              .find("window id") != std::string::npos)
-        return;
+    for (int i = 0; i < 200; ++i) {
+      if (Output(wmCheck).find("window id") != std::string::npos) return true;
       std::this_thread::sleep_for(100ms);
     }
-    FAIL() << "openbox did not start";
+    return false;
   }
 
   void StartProgram(const std::vector<std::string>& arguments) {
@@ -417,7 +426,7 @@ class Stage : public ::testing::Test {
 // pause between: each is read once, whole, and shown on the sheet the
 // speaker is on.
 TEST_F(Stage, SavesInPiecesAreShownWholeOnTheSameSheet) {
-  StartServer("1280x1024x24");
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
   const fs::path talk = dir_ / "talk.tvx";
   WriteWhole(talk, TalkVersion(0).Whole());
   StartProgram({"-p", "-w", talk.string()});
@@ -450,7 +459,7 @@ TEST_F(Stage, SavesInPiecesAreShownWholeOnTheSameSheet) {
 // The pointer hides after two seconds without motion and shows again when
 // the mouse moves.
 TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
-  StartServer("1280x1024x24");
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
   const fs::path talk = dir_ / "talk.tvx";
   WriteWhole(talk, TalkVersion(0).Whole());
   StartProgram({"-p", talk.string()});
@@ -489,7 +498,7 @@ TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
 // of the presenting frame with the focus, and the same words are one line
 // on standard error.
 TEST_F(Stage, AStartUpMessageIsInFrontAndOnStandardError) {
-  StartServer("1280x1024x24");
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
   const fs::path missing = dir_ / "nothere.tvx";
   StartProgram({"-p", missing.string()});
   const auto windows = WaitForWindows("Tavolux!", 2);
@@ -519,7 +528,7 @@ TEST_F(Stage, AStartUpMessageIsInFrontAndOnStandardError) {
 // frame with the focus, its pels on the screen as the console draws them;
 // closed, C brings it back; the pointer hides over it too.
 TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
-  StartServer("1280x1024x24");
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
   const fs::path talk = dir_ / "talk.tvx";
   WriteWhole(talk, TalkVersion(0).Whole());
   StartProgram({"-p", "-c", talk.string()});
@@ -587,7 +596,7 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
 // error stream the message with its line; the next good save is shown on
 // the same sheet and the red line goes.
 TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
-  StartServer("1280x1024x24");
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
   const fs::path talk = dir_ / "talk.tvx";
   WriteWhole(talk, TalkVersion(0).Whole());
   StartProgram({"-p", "-c", "-w", talk.string()});
