@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # On-screen timings of the real program beside sent (a plain-text presenter)
-# under Xvfb, as a person sees them: start-up to the first frame, and a
-# button release to the next sheet's pels on the screen, for new sheets and
-# for sheets shown before. The programs alternate round by round on the same
-# text (100 generated sheets of 10 lines); medians and ratios are printed.
+# under Xvfb, as a person sees them, on the same text (100 generated sheets
+# of 10 lines) and the same centred 400x300 region of each window:
+#   - start-up to the first picture (the splash; sent: its first slide),
+#   - start-up with the file to its first sheet on the screen,
+#   - a button release to the next sheet's pels, new sheets and sheets
+#     shown before,
+#   - presenting mode: a key to the next sheet's pels on 1920x1080 and on
+#     3840x2160 screens (sent's window fills the screen as well),
+#   - the peak resident memory in the window with the file open.
+# The programs alternate round by round; medians and ratios are printed.
 #
 #   bash bench/onscreen.sh [BUILD_DIR] [ROUNDS]
 #
@@ -21,20 +27,29 @@ command -v sent >/dev/null || { echo "onscreen: sent is not installed (scripts/s
 
 tools=$build/x11-tools
 bash "$tools_src/build.sh" "$tools" 2>/dev/null
+cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
 
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
+servers=()
 pids=()
 cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  kill "$xvfb" 2>/dev/null || true
+  for pid in "${pids[@]}" "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+# An X server of the size; it chooses a free display number and says it.
+start_server() {  # WxH -> display
+  local fifo=$work/display.$1
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  servers+=($!)
+  for _ in $(seq 100); do [ -s "$fifo" ] && break; sleep 0.05; done
+  echo ":$(head -1 "$fifo")"
+}
+window_display=$(start_server 1024x768)
+hd_display=$(start_server 1920x1080)
+uhd_display=$(start_server 3840x2160)
+export QT_QPA_PLATFORM=xcb
 
 # The same lines for both programs: a presentation file, and sent's slides
 # (one paragraph a slide).
@@ -65,6 +80,10 @@ median() { sort -n | awk '{v[NR]=$1} END {if (NR == 0) print "nan"; else if (NR 
 # more than one flat colour; the second figure counts.
 first_frame() { (cd "$work" && "$tools/firstframe" -t 10000 "$@" 2>/dev/null) |
                   sed -n 's/.*drawn_ms \([0-9.]*\).*/\1/p'; }
+# firstsheet prints when the window takes the file's title and when the
+# sheet's pels are on the screen; the second counts.
+first_sheet() { (cd "$work" && "$tools/firstsheet" -t 10000 "$@" 2>/dev/null) |
+                  sed -n 's/.*shown_ms \([0-9.]*\).*/\1/p'; }
 
 wait_window() {  # pattern, then the first window id
   local id=""
@@ -76,58 +95,89 @@ wait_window() {  # pattern, then the first window id
   echo "$id"
 }
 
-# Per click the ms from the release to the first change of the pels.
-click_times() { "$tools/clicks" "$@" 2>/dev/null | sed -n 's/^click [0-9]*: \([0-9.]*\) ms.*/\1/p'; }
+# Per click or key the ms from the release to the first change of the pels
+# in the centred 400x300 region (the tool's default).
+click_times() { "$tools/clicks" -r 400x300 "$@" 2>/dev/null |
+                  sed -n 's/^click [0-9]*: \([0-9.]*\) ms.*/\1/p'; }
 
-open_in_tavolux() {  # the presentation through Presentation -> Open...
-  local window=$1 dialog=""
-  for _ in 1 2 3; do
-    xdotool windowfocus --sync "$window" key alt+p 2>/dev/null || true
-    sleep 0.4
-    xdotool key o 2>/dev/null || true
-    dialog=$(wait_window '^Select presentation file$')
-    [ -n "$dialog" ] && break
-    xdotool key Escape Escape 2>/dev/null || true
-  done
-  [ -n "$dialog" ] || return 1
-  sleep 0.5
-  xdotool windowfocus --sync "$dialog" type --delay 5 "$work/generated.tvx"
-  xdotool key Return
-  [ -n "$(wait_window '^Tavolux! : Generated$')" ]
+# The peak resident memory (KiB) of a program that shows its window titled
+# `pattern`, moves through ten sheets and is ended.
+peak_memory() {  # pattern, command...
+  local pattern=$1 report=$work/memory
+  shift
+  rm -f "$report"
+  (cd "$work" && exec /usr/bin/time -f '%M' -o "$report" "$@" 2>/dev/null) &
+  local timer=$!
+  local window
+  window=$(wait_window "$pattern")
+  sleep 0.3
+  for _ in $(seq 10); do xdotool mousemove --window "$window" 300 300 click 1 2>/dev/null; sleep 0.05; done
+  sleep 0.2
+  pkill -TERM -P "$timer" 2>/dev/null || true
+  wait "$timer" 2>/dev/null || true
+  tail -1 "$report"
 }
 
 declare -A figures
-add() { figures[$1]+="$2"$'\n'; }
+add() { [ -n "$2" ] && figures[$1]+="$2"$'\n'; return 0; }
 
 for round in $(seq "$rounds"); do
   for who in tavolux sent; do
+    export DISPLAY=$window_display
     if [ "$who" = tavolux ]; then
-      add "$who first frame" "$(first_frame "$program")"
-      (cd "$work" && exec "$program") & pids+=($!)
-      window=$(wait_window '^Tavolux!$')
-      open_in_tavolux "$window" || { echo "onscreen: the file dialog did not open" >&2; exit 1; }
-      sleep 0.5
-      y0=40  # below the menu bar
+      add "$who start-up, first picture" "$(first_frame "$program")"
+      add "$who start-up, first sheet" "$(first_sheet 'Tavolux! : Generated' "$program" generated.tvx)"
+      (cd "$work" && exec "$program" generated.tvx) & pids+=($!)
+      window=$(wait_window '^Tavolux! : Generated$')
+      y0=20  # clicks go below the menu bar
     else
-      add "$who first frame" "$(first_frame sent "$work/generated.txt")"
+      sent_start=$(first_frame sent generated.txt)
+      add "$who start-up, first picture" "$sent_start"
+      add "$who start-up, first sheet" "$sent_start"
       (cd "$work" && exec sent generated.txt) & pids+=($!)
       window=$(wait_window 'sent')
-      sleep 0.5
       y0=0
     fi
+    sleep 0.5
     # Forward through sheets never shown, then back and forth between two.
     for t in $(click_times -w "$window" -n 10 -b 1 -s 150 -y "$y0"); do add "$who click, new sheet" "$t"; done
     for t in $(click_times -w "$window" -n 10 -a -b 1 -B 3 -s 150 -y "$y0"); do add "$who click, sheet shown before" "$t"; done
     kill "${pids[-1]}" 2>/dev/null || true
     wait "${pids[-1]}" 2>/dev/null || true
+
+    if [ "$who" = tavolux ]; then
+      add "$who peak memory (MiB)" "$(peak_memory '^Tavolux! : Generated$' "$program" generated.tvx |
+                                         awk '{printf "%.1f", $1 / 1024}')"
+    else
+      add "$who peak memory (MiB)" "$(peak_memory 'sent' sent generated.txt | awk '{printf "%.1f", $1 / 1024}')"
+    fi
+
+    for screen in "1920x1080:$hd_display" "3840x2160:$uhd_display"; do
+      export DISPLAY=${screen#*:}
+      if [ "$who" = tavolux ]; then
+        (cd "$work" && exec "$program" --present generated.tvx) & pids+=($!)
+        window=$(wait_window '^Tavolux! : Generated$')
+      else
+        (cd "$work" && exec sent generated.txt) & pids+=($!)
+        window=$(wait_window 'sent')
+      fi
+      sleep 0.5
+      for t in $(click_times -w "$window" -n 10 -k Right -s 150); do
+        add "$who presenting key, ${screen%%:*}" "$t"
+      done
+      kill "${pids[-1]}" 2>/dev/null || true
+      wait "${pids[-1]}" 2>/dev/null || true
+    done
   done
   echo "round $round of $rounds done" >&2
 done
 
-printf '%-32s %12s %12s %8s\n' "what (ms, medians)" "Tavolux!" "sent" "ratio"
-for what in "first frame" "click, new sheet" "click, sheet shown before"; do
+printf '%-36s %10s %10s %8s\n' "what (ms unless said; medians)" "Tavolux!" "sent" "ratio"
+for what in "start-up, first picture" "start-up, first sheet" "click, new sheet" \
+            "click, sheet shown before" "presenting key, 1920x1080" "presenting key, 3840x2160" \
+            "peak memory (MiB)"; do
   ours=$(printf '%s' "${figures[tavolux $what]:-}" | grep . | median)
   theirs=$(printf '%s' "${figures[sent $what]:-}" | grep . | median)
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }')
-  printf '%-32s %12s %12s %8s\n' "$what" "$ours" "$theirs" "$ratio"
+  printf '%-36s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
 done

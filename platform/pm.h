@@ -548,6 +548,11 @@ HPS WinBeginPaint(HWND hwnd, HPS hps, RECTL* update);
 BOOL WinEndPaint(HPS hps);
 BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
+// Paints what of the window (a frame: with its client) needs painting now.
+// A window just shown is first waited for until the window system shows
+// it (at most three seconds), so that its first picture is on the screen
+// before the program goes on, for instance to read a long file.
+BOOL WinUpdateWindow(HWND hwnd);
 
 // ---------------------------------------------------------------------------
 // Window text, size and system values

@@ -61,6 +61,8 @@ struct WindowRecord {
   // A client: the pointer WinSetPointer last put on its widget, 0 while the
   // system's pointer shows there.
   HPOINTER shownPointer = 0;
+  // A client whose frame has WS_SYNCPAINT: an invalidation paints it at once.
+  bool syncPaint = false;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;
@@ -82,6 +84,10 @@ struct OpenPaint {
   bool erase = false;    // the client asked the layer to erase (white)
   bool painted = false;  // WinEndPaint has put the surface on the screen
   bool outsidePaintEvent = false;  // begun outside Qt's paint event
+  // Painted at once on an invalidation: WinEndPaint writes the pels that
+  // differ from what the window shows straight into its backing store and
+  // puts those on the screen.
+  bool direct = false;
 };
 
 // A timer of WinStartTimer. The Qt timer wakes the loop; the layer's clock

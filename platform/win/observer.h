@@ -15,6 +15,9 @@ class LayerObserver {
   virtual void ModalLoopStarted(QWidget* modal) = 0;
   // WM_PAINT is about to go to the client.
   virtual void ClientPainting(HWND client) = 0;
+  // A paint at once has put these rectangles of the client (window
+  // coordinates) on the screen: those whose pels changed. None is empty.
+  virtual void ClientShown(HWND, const RECTL*, int) {}
 };
 
 // Installs observer (null for none) for the life of the process; it outlives

@@ -6,11 +6,20 @@
 // stores, and the way to the screen is one pass through a 16-entry colour
 // table straight into the window's image. The bitmaps and images are kept
 // and reused, so a repaint allocates nothing.
+#include <QBackingStore>
+#include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QTimer>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
 
 #include "platform/gpi/indexed_blit.h"
 #include "platform/gpi/internal.h"
@@ -160,6 +169,133 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spa
   painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
+// Sends what the window system has been given on its way now: the program
+// may be busy for a while before Qt's event loop would send it.
+void SendToWindowSystem() {
+  const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>()
+                                    : nullptr;
+  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+}
+
+// The window's backing store where the layer may write the client's pels
+// into it: an opaque 32-bit image at one pel per device pel, made for the
+// window's present size, of a window that is on the screen.
+struct ClientStore {
+  QBackingStore* store = nullptr;
+  QWindow* window = nullptr;
+  QPoint offset;  // the client's top-left corner in the store
+};
+
+QImage* StoreImage(QBackingStore& store) {
+  QPaintDevice* device = store.paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  if (image->isNull() || image->format() != QImage::Format_RGB32 ||
+      image->devicePixelRatio() != 1.0 || !image->isDetached())
+    return nullptr;
+  return image;
+}
+
+std::optional<ClientStore> WritableStore(QWidget& widget) {
+  if (!widget.isVisible()) return std::nullopt;
+  QWidget* top = widget.window();
+  QWindow* window = top->windowHandle();
+  QBackingStore* store = top->backingStore();
+  if (window == nullptr || !window->isExposed() || store == nullptr ||
+      store->size() != top->size() || window->devicePixelRatio() != 1.0)
+    return std::nullopt;
+  const QImage* image = StoreImage(*store);
+  if (image == nullptr || image->width() < top->width() || image->height() < top->height())
+    return std::nullopt;
+  return ClientStore{store, window, widget.mapTo(top, QPoint(0, 0))};
+}
+
+// One row of the bitmap (`row` counts from the top) as opaque 32-bit pels.
+void BitmapRow(const Bitmap& bitmap, const ColourTable16& colours, int row, std::uint32_t* out) {
+  const std::size_t first =
+      static_cast<std::size_t>(bitmap.height - 1 - row) * static_cast<std::size_t>(bitmap.width);
+  if (bitmap.Indexed()) {
+    BlitIndexed(IndexedRows{bitmap.indices.data() + first, bitmap.width, 1}, colours, 1,
+                ImageRows{out, bitmap.width, bitmap.width, 1}, 0, 0,
+                ImageRect{0, 0, bitmap.width, 1});
+    return;
+  }
+  for (int column = 0; column < bitmap.width; ++column)
+    out[column] = bitmap.rgb[first + static_cast<std::size_t>(column)] | 0xFF000000u;
+}
+
+// Writes the bitmap into the image with its top-left pel at (x, y), cut to
+// the image, only where the pels differ from what the image holds. Gives
+// what was written: one rectangle per run of changed rows, as wide as the
+// changes in those rows.
+QRegion WriteChangedPels(const Bitmap& bitmap, QImage& image, int x, int y) {
+  const int left = std::max(0, x);
+  const int top = std::max(0, y);
+  const int right = std::min(image.width(), x + bitmap.width);
+  const int bottom = std::min(image.height(), y + bitmap.height);
+  QRegion written;
+  if (left >= right || top >= bottom) return written;
+  const ColourTable16 colours = ScreenColours(bitmap);
+  std::vector<std::uint32_t> row(static_cast<std::size_t>(bitmap.width));
+  auto* pels = reinterpret_cast<std::uint32_t*>(image.bits());
+  const std::ptrdiff_t stride = image.bytesPerLine() / 4;
+  const std::size_t span = static_cast<std::size_t>(right - left);
+  int bandTop = -1;
+  int bandLeft = right;
+  int bandRight = left;
+  const auto closeBand = [&](int end) {
+    if (bandTop >= 0) written += QRect(bandLeft, bandTop, bandRight - bandLeft, end - bandTop);
+    bandTop = -1;
+    bandLeft = right;
+    bandRight = left;
+  };
+  for (int r = top; r < bottom; ++r) {
+    BitmapRow(bitmap, colours, r - y, row.data());
+    const std::uint32_t* fresh = row.data() + (left - x);
+    std::uint32_t* shown = pels + r * stride + left;
+    if (std::memcmp(shown, fresh, span * 4) == 0) {
+      closeBand(r);
+      continue;
+    }
+    std::size_t first = 0;
+    while (shown[first] == fresh[first]) ++first;
+    std::size_t last = span;
+    while (shown[last - 1] == fresh[last - 1]) --last;
+    std::memcpy(shown + first, fresh + first, (last - first) * 4);
+    if (bandTop < 0) bandTop = r;
+    bandLeft = std::min(bandLeft, left + static_cast<int>(first));
+    bandRight = std::max(bandRight, left + static_cast<int>(last));
+  }
+  closeBand(bottom);
+  return written;
+}
+
+// Puts the bitmap of a paint at once on the client: the pels that differ
+// from what the window shows go into its backing store, and only those
+// are sent to the window system. False when the store cannot take them.
+bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const RECTL& rect) {
+  const std::optional<ClientStore> target = WritableStore(widget);
+  if (!target) return false;
+  const QPoint at = target->offset + QPoint(rect.xLeft, widget.height() - rect.yTop);
+  const QRect area(at, QSize(bitmap.width, bitmap.height));
+  target->store->beginPaint(QRegion(area));
+  QImage* image = StoreImage(*target->store);
+  const QRegion written =
+      image != nullptr ? WriteChangedPels(bitmap, *image, at.x(), at.y()) : QRegion();
+  target->store->endPaint();
+  if (image == nullptr) return false;
+  if (written.isEmpty()) return true;
+  target->store->flush(written, target->window, QPoint(0, 0));
+  SendToWindowSystem();
+  if (LayerObserver* observer = TheLayer().observer) {
+    std::vector<RECTL> rects;
+    for (const QRect& r : written)
+      rects.push_back(ToWindowRect(widget, r.translated(-target->offset)));
+    observer->ClientShown(client, rects.data(), static_cast<int>(rects.size()));
+  }
+  return true;
+}
+
 OpenPaint* FindOpenPaint(HPS hps) {
   for (OpenPaint& paint : TheLayer().openPaints)
     if (paint.surface.hps == hps && hps) return &paint;
@@ -168,14 +304,17 @@ OpenPaint* FindOpenPaint(HPS hps) {
 
 }  // namespace
 
-void PaintClient(ClientWidget& widget, const QRect& update) {
+namespace {
+
+// Sends WM_ERASEBACKGROUND and WM_PAINT for the update rectangle (Qt's) of
+// the client; gives the paint as the window procedure left it.
+OpenPaint SendPaintMessages(ClientWidget& widget, const QRect& update, bool direct) {
   Layer& layer = TheLayer();
   const HWND client = widget.Handle();
-  WindowRecord* record = LookUpWindow(client);
-  if (!record) return;
   OpenPaint open;
   open.client = client;
   open.rect = ToWindowRect(widget, update);
+  open.direct = direct;
   layer.openPaints.push_back(open);
   RECTL eraseRect = open.rect;
   const bool erase = Send(client, WM_ERASEBACKGROUND, 0, reinterpret_cast<MPARAM>(&eraseRect));
@@ -184,10 +323,29 @@ void PaintClient(ClientWidget& widget, const QRect& update) {
   Send(client, WM_PAINT, 0, 0);
   OpenPaint finished = std::move(layer.openPaints.back());
   layer.openPaints.pop_back();
-  if (finished.surface.hps) {
-    // Begun and never ended: nothing reaches the screen.
-    ReleaseSurface(std::move(finished.surface));
-  } else if (finished.erase && !finished.painted) {
+  // Begun and never ended: nothing reaches the screen.
+  if (finished.surface.hps) ReleaseSurface(std::move(finished.surface));
+  return finished;
+}
+
+// An invalidation of a client with WS_SYNCPAINT: painted before this
+// returns, without a trip through Qt's event loop, where the window's
+// backing store takes the pels; else false, and Qt paints it later.
+bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
+  if (!TheLayer().openPaints.empty() || !WritableStore(widget)) return false;
+  const OpenPaint finished = SendPaintMessages(widget, update, true);
+  // The procedure left the pels to the layer's erase, or the store could
+  // not take them: Qt paints the rectangle its own way.
+  if (!finished.painted && LookUpWindow(finished.client)) widget.update(update);
+  return true;
+}
+
+}  // namespace
+
+void PaintClient(ClientWidget& widget, const QRect& update) {
+  if (!LookUpWindow(widget.Handle())) return;
+  const OpenPaint finished = SendPaintMessages(widget, update, false);
+  if (finished.erase && !finished.painted && !finished.surface.hps) {
     QPainter painter(&widget);
     painter.fillRect(ToQtRect(widget, finished.rect), QColor(kEraseColour));
   }
@@ -233,15 +391,19 @@ BOOL WinEndPaint(HPS hps) {
   if (!open) return FALSE;
   const WindowRecord* record = LookUpWindow(open->client);
   const Bitmap* bitmap = LookUpBitmap(open->surface.bitmap);
+  bool shown = true;
   if (record && record->widget && bitmap && !open->outsidePaintEvent && bitmap->width > 0 &&
       bitmap->height > 0) {
     QWidget& widget = *record->widget;
-    ShowBitmap(widget, *bitmap, open->rect.xLeft, widget.height() - open->rect.yTop,
-               open->surface.image);
+    if (open->direct)
+      shown = ShowChangedPels(widget, open->client, *bitmap, open->rect);
+    else
+      ShowBitmap(widget, *bitmap, open->rect.xLeft, widget.height() - open->rect.yTop,
+                 open->surface.image);
   }
   ReleaseSurface(std::move(open->surface));
   open->surface = PaintSurface{};
-  open->painted = true;
+  open->painted = shown;
   if (open->outsidePaintEvent) {
     const auto at = std::find_if(layer.openPaints.begin(), layer.openPaints.end(),
                                  [open](const OpenPaint& p) { return &p == open; });
@@ -275,9 +437,28 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL) {
   if (record->kind == WindowKind::Frame) record = LookUpWindow(record->client);
   if (!record || !record->widget) return FALSE;
   QWidget& widget = *record->widget;
-  if (rect)
-    widget.update(ToQtRect(widget, *rect));
-  else
-    widget.update();
+  const QRect update = rect ? ToQtRect(widget, *rect) : widget.rect();
+  if (update.isEmpty()) return TRUE;
+  if (record->syncPaint && PaintAtOnce(static_cast<ClientWidget&>(widget), update)) return TRUE;
+  widget.update(update);
+  return TRUE;
+}
+
+BOOL WinUpdateWindow(HWND hwnd) {
+  const WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || !record->widget) return FALSE;
+  QWidget* top = record->widget->window();
+  if (!top->isVisible()) return TRUE;
+  // Input waits in Qt's queue meanwhile, so its order stays; the timer
+  // wakes the wait when the window system never shows the window.
+  QTimer limit;
+  limit.setSingleShot(true);
+  limit.start(3000);
+  while ((top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) &&
+         limit.isActive())
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                    QEventLoop::WaitForMoreEvents);
+  top->repaint();
+  SendToWindowSystem();
   return TRUE;
 }

@@ -83,6 +83,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   clientRecord.proc = proc->second;
   clientRecord.widget = clientWidget;
   clientRecord.frame = frameHandle;
+  clientRecord.syncPaint = (frameStyle & WS_SYNCPAINT) != 0;
   layer.windows.emplace(clientHandle, std::move(clientRecord));
 
   frame->setWindowFlags(FrameWindowFlags(flags));

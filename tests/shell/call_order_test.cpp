@@ -81,6 +81,22 @@ TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
             expected);
 }
 
+// With a file on the command line, the window's first picture (the
+// splash) is painted and on the screen before the file is read.
+TEST(CallOrder, FirstPictureIsPaintedBeforeTheCommandLinesFileIsRead) {
+  const std::string missing = ::testing::TempDir() + "/first-picture-missing.tvx";
+  OnNextModal([](QWidget* box) {
+    if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+  });
+  ClearCallTrace();
+  RunTavoluxWithArguments({missing}, [](RunningProgram&) {});
+  OnNextModal({});
+  const Calls calls = CallTraceOf({"WinEndPaint", "LoadPresentation"});
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0], "WinEndPaint(paintps)");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "LoadPresentation(\"" + missing + "\")"), 1);
+}
+
 TEST(CallOrder, SplashIsDrawnStepByStepWhileTheWindowIsCreated) {
   ClearCallTrace();
   RunTavoluxWith([](RunningProgram&) {});
@@ -290,7 +306,12 @@ TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
       Calls calls;
     };
     const Case cases[] = {
-        {WM_SIZE, MPFROM2SHORT(300, 200), 0, {"WinInvalidateRect(client, null, 0)"}},
+        // The frame paints synchronously: the paint runs inside the invalidation.
+        {WM_SIZE, MPFROM2SHORT(300, 200), 0,
+         {"WinInvalidateRect(client, null, 0)", "WinBeginPaint(client, 0) gave {0,0,640,480}",
+          "WinFillRect(paintps, {0,0,640,480}, 0)",
+          "GpiBitBlt(paintps, canvas, 3, (0,0) (640,480) (0,0), 0x00CC, 1)",
+          "WinEndPaint(paintps)"}},
         {WM_ERASEBACKGROUND, 0, TRUE, {}},
         {WM_MOUSEMOVE, MPFROM2SHORT(10, 10), TRUE, {"WinSetPointer(desktop, pointer)"}},
         // Without a current sheet these do nothing at all.

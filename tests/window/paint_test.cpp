@@ -3,7 +3,11 @@
 // shows, with y flipped to Qt's top-down rows.
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "platform/gpi/internal.h"
 #include "window_fixture.h"
@@ -146,17 +150,88 @@ TEST_F(PaintTest, FillRectUsesWindowCoordinatesAndStaysInsideTheBitmap) {
   EXPECT_EQ(shown.pixel(0, bottom - 2), Rgb(CLR_WHITE));
 }
 
-TEST_F(PaintTest, InvalidateLeadsToAPaint) {
+// An invalidation paints the client inside the call when its frame has
+// WS_SYNCPAINT, and later, from the event loop, when it has not.
+TEST_F(PaintTest, InvalidateLeadsToAPaintAtOnceOnlyWithSyncPaint) {
+  const HPS canvas = MakeCanvas();
+  PaintFromCanvas(canvas);
+  for (const ULONG style : {WS_VISIBLE | WS_SYNCPAINT, WS_VISIBLE}) {
+    SCOPED_TRACE(style);
+    CreateWindow(kStandardFrameFlags, "Test window", style);
+    rects_.clear();
+    ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+    EXPECT_EQ(rects_.empty(), style == WS_VISIBLE);
+    for (int i = 0; i < 50 && rects_.empty(); ++i) ProcessQueueForTesting();
+    ASSERT_FALSE(rects_.empty());
+    EXPECT_EQ(rects_.back().xRight - rects_.back().xLeft, 640);
+    EXPECT_EQ(rects_.back().yTop - rects_.back().yBottom, 480);
+    WinDestroyWindow(frame_);
+  }
+}
+
+std::vector<std::array<LONG, 4>> Corners(const std::vector<RECTL>& rects) {
+  std::vector<std::array<LONG, 4>> corners;
+  for (const RECTL& r : rects) corners.push_back({r.xLeft, r.yBottom, r.xRight, r.yTop});
+  std::sort(corners.begin(), corners.end());
+  return corners;
+}
+
+// A paint at once writes only the pels that changed to the window system:
+// one rectangle per run of changed rows, as wide as their changes, and
+// nothing at all when nothing changed; what the window shows is the canvas
+// pel for pel afterwards, and only inside the invalidated rectangle.
+TEST_F(PaintTest, PaintAtOncePutsOnlyTheChangedPelsOnTheScreen) {
   const HPS canvas = MakeCanvas();
   PaintFromCanvas(canvas);
   CreateWindow();
-  rects_.clear();
-  ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
-  EXPECT_TRUE(rects_.empty());  // later, not inside the call
-  for (int i = 0; i < 50 && rects_.empty(); ++i) ProcessQueueForTesting();
-  ASSERT_FALSE(rects_.empty());
-  EXPECT_EQ(rects_.back().xRight - rects_.back().xLeft, 640);
-  EXPECT_EQ(rects_.back().yTop - rects_.back().yBottom, 480);
+  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  struct Mark {
+    int x;
+    int y;
+    LONG colour;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Mark> marks;
+    std::optional<RECTL> invalid;  // none: the whole client
+    std::vector<std::array<LONG, 4>> shown;
+  };
+  const Case cases[] = {
+      {"one pel", {{5, 5, CLR_RED}}, std::nullopt, {{5, 5, 6, 6}}},
+      {"two runs of rows", {{10, 100, CLR_BLUE}, {20, 102, CLR_BLUE}, {30, 102, CLR_BLUE}},
+       std::nullopt, {{10, 100, 11, 101}, {20, 102, 31, 103}}},
+      {"one run, widest of its rows", {{40, 200, CLR_GREEN}, {3, 201, CLR_GREEN}, {70, 202, CLR_GREEN}},
+       std::nullopt, {{3, 200, 71, 203}}},
+      {"nothing changed", {}, std::nullopt, {}},
+      {"outside the invalid part", {{600, 400, CLR_PINK}}, RECTL{0, 0, 100, 100}, {}},
+      {"then the whole client", {}, std::nullopt, {{600, 400, 601, 401}}},
+      {"back to white", {{5, 5, CLR_WHITE}}, RECTL{0, 0, 100, 100}, {{5, 5, 6, 6}}},
+  };
+  // What the window should show: white, then the canvas wherever it was
+  // invalidated since.
+  std::vector<LONG> screen(640 * 480, CLR_WHITE);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Mark& m : c.marks) SetCanvasPel(canvas, m.x, m.y, m.colour);
+    const RECTL invalid = c.invalid.value_or(RECTL{0, 0, 640, 480});
+    for (LONG y = invalid.yBottom; y < invalid.yTop; ++y)
+      for (LONG x = invalid.xLeft; x < invalid.xRight; ++x) {
+        POINTL at{x, y};
+        screen[static_cast<std::size_t>(y * 640 + x)] = GpiQueryPel(canvas, &at);
+      }
+    rects_.clear();
+    ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
+    EXPECT_EQ(rects_.size(), 1u) << "one WM_PAINT inside the call";
+    EXPECT_EQ(Corners(TakeShownRectsForTesting(client_)), c.shown);
+    const QImage shown = ShownImageForTesting(client_);
+    ASSERT_EQ(shown.size(), QSize(640, 480));
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (shown.pixel(x, 479 - y) != Rgb(screen[static_cast<std::size_t>(y * 640 + x)])) ++wrong;
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // Colours beyond the 16 of the default table reach the screen unrounded,

@@ -119,9 +119,9 @@ void WindowTest::TearDown() {
   WinTerminate(hab_);
 }
 
-HWND WindowTest::CreateWindow(ULONG flags, const char* title) {
-  frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags, kTestClass, title,
-                              0, module_, 1, &client_);
+HWND WindowTest::CreateWindow(ULONG flags, const char* title, ULONG style) {
+  frame_ = WinCreateStdWindow(HWND_DESKTOP, style, &flags, kTestClass, title, 0, module_, 1,
+                              &client_);
   ProcessQueueForTesting();
   return frame_;
 }

@@ -51,7 +51,8 @@ class WindowTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // A standard window of the test class with the tests' resources, shown.
-  HWND CreateWindow(ULONG flags = kStandardFrameFlags, const char* title = "Test window");
+  HWND CreateWindow(ULONG flags = kStandardFrameFlags, const char* title = "Test window",
+                    ULONG style = WS_VISIBLE | WS_SYNCPAINT);
 
   HAB hab_ = 0;
   HMQ hmq_ = 0;

@@ -2,6 +2,7 @@
 #include "tests/support/window/window_hooks.h"
 
 #include <QAction>
+#include <QBackingStore>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -47,6 +48,17 @@ class HookObserver final : public LayerObserver {
       QObject::connect(widget, &QObject::destroyed, [this, client] { paintCounts_.erase(client); });
   }
 
+  void ClientShown(HWND client, const RECTL* rects, int count) override {
+    std::vector<RECTL>& shown = shownRects_[client];
+    shown.insert(shown.end(), rects, rects + count);
+  }
+
+  std::vector<RECTL> TakeShown(HWND client) {
+    std::vector<RECTL> shown = std::move(shownRects_[client]);
+    shownRects_.erase(client);
+    return shown;
+  }
+
   void SetModalStartAction(std::function<void(QWidget*)> action) {
     modalStartAction_ = std::move(action);
   }
@@ -59,6 +71,7 @@ class HookObserver final : public LayerObserver {
  private:
   std::function<void(QWidget*)> modalStartAction_;
   std::map<HWND, int> paintCounts_;
+  std::map<HWND, std::vector<RECTL>> shownRects_;
 };
 
 // Installed before main, so that the counts cover every paint.
@@ -189,3 +202,15 @@ void AdvanceClockForTesting(ULONG milliseconds) {
 }
 
 int RunningTimerCountForTesting() { return static_cast<int>(TheLayer().timers.size()); }
+
+QImage ShownImageForTesting(HWND client) {
+  QWidget* widget = ClientWidgetForTesting(client);
+  if (widget == nullptr || widget->backingStore() == nullptr) return {};
+  QPaintDevice* device = widget->backingStore()->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return {};
+  const auto& store = static_cast<const QImage&>(*device);
+  const QRect area(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+  return store.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<RECTL> TakeShownRectsForTesting(HWND client) { return Hooks().TakeShown(client); }

@@ -78,6 +78,12 @@ void ClearQueueForTesting();
 QImage ClientImageForTesting(HWND client);
 // How many WM_PAINT messages the layer has sent to this client.
 int PaintCountForTesting(HWND client);
+// What the window system was last given for the client: its part of the
+// window's backing store, one pel per pixel (null before the first paint).
+QImage ShownImageForTesting(HWND client);
+// The rectangles (window coordinates) that paints at once have put on the
+// screen for the client since the last call; the call clears them.
+std::vector<RECTL> TakeShownRectsForTesting(HWND client);
 
 // Makes a resource set usable as the resources argument (HMODULE) of
 // WinCreateStdWindow, WinLoadPointer and WinDlgBox, in place of the
