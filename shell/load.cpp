@@ -141,7 +141,7 @@ void ReadAgain(HWND client) {
 
 void ReadAgainNow(HWND client) {
   loadSession.readAgainPosted = false;
-  if (loadSession.path.empty()) return;
+  if (loadSession.path.empty() || loadSession.ending) return;
   if (loadSession.inProgress) {
     loadSession.changePending = true;
     return;
@@ -151,6 +151,11 @@ void ReadAgainNow(HWND client) {
 
 std::string NothingWatchedText(const std::string& path) {
   return "Nothing is watched: the folder of '" + path + "' is gone";
+}
+
+void EndProgram(HWND client) {
+  loadSession.ending = true;
+  WinPostMsg(client, WM_QUIT, 0, 0);
 }
 
 void WatchTold(HWND client, ULONG what) {

@@ -35,6 +35,7 @@ struct LoadSession {
   bool inProgress = false;     // a load runs (or Open's dialog); another one waits
   bool changePending = false;  // the file changed, or R came, while a load ran
   bool readAgainPosted = false;  // kMsgReadAgain waits in the queue
+  bool ending = false;           // the program ends: a reading waiting is dropped
   std::string alert;           // for the console: the last reading's failure
   std::ostream* errors = nullptr;  // the program's error stream
 };
@@ -56,8 +57,11 @@ void ReadGivenFile(HWND client);
 // nothing without one. However many ask before the reading starts, or
 // while a load runs, it is read once (once more after that load).
 void ReadAgain(HWND client);
-// kMsgReadAgain: reads the file read last again.
+// kMsgReadAgain: reads the file read last again, unless the program ends.
 void ReadAgainNow(HWND client);
+// Exit, Escape and Q: ends the program (WM_QUIT) once the message being
+// handled returns, without a reading that waits in the queue.
+void EndProgram(HWND client);
 // What the watch told (kMsgFileChanged's first parameter): a change is read
 // again; while the file's folder is gone the console says that nothing is
 // watched, until it is back.

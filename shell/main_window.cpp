@@ -67,7 +67,7 @@ MRESULT OnAbout(HWND hwnd) {
 }
 
 MRESULT OnExit(HWND hwnd) {
-  WinPostMsg(hwnd, WM_QUIT, 0, 0);
+  EndProgram(hwnd);
   return 0;
 }
 

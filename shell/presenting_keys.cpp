@@ -35,7 +35,7 @@ void Blank(HWND client, USHORT) {
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
 void Open(HWND client, USHORT) { OpenCommand(client); }
-void Quit(HWND client) { WinPostMsg(client, WM_QUIT, 0, 0); }
+void Quit(HWND client) { EndProgram(client); }
 void End(HWND client, USHORT) { Quit(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }

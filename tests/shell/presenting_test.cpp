@@ -598,11 +598,12 @@ TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
 }
 
 // Presses of R that come while the program is busy arrive together: they
-// make one reading, and an Escape among them ends the program after it.
+// make one reading; an Escape after them ends the program before it.
 struct PressesCase {
   const char* name;
   int presses;
-  bool escape;  // an Escape follows the presses
+  bool escape;   // an Escape follows the presses
+  int readings;  // readings made
 };
 
 void SendKey(HWND client, int key, const QString& text) {
@@ -616,7 +617,9 @@ void SendKey(HWND client, int key, const QString& text) {
 
 TEST(PresentingKeys, PressesOfRTogetherMakeOneReading) {
   const PressesCase cases[] = {
-      {"OnePress", 1, false}, {"FortyPresses", 40, false}, {"TwentyPressesThenEscape", 20, true}};
+      {"OnePress", 1, false, 1},
+      {"FortyPresses", 40, false, 1},
+      {"TwentyPressesThenEscape", 20, true, 0}};
   for (const PressesCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteTestFile("presses.tvx", kRow);
@@ -634,8 +637,10 @@ TEST(PresentingKeys, PressesOfRTogetherMakeOneReading) {
           app.Settle();
         },
         &errors);
-    EXPECT_EQ(errors, "tavolux: " + path + ":1: Cannot access bitmap file '" + missing + "'\n")
-        << "not one reading";
+    std::string told;
+    for (int i = 0; i < c.readings; ++i)
+      told += "tavolux: " + path + ":1: Cannot access bitmap file '" + missing + "'\n";
+    EXPECT_EQ(errors, told);
     EXPECT_EQ(outcome.programEndedLoop, c.escape);
   }
 }
