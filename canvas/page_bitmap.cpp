@@ -24,12 +24,6 @@ constexpr std::size_t kCbFixAt = 14;
 constexpr std::array<std::uint32_t, 4> kDefault16Masks{0x7C00, 0x03E0, 0x001F, 0};
 constexpr std::array<std::uint32_t, 4> kDefault32Masks{0xFF0000, 0x00FF00, 0x0000FF, 0xFF000000};
 
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 PageBitmapError Fail(const char* reason) { return PageBitmapError{reason}; }
 
 // Entries of a full colour table at this depth; 0 past 8 bits.
@@ -104,7 +98,8 @@ std::variant<BitmapImage, PageBitmapError> DecodeBmp(PageBitmapBytes& bytes,
   if (layout.masksAt != 0) {
     if (auto failure = ReadInto(bytes, layout.masksAt, 4 * layout.maskCount, masks))
       return *failure;
-    for (std::uint32_t i = 0; i < layout.maskCount; ++i) layout.masks[i] = Read32(masks, 4 * i);
+    for (std::uint32_t i = 0; i < layout.maskCount; ++i)
+      layout.masks[i] = ReadBitmapField32(masks, 4 * i);
   }
   for (const std::uint32_t mask : layout.masks)
     if (!IsRun(mask)) return Fail("colour masks that are not runs of bits");
@@ -122,9 +117,9 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   if (fileLength < kMinimumFileLength || head.size() < kMinimumFileLength)
     return Fail("file shorter than its headers");
 
-  const std::uint32_t cbSize = Read32(head, kCbSizeAt);
-  const std::uint32_t offBits = Read32(head, kOffBitsAt);
-  const std::uint32_t cbFix = Read32(head, kCbFixAt);
+  const std::uint32_t cbSize = ReadBitmapField32(head, kCbSizeAt);
+  const std::uint32_t offBits = ReadBitmapField32(head, kOffBitsAt);
+  const std::uint32_t cbFix = ReadBitmapField32(head, kCbFixAt);
 
   if (!IsInfoHeaderLength(cbFix)) return UnknownInfoHeader(cbFix);
   const std::uint64_t tableStart = kFileHeaderLength + std::uint64_t{cbFix};
@@ -177,38 +172,35 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& bytes,
                                                             std::uint64_t fileLength) {
   if (fileLength == 0) return EmptyFile();
-  // The first bytes tell the format; a BMP file's info header is then read
+  // The first bytes tell a PNG file; a BMP file's info header is then read
   // as far as its cbFix goes.
   std::vector<std::uint8_t> head;
   if (auto failure =
           ReadInto(bytes, 0, std::min<std::uint64_t>(fileLength, kMinimumFileLength), head))
     return *failure;
   if (IsPngSignature(head)) return DecodePngPageBitmap(bytes, fileLength);
-  if (auto other = OtherImageFormat(head)) return *other;
   if (head.size() == kMinimumFileLength) {
-    const std::uint32_t cbFix = Read32(head, kCbFixAt);
+    const std::uint32_t cbFix = ReadBitmapField32(head, kCbFixAt);
     const std::uint64_t headers =
         std::min<std::uint64_t>(fileLength, kFileHeaderLength + std::uint64_t{cbFix});
     if (IsInfoHeaderLength(cbFix) && headers > head.size()) {
       std::vector<std::uint8_t> rest;
-      if (auto failure = ReadInto(bytes, head.size(), headers - head.size(), rest))
-        return *failure;
+      if (auto failure = ReadInto(bytes, head.size(), headers - head.size(), rest)) return *failure;
       head.insert(head.end(), rest.begin(), rest.end());
     }
   }
 
+  // Whatever reads as a BMP file is taken, marked "BM" or not, as it always
+  // was; only a file that does not is named by its first bytes.
   auto found = ReadPageBitmapLayout(head, fileLength);
-  if (auto* layout = std::get_if<PageBitmapLayout>(&found)) {
-    auto decoded = DecodeBmp(bytes, *layout);
-    // A file without the mark that does not read as one is no bitmap; one
-    // that reads is taken, as it always was.
-    const auto* failure = std::get_if<PageBitmapError>(&decoded);
-    if (failure != nullptr && failure->systemError == 0 && !IsBmpSignature(head))
-      return NeitherBmpNorPng();
-    return decoded;
-  }
-  if (!IsBmpSignature(head)) return NeitherBmpNorPng();
-  return std::get<PageBitmapError>(found);
+  std::variant<BitmapImage, PageBitmapError> decoded =
+      std::holds_alternative<PageBitmapLayout>(found)
+          ? DecodeBmp(bytes, std::get<PageBitmapLayout>(found))
+          : std::move(std::get<PageBitmapError>(found));
+  const auto* failure = std::get_if<PageBitmapError>(&decoded);
+  if (failure == nullptr || IsBmpSignature(head) || failure->systemError != 0) return decoded;
+  if (auto other = OtherImageFormat(head)) return *other;
+  return NeitherBmpNorPng();
 }
 
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,

@@ -21,7 +21,7 @@ struct PageBitmapError {
   PageBitmapError(std::string why, std::string whatItIs, std::string whatWorks)
       : reason(std::move(why)), form(std::move(whatItIs)), remedy(std::move(whatWorks)) {}
 
-  std::string reason;  // what is wrong, in a few words: "file truncated", "a JPEG file"
+  std::string reason;   // what is wrong, in a few words: "file truncated", "a JPEG file"
   int systemError = 0;  // the errno of a file that cannot be opened or read
   // A file of a form the program cannot use: what it is ("a JPEG file") and
   // what would work ("use a BMP or PNG file"). Empty for a damaged file.

@@ -118,8 +118,9 @@ PageBitmapError CompressedBmp(const BitmapInfoHeader& info) {
 }
 
 PageBitmapError TooLarge(std::uint64_t width, std::uint64_t height) {
-  return Unusable("bitmap too large",
-                  "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pels",
-                  "use at most " + std::to_string(kMaxBitmapSide) + " pels a side and " +
-                      std::to_string(kMaxBitmapPels) + " pels in all");
+  return Unusable(
+      "bitmap too large",
+      "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pels",
+      "use at most " + std::to_string(kMaxBitmapSide) + " pels a side and " +
+          std::to_string(kMaxBitmapPels) + " pels in all");
 }

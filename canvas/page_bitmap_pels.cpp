@@ -93,7 +93,8 @@ BitmapImage AssemblePageBitmap(const PageBitmapLayout& layout, std::span<const s
     return image;
   }
   image.bitCount = layout.bitCount;
-  const std::size_t entries = std::min<std::size_t>(layout.colours, table.size() / layout.entryLength);
+  const std::size_t entries =
+      std::min<std::size_t>(layout.colours, table.size() / layout.entryLength);
   image.palette.resize(entries);
   for (std::size_t i = 0; i < entries; ++i) {
     const std::uint8_t* entry = table.data() + i * layout.entryLength;

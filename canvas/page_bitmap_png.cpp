@@ -98,8 +98,8 @@ bool PrepareRows(PngSession& s) {
     for (int i = 0; i < s.paletteSize; ++i) {
       const unsigned a = i < opaque ? opacity[i] : 255;
       s.palette[static_cast<std::size_t>(i)] = std::uint32_t{OverWhite(colours[i].red, a)} << 16 |
-                                              std::uint32_t{OverWhite(colours[i].green, a)} << 8 |
-                                              OverWhite(colours[i].blue, a);
+                                               std::uint32_t{OverWhite(colours[i].green, a)} << 8 |
+                                               OverWhite(colours[i].blue, a);
     }
   } else {
     png_set_expand(s.png);

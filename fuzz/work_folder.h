@@ -69,11 +69,14 @@ inline bmpfile::Image Pattern(std::uint16_t bitCount, std::int32_t width, std::i
 inline std::vector<std::uint8_t> PatternPng(PngPels pels, std::uint8_t bitDepth) {
   PngFormat format{7, 5, pels, bitDepth, {}};
   if (pels == PngPels::kIndexed)
-    for (std::uint32_t i = 0; i < (1u << bitDepth); ++i) format.palette.push_back(i * 0x3F5A1Du & 0xFFFFFF);
-  const auto image = DeflatePngRows(format, [&format](std::uint32_t y, std::span<std::uint8_t> out) {
-    for (std::size_t i = 0; i < out.size(); ++i)
-      out[i] = static_cast<std::uint8_t>((i * 37 + y * 11) * (format.pels == PngPels::kIndexed ? 1 : 5));
-  });
+    for (std::uint32_t i = 0; i < (1u << bitDepth); ++i)
+      format.palette.push_back(i * 0x3F5A1Du & 0xFFFFFF);
+  const auto image =
+      DeflatePngRows(format, [&format](std::uint32_t y, std::span<std::uint8_t> out) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+          out[i] = static_cast<std::uint8_t>((i * 37 + y * 11) *
+                                             (format.pels == PngPels::kIndexed ? 1 : 5));
+      });
   std::vector<std::uint8_t> bytes;
   if (image)
     WritePng(*image, [&bytes](std::span<const std::uint8_t> more) {
@@ -117,19 +120,28 @@ inline std::string EnterWorkFolder(const char* target) {
       {"p24.bmp", 24, {.cbFix = 12}, 4, 3},
       {"p24w.bmp", 24, {.cbFix = 40}, 3, 5},
       {"p16.bmp", 16, {.cbFix = 40}, 5, 3},
-      {"p16m.bmp", 16,
-       {.cbFix = 124, .compression = 3, .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}}, 6, 4},
-      {"p32.bmp", 32,
+      {"p16m.bmp",
+       16,
+       {.cbFix = 124, .compression = 3, .masks = {0x0F00, 0x00F0, 0x000F, 0xF000}},
+       6,
+       4},
+      {"p32.bmp",
+       32,
        {.cbFix = 40, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0}, .masksAfterHeader = 3},
-       3, 3},
-      {"p32a.bmp", 32,
-       {.cbFix = 56, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}, 4, 5},
+       3,
+       3},
+      {"p32a.bmp",
+       32,
+       {.cbFix = 56, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}},
+       4,
+       5},
       {"ptd.bmp", 8, {.cbFix = 40, .topDown = true}, 5, 4},
       {"p108.bmp", 4, {.cbFix = 108}, 7, 3},
   };
   const auto write = [](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(Folder() / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   };
   for (const Page& page : pages)
     write(page.name, bmpfile::Encode(Pattern(page.bitCount, page.width, page.height), page.layout));

@@ -23,16 +23,6 @@ constexpr std::uint32_t kWindowsMasksInfo = 52;
 constexpr std::uint32_t kWindowsAlphaMaskInfo = 56;
 constexpr std::uint32_t kWindowsColourSpaceInfo = 108;
 
-std::uint16_t Read16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-
-std::uint32_t Read32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
 // A long form's fields past cbFix count as 0: the header is read from a copy
 // padded with zeros to the longest form.
 std::array<std::uint8_t, kLongestInfoHeader> Padded(std::span<const std::uint8_t> header,
@@ -44,7 +34,8 @@ std::array<std::uint8_t, kLongestInfoHeader> Padded(std::span<const std::uint8_t
 
 MaskPlace MaskPlaceOf(std::uint32_t cbFix) {
   if (cbFix == kWindowsInfo) return MaskPlace::kAfterHeader;
-  if (cbFix == kWindowsMasksInfo || cbFix == kWindowsAlphaMaskInfo || cbFix >= kWindowsColourSpaceInfo)
+  if (cbFix == kWindowsMasksInfo || cbFix == kWindowsAlphaMaskInfo ||
+      cbFix >= kWindowsColourSpaceInfo)
     return MaskPlace::kInHeader;
   return MaskPlace::kNone;
 }
@@ -59,35 +50,36 @@ bool IsInfoHeaderLength(std::uint32_t cbFix) {
 std::optional<BitmapInfoHeader> ReadBitmapInfoHeader(std::span<const std::uint8_t> header) {
   if (header.size() < 4) return std::nullopt;
   BitmapInfoHeader info;
-  info.cbFix = Read32(header, 0);
+  info.cbFix = ReadBitmapField32(header, 0);
   if (!IsInfoHeaderLength(info.cbFix) || header.size() < info.cbFix) return std::nullopt;
   if (info.cbFix == kShortInfoHeader) {
-    info.width = Read16(header, kShortCxAt);
-    info.height = Read16(header, kShortCyAt);
-    info.planes = Read16(header, kShortPlanesAt);
-    info.bitCount = Read16(header, kShortBitCountAt);
+    info.width = ReadBitmapField16(header, kShortCxAt);
+    info.height = ReadBitmapField16(header, kShortCyAt);
+    info.planes = ReadBitmapField16(header, kShortPlanesAt);
+    info.bitCount = ReadBitmapField16(header, kShortBitCountAt);
     return info;
   }
   const auto padded = Padded(header, info.cbFix);
-  info.width = Read32(padded, kLongCxAt);
+  info.width = ReadBitmapField32(padded, kLongCxAt);
   // The height is signed: rows from the top down when it is negative. Its
   // magnitude as an unsigned value, so that -2^31 stays 2^31.
-  const std::uint32_t height = Read32(padded, kLongCyAt);
+  const std::uint32_t height = ReadBitmapField32(padded, kLongCyAt);
   info.topDown = (height & 0x80000000u) != 0;
   info.height = info.topDown ? 0u - height : height;
-  info.planes = Read16(padded, kLongPlanesAt);
-  info.bitCount = Read16(padded, kLongBitCountAt);
+  info.planes = ReadBitmapField16(padded, kLongPlanesAt);
+  info.bitCount = ReadBitmapField16(padded, kLongBitCountAt);
   // Every byte of the compression field counts: any non-zero one names a
   // form of its own.
-  info.compression = Read32(padded, kCompressionAt);
+  info.compression = ReadBitmapField32(padded, kCompressionAt);
   // cclrUsed counts only when cbFix covers all of it; otherwise the table is
   // full.
-  if (info.cbFix >= kColoursUsedAt + 4) info.coloursUsed = Read32(padded, kColoursUsedAt);
+  if (info.cbFix >= kColoursUsedAt + 4)
+    info.coloursUsed = ReadBitmapField32(padded, kColoursUsedAt);
   info.maskPlace = MaskPlaceOf(info.cbFix);
   if (info.maskPlace == MaskPlace::kInHeader) {
     info.masksHeld = info.cbFix == kWindowsMasksInfo ? 3 : 4;
     for (std::uint32_t i = 0; i < info.masksHeld; ++i)
-      info.masks[i] = Read32(padded, kMasksAt + 4 * i);
+      info.masks[i] = ReadBitmapField32(padded, kMasksAt + 4 * i);
   }
   return info;
 }

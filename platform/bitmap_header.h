@@ -21,6 +21,16 @@ inline constexpr std::uint32_t kBitmapUncompressed = 0;
 inline constexpr std::uint32_t kBitmapBitFields = 3;       // colour masks, 16 or 32 bits
 inline constexpr std::uint32_t kBitmapAlphaBitFields = 6;  // the same with an alpha mask
 
+// The little-endian fields of bitmap files; bytes holds at + 2 or at + 4 bytes.
+inline std::uint16_t ReadBitmapField16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+inline std::uint32_t ReadBitmapField32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
 // Whether cbFix is the length of a form the reader knows.
 bool IsInfoHeaderLength(std::uint32_t cbFix);
 

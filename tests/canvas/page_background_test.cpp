@@ -22,27 +22,16 @@
 #include "canvas/canvas.h"
 #include "tests/support/bitmap_file.h"
 #include "presentation/read_observer.h"
+#include "tests/support/page_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using bmpfile::Image;
 
-// The default colour table as 0xRRGGBB, by index.
-constexpr std::uint32_t kDefaultColours[16] = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+using page_pictures::kDefaultColours;
+using page_pictures::Near;
 
-// A colour a little off a default one, so the copy has to find the nearest.
-std::uint32_t Near(int index) {
-  const std::uint32_t rgb = kDefaultColours[index];
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const std::uint32_t channel = rgb >> shift & 0xFF;
-    out |= (channel >= 0x80 ? channel - 6 : channel + 6) << shift;
-  }
-  return out;
-}
 
 std::string Expected(const std::string& path) { return "Cannot access bitmap file '" + path + "'"; }
 
@@ -148,33 +137,15 @@ class PageBackgroundTest : public testing::Test {
     GpiFullArc(SheetCanvas.ps, DRO_FILL, MAKEFIXED(1000, 0));
   }
 
-  static std::vector<LONG> CanvasPels() {
-    std::vector<LONG> pels;
-    pels.reserve(kCanvasWidth * kCanvasHeight);
-    for (LONG y = 0; y < kCanvasHeight; ++y)
-      for (LONG x = 0; x < kCanvasWidth; ++x) {
-        const POINTL at{x, y};
-        pels.push_back(GpiQueryPel(SheetCanvas.ps, &at));
-      }
-    return pels;
-  }
-
   // Draws into the spoilt canvas and compares every pel with the picture in
   // the lower-left corner on the erase colour.
   static void ExpectDrawn(const Picture* picture) {
     SpoilCanvas();
     DrawPageBackground(SheetCanvas.ps);
-    const std::vector<LONG> pels = CanvasPels();
-    int wrong = 0;
-    for (LONG y = 0; y < kCanvasHeight; ++y)
-      for (LONG x = 0; x < kCanvasWidth; ++x) {
-        const bool inside = picture && x < picture->image.width && y < picture->image.height;
-        const LONG expected = inside ? picture->At(x, y) : CLR_BACKGROUND;
-        const LONG got = pels[static_cast<std::size_t>(y) * kCanvasWidth + x];
-        if (got != expected && ++wrong <= 5)
-          ADD_FAILURE() << "pel (" << x << ", " << y << ") is " << got << ", not " << expected;
-      }
-    EXPECT_EQ(wrong, 0);
+    page_pictures::ExpectCanvas([picture](LONG x, LONG y) {
+      const bool inside = picture && x < picture->image.width && y < picture->image.height;
+      return inside ? picture->At(x, y) : LONG{CLR_BACKGROUND};
+    });
   }
 
   fs::path dir_;

@@ -163,7 +163,10 @@ TEST(PageBitmapDecoder, MaskedPelsBecomeTheirColours) {
        {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF}},
       {"16 bits, 5-6-5 masks after a 40-byte header",
        16,
-       {.cbFix = 40, .compression = kBitFields, .masks = {0xF800, 0x07E0, 0x001F, 0}, .masksAfterHeader = 3},
+       {.cbFix = 40,
+        .compression = kBitFields,
+        .masks = {0xF800, 0x07E0, 0x001F, 0},
+        .masksAfterHeader = 3},
        {0xF800, 0x07E0, 0x001F, 0x8410},
        {0xFF0000, 0x00FF00, 0x0000FF, 0x848284}},
       {"16 bits, 4-4-4-4 with alpha in a 124-byte header",
@@ -193,8 +196,10 @@ TEST(PageBitmapDecoder, MaskedPelsBecomeTheirColours) {
        {0x123456, 0xFF0000}},
       {"32 bits, alpha masks after a 40-byte header",
        32,
-       {.cbFix = 40, .compression = kAlphaBitFields,
-        .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, .masksAfterHeader = 4},
+       {.cbFix = 40,
+        .compression = kAlphaBitFields,
+        .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000},
+        .masksAfterHeader = 4},
        {0xFF00FF00, 0x00FF0000, 0x800000FF},
        {0x00FF00, 0xFFFFFF, 0x7F7FFF}},
       {"32 bits, 10-bit channels in a 108-byte header",
@@ -204,7 +209,8 @@ TEST(PageBitmapDecoder, MaskedPelsBecomeTheirColours) {
        {0xFF0000, 0x00FF00, 0x0000FF, 0x808080}},
       {"32 bits, alpha all 0 means opaque",
        32,
-       {.cbFix = 124, .compression = kBitFields,
+       {.cbFix = 124,
+        .compression = kBitFields,
         .masks = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}},
        {0x00123456, 0x00000000},
        {0x123456, 0x000000}},
@@ -229,8 +235,12 @@ TEST(PageBitmapDecoder, TopDownRowsGiveTheSamePicture) {
     Layout layout;
   };
   const Case cases[] = {
-      {1, {.cbFix = 40}},  {4, {.cbFix = 40}},  {8, {.cbFix = 124}},
-      {24, {.cbFix = 108}}, {24, {.cbFix = 64}}, {16, {.cbFix = 40}},
+      {1, {.cbFix = 40}},
+      {4, {.cbFix = 40}},
+      {8, {.cbFix = 124}},
+      {24, {.cbFix = 108}},
+      {24, {.cbFix = 64}},
+      {16, {.cbFix = 40}},
       {32, {.cbFix = 124, .compression = 3, .masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000}}},
   };
   for (const Case& c : cases) {
@@ -267,9 +277,15 @@ TEST(PageBitmapDecoder, RefusesMasksItCannotUse) {
     std::uint32_t offBitsLess;
   };
   const Case cases[] = {
-      {"a mask with a gap", {.cbFix = 40, .compression = 3, .masks = {0xF00F, 0x00F0, 0}, .masksAfterHeader = 3}, 0},
-      {"masks cut by the pels", {.cbFix = 40, .compression = 3, .masks = {0xF800, 0x07E0, 0x1F}, .masksAfterHeader = 3}, 1},
-      {"four masks where three are written", {.cbFix = 40, .compression = 6, .masks = {0xF800, 0x07E0, 0x1F}, .masksAfterHeader = 3}, 0},
+      {"a mask with a gap",
+       {.cbFix = 40, .compression = 3, .masks = {0xF00F, 0x00F0, 0}, .masksAfterHeader = 3},
+       0},
+      {"masks cut by the pels",
+       {.cbFix = 40, .compression = 3, .masks = {0xF800, 0x07E0, 0x1F}, .masksAfterHeader = 3},
+       1},
+      {"four masks where three are written",
+       {.cbFix = 40, .compression = 6, .masks = {0xF800, 0x07E0, 0x1F}, .masksAfterHeader = 3},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -279,6 +295,22 @@ TEST(PageBitmapDecoder, RefusesMasksItCannotUse) {
     const auto result = Decode(file);
     ASSERT_TRUE(std::holds_alternative<PageBitmapError>(result));
     EXPECT_TRUE(std::get<PageBitmapError>(result).form.empty());
+  }
+}
+
+// The file's first two bytes are not examined: a file that reads as a BMP
+// file is one, whatever its mark, even the first bytes of another format.
+TEST(PageBitmapDecoder, AFileThatReadsAsABmpFileIsOneWhateverItsMark) {
+  for (const char* mark : {"BM", "BA", "\xFF\xD8", "\0\0"}) {
+    SCOPED_TRACE(mark);
+    const Image picture = Picture(6, 3, 8);
+    std::vector<std::uint8_t> file = Encode(picture, {.cbFix = 40});
+    file[0] = static_cast<std::uint8_t>(mark[0]);
+    file[1] = static_cast<std::uint8_t>(mark[1]);
+    const auto result = Decode(file);
+    const auto* image = std::get_if<BitmapImage>(&result);
+    ASSERT_NE(image, nullptr) << std::get<PageBitmapError>(result).reason;
+    EXPECT_EQ(image->width, 6u);
   }
 }
 

@@ -24,15 +24,14 @@
 #include "tests/support/bitmap_file.h"
 #include "tests/support/canvas_pels.h"
 #include "presentation/read_observer.h"
+#include "tests/support/page_pictures.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The default colour table as 0xRRGGBB, by index.
-constexpr std::uint32_t kDefaultColours[16] = {
-    0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
-    0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC};
+using page_pictures::kDefaultColours;
+using page_pictures::Near;
 
 constexpr std::int32_t kWidth = 19;
 constexpr std::int32_t kHeight = 7;
@@ -46,25 +45,14 @@ struct Pel {
 
 // Which pictures a case starts from.
 enum class Source {
-  kSixteen,      // the 16 canvas colours
-  kNear,         // 32 colours: the canvas colours and colours a little off them
-  kGreys,        // white, black and the two greys of the canvas
-  kBlackWhite,   // black and white
-  kAlpha,        // the 16 colours, clear pels and half-clear black ones
-  kClearOrNot,   // the 16 colours and clear pels, nothing between
-  kGreysClear,   // the greys and clear pels
+  kSixteen,     // the 16 canvas colours
+  kNear,        // 32 colours: the canvas colours and colours a little off them
+  kGreys,       // white, black and the two greys of the canvas
+  kBlackWhite,  // black and white
+  kAlpha,       // the 16 colours, clear pels and half-clear black ones
+  kClearOrNot,  // the 16 colours and clear pels, nothing between
+  kGreysClear,  // the greys and clear pels
 };
-
-// A colour a little off a canvas colour, nearer to it than to any other.
-std::uint32_t Near(int index) {
-  const std::uint32_t rgb = kDefaultColours[index];
-  std::uint32_t out = 0;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const std::uint32_t channel = rgb >> shift & 0xFF;
-    out |= (channel >= 0x80 ? channel - 6 : channel + 6) << shift;
-  }
-  return out;
-}
 
 // The pel at (x, y), y counted from the bottom as on the canvas.
 Pel SourcePel(Source source, std::int32_t x, std::int32_t y) {
@@ -153,17 +141,10 @@ class PageBitmapToolsTest : public testing::Test {
   // in the lower-left corner on the erase colour.
   static void ExpectDrawn(Source source) {
     DrawPageBackground(SheetCanvas.ps);
-    const std::vector<LONG> pels = render_test::CanvasPels(SheetCanvas.ps);
-    int wrong = 0;
-    for (LONG y = 0; y < kCanvasHeight; ++y)
-      for (LONG x = 0; x < kCanvasWidth; ++x) {
-        const bool inside = x < kWidth && y < kHeight;
-        const LONG expected = inside ? SourcePel(source, x, y).expected : CLR_BACKGROUND;
-        const LONG got = pels[static_cast<std::size_t>(y) * kCanvasWidth + x];
-        if (got != expected && ++wrong <= 5)
-          ADD_FAILURE() << "pel (" << x << ", " << y << ") is " << got << ", not " << expected;
-      }
-    EXPECT_EQ(wrong, 0);
+    page_pictures::ExpectCanvas([source](LONG x, LONG y) {
+      const bool inside = x < kWidth && y < kHeight;
+      return inside ? SourcePel(source, x, y).expected : LONG{CLR_BACKGROUND};
+    });
   }
 
   fs::path dir_;
@@ -203,13 +184,13 @@ TEST_F(PageBitmapToolsTest, FilesOfTodaysToolsDrawTheirPels) {
       {"PNG, 16-bit colour", Source::kSixteen, "", "PNG48"},
       {"PNG, 16-bit colour with alpha", Source::kAlpha, "", "PNG64"},
       {"PNG, grey", Source::kGreys, "-type grayscale", "PNG"},
-      {"PNG, 16-bit grey", Source::kGreys,
-       "-define png:bit-depth=16 -define png:color-type=0", "PNG"},
+      {"PNG, 16-bit grey", Source::kGreys, "-define png:bit-depth=16 -define png:color-type=0",
+       "PNG"},
       // convert quantises the middle greys to black at 2 bits: black and white only.
-      {"PNG, 2-bit grey", Source::kBlackWhite,
-       "-define png:bit-depth=2 -define png:color-type=0", "PNG"},
-      {"PNG, 4-bit palette", Source::kSixteen,
-       "-define png:bit-depth=4 -define png:color-type=3", "PNG"},
+      {"PNG, 2-bit grey", Source::kBlackWhite, "-define png:bit-depth=2 -define png:color-type=0",
+       "PNG"},
+      {"PNG, 4-bit palette", Source::kSixteen, "-define png:bit-depth=4 -define png:color-type=3",
+       "PNG"},
       {"PNG, 16-bit grey with alpha", Source::kGreysClear,
        "-define png:bit-depth=16 -define png:color-type=4", "PNG"},
       {"PNG, grey with alpha", Source::kGreysClear, "-type grayscalealpha", "PNG"},
@@ -243,19 +224,27 @@ TEST_F(PageBitmapToolsTest, HandMadeFormsDrawTheirPels) {
   const Case cases[] = {
       {"8 bits, 108-byte header", 8, {.cbFix = 108}},
       {"24 bits, 52-byte header", 24, {.cbFix = 52}},
-      {"16 bits, 5-6-5 in a 52-byte header", 16,
+      {"16 bits, 5-6-5 in a 52-byte header",
+       16,
        {.cbFix = 52, .compression = kBitFields, .masks = {0xF800, 0x07E0, 0x001F, 0}}},
-      {"32 bits, masks in a 56-byte header", 32,
+      {"32 bits, masks in a 56-byte header",
+       32,
        {.cbFix = 56, .compression = kBitFields, .masks = {0xFF0000, 0xFF00, 0xFF, 0}}},
-      {"32 bits, masks after a 40-byte header", 32,
-       {.cbFix = 40, .compression = kBitFields, .masks = {0xFF0000, 0xFF00, 0xFF, 0},
+      {"32 bits, masks after a 40-byte header",
+       32,
+       {.cbFix = 40,
+        .compression = kBitFields,
+        .masks = {0xFF0000, 0xFF00, 0xFF, 0},
         .masksAfterHeader = 3}},
       {"top-down, 4 bits", 4, {.cbFix = 40, .topDown = true}},
       {"top-down, 8 bits, 124-byte header", 8, {.cbFix = 124, .topDown = true}},
       {"top-down, 24 bits", 24, {.cbFix = 40, .topDown = true}},
       {"top-down, 32 bits", 32, {.cbFix = 40, .topDown = true}},
-      {"top-down, 16 bits, 5-6-5 in a 108-byte header", 16,
-       {.cbFix = 108, .compression = kBitFields, .masks = {0xF800, 0x07E0, 0x001F, 0},
+      {"top-down, 16 bits, 5-6-5 in a 108-byte header",
+       16,
+       {.cbFix = 108,
+        .compression = kBitFields,
+        .masks = {0xF800, 0x07E0, 0x001F, 0},
         .topDown = true}},
   };
   for (const Case& c : cases) {

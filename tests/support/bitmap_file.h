@@ -121,7 +121,8 @@ inline std::vector<std::uint8_t> Encode(const Image& image, const Layout& layout
   std::copy(info.begin(), info.begin() + layout.cbFix, bytes.begin() + 14);
 
   std::size_t at = 14 + layout.cbFix;
-  for (std::size_t i = 0; i < layout.masksAfterHeader; ++i, at += 4) Put32(bytes, at, layout.masks[i]);
+  for (std::size_t i = 0; i < layout.masksAfterHeader; ++i, at += 4)
+    Put32(bytes, at, layout.masks[i]);
   for (std::size_t i = 0; i < entries; ++i, at += entryLength) {
     const std::uint32_t rgb = i < image.palette.size() ? image.palette[i] : 0;
     bytes[at] = static_cast<std::uint8_t>(rgb);            // blue
@@ -311,13 +312,16 @@ inline std::vector<BrokenFile> BrokenFiles() {
   add("height 65535", short4, set16(kShortCyAt, 65535), size(9, 65535));
   add("top-down, 32769 rows", long4, set32(kLongCyAt, static_cast<std::uint32_t>(-32769)),
       size(9, 32769));
-  add("compression 1", long8, set32(kLongCompressionAt, 1), compressed("a BMP file with RLE8 compression"));
-  add("compression 2", long4, set32(kLongCompressionAt, 2), compressed("a BMP file with RLE4 compression"));
+  add("compression 1", long8, set32(kLongCompressionAt, 1),
+      compressed("a BMP file with RLE8 compression"));
+  add("compression 2", long4, set32(kLongCompressionAt, 2),
+      compressed("a BMP file with RLE4 compression"));
   add("compression 3 at 4 bits", long4, set32(kLongCompressionAt, 3),
       compressed("a BMP file with colour masks at 4 bits per pel"));
   add("compression 4", long8, set32(kLongCompressionAt, 4),
       compressed("a BMP file with a JPEG image inside"));
-  add("compression 5", long8, set32(kLongCompressionAt, 5), compressed("a BMP file with a PNG image inside"));
+  add("compression 5", long8, set32(kLongCompressionAt, 5),
+      compressed("a BMP file with a PNG image inside"));
   // Every byte of ulCompression counts, not only the low one.
   add("compression 0x100", long8, set32(kLongCompressionAt, 0x100),
       compressed("a BMP file with compression 256"));
@@ -343,10 +347,13 @@ inline std::vector<BrokenFile> BrokenFiles() {
         Put32(b, kOffBitsAt, Get32(b, kOffBitsAt) - 5);
         Put32(b, kCbSizeAt, static_cast<std::uint32_t>(b.size()));
       });
-  add("a text file", {}, [](std::vector<std::uint8_t>& b) {
-    const std::string text = "title Not a bitmap\nsheet 1\nline Hello\n";
-    b.assign(text.begin(), text.end());
-  }, other("neither a BMP nor a PNG file"));
+  add(
+      "a text file", {},
+      [](std::vector<std::uint8_t>& b) {
+        const std::string text = "title Not a bitmap\nsheet 1\nline Hello\n";
+        b.assign(text.begin(), text.end());
+      },
+      other("neither a BMP nor a PNG file"));
   const auto starting = [](std::string first) {
     return [first](std::vector<std::uint8_t>& b) {
       b.assign(64, 0);
