@@ -88,14 +88,19 @@ void EntryReader::Keep(std::string& text, const unsigned char* bytes, std::size_
 template <typename Ends>
 int EntryReader::AppendRun(std::string& text, int c, Ends ends) {
   full_ = text.size() >= kMaxEntryText;
+  zeroKept_ = false;
   while (c != EOF && !ends(c)) {
     const auto byte = static_cast<unsigned char>(c);
+    if (byte == 0 && !full_) zeroKept_ = true;
     Keep(text, &byte, 1);
     if (pushed_ == kNothingPushed) {
       const unsigned char* run = buffer_.data() + position_;
       const unsigned char* end = buffer_.data() + length_;
       const unsigned char* stop = run;
-      while (stop != end && *stop != kCarriageReturn && *stop != kCtrlZ && !ends(*stop)) ++stop;
+      // A zero byte is taken one at a time, to be noted.
+      while (stop != end && *stop != kCarriageReturn && *stop != kCtrlZ && *stop != 0 &&
+             !ends(*stop))
+        ++stop;
       Keep(text, run, static_cast<std::size_t>(stop - run));
       position_ += static_cast<std::size_t>(stop - run);
     }
@@ -114,6 +119,7 @@ bool EntryReader::Next(Entry& entry) {
   entry.keyword.clear();
   entry.keywordLine = line_;
   c = AppendRun(entry.keyword, c, [](int k) { return IsAsciiWhiteSpace(k); });
+  const bool keywordZeroByte = zeroKept_;
 
   // Skip white space, again across line ends.
   while (IsAsciiWhiteSpace(c)) c = Get();
@@ -125,7 +131,9 @@ bool EntryReader::Next(Entry& entry) {
     argument_.clear();
     argumentLine_ = line_;
     c = AppendRun(argument_, c, [](int k) { return k == kLineFeed; });
+    argumentZeroByte_ = zeroKept_;
   }
+  entry.zeroByte = keywordZeroByte || argumentZeroByte_;
   entry.argument = argument_;
   entry.argumentLine = argumentLine_;
   // An entry cut short by a read error is not handed out; one that is whole

@@ -25,6 +25,7 @@ struct Entry {
   bool argumentRead = false;       // false: the file ended before an argument
   std::uint32_t keywordLine = 0;   // 1-based line of the keyword in the file
   std::uint32_t argumentLine = 0;  // 1-based line where the argument starts
+  bool zeroByte = false;           // the keyword or the argument holds a zero byte
 };
 
 class EntryReader {
@@ -70,5 +71,7 @@ class EntryReader {
   std::uint64_t maxBytes_;
   std::uint16_t codePage_;
   bool full_ = false;  // the text being read has reached its bound
+  bool zeroKept_ = false;          // the text being read holds a zero byte
+  bool argumentZeroByte_ = false;  // the argument in force holds one
   std::uint64_t bytesRead_ = 0;
 };

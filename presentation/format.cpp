@@ -52,12 +52,15 @@ NumberScan ScanNumber(std::string_view text, std::size_t from) {
 }
 
 int LookUpKeyword(std::string_view word) {
-  if (word.size() > kLongestKeyword) return kUnknownKeyword;
+  if (word.empty() || word.size() > kLongestKeyword) return kUnknownKeyword;
   char folded[kLongestKeyword];
   for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
   const std::string_view foldedWord(folded, word.size());
-  for (std::size_t code = 0; code < kKeywords.size(); ++code)
-    if (kKeywords[code] == foldedWord) return static_cast<int>(code);
+  // The first letter tells most keywords apart before a whole comparison.
+  for (std::size_t code = 0; code < kKeywords.size(); ++code) {
+    const std::string_view keyword = kKeywords[code];
+    if (keyword.front() == folded[0] && keyword == foldedWord) return static_cast<int>(code);
+  }
   return kUnknownKeyword;
 }
 

@@ -201,8 +201,10 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   while (reader.Next(entry)) {
     // A keyword or argument is taken as a text, which ends at its first
     // zero byte.
-    for (std::string* text : {&entry.keyword, &entry.argument})
-      text->resize(std::strlen(text->c_str()));
+    if (entry.zeroByte) {
+      for (std::string* text : {&entry.keyword, &entry.argument})
+        text->resize(std::strlen(text->c_str()));
+    }
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
       TellUnusablePages(load);

@@ -15,6 +15,9 @@ std::string DescribeBitmapProblem(const std::string& path, const std::string& pr
   if (!opened.file) return std::strerror(opened.error);
   // Read as the page loader reads it.
   const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
-  if (const auto* failure = std::get_if<PageBitmapError>(&read)) return failure->reason;
-  return {};
+  const auto* failure = std::get_if<PageBitmapError>(&read);
+  if (failure == nullptr) return {};
+  // A whole file of a form that cannot be used: what it is and what would work.
+  if (!failure->form.empty()) return failure->form + "; " + failure->remedy;
+  return failure->reason;
 }

@@ -238,3 +238,40 @@ TEST(EntryReaderBounds, LongWordsKeepTheirBeginningAndTheNextEntryIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether an entry holds a zero byte, which ends the text the reader takes:
+// in the keyword, the argument, across the buffer's edge, in an argument
+// carried over, and past the bound (where nothing is kept).
+TEST(EntryReaderZeroByte, IsNotedWhereverItIsKept) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<bool> zeroBytes;  // of each entry
+  };
+  const std::string pad(4096 - 5, 'p');  // "line " + pad ends the buffer
+  const Case cases[] = {
+      {"None", "line a\nsheet 1\n", {false, false}},
+      {"InTheKeyword", std::string("li\0ne a\nsheet 1\n", 16), {true, false}},
+      {"InTheArgument", std::string("line a\0b\nsheet 1\n", 17), {true, false}},
+      {"FirstOfTheArgument", std::string("line \0b\n", 8), {true}},
+      {"AcrossTheBufferEdge", "line " + pad + std::string("\0z\nnext 2\n", 9), {true, false}},
+      {"CarriedOver", std::string("line a\0b\nsheet", 14), {true, true}},
+      {"PastTheBound", "line " + std::string(kMaxEntryText + 10, 'x') + std::string("\0\n", 2),
+       {false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::FILE* file = FileOf(c.bytes);
+    ASSERT_NE(file, nullptr);
+    EntryReader reader(file);
+    Entry entry;
+    std::vector<bool> seen;
+    while (reader.Next(entry)) seen.push_back(entry.zeroByte);
+    EXPECT_EQ(seen, c.zeroBytes);
+    std::fclose(file);
+  }
+}
+
+}  // namespace

@@ -279,6 +279,27 @@ TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
             std::vector<std::string>{"4: error: cannot access bitmap file 'bad.bmp': " + reason});
 }
 
+// A whole file of a form the program cannot use: the error says what it is
+// and what would work, as the program's message does.
+TEST(Check, APageBitmapOfAnUnusableFormIsNamed) {
+  const std::filesystem::path folder = ScratchFolder();
+  std::string jpeg(64, '\0');
+  jpeg.replace(0, 4, "\xFF\xD8\xFF\xE0");
+  WriteScratchFile(folder, "photo.jpg", jpeg);
+  std::vector<std::uint8_t> bytes = bmpfile::Encode(bmpfile::SmallImage(8), {.cbFix = 40});
+  bmpfile::Put32(bytes, bmpfile::kLongCompressionAt, 1);
+  WriteScratchFile(folder, "packed.bmp", std::string(bytes.begin(), bytes.end()));
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "case.tvx", "size 640,480\npage photo.jpg\npage packed.bmp\nsheet 1\nline a\n");
+  const CurrentDirectory inFolder(folder);
+  EXPECT_EQ(Findings(file.string()),
+            (std::vector<std::string>{
+                "2: error: cannot access bitmap file 'photo.jpg': a JPEG file; use a BMP or PNG "
+                "file",
+                "3: error: cannot access bitmap file 'packed.bmp': a BMP file with RLE8 "
+                "compression; use an uncompressed BMP or a PNG file"}));
+}
+
 // The check looks for page bitmaps where the program does: beside the
 // presentation first, from any current directory.
 TEST(Check, PageBitmapBesideThePresentationIsFoundFromElsewhere) {
