@@ -114,16 +114,6 @@ std::uint64_t LargeGlyphRasterisations() { return Library().Pieces().rasterisati
 
 void CloseFontFiles() { Library().Close(); }
 
-const RealisedFont::Placement& RealisedFont::PlaceAfresh(char32_t character) {
-  if (character < ascii_.size()) {
-    RealisedFont& source = FontFor(character);
-    return ascii_[character] = Placement{&source, source.Advance(character)};
-  }
-  if (const Placement* known = placements_.Find(character)) return *known;
-  RealisedFont& source = FontFor(character);
-  return placements_.Put(character, Placement{&source, source.Advance(character)});
-}
-
 RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
   if (font.file.empty()) return nullptr;
   std::uint32_t width = 0;

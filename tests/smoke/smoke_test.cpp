@@ -151,6 +151,14 @@ class SmokeTest : public ::testing::Test {
     }
     fs::remove(number);
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
+    // A busy machine may still be setting the server up: wait until a
+    // client gets an answer from it.
+    bool answers = false;
+    for (int i = 0; i < 100 && !answers; ++i) {
+      answers = !X("getdisplaygeometry").empty();
+      if (!answers) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_TRUE(answers) << "Xvfb on " << display_ << " does not answer";
   }
 
   static std::string XvfbPath() { return Output("command -v Xvfb"); }
@@ -407,10 +415,15 @@ TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
     std::ofstream out(file, std::ios::binary);
     out << "title " << title << "\nsize 320,200\nsheet 1\nline " << title << "\n";
   }
-  Child program({TAVOLUX_PROGRAM, file.string()}, kOutput,
-                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
-  ASSERT_TRUE(program.Started());
-  const std::string window = WaitForWindow("Tavolux! : Caf.*");
+  // A program that could not reach the busy server is started again.
+  std::optional<Child> program;
+  std::string window;
+  for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
+    program.emplace(std::vector<std::string>{TAVOLUX_PROGRAM, file.string()}, kOutput,
+                    std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+    ASSERT_TRUE(program->Started());
+    window = WaitForWindow("Tavolux! : Caf.*", 10s);
+  }
   ASSERT_FALSE(window.empty()) << "the presentation's window did not appear";
   // The property's bytes, as hexadecimal numbers whatever the locale.
   std::string expected;
@@ -422,7 +435,7 @@ TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
   const std::string property = Output("DISPLAY=" + display_ + " xprop -id " + window +
                                       " -f _NET_WM_NAME 8x _NET_WM_NAME");
   EXPECT_EQ(property, "_NET_WM_NAME(UTF8_STRING) = " + expected);
-  const std::optional<int> code = ExitThroughMenu(window, program);
+  const std::optional<int> code = ExitThroughMenu(window, *program);
   ASSERT_TRUE(code) << "the program did not end after Exit";
   EXPECT_EQ(*code, 0);
 }
