@@ -86,8 +86,21 @@ SortedFonts Sort(const std::string& family, bool bold, bool italic) {
   return sorted;
 }
 
+// Orders the keys (family, bold, italic) and finds one by a family name of
+// any string type, without a copy; the standard library of clang has no
+// comparison of a tuple of strings with a tuple of string views.
+struct FamilyKeyLess {
+  using is_transparent = void;
+  template <typename A, typename B>
+  bool operator()(const A& a, const B& b) const {
+    using View = std::tuple<std::string_view, bool, bool>;
+    return View(std::get<0>(a), std::get<1>(a), std::get<2>(a)) <
+           View(std::get<0>(b), std::get<1>(b), std::get<2>(b));
+  }
+};
+
 SortedFonts& SortedFor(std::string_view family, bool bold, bool italic) {
-  static std::map<std::tuple<std::string, bool, bool>, SortedFonts, std::less<>> sorted;
+  static std::map<std::tuple<std::string, bool, bool>, SortedFonts, FamilyKeyLess> sorted;
   auto found = sorted.find(std::make_tuple(family, bold, italic));
   if (found == sorted.end()) {
     std::string name(family);
