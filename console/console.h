@@ -105,8 +105,8 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state);
 // The key table as a picture filling the surface: a title, then each row's
 // keys and what they do, in a type size that fits the rows in.
 struct KeyHelpRow {
-  std::string keys;  // "Right, Down, Space"
-  std::string does;  // "the next sheet"
+  std::string keys;  // "Right, Down, Space"; empty for a heading
+  std::string does;  // "the next sheet", or the heading
 };
 void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows);
 

@@ -1,5 +1,6 @@
 // The key table as a picture: what each key of presenting mode does, in the
-// largest of a few type sizes at which every row fits.
+// largest of a few type sizes at which every row fits; a row without keys
+// is a heading.
 #include <algorithm>
 
 #include "canvas/scaling.h"
@@ -60,7 +61,7 @@ void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows) {
     LONG doesWidth = 0;
     if (UseStyle(ps, styles.does, k))
       for (const KeyHelpRow& row : rows) doesWidth = std::max(doesWidth, MeasureText(ps, row.does).width);
-    const LONG height = rowHeight * static_cast<LONG>(rows.size() + 3);
+    const LONG height = rowHeight * static_cast<LONG>(rows.size() + 4);
     const LONG width = keysWidth + margin + doesWidth;
     if (height <= surface.height - 2 * margin && width <= surface.width - 2 * margin) break;
   }
@@ -71,6 +72,12 @@ void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows) {
   baseline -= rowHeight * 3 / 2;
   for (const KeyHelpRow& row : rows) {
     if (baseline < margin) break;
+    // A row without keys heads the rows after it.
+    if (row.keys.empty()) {
+      if (UseStyle(ps, styles.title, k)) DrawText(ps, margin, baseline - rowHeight / 4, row.does);
+      baseline -= rowHeight * 3 / 2;
+      continue;
+    }
     if (UseStyle(ps, styles.keys, k)) DrawText(ps, margin, baseline, row.keys);
     if (UseStyle(ps, styles.does, k)) DrawText(ps, 2 * margin + keysWidth, baseline, row.does);
     baseline -= rowHeight;

@@ -160,8 +160,10 @@ void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
     std::fill(sums.begin(), sums.end(), 0);
     for (std::uint32_t i = 0; i < taps.count; ++i) {
       const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
-      const Sum w = rows.weights[taps.first + i];
-      for (std::size_t c = 0; c < sums.size(); ++c) sums[c] += static_cast<Sum>(row[c]) * w;
+      const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
+      Sum* __restrict out = sums.data();
+      const std::uint32_t* __restrict in = row.data();
+      for (std::size_t c = 0; c < sums.size(); ++c) out[c] += static_cast<Sum>(in[c]) * w;
     }
     // Dividing by the weights' sum through its reciprocal: exact for every
     // whole mean (a block of one colour keeps it) and within rounding else.
@@ -211,14 +213,18 @@ bool AverageCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
   if (columns.pels.empty() || rows.pels.empty()) return true;
   if (target.widensForColours && target.Indexed()) WidenToRGB(target);
 
-  // Sums of 32 bits where the largest possible one fits them.
+  // Sums as narrow as the largest possible one allows.
   std::uint64_t largest = 255;
   for (const AxisTaps* axis : {&columns, &rows}) {
     std::uint32_t most = 0;
     for (const Taps& taps : axis->pels) most = std::max(most, taps.total);
     largest *= most;
   }
-  if (largest <= UINT32_MAX)
+  // Below 2^24 every sum is an exact float, and floats go four or eight at
+  // a time.
+  if (largest < (std::uint64_t{1} << 24))
+    AverageRows<float>(target, source, columns, rows);
+  else if (largest <= UINT32_MAX)
     AverageRows<std::uint32_t>(target, source, columns, rows);
   else
     AverageRows<std::uint64_t>(target, source, columns, rows);

@@ -180,8 +180,10 @@ TEST_F(OverviewPictureTest, PicturesAreDrawnAsTheyComeIntoViewAndKept) {
 
 TEST_F(ConsolePictureTest, KeyTableShowsEveryRowAndFitsSmallSurfaces) {
   std::vector<KeyHelpRow> rows;
-  for (int i = 0; i < 18; ++i)
+  for (int i = 0; i < 18; ++i) {
+    if (i == 9) rows.push_back({"", "A heading"});  // white, at the left
     rows.push_back({"Key " + std::to_string(i), "does thing number " + std::to_string(i)});
+  }
   for (const SIZEL size : {SIZEL{1920, 1080}, SIZEL{800, 600}, SIZEL{640, 360}}) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
     SizeConsoleSurface(surface_, size.cx, size.cy);

@@ -31,8 +31,11 @@ cases=(
   "tavolux-tool export -|--canvas|--help|--notes|--pdf|--scale|-o"
   "tavolux-tool export m|my talk.tvx"
   "tavolux |TOUR.TVX|my talk.tvx|out|slides|talk.tvx|two words"
-  "tavolux --|--console|--help|--present|--screen|--version|--watch"
-  "tavolux -|--console|--help|--present|--screen|--version|--watch|-c|-p|-w"
+  "tavolux --|--console|--duration|--end|--help|--present|--screen|--version|--watch"
+  "tavolux -|--console|--duration|--end|--help|--present|--screen|--version|--watch|-c|-p|-w"
+  "tavolux --d|--duration"
+  "tavolux -p -c --duration |"
+  "tavolux -p -c --end |"
   "tavolux --present t|talk.tvx|two words"
   "tavolux --screen |"
 )
