@@ -19,6 +19,11 @@ bool ShowAgainIfBlack(HWND client) {
   return true;
 }
 
+void JumpTo(HWND client, Sheet* sheet) {
+  if (ShowAgainIfBlack(client)) return;
+  ShowSheet(client, sheet);
+}
+
 void StepAlong(HWND client, Sheet* Sheet::*link) {
   if (ShowAgainIfBlack(client)) return;
   if (currentSheet == nullptr || currentSheet->*link == nullptr) return;

@@ -18,6 +18,9 @@ void ShowSheet(HWND client, Sheet* sheet);
 // same sheet back instead of moving, so the audience never misses a sheet;
 // true when it did.
 bool ShowAgainIfBlack(HWND client);
+// A jump of the speaker (End, a typed number, the overview): shows sheet,
+// unless the screen is black (ShowAgainIfBlack).
+void JumpTo(HWND client, Sheet* sheet);
 // Moves the current sheet along a link and shows it; a missing link costs
 // nothing.
 void StepAlong(HWND client, Sheet* Sheet::*link);

@@ -24,7 +24,7 @@ void StepBack(HWND client, USHORT) { StepAlong(client, &Sheet::back); }
 void Home(HWND client, USHORT) { ShowFirstSheetOfFile(client); }
 
 void LastSheet(HWND client, USHORT) {
-  if (presentation.lastSheet != nullptr) ShowSheet(client, presentation.lastSheet);
+  if (presentation.lastSheet != nullptr) JumpTo(client, presentation.lastSheet);
 }
 
 void Blank(HWND client, USHORT) {
@@ -63,7 +63,7 @@ void ReturnKey(HWND client, USHORT character) {
   ClearDigits(client);
   if (number > INT16_MAX) return;
   if (Sheet* sheet = FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number)))
-    ShowSheet(client, sheet);
+    JumpTo(client, sheet);
 }
 
 // Backspace: takes back the last digit typed, else the sheet before.
@@ -131,7 +131,7 @@ void FrameLast(HWND client, USHORT) { MoveFrame(client, SheetCount()); }
 void ChooseFramed(HWND client, USHORT) {
   Sheet* const sheet = SheetAtIndex(speakerViews.selected);
   speakerViews.picture = SpeakerPicture::kNone;
-  if (sheet != nullptr) ShowSheet(client, sheet);
+  if (sheet != nullptr) JumpTo(client, sheet);
   ShowSpeakerViews(client);
 }
 

@@ -103,7 +103,7 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
   const LONG index = OverviewSheetAt(layout, speakerViews.firstRow, SheetCount(), at);
   if (index < 0) return true;  // a click beside the pictures does nothing
   speakerViews.picture = SpeakerPicture::kNone;
-  ShowSheet(client, SheetAtIndex(index));
+  JumpTo(client, SheetAtIndex(index));
   ShowSpeakerViews(client);
   return true;
 }

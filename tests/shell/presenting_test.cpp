@@ -386,6 +386,13 @@ TEST(PresentingKeys, AMoveWhileBlackShowsTheSameSheetAgain) {
       {"Space", [](RunningProgram& app) { app.PressKey(Qt::Key_Space, Qt::NoModifier, " "); }, 4},
       {"Left", [](RunningProgram& app) { app.PressKey(Qt::Key_Left); }, 2},
       {"Home", [](RunningProgram& app) { app.PressKey(Qt::Key_Home); }, 1},
+      {"End", [](RunningProgram& app) { app.PressKey(Qt::Key_End); }, 4},
+      {"TypedNumber",
+       [](RunningProgram& app) {
+         app.PressKey(Qt::Key_1, Qt::NoModifier, "1");
+         app.PressKey(Qt::Key_Return, Qt::NoModifier, "\r");
+       },
+       1},
       {"Button1", [](RunningProgram& app) { app.Click(Qt::LeftButton); }, 4},
       {"Button2", [](RunningProgram& app) { app.Click(Qt::RightButton); }, 2},
   };

@@ -25,9 +25,8 @@
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "render/renderer.h"
+#include "tests/support/child_process.h"
 #include "presentation/read_observer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,88 +36,10 @@ using namespace std::chrono_literals;
 const fs::path kExamples = fs::path(TAVOLUX_SOURCE_DIR) / "examples";
 const fs::path kOutput = fs::path(TAVOLUX_BINARY_DIR) / "smoke";
 
-// A child process that is killed when the test ends early.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const fs::path& dir,
-        const std::vector<std::string>& extraEnv) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    const fs::path old = fs::current_path();
-    fs::current_path(dir);
-    if (posix_spawn(&pid_, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    fs::current_path(old);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  pid_t Pid() const { return pid_; }
-  // The exit code once the process ended within the time, or none.
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
-  }
+using Child = ChildProcess;
+using Image = PpmImage;
 
- private:
-  pid_t pid_ = -1;
-};
-
-// Runs a command and gives its standard output (trailing newline removed).
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  std::uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-  }
-};
-
-// Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
-std::optional<Image> ReadPpm(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Image image;
-  in >> magic >> image.width >> image.height >> maxval;
-  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
-  in.get();
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-  if (!in) return std::nullopt;
-  return image;
-}
+std::string Output(const std::string& command) { return CommandOutput(command); }
 
 struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
@@ -141,7 +62,7 @@ class SmokeTest : public ::testing::Test {
                                              "exec \"$0\" -displayfd 3 -screen 0 \"$1\" "
                                              "-nolisten tcp 3>\"$2\"",
                                              XvfbPath(), screen_, number.string()},
-                    fs::current_path(), std::vector<std::string>{});
+                    std::vector<std::string>{});
     ASSERT_TRUE(server_->Started());
     for (int i = 0; i < 200 && display_.empty(); ++i) {
       std::this_thread::sleep_for(50ms);
@@ -330,8 +251,8 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   const auto expected = RenderTour();
   ASSERT_GE(expected.size(), 2u) << "the tour did not load in the test itself";
 
-  Child program({TAVOLUX_PROGRAM}, kExamples,
-                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  Child program({TAVOLUX_PROGRAM}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                RunIn(kExamples));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
@@ -386,7 +307,8 @@ TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
     std::ofstream out(file, std::ios::binary);
     out << "title " << std::string(6 << 20, '\x82') << "\nsheet 1\nline Hello\n";
   }
-  Child program({TAVOLUX_PROGRAM}, kOutput, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  Child program({TAVOLUX_PROGRAM}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                RunIn(kOutput));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
@@ -419,8 +341,9 @@ TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
   std::optional<Child> program;
   std::string window;
   for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
-    program.emplace(std::vector<std::string>{TAVOLUX_PROGRAM, file.string()}, kOutput,
-                    std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+    program.emplace(std::vector<std::string>{TAVOLUX_PROGRAM, file.string()},
+                    std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                    RunIn(kOutput));
     ASSERT_TRUE(program->Started());
     window = WaitForWindow("Tavolux! : Caf.*", 10s);
   }
@@ -443,7 +366,8 @@ TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
 // The display server goes away under the running program: it ends by
 // itself, with an exit code and not by a signal.
 TEST_F(SmokeTest, LostDisplayEndsTheProgramWithoutACrash) {
-  Child program({TAVOLUX_PROGRAM}, kExamples, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  Child program({TAVOLUX_PROGRAM}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                RunIn(kExamples));
   ASSERT_TRUE(program.Started());
   ASSERT_FALSE(WaitForWindow("Tavolux!").empty()) << "the main window did not appear";
   server_.reset();
@@ -536,8 +460,8 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
   ASSERT_EQ(secondSheet->width, 1280);
   ASSERT_EQ(secondSheet->height, 960);
 
-  Child program({TAVOLUX_PROGRAM, "--present", tour.string()}, elsewhere,
-                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  Child program({TAVOLUX_PROGRAM, "--present", tour.string()}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                RunIn(elsewhere));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
   ASSERT_FALSE(window.empty()) << "the presenting window did not take the tour's title";
@@ -602,8 +526,8 @@ class ConsoleSmokeTest : public SmokeTest {
 TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
   const auto expected = RenderExample("talk.tvx");
   ASSERT_GE(expected.size(), 2u) << "the talk did not load in the test itself";
-  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"}, kExamples,
-                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"});
+  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
+                RunIn(kExamples));
   ASSERT_TRUE(program.Started());
   const std::string audience = WaitForWindow("Tavolux! : Keeping bees in the city");
   ASSERT_FALSE(audience.empty());

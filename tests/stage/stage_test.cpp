@@ -32,8 +32,7 @@
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
 #include "render/renderer.h"
-
-extern char** environ;
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -45,101 +44,16 @@ const std::string kTool = (fs::path(TAVOLUX_PROGRAM).parent_path().parent_path()
                            "tavolux-tool")
                               .string();
 
-// A child process, killed when the test ends early; its standard error may
-// go to a file.
-class Child {
- public:
-  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,
-        const fs::path& errors = {}, int displayFd = -1) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> args, envp;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!errors.empty())
-      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-    if (displayFd >= 0) posix_spawn_file_actions_adddup2(&actions, displayFd, 3);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  // Asked to end first, so that an X server takes its lock and socket away.
-  ~Child() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    if (!Wait(3s)) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool Started() const { return pid_ > 0; }
-  // The exit code once the process ended within the time, or none.
-  std::optional<int> Wait(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(50ms);
-    }
-    return std::nullopt;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
+using Image = PpmImage;
 
 // Runs a command and gives its standard output (trailing newlines removed).
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[512];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-    pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
+std::string Output(const std::string& command) { return CommandOutput(command); }
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-  std::uint32_t At(int x, int y) const {
-    const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-    return rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2];
-  }
-};
-
-// Reads a binary PPM (P6, maxval 255) as ImageMagick writes it.
-std::optional<Image> ReadPpm(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
-  int maxval = 0;
-  Image image;
-  in >> magic >> image.width >> image.height >> maxval;
-  if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
-  in.get();
-  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
-  if (!in) return std::nullopt;
-  return image;
 }
 
 struct Rect {
@@ -230,7 +144,8 @@ class Stage : public ::testing::Test {
     if (pipe(fds) != 0) return false;
     server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3",
                                              "-screen", "0", screen, "-nolisten", "tcp"},
-                    std::vector<std::string>{}, dir_ / "xvfb.log", fds[1]);
+                    std::vector<std::string>{},
+                    ErrorsTo(dir_ / "xvfb.log", fds[1]));
     ::close(fds[1]);
     std::string number;
     char c = 0;
@@ -241,7 +156,8 @@ class Stage : public ::testing::Test {
     const std::string wmCheck =
         "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
     wm_.emplace(std::vector<std::string>{Output("command -v openbox")},
-                std::vector<std::string>{"DISPLAY=" + display_}, dir_ / "openbox.log");
+                std::vector<std::string>{"DISPLAY=" + display_},
+                ErrorsTo(dir_ / "openbox.log"));
     for (int i = 0; i < 200; ++i) {
       if (Output(wmCheck).find("window id") != std::string::npos) return true;
       std::this_thread::sleep_for(100ms);
@@ -258,7 +174,7 @@ class Stage : public ::testing::Test {
     program_.emplace(argv,
                      std::vector<std::string>{"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb",
                                               "XDG_RUNTIME_DIR=" + runtime.string()},
-                     dir_ / "stderr.txt");
+                     ErrorsTo(dir_ / "stderr.txt"));
     ASSERT_TRUE(program_->Started());
   }
 
@@ -416,9 +332,9 @@ class Stage : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  std::optional<Child> server_;
-  std::optional<Child> wm_;
-  std::optional<Child> program_;
+  std::optional<ChildProcess> server_;
+  std::optional<ChildProcess> wm_;
+  std::optional<ChildProcess> program_;
   int exports_ = 0;
 };
 
