@@ -25,6 +25,7 @@ program=$build/shell/tavolux
 [ -x "$program" ] || { echo "onscreen: build the program first ($program)" >&2; exit 2; }
 command -v sent >/dev/null || { echo "onscreen: sent is not installed (scripts/setup)" >&2; exit 2; }
 
+[ -f "$tools_src/build.sh" ] || { echo "onscreen: no X11 timing tools at $tools_src (TAVOLUX_X11_TOOLS)" >&2; exit 2; }
 tools=$build/x11-tools
 bash "$tools_src/build.sh" "$tools" 2>/dev/null
 cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11

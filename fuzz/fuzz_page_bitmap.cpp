@@ -13,13 +13,11 @@
 
 namespace {
 
-// Bitmaps of the layer live until the program ends, so the run keeps a
-// budget: each bitmap at most kMaxPelsPerInput pels, and no more bitmaps
-// once kPelBudget pels or kMaxBitmaps bitmaps have been made. Decoding is
-// fuzzed throughout.
+// Each run's bitmap is deleted again, and the next takes its place in the
+// layer's table, so memory stays the same from run to run. A bitmap is made
+// of an image of at most kMaxPelsPerInput pels, so that a run stays short;
+// decoding is fuzzed for every size.
 constexpr std::uint64_t kMaxPelsPerInput = std::uint64_t{1} << 16;
-constexpr std::uint64_t kPelBudget = std::uint64_t{1} << 24;
-constexpr std::uint64_t kMaxBitmaps = std::uint64_t{1} << 16;
 
 HPS MemoryPresentationSpace() {
   const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
@@ -31,8 +29,6 @@ HPS MemoryPresentationSpace() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const HPS ps = MemoryPresentationSpace();
-  static std::uint64_t pelsMade = 0;
-  static std::uint64_t bitmapsMade = 0;
 
   const std::span<const std::uint8_t> bytes(data, size);
   const auto decoded = DecodePageBitmap(bytes, size);
@@ -40,10 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (image == nullptr) return 0;
 
   const std::uint64_t pels = std::uint64_t{image->width} * image->height;
-  if (pels > kMaxPelsPerInput || pelsMade + pels > kPelBudget || bitmapsMade == kMaxBitmaps)
-    return 0;
-  pelsMade += pels;
-  ++bitmapsMade;
+  if (pels > kMaxPelsPerInput) return 0;
 
   const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, *image);
   if (bitmap == 0) std::abort();  // the decoder took a file the layer refuses
@@ -52,5 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!GpiQueryBitmapSize(ps, &made) || made.cx != LONG(image->width) ||
       made.cy != LONG(image->height))
     std::abort();
+  GpiSetBitmap(ps, 0);
+  if (!GpiDeleteBitmap(bitmap)) std::abort();
   return 0;
 }
