@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/never_destroyed.h"
+
 namespace {
 
 // Records in blocks that grow from a few to many, so that a small
@@ -68,10 +70,13 @@ struct Records {
 };
 
 // The records of every load not yet released, oldest first; the last is the
-// latest load's.
+// latest load's. They are never released by a static destructor: the
+// records of a large presentation are millions of lines in hundreds of
+// blocks, and handing them back one by one as the process ends only delays
+// its end; the system takes the memory back at once.
 std::list<Records>& KeptLoads() {
-  static std::list<Records> kept;
-  return kept;
+  static NeverDestroyed<std::list<Records>> kept;
+  return kept.Get();
 }
 
 Records& LatestRecords() {

@@ -13,6 +13,7 @@
 
 #include "platform/gpi/internal.h"
 #include "platform/codepage.h"
+#include "platform/never_destroyed.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {
@@ -42,19 +43,6 @@ void ReleasePaintSurface(const PaintSurface& surface) {
     ps->dc = dc;
   }
 }
-
-// Storage for one object that is built on first use and never destroyed.
-template <typename T>
-class NeverDestroyed {
- public:
-  NeverDestroyed() { new (storage_) T(); }
-  NeverDestroyed(const NeverDestroyed&) = delete;
-  NeverDestroyed& operator=(const NeverDestroyed&) = delete;
-  T& Get() { return *std::launder(reinterpret_cast<T*>(storage_)); }
-
- private:
-  alignas(T) std::byte storage_[sizeof(T)];
-};
 
 // While the application is made: Qt's messages are held back, and a fatal
 // one (a window system that answered the probe but not the application)
