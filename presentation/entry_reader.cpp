@@ -12,6 +12,25 @@ constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
 constexpr int kCtrlZ = 0x1A;
 
+// Classes of a byte, for the scan of a run: what ends a keyword, what ends
+// an argument, and what needs a rule of its own (carriage return, Ctrl-Z,
+// zero).
+constexpr unsigned char kEndsKeyword = 1;
+constexpr unsigned char kEndsArgument = 2;
+constexpr unsigned char kNeedsRule = 4;
+
+constexpr std::array<unsigned char, 256> kByteClass = [] {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    unsigned char bits = 0;
+    if (IsAsciiWhiteSpace(b)) bits |= kEndsKeyword;
+    if (b == kLineFeed) bits |= kEndsArgument;
+    if (b == kCarriageReturn || b == kCtrlZ || b == 0) bits |= kNeedsRule;
+    table[static_cast<std::size_t>(b)] = bits;
+  }
+  return table;
+}();
+
 }  // namespace
 
 EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t codePage)
@@ -41,17 +60,17 @@ bool EntryReader::Fill() {
   return false;
 }
 
-int EntryReader::RawGet() {
+inline int EntryReader::RawGet() {
   if (position_ == length_ && !Fill()) return EOF;
   return buffer_[position_++];
 }
 
-int EntryReader::RawPeek() {
+inline int EntryReader::RawPeek() {
   if (position_ == length_ && !Fill()) return EOF;
   return buffer_[position_];
 }
 
-int EntryReader::Get() {
+inline int EntryReader::Get() {
   if (pushed_ != kNothingPushed) {
     const int c = pushed_;
     pushed_ = kNothingPushed;
@@ -85,24 +104,31 @@ void EntryReader::Keep(std::string& text, const unsigned char* bytes, std::size_
 // one that ends stops (or the end of the file), and returns that one. The
 // characters that need no rule (all but carriage return and Ctrl-Z; a run
 // never holds a line feed) are taken from the buffer in one piece.
-template <typename Ends>
-int EntryReader::AppendRun(std::string& text, int c, Ends ends) {
+int EntryReader::AppendRun(std::string& text, int c, unsigned char ends) {
   full_ = text.size() >= kMaxEntryText;
   zeroKept_ = false;
-  while (c != EOF && !ends(c)) {
+  const unsigned char stops = ends | kNeedsRule;
+  while (c != EOF && (kByteClass[static_cast<unsigned char>(c)] & ends) == 0) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte == 0 && !full_) zeroKept_ = true;
-    Keep(text, &byte, 1);
+    if (!full_ && text.size() + 1 < kMaxEntryText) {
+      text.push_back(static_cast<char>(byte));
+    } else {
+      Keep(text, &byte, 1);
+    }
     if (pushed_ == kNothingPushed) {
       const unsigned char* run = buffer_.data() + position_;
       const unsigned char* end = buffer_.data() + length_;
       const unsigned char* stop = run;
       // A zero byte is taken one at a time, to be noted.
-      while (stop != end && *stop != kCarriageReturn && *stop != kCtrlZ && *stop != 0 &&
-             !ends(*stop))
-        ++stop;
-      Keep(text, run, static_cast<std::size_t>(stop - run));
-      position_ += static_cast<std::size_t>(stop - run);
+      while (stop != end && (kByteClass[*stop] & stops) == 0) ++stop;
+      const auto count = static_cast<std::size_t>(stop - run);
+      if (!full_ && text.size() + count < kMaxEntryText) {
+        text.append(reinterpret_cast<const char*>(run), count);
+      } else {
+        Keep(text, run, count);
+      }
+      position_ += count;
     }
     c = Get();
   }
@@ -118,7 +144,7 @@ bool EntryReader::Next(Entry& entry) {
   // The keyword: up to the first white space or the end of the file.
   entry.keyword.clear();
   entry.keywordLine = line_;
-  c = AppendRun(entry.keyword, c, [](int k) { return IsAsciiWhiteSpace(k); });
+  c = AppendRun(entry.keyword, c, kEndsKeyword);
   const bool keywordZeroByte = zeroKept_;
 
   // Skip white space, again across line ends.
@@ -130,7 +156,7 @@ bool EntryReader::Next(Entry& entry) {
   if (entry.argumentRead) {
     argument_.clear();
     argumentLine_ = line_;
-    c = AppendRun(argument_, c, [](int k) { return k == kLineFeed; });
+    c = AppendRun(argument_, c, kEndsArgument);
     argumentZeroByte_ = zeroKept_;
   }
   entry.zeroByte = keywordZeroByte || argumentZeroByte_;

@@ -53,8 +53,8 @@ class EntryReader {
   int RawGet();
   int RawPeek();
   bool Fill();
-  template <typename Ends>
-  int AppendRun(std::string& text, int c, Ends ends);
+  // ends: the byte classes that end the run (see entry_reader.cpp).
+  int AppendRun(std::string& text, int c, unsigned char ends);
   void Keep(std::string& text, const unsigned char* bytes, std::size_t count);
 
   std::FILE* file_;

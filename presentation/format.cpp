@@ -15,6 +15,35 @@ static_assert(std::all_of(kKeywords.begin(), kKeywords.end(), [](std::string_vie
          std::all_of(keyword.begin(), keyword.end(), [](char c) { return AsciiLower(c) == c; });
 }));
 
+// A word of up to kLongestKeyword characters in one number: its bytes and
+// its length, so that words that differ only by trailing zero bytes differ.
+constexpr std::uint64_t PackWord(std::string_view word) {
+  std::uint64_t packed = static_cast<std::uint64_t>(word.size()) << 56;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    packed |= static_cast<std::uint64_t>(static_cast<unsigned char>(word[i])) << (8 * i);
+  return packed;
+}
+
+constexpr std::array<std::uint64_t, kKeywords.size()> kPackedKeywords = [] {
+  std::array<std::uint64_t, kKeywords.size()> packed{};
+  for (std::size_t code = 0; code < kKeywords.size(); ++code) packed[code] = PackWord(kKeywords[code]);
+  return packed;
+}();
+
+// The codes of the keywords that start with each letter, -1 after the last.
+constexpr std::size_t kMostWithOneLetter = 3;
+constexpr auto kByFirstLetter = [] {
+  std::array<std::array<std::int8_t, kMostWithOneLetter>, 26> table{};
+  for (auto& codes : table) codes.fill(-1);
+  for (std::size_t code = 0; code < kKeywords.size(); ++code) {
+    auto& codes = table[static_cast<std::size_t>(kKeywords[code].front() - 'a')];
+    std::size_t slot = 0;
+    while (codes[slot] >= 0) ++slot;  // out of bounds fails the constant evaluation
+    codes[slot] = static_cast<std::int8_t>(code);
+  }
+  return table;
+}();
+
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
@@ -55,11 +84,13 @@ int LookUpKeyword(std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return kUnknownKeyword;
   char folded[kLongestKeyword];
   for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
-  const std::string_view foldedWord(folded, word.size());
-  // The first letter tells most keywords apart before a whole comparison.
-  for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    const std::string_view keyword = kKeywords[code];
-    if (keyword.front() == folded[0] && keyword == foldedWord) return static_cast<int>(code);
+  const unsigned char first = static_cast<unsigned char>(folded[0]);
+  if (first < 'a' || first > 'z') return kUnknownKeyword;
+  const std::uint64_t packed = PackWord(std::string_view(folded, word.size()));
+  // The first letter leaves a few keywords, each compared in one piece.
+  for (const std::int8_t code : kByFirstLetter[first - 'a']) {
+    if (code < 0) break;
+    if (kPackedKeywords[static_cast<std::size_t>(code)] == packed) return code;
   }
   return kUnknownKeyword;
 }

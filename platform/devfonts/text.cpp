@@ -49,9 +49,18 @@ std::int64_t PlaceCharacters(RealisedFont& font, std::string_view text, ULONG co
   std::int64_t basePen = 0;
   std::int32_t baseAdvance = 0;
   for (std::size_t at = 0; at < text.size();) {
-    // ASCII reads the same in both code pages.
+    // ASCII reads the same in both code pages, and holds no combining mark.
     const auto byte = static_cast<unsigned char>(text[at]);
-    const char32_t character = byte < 0x80 ? text[at++] : NextCharacter(text, at, codePage);
+    if (byte < 0x80) {
+      ++at;
+      const auto [source, advance] = font.Place(byte);
+      place(Placed{byte, source, advanced});
+      basePen = advanced;
+      baseAdvance = advance;
+      advanced += advance;
+      continue;
+    }
+    const char32_t character = NextCharacter(text, at, codePage);
     const auto [source, advance] = font.Place(character);
     if (IsCombiningMark(character)) {
       place(Placed{character, source,

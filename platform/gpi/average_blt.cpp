@@ -83,68 +83,188 @@ AxisTaps MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize
   return axis;
 }
 
-// One source row's colours weighted along the target's columns: three
-// channel sums per target column.
-void FilterRow(const std::vector<std::uint32_t>& colours, const AxisTaps& columns,
-               std::vector<std::uint32_t>& out) {
-  out.assign(columns.pels.size() * 3, 0);
+// The column taps laid out for the row filter: every target column gets the
+// same number of taps (the most any has), the missing ones padded with
+// weight 0 on a pel inside the source, so the filter runs without branches.
+struct ColumnTable {
+  std::size_t width = 1;                 // taps per target column
+  std::vector<std::uint32_t> sources;    // source column of each tap
+  std::vector<std::uint32_t> weights;    // its weight, 0 for padding
+};
+
+ColumnTable LayOutColumns(const AxisTaps& columns) {
+  ColumnTable table;
+  for (const Taps& taps : columns.pels) table.width = std::max<std::size_t>(table.width, taps.count);
+  table.sources.resize(columns.pels.size() * table.width);
+  table.weights.resize(columns.pels.size() * table.width, 0);
   for (std::size_t x = 0; x < columns.pels.size(); ++x) {
     const Taps& taps = columns.pels[x];
+    for (std::size_t i = 0; i < table.width; ++i) {
+      const std::size_t at = x * table.width + i;
+      table.sources[at] = static_cast<std::uint32_t>(taps.source) +
+                          static_cast<std::uint32_t>(std::min<std::size_t>(i, taps.count - 1));
+      if (i < taps.count) table.weights[at] = columns.weights[taps.first + i];
+    }
+  }
+  return table;
+}
+
+// One source row's channels weighted along the target's columns: three
+// channel sums per target column. channels holds each source pel's red,
+// green and blue one after the other.
+template <std::size_t Width>
+void FilterRowOf(const std::uint32_t* __restrict channels, const ColumnTable& table,
+                 std::size_t width, std::uint32_t* __restrict out, std::size_t targetColumns) {
+  const std::uint32_t* __restrict sources = table.sources.data();
+  const std::uint32_t* __restrict weights = table.weights.data();
+  for (std::size_t x = 0; x < targetColumns; ++x) {
     std::uint32_t r = 0;
     std::uint32_t g = 0;
     std::uint32_t b = 0;
-    for (std::uint32_t i = 0; i < taps.count; ++i) {
-      const std::uint32_t colour = colours[static_cast<std::size_t>(taps.source) + i];
-      const std::uint32_t w = columns.weights[taps.first + i];
-      r += (colour >> 16 & 0xFF) * w;
-      g += (colour >> 8 & 0xFF) * w;
-      b += (colour & 0xFF) * w;
+    for (std::size_t i = 0; i < width; ++i) {
+      const std::size_t at = x * width + i;
+      const std::uint32_t* pel = channels + 3 * static_cast<std::size_t>(sources[at]);
+      const std::uint32_t w = weights[at];
+      r += pel[0] * w;
+      g += pel[1] * w;
+      b += pel[2] * w;
     }
     out[3 * x] = r;
     out[3 * x + 1] = g;
     out[3 * x + 2] = b;
   }
+  static_cast<void>(Width);
 }
 
-// The colours of one row of the source as 0x00RRGGBB.
-void RowColours(const Bitmap& source, std::int32_t row, std::vector<std::uint32_t>& colours) {
+template <std::size_t Width>
+void FilterRowFixed(const std::uint32_t* __restrict channels, const ColumnTable& table,
+                    std::uint32_t* __restrict out, std::size_t targetColumns) {
+  FilterRowOf<Width>(channels, table, Width, out, targetColumns);
+}
+
+void FilterRow(const std::vector<std::uint32_t>& channels, const ColumnTable& table,
+               std::vector<std::uint32_t>& out, std::size_t targetColumns) {
+  out.resize(targetColumns * 3);
+  switch (table.width) {
+    case 1: FilterRowFixed<1>(channels.data(), table, out.data(), targetColumns); break;
+    case 2: FilterRowFixed<2>(channels.data(), table, out.data(), targetColumns); break;
+    case 3: FilterRowFixed<3>(channels.data(), table, out.data(), targetColumns); break;
+    case 4: FilterRowFixed<4>(channels.data(), table, out.data(), targetColumns); break;
+    default: FilterRowOf<0>(channels.data(), table, table.width, out.data(), targetColumns); break;
+  }
+}
+
+// The colour of a source pel as 0x00RRGGBB.
+std::uint32_t PelColour(const Bitmap& source, std::size_t at) {
+  if (!source.Indexed()) return source.rgb[at];
+  const std::uint8_t index = source.indices[at];
+  return index < source.palette.size() ? source.palette[index] : 0;
+}
+
+// The channels of one row of the source: red, green, blue per pel.
+void RowChannels(const Bitmap& source, std::int32_t row, std::vector<std::uint32_t>& channels) {
   const std::size_t width = static_cast<std::size_t>(source.width);
   const std::size_t at = static_cast<std::size_t>(row) * width;
-  colours.resize(width);
-  if (!source.Indexed()) {
-    std::copy_n(source.rgb.begin() + static_cast<std::ptrdiff_t>(at), width, colours.begin());
-    return;
-  }
+  channels.resize(width * 3);
   for (std::size_t x = 0; x < width; ++x) {
-    const std::uint8_t index = source.indices[at + x];
-    colours[x] = index < source.palette.size() ? source.palette[index] : 0;
+    const std::uint32_t colour = PelColour(source, at + x);
+    channels[3 * x] = colour >> 16 & 0xFF;
+    channels[3 * x + 1] = colour >> 8 & 0xFF;
+    channels[3 * x + 2] = colour & 0xFF;
   }
+}
+
+// Marks a source row whose covered pels are all one colour.
+constexpr std::int64_t kMixed = -1;
+
+// The one colour of the covered pels of a source row, or kMixed.
+std::int64_t RowColour(const Bitmap& source, std::int32_t row, std::size_t from, std::size_t to) {
+  const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(source.width);
+  if (source.Indexed()) {
+    const std::uint8_t* pels = source.indices.data() + at;
+    for (std::size_t x = from + 1; x < to; ++x)
+      if (pels[x] != pels[from]) return kMixed;
+  } else {
+    const std::uint32_t* pels = source.rgb.data() + at;
+    for (std::size_t x = from + 1; x < to; ++x)
+      if (pels[x] != pels[from]) return kMixed;
+  }
+  return PelColour(source, at + from);
 }
 
 // Keeps the filtered rows of the last few source rows: neighbouring target
-// rows share source rows.
+// rows share source rows. A row of one colour is filtered without reading
+// its pels again, and says its colour.
 class FilteredRows {
  public:
   FilteredRows(const Bitmap& source, const AxisTaps& columns, std::size_t slots)
-      : source_(source), columns_(columns), rows_(slots), which_(slots, -1) {}
+      : source_(source), table_(LayOutColumns(columns)), targetColumns_(columns.pels.size()),
+        rows_(slots), which_(slots, -1), colour_(slots, kMixed) {
+    const Taps& first = columns.pels.front();
+    const Taps& last = columns.pels.back();
+    from_ = static_cast<std::size_t>(first.source);
+    to_ = static_cast<std::size_t>(last.source) + last.count;
+    for (const Taps& taps : columns.pels) totals_.push_back(taps.total);
+  }
 
   const std::vector<std::uint32_t>& Row(std::int32_t sourceRow) {
-    const std::size_t slot = static_cast<std::size_t>(sourceRow) % rows_.size();
+    const std::size_t slot = Slot(sourceRow);
     if (which_[slot] != sourceRow) {
-      RowColours(source_, sourceRow, colours_);
-      FilterRow(colours_, columns_, rows_[slot]);
+      colour_[slot] = RowColour(source_, sourceRow, from_, to_);
+      std::vector<std::uint32_t>& out = rows_[slot];
+      if (colour_[slot] == kMixed) {
+        RowChannels(source_, sourceRow, channels_);
+        FilterRow(channels_, table_, out, targetColumns_);
+      } else {
+        const auto colour = static_cast<std::uint32_t>(colour_[slot]);
+        const std::uint32_t r = colour >> 16 & 0xFF;
+        const std::uint32_t g = colour >> 8 & 0xFF;
+        const std::uint32_t b = colour & 0xFF;
+        out.resize(targetColumns_ * 3);
+        for (std::size_t x = 0; x < targetColumns_; ++x) {
+          out[3 * x] = r * totals_[x];
+          out[3 * x + 1] = g * totals_[x];
+          out[3 * x + 2] = b * totals_[x];
+        }
+      }
       which_[slot] = sourceRow;
     }
     return rows_[slot];
   }
 
+  // The one colour of a source row filtered last by Row, or kMixed.
+  std::int64_t Colour(std::int32_t sourceRow) const { return colour_[Slot(sourceRow)]; }
+
  private:
+  std::size_t Slot(std::int32_t sourceRow) const {
+    return static_cast<std::size_t>(sourceRow) % rows_.size();
+  }
+
   const Bitmap& source_;
-  const AxisTaps& columns_;
+  ColumnTable table_;
+  std::size_t targetColumns_;
+  std::size_t from_ = 0;  // the covered source columns, from..to-1
+  std::size_t to_ = 0;
+  std::vector<std::uint32_t> totals_;  // each target column's weights' sum
   std::vector<std::vector<std::uint32_t>> rows_;
   std::vector<std::int32_t> which_;
-  std::vector<std::uint32_t> colours_;
+  std::vector<std::int64_t> colour_;
+  std::vector<std::uint32_t> channels_;
 };
+
+// Each column's mean colour from its three channel sums and the reciprocal
+// of its weights' sum.
+template <typename Sum>
+void MeanColours(const Sum* sums, const std::vector<double>& scales,
+                 std::vector<std::uint32_t>& colours) {
+  for (std::size_t x = 0; x < colours.size(); ++x) {
+    const double scale = scales[x];
+    const auto mean = [&](std::size_t channel) {
+      return static_cast<std::uint32_t>(double(sums[3 * x + channel]) * scale + 0.5);
+    };
+    colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
+  }
+}
 
 // The rows of the target, each from the filtered source rows it covers.
 template <typename Sum>
@@ -155,24 +275,42 @@ void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
   FilteredRows filtered(source, columns, mostRows + 1);
   std::vector<Sum> sums(columns.pels.size() * 3);
   std::vector<std::uint32_t> colours(columns.pels.size());
+  // Each column's reciprocal of its weights' sum times the row's; rows of
+  // the same weights' sum share them.
+  std::vector<double> scales(columns.pels.size());
+  std::uint32_t scaledFor = 0;
   for (std::size_t y = 0; y < rows.pels.size(); ++y) {
     const Taps& taps = rows.pels[y];
-    std::fill(sums.begin(), sums.end(), 0);
+    // A target row over source rows all of one colour is that colour.
+    std::int64_t same = kMixed;
     for (std::uint32_t i = 0; i < taps.count; ++i) {
-      const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
-      const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
-      Sum* __restrict out = sums.data();
-      const std::uint32_t* __restrict in = row.data();
-      for (std::size_t c = 0; c < sums.size(); ++c) out[c] += static_cast<Sum>(in[c]) * w;
+      const std::int32_t sourceRow = taps.source + static_cast<std::int32_t>(i);
+      filtered.Row(sourceRow);
+      const std::int64_t colour = filtered.Colour(sourceRow);
+      same = i == 0 || colour == same ? colour : kMixed;
     }
-    // Dividing by the weights' sum through its reciprocal: exact for every
-    // whole mean (a block of one colour keeps it) and within rounding else.
-    for (std::size_t x = 0; x < columns.pels.size(); ++x) {
-      const double scale = 1.0 / (double(columns.pels[x].total) * double(taps.total));
-      const auto mean = [&](std::size_t channel) {
-        return static_cast<std::uint32_t>(double(sums[3 * x + channel]) * scale + 0.5);
-      };
-      colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
+    if (same != kMixed) {
+      std::fill(colours.begin(), colours.end(), static_cast<std::uint32_t>(same));
+    } else {
+      Sum* __restrict out = sums.data();
+      for (std::uint32_t i = 0; i < taps.count; ++i) {
+        const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
+        const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
+        const std::uint32_t* __restrict in = row.data();
+        if (i == 0) {
+          for (std::size_t c = 0; c < sums.size(); ++c) out[c] = static_cast<Sum>(in[c]) * w;
+        } else {
+          for (std::size_t c = 0; c < sums.size(); ++c) out[c] += static_cast<Sum>(in[c]) * w;
+        }
+      }
+      // Dividing by the weights' sum through its reciprocal: exact for every
+      // whole mean (a block of one colour keeps it) and within rounding else.
+      if (taps.total != scaledFor) {
+        for (std::size_t x = 0; x < columns.pels.size(); ++x)
+          scales[x] = 1.0 / (double(columns.pels[x].total) * double(taps.total));
+        scaledFor = taps.total;
+      }
+      MeanColours(sums.data(), scales, colours);
     }
     const std::size_t at = static_cast<std::size_t>(rows.first + static_cast<std::int64_t>(y)) *
                                static_cast<std::size_t>(target.width) +

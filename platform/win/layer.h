@@ -175,8 +175,11 @@ struct Layer {
 Layer& TheLayer();
 
 // Empty when the application can be made on the window system its command
-// line and environment name, else why not (connections are tried).
-std::string WindowSystemProblem();
+// line and environment name, else why not (connections are tried). With
+// hold, an X connection that answered stays open until hold lets it go, so
+// that a server which resets when its last client leaves (a bare Xvfb) does
+// not reset between the look and the application's own connection.
+std::string WindowSystemProblem(std::shared_ptr<void>* hold = nullptr);
 
 WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);

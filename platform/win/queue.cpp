@@ -145,7 +145,9 @@ HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance()) {
-    if (!WindowSystemProblem().empty()) return 0;
+    // The connection of the look is let go once the application has its own.
+    std::shared_ptr<void> probeConnection;
+    if (!WindowSystemProblem(&probeConnection).empty()) return 0;
     const ApplicationStartMessages messages;
     // Every pel a block of whole screen pixels: the screen's scale factor
     // (from Xft.dpi) is rounded to a whole number, never drawn at 1.5.

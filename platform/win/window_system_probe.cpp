@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,15 +77,24 @@ bool PluginInstalled(const std::string& platform) {
   return std::filesystem::exists(folder + "libq" + platform + ".so", ignored);
 }
 
-// An X display: the connection is made and closed again.
-std::string XDisplayProblem() {
+// An X display: the connection is made, and kept in hold when there is one
+// (else closed again at once).
+std::string XDisplayProblem(std::shared_ptr<void>* hold) {
   std::string display = ArgumentValue("display");
   if (display.empty()) display = Environment("DISPLAY");
   if (display.empty()) return "DISPLAY is not set";
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
-  const bool failed = xcb_connection_has_error(connection) != 0;
-  xcb_disconnect(connection);
-  return failed ? "no X display at " + display : "";
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return "no X display at " + display;
+  }
+  if (hold != nullptr)
+    *hold = std::shared_ptr<void>(connection, [](void* kept) {
+      xcb_disconnect(static_cast<xcb_connection_t*>(kept));
+    });
+  else
+    xcb_disconnect(connection);
+  return "";
 }
 
 // A Wayland compositor: its socket accepts a connection.
@@ -104,19 +114,19 @@ std::string WaylandProblem() {
 }
 
 // Empty when the platform can be started, else why not.
-std::string PlatformProblem(const std::string& platform) {
+std::string PlatformProblem(const std::string& platform, std::shared_ptr<void>* hold) {
   if (!PluginInstalled(platform)) return "no window system '" + platform + "'";
-  if (platform == "xcb") return XDisplayProblem();
+  if (platform == "xcb") return XDisplayProblem(hold);
   if (platform.rfind("wayland", 0) == 0) return WaylandProblem();
   return "";
 }
 
 }  // namespace
 
-std::string WindowSystemProblem() {
+std::string WindowSystemProblem(std::shared_ptr<void>* hold) {
   std::string first;
   for (const std::string& platform : Platforms()) {
-    const std::string problem = PlatformProblem(platform);
+    const std::string problem = PlatformProblem(platform, hold);
     if (problem.empty()) return "";
     if (first.empty()) first = problem;
   }

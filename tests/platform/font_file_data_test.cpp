@@ -1,5 +1,6 @@
-// Compressed font files inflated into memory: whole files only, within the
-// bound, and nothing for files that are no gzip files or are cut short.
+// Compressed font files inflated into memory: whole files only (of one or
+// more members), within the bound, and nothing for files that are no gzip
+// files or are cut short.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -44,6 +45,16 @@ TEST(FontFileData, InflatesWholeFilesWithinTheBoundOnly) {
   const std::vector<unsigned char> content = Content(300000);  // several read chunks
   const std::vector<unsigned char> gzip = Gzipped(content);
   const std::vector<unsigned char> cut(gzip.begin(), gzip.begin() + gzip.size() / 2);
+  // Two members one after the other: the file's last size field tells only
+  // the second member's size, less than the whole, or more.
+  const auto Members = [&content](std::size_t split) {
+    std::vector<unsigned char> file =
+        Gzipped({content.begin(), content.begin() + static_cast<std::ptrdiff_t>(split)});
+    const std::vector<unsigned char> second =
+        Gzipped({content.begin() + static_cast<std::ptrdiff_t>(split), content.end()});
+    file.insert(file.end(), second.begin(), second.end());
+    return file;
+  };
   struct Case {
     const char* name;
     std::vector<unsigned char> file;
@@ -54,6 +65,9 @@ TEST(FontFileData, InflatesWholeFilesWithinTheBoundOnly) {
       {"whole.pcf.gz", gzip, kMaxInflatedFontBytes, true},
       {"one-byte-under-the-bound.pcf.gz", gzip, content.size() + 1, true},
       {"over-the-bound.pcf.gz", gzip, content.size() - 1, false},
+      {"small-last-member.pcf.gz", Members(content.size() - 1000), kMaxInflatedFontBytes, true},
+      {"large-last-member.pcf.gz", Members(70000), kMaxInflatedFontBytes, true},
+      {"members-over-the-bound.pcf.gz", Members(1000), content.size() - 1, false},
       {"cut-short.pcf.gz", cut, kMaxInflatedFontBytes, false},
       {"not-compressed.pcf.gz", content, kMaxInflatedFontBytes, false},
       {"empty.pcf.gz", {}, kMaxInflatedFontBytes, false},

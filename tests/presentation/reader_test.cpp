@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string_view>
 
 #include "fonts/fonts.h"
 #include "platform/ascii.h"
@@ -515,7 +516,8 @@ TEST(ParseNumber, SignDigitsAndWhatFollows) {
 }
 
 TEST(LookUpKeyword, WholeWordsInTableOrder) {
-  const std::pair<const char*, int> cases[] = {
+  using namespace std::string_view_literals;
+  const std::pair<std::string_view, int> cases[] = {
       {"title", 0},
       {"SIZE", 1},
       {"Page", 2},
@@ -537,6 +539,18 @@ TEST(LookUpKeyword, WholeWordsInTableOrder) {
       {"title ", kUnknownKeyword},
       {"", kUnknownKeyword},
       {"t\xC9tle", kUnknownKeyword},
+      {"fx\0"sv, kUnknownKeyword},
+      {"su"sv, kUnknownKeyword},
+      {"subs", kUnknownKeyword},
+      {"sizE", 1},
+      {"@itle", kUnknownKeyword},
+      {"{ine", kUnknownKeyword},
+      {"\xF4ont", kUnknownKeyword},
+      {"pOINT", 10},
+      {"shee", kUnknownKeyword},
+      {"modes", kUnknownKeyword},
+      {"nxet", kUnknownKeyword},
+      {"BITMAP", 13},
   };
   for (const auto& [word, code] : cases) EXPECT_EQ(LookUpKeyword(word), code) << word;
 }

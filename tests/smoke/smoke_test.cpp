@@ -59,7 +59,7 @@ class SmokeTest : public ::testing::Test {
         kOutput / ("display-" + std::to_string(getpid()) + "-" + std::to_string(++servers));
     fs::remove(number);
     server_.emplace(std::vector<std::string>{"/bin/sh", "-c",
-                                             "exec \"$0\" -displayfd 3 -screen 0 \"$1\" "
+                                             "exec \"$0\" -displayfd 3 -noreset -screen 0 \"$1\" "
                                              "-nolisten tcp 3>\"$2\"",
                                              XvfbPath(), screen_, number.string()},
                     std::vector<std::string>{});

@@ -142,7 +142,7 @@ class Stage : public ::testing::Test {
   bool TryServer(const std::string& screen) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3",
+    server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3", "-noreset",
                                              "-screen", "0", screen, "-nolisten", "tcp"},
                     std::vector<std::string>{},
                     ErrorsTo(dir_ / "xvfb.log", fds[1]));
