@@ -60,17 +60,17 @@ bool EntryReader::Fill() {
   return false;
 }
 
-int EntryReader::RawGet() {
+inline int EntryReader::RawGet() {
   if (position_ == length_ && !Fill()) return EOF;
   return buffer_[position_++];
 }
 
-int EntryReader::RawPeek() {
+inline int EntryReader::RawPeek() {
   if (position_ == length_ && !Fill()) return EOF;
   return buffer_[position_];
 }
 
-int EntryReader::Get() {
+inline int EntryReader::Get() {
   if (pushed_ != kNothingPushed) {
     const int c = pushed_;
     pushed_ = kNothingPushed;

@@ -154,51 +154,117 @@ void FilterRow(const std::vector<std::uint32_t>& channels, const ColumnTable& ta
   }
 }
 
+// The colour of a source pel as 0x00RRGGBB.
+std::uint32_t PelColour(const Bitmap& source, std::size_t at) {
+  if (!source.Indexed()) return source.rgb[at];
+  const std::uint8_t index = source.indices[at];
+  return index < source.palette.size() ? source.palette[index] : 0;
+}
+
 // The channels of one row of the source: red, green, blue per pel.
 void RowChannels(const Bitmap& source, std::int32_t row, std::vector<std::uint32_t>& channels) {
   const std::size_t width = static_cast<std::size_t>(source.width);
   const std::size_t at = static_cast<std::size_t>(row) * width;
   channels.resize(width * 3);
   for (std::size_t x = 0; x < width; ++x) {
-    std::uint32_t colour = 0;
-    if (!source.Indexed()) {
-      colour = source.rgb[at + x];
-    } else {
-      const std::uint8_t index = source.indices[at + x];
-      colour = index < source.palette.size() ? source.palette[index] : 0;
-    }
+    const std::uint32_t colour = PelColour(source, at + x);
     channels[3 * x] = colour >> 16 & 0xFF;
     channels[3 * x + 1] = colour >> 8 & 0xFF;
     channels[3 * x + 2] = colour & 0xFF;
   }
 }
 
+// Marks a source row whose covered pels are all one colour.
+constexpr std::int64_t kMixed = -1;
+
+// The one colour of the covered pels of a source row, or kMixed.
+std::int64_t RowColour(const Bitmap& source, std::int32_t row, std::size_t from, std::size_t to) {
+  const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(source.width);
+  if (source.Indexed()) {
+    const std::uint8_t* pels = source.indices.data() + at;
+    for (std::size_t x = from + 1; x < to; ++x)
+      if (pels[x] != pels[from]) return kMixed;
+  } else {
+    const std::uint32_t* pels = source.rgb.data() + at;
+    for (std::size_t x = from + 1; x < to; ++x)
+      if (pels[x] != pels[from]) return kMixed;
+  }
+  return PelColour(source, at + from);
+}
+
 // Keeps the filtered rows of the last few source rows: neighbouring target
-// rows share source rows.
+// rows share source rows. A row of one colour is filtered without reading
+// its pels again, and says its colour.
 class FilteredRows {
  public:
   FilteredRows(const Bitmap& source, const AxisTaps& columns, std::size_t slots)
       : source_(source), table_(LayOutColumns(columns)), targetColumns_(columns.pels.size()),
-        rows_(slots), which_(slots, -1) {}
+        rows_(slots), which_(slots, -1), colour_(slots, kMixed) {
+    const Taps& first = columns.pels.front();
+    const Taps& last = columns.pels.back();
+    from_ = static_cast<std::size_t>(first.source);
+    to_ = static_cast<std::size_t>(last.source) + last.count;
+    for (const Taps& taps : columns.pels) totals_.push_back(taps.total);
+  }
 
   const std::vector<std::uint32_t>& Row(std::int32_t sourceRow) {
-    const std::size_t slot = static_cast<std::size_t>(sourceRow) % rows_.size();
+    const std::size_t slot = Slot(sourceRow);
     if (which_[slot] != sourceRow) {
-      RowChannels(source_, sourceRow, channels_);
-      FilterRow(channels_, table_, rows_[slot], targetColumns_);
+      colour_[slot] = RowColour(source_, sourceRow, from_, to_);
+      std::vector<std::uint32_t>& out = rows_[slot];
+      if (colour_[slot] == kMixed) {
+        RowChannels(source_, sourceRow, channels_);
+        FilterRow(channels_, table_, out, targetColumns_);
+      } else {
+        const auto colour = static_cast<std::uint32_t>(colour_[slot]);
+        const std::uint32_t r = colour >> 16 & 0xFF;
+        const std::uint32_t g = colour >> 8 & 0xFF;
+        const std::uint32_t b = colour & 0xFF;
+        out.resize(targetColumns_ * 3);
+        for (std::size_t x = 0; x < targetColumns_; ++x) {
+          out[3 * x] = r * totals_[x];
+          out[3 * x + 1] = g * totals_[x];
+          out[3 * x + 2] = b * totals_[x];
+        }
+      }
       which_[slot] = sourceRow;
     }
     return rows_[slot];
   }
 
+  // The one colour of a source row filtered last by Row, or kMixed.
+  std::int64_t Colour(std::int32_t sourceRow) const { return colour_[Slot(sourceRow)]; }
+
  private:
+  std::size_t Slot(std::int32_t sourceRow) const {
+    return static_cast<std::size_t>(sourceRow) % rows_.size();
+  }
+
   const Bitmap& source_;
   ColumnTable table_;
   std::size_t targetColumns_;
+  std::size_t from_ = 0;  // the covered source columns, from..to-1
+  std::size_t to_ = 0;
+  std::vector<std::uint32_t> totals_;  // each target column's weights' sum
   std::vector<std::vector<std::uint32_t>> rows_;
   std::vector<std::int32_t> which_;
+  std::vector<std::int64_t> colour_;
   std::vector<std::uint32_t> channels_;
 };
+
+// Each column's mean colour from its three channel sums and the reciprocal
+// of its weights' sum.
+template <typename Sum>
+void MeanColours(const Sum* sums, const std::vector<double>& scales,
+                 std::vector<std::uint32_t>& colours) {
+  for (std::size_t x = 0; x < colours.size(); ++x) {
+    const double scale = scales[x];
+    const auto mean = [&](std::size_t channel) {
+      return static_cast<std::uint32_t>(double(sums[3 * x + channel]) * scale + 0.5);
+    };
+    colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
+  }
+}
 
 // The rows of the target, each from the filtered source rows it covers.
 template <typename Sum>
@@ -215,30 +281,36 @@ void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
   std::uint32_t scaledFor = 0;
   for (std::size_t y = 0; y < rows.pels.size(); ++y) {
     const Taps& taps = rows.pels[y];
-    Sum* __restrict out = sums.data();
+    // A target row over source rows all of one colour is that colour.
+    std::int64_t same = kMixed;
     for (std::uint32_t i = 0; i < taps.count; ++i) {
-      const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
-      const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
-      const std::uint32_t* __restrict in = row.data();
-      if (i == 0) {
-        for (std::size_t c = 0; c < sums.size(); ++c) out[c] = static_cast<Sum>(in[c]) * w;
-      } else {
-        for (std::size_t c = 0; c < sums.size(); ++c) out[c] += static_cast<Sum>(in[c]) * w;
+      const std::int32_t sourceRow = taps.source + static_cast<std::int32_t>(i);
+      filtered.Row(sourceRow);
+      const std::int64_t colour = filtered.Colour(sourceRow);
+      same = i == 0 || colour == same ? colour : kMixed;
+    }
+    if (same != kMixed) {
+      std::fill(colours.begin(), colours.end(), static_cast<std::uint32_t>(same));
+    } else {
+      Sum* __restrict out = sums.data();
+      for (std::uint32_t i = 0; i < taps.count; ++i) {
+        const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
+        const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
+        const std::uint32_t* __restrict in = row.data();
+        if (i == 0) {
+          for (std::size_t c = 0; c < sums.size(); ++c) out[c] = static_cast<Sum>(in[c]) * w;
+        } else {
+          for (std::size_t c = 0; c < sums.size(); ++c) out[c] += static_cast<Sum>(in[c]) * w;
+        }
       }
-    }
-    // Dividing by the weights' sum through its reciprocal: exact for every
-    // whole mean (a block of one colour keeps it) and within rounding else.
-    if (taps.total != scaledFor) {
-      for (std::size_t x = 0; x < columns.pels.size(); ++x)
-        scales[x] = 1.0 / (double(columns.pels[x].total) * double(taps.total));
-      scaledFor = taps.total;
-    }
-    for (std::size_t x = 0; x < columns.pels.size(); ++x) {
-      const double scale = scales[x];
-      const auto mean = [&](std::size_t channel) {
-        return static_cast<std::uint32_t>(double(out[3 * x + channel]) * scale + 0.5);
-      };
-      colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);
+      // Dividing by the weights' sum through its reciprocal: exact for every
+      // whole mean (a block of one colour keeps it) and within rounding else.
+      if (taps.total != scaledFor) {
+        for (std::size_t x = 0; x < columns.pels.size(); ++x)
+          scales[x] = 1.0 / (double(columns.pels[x].total) * double(taps.total));
+        scaledFor = taps.total;
+      }
+      MeanColours(sums.data(), scales, colours);
     }
     const std::size_t at = static_cast<std::size_t>(rows.first + static_cast<std::int64_t>(y)) *
                                static_cast<std::size_t>(target.width) +

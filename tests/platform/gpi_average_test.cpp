@@ -77,36 +77,65 @@ const AverageCase kCases[] = {
     {"clipped to the source", {8, 8}, {0, 0}, {11, 11}, {4, 4}, {15, 15}},
 };
 
+// Averages the source onto a 16 by 16 target first filled with 0x123456 and
+// counts the pels that differ from the reference by more than rounding
+// (or, outside what the source covers, were not left alone).
+int WrongPels(HPS source, const AverageCase& c) {
+  const HPS target = MakeBlankPS(16, 16, 24);
+  pm::Bitmap* targetBitmap = pm::SelectedBitmap(target);
+  for (std::int32_t y = 0; y < 16; ++y) pm::FillSpan(*targetBitmap, y, 0, 16, 0x123456);
+  EXPECT_EQ(Average(target, source, c.t0, c.t1, c.s0, c.s1), GPI_OK);
+  const Reference reference{source, c.source, c.t0, c.t1, c.s0, c.s1};
+  int wrong = 0;
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 16; ++x) {
+      const LONG got = PelRGB(target, x, y);
+      const bool inside = x >= c.t0.x && x <= c.t1.x && y >= c.t0.y && y <= c.t1.y;
+      const double red = inside ? reference.Channel(x, y, 16) : NAN;
+      if (std::isnan(red)) {
+        if (got != 0x123456) ++wrong;  // left alone
+        continue;
+      }
+      for (int shift : {16, 8, 0}) {
+        const double want = reference.Channel(x, y, shift);
+        if (std::abs(double(got >> shift & 0xFF) - want) > 0.5 + 1e-9) {
+          ++wrong;
+          ADD_FAILURE() << "pel (" << x << ", " << y << ") channel " << shift << ": "
+                        << (got >> shift & 0xFF) << ", want " << want;
+          break;
+        }
+      }
+    }
+  return wrong;
+}
+
 TEST(GpiBitBltAverage, EveryPelIsTheMeanOfTheSourceItCovers) {
   for (const AverageCase& c : kCases) {
     SCOPED_TRACE(c.name);
-    const HPS source = ColouredPS(c.source.cx, c.source.cy);
-    const HPS target = MakeBlankPS(16, 16, 24);
-    pm::Bitmap* targetBitmap = pm::SelectedBitmap(target);
-    for (std::int32_t y = 0; y < 16; ++y) pm::FillSpan(*targetBitmap, y, 0, 16, 0x123456);
-    ASSERT_EQ(Average(target, source, c.t0, c.t1, c.s0, c.s1), GPI_OK);
-    const Reference reference{source, c.source, c.t0, c.t1, c.s0, c.s1};
-    int wrong = 0;
-    for (LONG y = 0; y < 16; ++y)
-      for (LONG x = 0; x < 16; ++x) {
-        const LONG got = PelRGB(target, x, y);
-        const bool inside = x >= c.t0.x && x <= c.t1.x && y >= c.t0.y && y <= c.t1.y;
-        const double red = inside ? reference.Channel(x, y, 16) : NAN;
-        if (std::isnan(red)) {
-          if (got != 0x123456) ++wrong;  // left alone
-          continue;
+    EXPECT_EQ(WrongPels(ColouredPS(c.source.cx, c.source.cy), c), 0);
+  }
+}
+
+// A source of bands of rows each of one colour, between rows of mixed
+// colours, as a sheet's plain background between its lines of text: the
+// target rows over one band, over two bands of different colours, and over
+// a band and a mixed row each get their own mean.
+TEST(GpiBitBltAverage, RowsOfOneColourAverageLikeAnyOther) {
+  for (USHORT bits : {USHORT(24), USHORT(4)}) {
+    for (const AverageCase& c : kCases) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at " << bits << " bits");
+      const HPS source =
+          MakeBlankPS(static_cast<USHORT>(c.source.cx), static_cast<USHORT>(c.source.cy), bits);
+      pm::Bitmap* bitmap = pm::SelectedBitmap(source);
+      const std::uint32_t bands[] = {0xFFFFFF, 0x000080, 0x800000, 0x008000};
+      for (std::int32_t y = 0; y < c.source.cy; ++y)
+        for (std::int32_t x = 0; x < c.source.cx; ++x) {
+          const bool mixed = y % 5 == 4;
+          const std::uint32_t colour = bands[static_cast<std::size_t>(mixed ? x : y / 2) % 4];
+          pm::PutPel(*bitmap, x, y, bitmap->Indexed() ? pm::NearestIndex(bitmap->palette, colour) : colour);
         }
-        for (int shift : {16, 8, 0}) {
-          const double want = reference.Channel(x, y, shift);
-          if (std::abs(double(got >> shift & 0xFF) - want) > 0.5 + 1e-9) {
-            ++wrong;
-            ADD_FAILURE() << "pel (" << x << ", " << y << ") channel " << shift << ": "
-                          << (got >> shift & 0xFF) << ", want " << want;
-            break;
-          }
-        }
-      }
-    EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(WrongPels(source, c), 0);
+    }
   }
 }
 
