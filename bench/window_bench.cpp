@@ -156,12 +156,13 @@ void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_ButtonReleaseToNextSheetOnScreen)->Unit(benchmark::kMicrosecond);
 
-// Presenting mode on a 1920 by 1080 client: the tour's first sheet at scale
-// 2, centred on black.
-bool PresentTourFullHd(benchmark::State& state, HWND& client, QWidget*& widget) {
+// Presenting mode on a client of the given size: the tour's first sheet at
+// the largest whole scale (2 at 1920 by 1080, 4 at 3840 by 2160), centred
+// on black.
+bool PresentTour(benchmark::State& state, QSize size, HWND& client, QWidget*& widget) {
   client = ClientOfFrameForTesting(frameWindow);
   widget = ClientWidgetForTesting(client);
-  FrameWidgetForTesting(frameWindow)->resize(1920, 1080);
+  FrameWidgetForTesting(frameWindow)->resize(size);
   std::filesystem::current_path(bench::ExamplesDir());
   if (!bench::Load("tour.tvx") || !presentation.sheets) {
     state.SkipWithError("tour.tvx did not load");
@@ -170,8 +171,8 @@ bool PresentTourFullHd(benchmark::State& state, HWND& client, QWidget*& widget) 
   currentSheet = presentation.sheets;
   WinPostMsg(client, WM_USER, 0, 0);
   PumpUntilPainted(client, PaintCountForTesting(client));
-  if (widget->size() != QSize(1920, 1080)) {
-    state.SkipWithError("the presenting client is not 1920 by 1080");
+  if (widget->size() != size) {
+    state.SkipWithError("the presenting client did not take the asked size");
     return false;
   }
   return true;
@@ -183,12 +184,17 @@ StartOptions Presenting() {
   return options;
 }
 
-void BM_PresentingPaintFullHd(benchmark::State& state) {
+// The client's size from the benchmark's two arguments.
+QSize ClientSizeOf(const benchmark::State& state) {
+  return QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+
+void BM_PresentingPaint(benchmark::State& state) {
   RunProgramWith(
       [&] {
         HWND client = NULLHANDLE;
         QWidget* widget = nullptr;
-        if (!PresentTourFullHd(state, client, widget)) return;
+        if (!PresentTour(state, ClientSizeOf(state), client, widget)) return;
         const int paintsBefore = PaintCountForTesting(client);
         for (auto _ : state) widget->repaint();
         if (PaintCountForTesting(client) - paintsBefore < static_cast<int>(state.iterations()))
@@ -196,7 +202,10 @@ void BM_PresentingPaintFullHd(benchmark::State& state) {
       },
       Presenting());
 }
-BENCHMARK(BM_PresentingPaintFullHd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentingPaint)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 // A press and a release of a key, as Qt delivers them to the client.
 void PressKey(QWidget& widget, int key) {
@@ -211,7 +220,7 @@ void BM_PresentingKeyToNextSheetOnScreen(benchmark::State& state) {
       [&] {
         HWND client = NULLHANDLE;
         QWidget* widget = nullptr;
-        if (!PresentTourFullHd(state, client, widget)) return;
+        if (!PresentTour(state, ClientSizeOf(state), client, widget)) return;
         bool forward = true;
         for (auto _ : state) {
           const int paints = PaintCountForTesting(client);
@@ -225,6 +234,9 @@ void BM_PresentingKeyToNextSheetOnScreen(benchmark::State& state) {
       },
       Presenting());
 }
-BENCHMARK(BM_PresentingKeyToNextSheetOnScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentingKeyToNextSheetOnScreen)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

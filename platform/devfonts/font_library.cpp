@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include FT_FONT_FORMATS_H
+
 #include "platform/devfonts/face_map.h"
 #include "platform/devfonts/font_file_data.h"
 
@@ -66,6 +68,46 @@ std::unique_ptr<RealisedFont> FontLibrary::Make(const RealisationKey& key) {
   return std::make_unique<FreeTypeFont>(face, key, *this);
 }
 
+// Reads the held bytes of a face's file; a count of 0 is a seek (0: done).
+unsigned long FontLibrary::ReadHeld(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                    unsigned long count) {
+  const OpenFace& open = *static_cast<const OpenFace*>(stream->descriptor.pointer);
+  const std::size_t end = open.keptFrom + open.bytes.size();
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  if (offset < open.keptFrom || offset >= end) return 0;
+  const std::size_t n = std::min<std::size_t>(count, end - offset);
+  std::memcpy(buffer, open.bytes.data() + (offset - open.keptFrom), n);
+  return static_cast<unsigned long>(n);
+}
+
+// FreeType's PCF driver reads every table of a file when it opens the face
+// and later only the glyph images of the bitmap table: the rest of the
+// bytes go. Other files keep all of theirs.
+void FontLibrary::KeepGlyphImagesOnly(OpenFace& open) {
+  const std::vector<unsigned char>& bytes = open.bytes;
+  const auto word = [&bytes](std::size_t at) {
+    return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
+           std::uint32_t{bytes[at + 2]} << 16 | std::uint32_t{bytes[at + 3]} << 24;
+  };
+  if (std::strcmp(FT_Get_Font_Format(open.face), "PCF") != 0) return;
+  if (bytes.size() < 8 || word(0) != 0x70636601u) return;  // "\1fcp"
+  constexpr std::uint32_t kBitmaps = 1u << 3;
+  const std::size_t tables = word(4);
+  if (tables > (bytes.size() - 8) / 16) return;
+  for (std::size_t i = 0; i < tables; ++i) {
+    const std::size_t entry = 8 + 16 * i;
+    if (word(entry) != kBitmaps) continue;
+    const std::size_t size = word(entry + 8);
+    const std::size_t offset = word(entry + 12);
+    if (offset > bytes.size() || size > bytes.size() - offset) return;
+    std::vector<unsigned char> kept(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    open.bytes = std::move(kept);
+    open.keptFrom = offset;
+    return;
+  }
+}
+
 // Opened when a text first needs it, then kept.
 FT_Face FontLibrary::Face(const std::string& file, long index) {
   const auto key = std::make_pair(file, index);
@@ -76,10 +118,17 @@ FT_Face FontLibrary::Face(const std::string& file, long index) {
   if (IsGzipFontFile(file)) {
     if (auto bytes = InflatedFontFile(file, kMaxInflatedFontBytes)) {
       open.bytes = std::move(*bytes);
-      if (FT_New_Memory_Face(library_, open.bytes.data(), static_cast<FT_Long>(open.bytes.size()),
-                             index, &open.face) != 0) {
+      open.stream.size = static_cast<unsigned long>(open.bytes.size());
+      open.stream.descriptor.pointer = &open;
+      open.stream.read = ReadHeld;
+      FT_Open_Args args{};
+      args.flags = FT_OPEN_STREAM;
+      args.stream = &open.stream;
+      if (FT_Open_Face(library_, &args, index, &open.face) != 0) {
         open.face = nullptr;
         open.bytes.clear();
+      } else {
+        KeepGlyphImagesOnly(open);
       }
     }
   }

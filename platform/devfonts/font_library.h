@@ -42,11 +42,18 @@ class FontLibrary {
 
  private:
   // A face with the bytes it reads from, when they are held in memory
-  // (the face must go before them).
+  // (the face must go before them). Once a bitmap font file's face is open
+  // only its glyph images are read again: then only their bytes are kept,
+  // `keptFrom` being where they start in the file.
   struct OpenFace {
     FT_Face face = nullptr;
     std::vector<unsigned char> bytes;
+    std::size_t keptFrom = 0;
+    FT_StreamRec stream{};
   };
+  static unsigned long ReadHeld(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                unsigned long count);
+  static void KeepGlyphImagesOnly(OpenFace& open);
 
   FT_Face Face(const std::string& file, long index);
   void DropOldest();

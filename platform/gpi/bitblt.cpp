@@ -33,6 +33,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/gpi/deferred_copy.h"
 #include "platform/gpi/internal.h"
 #include "platform/gpi/stretch_blt.h"
 
@@ -233,6 +234,9 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
     return copied ? GPI_OK : GPI_ERROR;
   }
   if (count == 4) {
+    if (pm::DeferScaledCopy(targetPS->bitmap, *targetBitmap, *targetPS, sourcePS->bitmap,
+                            *sourceBitmap, *sourcePS, points))
+      return GPI_OK;
     pm::StretchCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, *sourcePlane, points);
     return GPI_OK;
   }

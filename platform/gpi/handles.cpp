@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gpi/device.h"
+#include "platform/gpi/deferred_copy.h"
 #include "platform/gpi/internal.h"
 
 namespace pm {
@@ -104,11 +105,13 @@ BitmapSlot* LiveBitmap(HBITMAP hbm) {
 }  // namespace
 
 Bitmap* LookUpBitmap(HBITMAP hbm) {
+  SettleScaledCopy(hbm);
   BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->bitmap : nullptr;
 }
 
 MappedPlane* LookUpMappedPlane(HBITMAP hbm) {
+  SettleScaledCopy(hbm);
   BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->mapped : nullptr;
 }
@@ -154,6 +157,7 @@ HDC GpiQueryDevice(HPS hps) {
 // Releases the pels of a bitmap that no presentation space holds; its handle
 // names nothing afterwards.
 BOOL GpiDeleteBitmap(HBITMAP bitmap) {
+  pm::SettleScaledCopy(bitmap);
   pm::BitmapSlot* slot = pm::LiveBitmap(bitmap);
   if (!slot) return FALSE;
   for (const pm::PresentationSpace& ps : pm::PresentationSpaces().records)

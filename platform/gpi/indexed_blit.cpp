@@ -110,6 +110,16 @@ RowFunction RowFunctionOf(RowKernel kernel) {
   return LookUpRow;
 }
 
+// Stores the pel `scale` times from `out` on; the usual scales unrolled.
+inline void ReplicatePel(std::uint32_t* out, std::uint32_t pel, std::int32_t scale) {
+  switch (scale) {
+    case 2: out[0] = out[1] = pel; return;
+    case 3: out[0] = out[1] = out[2] = pel; return;
+    case 4: out[0] = out[1] = out[2] = out[3] = pel; return;
+    default: std::fill_n(out, scale, pel);
+  }
+}
+
 // A target row: pels [x0, x1) come from source row `row`, source pel
 // (x - atX) / scale each.
 void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t scale,
@@ -119,7 +129,25 @@ void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t
     rowFunction(row + (x0 - atX), out + x0, x1 - x0, colours);
     return;
   }
-  for (std::int64_t x = x0; x < x1; ++x) out[x] = colours[row[(x - atX) / scale] & 0x0F];
+  // The source pels under [x0, x1) are looked up at scale 1, a bounded
+  // piece at a time, and each is then stored `scale` times.
+  constexpr std::int64_t kPiece = 256;
+  std::uint32_t looked[kPiece];
+  std::int64_t x = x0;
+  while (x < x1) {
+    const std::int64_t first = (x - atX) / scale;
+    const std::int64_t last = (x1 - 1 - atX) / scale;
+    const std::int64_t count = std::min(kPiece, last - first + 1);
+    rowFunction(row + first, looked, count, colours);
+    // The first and last blocks may be cut; the ones between are whole.
+    std::int64_t i = 0;
+    const std::int64_t firstEnd = std::min(x1, atX + (first + 1) * scale);
+    for (; x < firstEnd; ++x) out[x] = looked[0];
+    for (i = 1; i < count && x + scale <= x1; ++i, x += scale)
+      ReplicatePel(out + x, looked[i], scale);
+    if (i < count)
+      for (; x < x1; ++x) out[x] = looked[i];
+  }
 }
 
 }  // namespace
@@ -161,6 +189,13 @@ void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::i
                               std::int64_t{atY} + std::int64_t{source.height} * scale});
   if (left >= right || top >= bottom) return;
   for (std::int64_t y = top; y < bottom; ++y) {
+    // Within a block of scale rows, the rows after the first are copies.
+    if (y > top && (y - atY) % scale != 0) {
+      std::copy(target.pels + (y - 1) * target.stride + left,
+                target.pels + (y - 1) * target.stride + right,
+                target.pels + y * target.stride + left);
+      continue;
+    }
     const std::int64_t fromTop = (y - atY) / scale;
     const std::int64_t sourceRow = source.height - 1 - fromTop;
     const std::uint8_t* row =

@@ -32,6 +32,9 @@ struct Bitmap {
   // only palette colours are drawn, and becomes 24-bit (keeping its pels)
   // when a copy brings a colour the palette lacks, so nothing is rounded.
   bool widensForColours = false;
+  // Set on a window's paint bitmap that goes straight on the screen: a
+  // whole-number stretch into it may be kept as a record (deferred_copy.h).
+  bool defersScaledCopies = false;
 
   bool Indexed() const { return bitCount <= 8; }
   void Touch() { ++version; }

@@ -21,6 +21,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gpi/deferred_copy.h"
 #include "platform/gpi/indexed_blit.h"
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
@@ -76,6 +77,7 @@ PaintSurface AcquireSurface(const RECTL& rect) {
   // Every paint starts indexed; a copy of other colours widens it.
   bitmap->bitCount = 4;
   bitmap->widensForColours = true;
+  bitmap->defersScaledCopies = false;
   bitmap->palette.assign(std::begin(kDefaultPalette), std::end(kDefaultPalette));
   bitmap->rgb.clear();
   bitmap->indices.resize(static_cast<std::size_t>(bitmap->width) *
@@ -114,13 +116,102 @@ ImageRows RowsOf(QImage& image) {
                    image.height()};
 }
 
+// A whole-number stretch kept for the paint bitmap, with its source.
+struct KeptStretch {
+  ScaledCopy copy;
+  const Bitmap* source = nullptr;
+};
+
+// The row of the stretch's source shown in one row of the bitmap (`row`
+// counts from the top), or -1 where the stretch does not reach.
+std::int64_t StretchSourceRow(const KeptStretch& kept, const Bitmap& bitmap, int row) {
+  const ScaledCopy& copy = kept.copy;
+  const std::int64_t fromBottom = bitmap.height - 1 - row - std::int64_t{copy.targetY};
+  if (fromBottom < 0 || fromBottom >= std::int64_t{copy.height} * copy.scale) return -1;
+  return copy.sourceY + fromBottom / copy.scale;
+}
+
+// The kept stretch's pels in one row of the bitmap (`row` counts from the
+// top), over what the bitmap itself holds there: each source pel a block
+// of scale by scale pels.
+void StretchRow(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable16& colours,
+                int row, std::uint32_t* out) {
+  const ScaledCopy& copy = kept.copy;
+  const std::int64_t shownRow = StretchSourceRow(kept, bitmap, row);
+  if (shownRow < 0) return;
+  const std::size_t sourceRow = static_cast<std::size_t>(shownRow);
+  const std::uint8_t* pels = kept.source->indices.data() +
+                             sourceRow * static_cast<std::size_t>(kept.source->width) +
+                             static_cast<std::size_t>(copy.sourceX);
+  BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale,
+              ImageRows{out, bitmap.width, bitmap.width, 1}, copy.targetX, 0,
+              ImageRect{0, 0, bitmap.width, 1});
+}
+
+// The kept stretch over the bitmap's pels put with its top-left pel at
+// (x, y), cut to `clip`: one source row at a time, each scale rows high.
+void PutStretch(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable16& colours,
+                const ImageRows& target, int x, int y, const ImageRect& clip) {
+  const ScaledCopy& copy = kept.copy;
+  const std::int64_t top = std::int64_t{y} + bitmap.height -
+                           (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
+  for (std::int32_t j = 0; j < copy.height; ++j) {
+    const std::size_t sourceRow = static_cast<std::size_t>(copy.sourceY + copy.height - 1 - j);
+    const std::int64_t rowTop = top + std::int64_t{j} * copy.scale;
+    if (rowTop + copy.scale <= clip.y || rowTop >= std::int64_t{clip.y} + clip.height) continue;
+    const std::uint8_t* pels = kept.source->indices.data() +
+                               sourceRow * static_cast<std::size_t>(kept.source->width) +
+                               static_cast<std::size_t>(copy.sourceX);
+    // Rows met by the clip: rowTop lies within scale rows of it.
+    const std::int64_t rowBottom = rowTop + copy.scale;
+    const std::int32_t clipTop = static_cast<std::int32_t>(std::max<std::int64_t>(clip.y, rowTop));
+    const std::int32_t clipBottom = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, rowBottom));
+    BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale, target,
+                x + copy.targetX, static_cast<std::int32_t>(rowTop),
+                ImageRect{clip.x, clipTop, clip.width, clipBottom - clipTop});
+  }
+}
+
 // The bitmap's pels (bottom row first) into 32-bit rows with its top-left
 // pel at (x, y), cut to `clip`: indexed pels through their colour table,
 // 24-bit pels as they are, made opaque.
-void PutPels(const Bitmap& bitmap, const ImageRows& target, int x, int y, const ImageRect& clip) {
+void PutPels(const Bitmap& bitmap, const KeptStretch* kept, const ImageRows& target, int x, int y,
+             const ImageRect& clip) {
   if (bitmap.Indexed()) {
-    BlitIndexed(IndexedRows{bitmap.indices.data(), bitmap.width, bitmap.height},
-                ScreenColours(bitmap), 1, target, x, y, clip);
+    const ColourTable16 colours = ScreenColours(bitmap);
+    const IndexedRows pels{bitmap.indices.data(), bitmap.width, bitmap.height};
+    if (!kept) {
+      BlitIndexed(pels, colours, 1, target, x, y, clip);
+      return;
+    }
+    // The bitmap's own pels only around the stretch: the bands above and
+    // below it and the strips beside it; then the stretch.
+    const ScaledCopy& copy = kept->copy;
+    const std::int64_t copyTop = std::int64_t{y} + bitmap.height -
+                                 (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
+    const std::int64_t copyBottom = std::int64_t{y} + bitmap.height - copy.targetY;
+    const std::int64_t copyLeft = std::int64_t{x} + copy.targetX;
+    const std::int64_t copyRight = copyLeft + std::int64_t{copy.width} * copy.scale;
+    const std::int64_t clipRight = std::int64_t{clip.x} + clip.width;
+    const std::int64_t clipBottom = std::int64_t{clip.y} + clip.height;
+    const auto around = [&](std::int64_t left, std::int64_t top, std::int64_t right,
+                            std::int64_t bottom) {
+      left = std::max<std::int64_t>(left, clip.x);
+      top = std::max<std::int64_t>(top, clip.y);
+      right = std::min(right, clipRight);
+      bottom = std::min(bottom, clipBottom);
+      if (left >= right || top >= bottom) return;
+      BlitIndexed(pels, colours, 1, target, x, y,
+                  ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                            static_cast<std::int32_t>(right - left),
+                            static_cast<std::int32_t>(bottom - top)});
+    };
+    around(clip.x, clip.y, clipRight, copyTop);
+    around(clip.x, copyBottom, clipRight, clipBottom);
+    around(clip.x, copyTop, copyLeft, copyBottom);
+    around(copyRight, copyTop, clipRight, copyBottom);
+    PutStretch(*kept, bitmap, colours, target, x, y, clip);
     return;
   }
   const int left = std::max({0, clip.x, x});
@@ -141,7 +232,8 @@ void PutPels(const Bitmap& bitmap, const ImageRows& target, int x, int y, const 
 // backing store, or an image the widget is rendered into), the pels go
 // straight there, inside the painter's clip; otherwise through the
 // surface's own image.
-void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spare) {
+void ShowBitmap(QWidget& widget, const Bitmap& bitmap, const KeptStretch* kept, int x, int y,
+                QImage& spare) {
   QPainter painter(&widget);
   QPaintEngine* engine = painter.paintEngine();
   QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
@@ -157,7 +249,7 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spa
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
     if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
-      PutPels(bitmap, RowsOf(image), wanted.x(), wanted.y(),
+      PutPels(bitmap, kept, RowsOf(image), wanted.x(), wanted.y(),
               ImageRect{allowed.x(), allowed.y(), allowed.width(), allowed.height()});
       return;
     }
@@ -165,7 +257,7 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, int x, int y, QImage& spa
   if (spare.width() < bitmap.width || spare.height() < bitmap.height)
     spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
                    QImage::Format_RGB32);
-  PutPels(bitmap, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  PutPels(bitmap, kept, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
   painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
@@ -224,11 +316,12 @@ void BitmapRow(const Bitmap& bitmap, const ColourTable16& colours, int row, std:
     out[column] = bitmap.rgb[first + static_cast<std::size_t>(column)] | 0xFF000000u;
 }
 
-// Writes the bitmap into the image with its top-left pel at (x, y), cut to
-// the image, only where the pels differ from what the image holds. Gives
-// what was written: one rectangle per run of changed rows, as wide as the
-// changes in those rows.
-QRegion WriteChangedPels(const Bitmap& bitmap, QImage& image, int x, int y) {
+// Writes the bitmap, with the kept stretch over it, into the image with
+// its top-left pel at (x, y), cut to the image, only where the pels differ
+// from what the image holds. Gives what was written: one rectangle per run
+// of changed rows, as wide as the changes in those rows.
+QRegion WriteChangedPels(const Bitmap& bitmap, const KeptStretch* kept, QImage& image, int x,
+                         int y) {
   const int left = std::max(0, x);
   const int top = std::max(0, y);
   const int right = std::min(image.width(), x + bitmap.width);
@@ -249,8 +342,25 @@ QRegion WriteChangedPels(const Bitmap& bitmap, QImage& image, int x, int y) {
     bandLeft = right;
     bandRight = left;
   };
+  // A row like the one before (same pels of the bitmap, same row of the
+  // stretch's source) gives the same pels: they are made once.
+  const std::uint8_t* madeFrom = nullptr;
+  std::int64_t madeSourceRow = -1;
   for (int r = top; r < bottom; ++r) {
-    BitmapRow(bitmap, colours, r - y, row.data());
+    const std::uint8_t* own =
+        bitmap.Indexed() ? bitmap.indices.data() + static_cast<std::size_t>(bitmap.height - 1 -
+                                                                              (r - y)) *
+                                                       static_cast<std::size_t>(bitmap.width)
+                         : nullptr;
+    const std::int64_t sourceRow = kept ? StretchSourceRow(*kept, bitmap, r - y) : -1;
+    const bool same = own != nullptr && madeFrom != nullptr && sourceRow == madeSourceRow &&
+                      std::memcmp(own, madeFrom, static_cast<std::size_t>(bitmap.width)) == 0;
+    if (!same) {
+      BitmapRow(bitmap, colours, r - y, row.data());
+      if (kept) StretchRow(*kept, bitmap, colours, r - y, row.data());
+    }
+    madeFrom = own;
+    madeSourceRow = sourceRow;
     const std::uint32_t* fresh = row.data() + (left - x);
     std::uint32_t* shown = pels + r * stride + left;
     if (std::memcmp(shown, fresh, span * 4) == 0) {
@@ -273,7 +383,8 @@ QRegion WriteChangedPels(const Bitmap& bitmap, QImage& image, int x, int y) {
 // Puts the bitmap of a paint at once on the client: the pels that differ
 // from what the window shows go into its backing store, and only those
 // are sent to the window system. False when the store cannot take them.
-bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const RECTL& rect) {
+bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const KeptStretch* kept,
+                     const RECTL& rect) {
   const std::optional<ClientStore> target = WritableStore(widget);
   if (!target) return false;
   const QPoint at = target->offset + QPoint(rect.xLeft, widget.height() - rect.yTop);
@@ -281,7 +392,7 @@ bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const R
   target->store->beginPaint(QRegion(area));
   QImage* image = StoreImage(*target->store);
   const QRegion written =
-      image != nullptr ? WriteChangedPels(bitmap, *image, at.x(), at.y()) : QRegion();
+      image != nullptr ? WriteChangedPels(bitmap, kept, *image, at.x(), at.y()) : QRegion();
   target->store->endPaint();
   if (image == nullptr) return false;
   if (written.isEmpty()) return true;
@@ -375,6 +486,8 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update) {
   }
   open->surface = AcquireSurface(open->rect);
   if (!open->surface.hps) return 0;
+  Bitmap* painted = LookUpBitmap(open->surface.bitmap);
+  if (painted && !open->outsidePaintEvent) painted->defersScaledCopies = true;
   if (open->erase) {
     Bitmap* bitmap = LookUpBitmap(open->surface.bitmap);
     const std::uint8_t white = NearestIndex(bitmap->palette, kEraseColour & 0xFFFFFFu);
@@ -390,15 +503,22 @@ BOOL WinEndPaint(HPS hps) {
   OpenPaint* open = FindOpenPaint(hps);
   if (!open) return FALSE;
   const WindowRecord* record = LookUpWindow(open->client);
+  // Taken before the bitmap is looked up, which would draw it.
+  const std::optional<ScaledCopy> stretch = TakeScaledCopy(open->surface.bitmap);
+  std::optional<KeptStretch> kept;
+  if (stretch) {
+    const Bitmap* source = LookUpBitmap(stretch->source);
+    if (source) kept = KeptStretch{*stretch, source};
+  }
   const Bitmap* bitmap = LookUpBitmap(open->surface.bitmap);
   bool shown = true;
   if (record && record->widget && bitmap && !open->outsidePaintEvent && bitmap->width > 0 &&
       bitmap->height > 0) {
     QWidget& widget = *record->widget;
     if (open->direct)
-      shown = ShowChangedPels(widget, open->client, *bitmap, open->rect);
+      shown = ShowChangedPels(widget, open->client, *bitmap, kept ? &*kept : nullptr, open->rect);
     else
-      ShowBitmap(widget, *bitmap, open->rect.xLeft, widget.height() - open->rect.yTop,
+      ShowBitmap(widget, *bitmap, kept ? &*kept : nullptr, open->rect.xLeft, widget.height() - open->rect.yTop,
                  open->surface.image);
   }
   ReleaseSurface(std::move(open->surface));

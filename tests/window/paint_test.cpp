@@ -397,4 +397,120 @@ TEST_F(PaintTest, EndOfTheWindowServicesReleasesThePaintBitmaps) {
   }
 }
 
+// A whole-number stretch of a small canvas, centred on black, then maybe a
+// fill over part of it or a change of the canvas after the copy: what the
+// client shows is pel for pel what the paint drew in its order, whether
+// painted at once into the window's store or through Qt's own paint, for
+// the whole client or part of it.
+TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
+  constexpr int kWide = 100;
+  constexpr int kHigh = 60;
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 4};
+  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
+                                       0, nullptr, nullptr));
+  for (int y = 0; y < kHigh; ++y)
+    for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+  enum class After { kNothing, kFill, kCanvasChange };
+  struct Case {
+    const char* name;
+    int scale;
+    After after;
+    std::optional<RECTL> invalid;  // none: the whole client
+  };
+  const Case cases[] = {
+      {"scale 1", 1, After::kNothing, std::nullopt},
+      {"scale 4", 4, After::kNothing, std::nullopt},
+      {"scale 3, part of the client", 3, After::kNothing, RECTL{101, 97, 333, 301}},
+      {"scale 2, a fill over it", 2, After::kFill, std::nullopt},
+      {"scale 5, the canvas changed after", 5, After::kCanvasChange, RECTL{0, 0, 640, 203}},
+      {"scale 7, wider than the client", 7, After::kNothing, std::nullopt},
+  };
+  const RECTL fill{150, 200, 400, 220};  // across the left edge of the copy
+  CreateWindow();
+  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  for (const bool atOnce : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
+      const int left = (640 - kWide * c.scale) / 2;
+      const int bottom = (480 - kHigh * c.scale) / 2;
+      // Each client pel as drawn: black, the scaled canvas, the fill.
+      std::vector<LONG> expected(640 * 480, CLR_BLACK);
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const int cx = x - left;
+          const int cy = y - bottom;
+          if (cx >= 0 && cy >= 0 && cx < kWide * c.scale && cy < kHigh * c.scale) {
+            POINTL at{cx / c.scale, cy / c.scale};
+            expected[static_cast<std::size_t>(y * 640 + x)] = GpiQueryPel(canvas, &at);
+          }
+          if (c.after == After::kFill && x >= fill.xLeft && x < fill.xRight &&
+              y >= fill.yBottom && y < fill.yTop)
+            expected[static_cast<std::size_t>(y * 640 + x)] = CLR_YELLOW;
+        }
+      const auto paintScaled = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_ERASEBACKGROUND) return FALSE;
+        if (msg != WM_PAINT) return std::nullopt;
+        RECTL rect{};
+        const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+        WinFillRect(ps, &rect, CLR_BLACK);
+        const POINTL points[4] = {{left, bottom},
+                                  {left + kWide * c.scale - 1, bottom + kHigh * c.scale - 1},
+                                  {0, 0},
+                                  {kWide - 1, kHigh - 1}};
+        GpiBitBlt(ps, canvas, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+        if (c.after == After::kFill) WinFillRect(ps, &fill, CLR_YELLOW);
+        if (c.after == After::kCanvasChange) {
+          const RECTL all{0, 0, kWide, kHigh};
+          WinFillRect(canvas, &all, CLR_PINK);
+        }
+        WinEndPaint(ps);
+        if (c.after == After::kCanvasChange)
+          for (int y = 0; y < kHigh; ++y)
+            for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+        return 0;
+      };
+      SetMessageHook(paintScaled);
+      const RECTL invalid = c.invalid.value_or(RECTL{0, 0, 640, 480});
+      QImage shown;
+      if (atOnce) {
+        // The client turns white first, so every pel of the part changes.
+        SetMessageHook([](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+          if (msg != WM_PAINT) return std::nullopt;
+          RECTL rect{};
+          const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+          WinFillRect(ps, &rect, CLR_WHITE);
+          WinEndPaint(ps);
+          return 0;
+        });
+        ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+        SetMessageHook(paintScaled);
+        ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
+        shown = ShownImageForTesting(client_);
+      } else {
+        shown = QImage(640, 480, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        const QRect part(static_cast<int>(invalid.xLeft), static_cast<int>(480 - invalid.yTop),
+                         static_cast<int>(invalid.xRight - invalid.xLeft),
+                         static_cast<int>(invalid.yTop - invalid.yBottom));
+        ClientWidgetForTesting(client_)->render(&shown, part.topLeft(), QRegion(part));
+      }
+      ASSERT_EQ(shown.size(), QSize(640, 480));
+      int wrong = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const bool inside = x >= invalid.xLeft && x < invalid.xRight && y >= invalid.yBottom &&
+                              y < invalid.yTop;
+          const QRgb want =
+              inside ? Rgb(expected[static_cast<std::size_t>(y * 640 + x)]) : Rgb(CLR_WHITE);
+          if (shown.pixel(x, 479 - y) != want && wrong++ == 0)
+            ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
+                          << shown.pixel(x, 479 - y) << ", not " << want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
 }  // namespace
