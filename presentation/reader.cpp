@@ -45,13 +45,12 @@ std::string QuotedWord(std::string_view word, std::uint16_t codePage) {
 }
 
 // The presentation's texts come in the file's code page from now on; a
-// title kept from the file before is written in it too, and the canvas
-// measures the lines by it.
+// title kept from the file before is written in it too. CompleteLine
+// measures each line in this code page.
 void TakeCodePage(std::uint16_t codePage) {
   if (presentation.title && presentation.codePage != codePage)
     presentation.title = pm::ConvertText(*presentation.title, presentation.codePage, codePage);
   presentation.codePage = codePage;
-  GpiSetCp(SheetCanvas.ps, codePage);
 }
 
 // The reader's working state during one load.
