@@ -282,8 +282,9 @@ QImage* StoreImage(QBackingStore& store) {
   QPaintDevice* device = store.paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
-  if (image->isNull() || image->format() != QImage::Format_RGB32 ||
-      image->devicePixelRatio() != 1.0 || !image->isDetached())
+  // Opaque pels are the same in each 32-bit format; xcb's store is premultiplied.
+  if (image->isNull() || !Direct32(*image) || image->devicePixelRatio() != 1.0 ||
+      !image->isDetached())
     return nullptr;
   return image;
 }
@@ -300,6 +301,20 @@ std::optional<ClientStore> WritableStore(QWidget& widget) {
   if (image == nullptr || image->width() < top->width() || image->height() < top->height())
     return std::nullopt;
   return ClientStore{store, window, widget.mapTo(top, QPoint(0, 0))};
+}
+
+// Through shared memory the X server reads the pels of a flush after Qt
+// has sent it, so Qt makes a round trip to the server before its pels may
+// be written again. That round trip is made once the event loop is idle,
+// not at the start of the next paint, where the user would wait for it.
+void SettleStoreLater(QWidget* top, const QRegion& flushed) {
+  QTimer::singleShot(0, top, [top = QPointer<QWidget>(top), flushed] {
+    if (!top || !top->isVisible()) return;
+    QBackingStore* store = top->backingStore();
+    if (store == nullptr || store->size() != top->size()) return;
+    store->beginPaint(flushed);
+    store->endPaint();
+  });
 }
 
 // One row of the bitmap (`row` counts from the top) as opaque 32-bit pels.
@@ -398,6 +413,7 @@ bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const K
   if (written.isEmpty()) return true;
   target->store->flush(written, target->window, QPoint(0, 0));
   SendToWindowSystem();
+  SettleStoreLater(widget.window(), written);
   if (LayerObserver* observer = TheLayer().observer) {
     std::vector<RECTL> rects;
     for (const QRect& r : written)
