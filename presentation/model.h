@@ -137,6 +137,10 @@ extern const LineStyle kDefaultLineStyle;
 // lines, with its font and measured text box. Returns the line made, or
 // null when no line was pending.
 Line* CompleteLine(Sheet& building, LineStyle& style);
+// Makes a Line of the text, which KeepText kept among the latest load's
+// records, in the style, at the end of the sheet's lines, with its font and
+// measured text box: the line CompleteLine makes of a pending text.
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText);
 // Stores a copy of the sheet being built, if it has a number, at the end of
 // the presentation's sheets, and readies it for the next sheet. Returns the
 // sheet stored, or null when the sheet being built has no number.
