@@ -143,6 +143,7 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
       line.textBox[TXTBOX_TOPRIGHT] = {wanted.width, wanted.ascent};
       line.textBox[TXTBOX_BOTTOMRIGHT] = {wanted.width, -wanted.ascent / 4};
       line.textBox[TXTBOX_CONCAT] = {wanted.width, 0};
+      line.measured = true;
       line.shadow = wanted.shadow;
       line.depth = wanted.depth;
       EXPECT_NE(line.font, nullptr);
@@ -230,6 +231,7 @@ TEST(RendererBulletTest, DiscLiesAtTheMarginInTheLinesColour) {
   line.align = 'L';
   line.textBox[TXTBOX_TOPLEFT] = {0, 20};
   line.textBox[TXTBOX_BOTTOMRIGHT] = {100, -4};
+  line.measured = true;
   Sheet sheet;
   sheet.mode = 'B';
   sheet.lines = &line;
