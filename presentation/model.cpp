@@ -60,7 +60,9 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   GpiSetCp(SheetCanvas.ps, presentation.codePage);
   const auto length =
       static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
-  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, line.textBox);
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, box);
+  line.textBox = TextBox::Of(box);
 
   // Append at the end of the sheet's lines.
   if (Line* last = LastOf(building.lines, building.lastLine))

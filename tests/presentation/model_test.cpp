@@ -237,3 +237,34 @@ TEST_F(ModelTest, WiderTextMeasuresWider) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kept text box gives back each of the five points it was made from, by
+// corner and in order, also at the ends of the 32-bit range.
+TEST(TextBoxTest, GivesBackEveryPointItWasMadeOf) {
+  struct BoxCase {
+    std::int32_t width, ascender, descender;
+  };
+  const BoxCase cases[] = {
+      {0, 0, 0}, {57, 14, 3}, {1, 1, 0}, {INT32_MAX, INT32_MAX, INT32_MAX - 1}, {-5, 7, 20}};
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.ascender << " " << c.descender);
+    const POINTL measured[TXTBOX_COUNT] = {{0, c.ascender},
+                                           {0, -c.descender},
+                                           {c.width, c.ascender},
+                                           {c.width, -c.descender},
+                                           {c.width, 0}};
+    const TextBox box = TextBox::Of(measured);
+    std::vector<POINTL> inOrder(box.begin(), box.end());
+    ASSERT_EQ(inOrder.size(), std::size_t{TXTBOX_COUNT});
+    for (LONG corner = 0; corner < TXTBOX_COUNT; ++corner) {
+      EXPECT_EQ(box[corner].x, measured[corner].x) << "corner " << corner;
+      EXPECT_EQ(box[corner].y, measured[corner].y) << "corner " << corner;
+      EXPECT_EQ(inOrder[static_cast<std::size_t>(corner)].x, measured[corner].x) << corner;
+      EXPECT_EQ(inOrder[static_cast<std::size_t>(corner)].y, measured[corner].y) << corner;
+    }
+  }
+}
+
+}  // namespace
