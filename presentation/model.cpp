@@ -70,7 +70,7 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   return &line;
 }
 
-const POINTL* TextBoxOf(const Line& line) {
+const TextBox& TextBoxOf(const Line& line) {
   if (line.measured) return line.textBox;
   // Make the font current in the canvas and measure the text in the
   // presentation's code page.
@@ -78,7 +78,9 @@ const POINTL* TextBoxOf(const Line& line) {
   GpiSetCp(SheetCanvas.ps, presentation.codePage);
   const auto length =
       static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
-  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, line.textBox);
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, box);
+  line.textBox = TextBox::Of(box);
   line.measured = true;
   return line.textBox;
 }

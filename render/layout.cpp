@@ -42,7 +42,7 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
   for (const Line* line = sheet.lines; line != nullptr; line = line->next) {
     PlacedLine at;
     at.line = line;
-    const POINTL* box = TextBoxOf(*line);
+    const TextBox& box = TextBoxOf(*line);
     const std::int32_t ascent = box[TXTBOX_TOPLEFT].y;
     const std::int32_t textWidth = box[TXTBOX_BOTTOMRIGHT].x;
 
@@ -80,7 +80,7 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
 LineOverhang OverhangOf(const PlacedLine& placed, std::int32_t shownWidth,
                         std::int32_t shownHeight) {
   (void)shownHeight;  // lines above the top are not asked about
-  const POINTL* box = TextBoxOf(*placed.line);
+  const TextBox& box = TextBoxOf(*placed.line);
   const std::int64_t left = std::int64_t{placed.x} + box[TXTBOX_BOTTOMLEFT].x;
   const std::int64_t right = std::int64_t{placed.x} + box[TXTBOX_BOTTOMRIGHT].x;
   const std::int64_t bottom = std::int64_t{placed.y} + box[TXTBOX_BOTTOMLEFT].y;

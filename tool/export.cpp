@@ -48,7 +48,7 @@ std::vector<PdfTextRun> HiddenText(const Sheet& sheet, SIZEL page) {
   std::vector<PdfTextRun> runs;
   for (const PlacedLine& placed : PlaceLines(sheet, presentation.width, presentation.height)) {
     const Line& line = *placed.line;
-    const POINTL* box = TextBoxOf(line);
+    const TextBox& box = TextBoxOf(line);
     const double ascent = box[TXTBOX_TOPLEFT].y;
     const double descent = -static_cast<double>(box[TXTBOX_BOTTOMLEFT].y);
     const double width = box[TXTBOX_BOTTOMRIGHT].x;

@@ -210,7 +210,7 @@ TEST_F(ModelTest, TextBoxIsTheOneOfTheLinesFont) {
       // Another font is current when the box is first asked for, so that a
       // measure in the selection of the moment shows.
       SelectFont(SheetCanvas.ps, ObtainFont(SheetCanvas.ps, "Courier", 12, 0));
-      const POINTL* box = TextBoxOf(line);
+      const TextBox& box = TextBoxOf(line);
       ASSERT_EQ(SelectFont(SheetCanvas.ps, line.font), 1);
       POINTL direct[TXTBOX_COUNT] = {};
       GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(line.text.size()), line.text.data(),
@@ -253,7 +253,7 @@ TEST_F(ModelTest, LinesAreMeasuredWhenTheirBoxIsFirstAskedFor) {
 
   const std::vector<const Line*> first = LinesOf(*sheets[0]);
   ASSERT_EQ(first.size(), 2u);
-  const POINTL* box = TextBoxOf(*first[0]);
+  const TextBox& box = TextBoxOf(*first[0]);
   EXPECT_EQ(pm::RealisationCount(), 1u);
   TextBoxOf(*first[1]);
   EXPECT_EQ(pm::RealisationCount(), 2u) << "only the two fonts of the first sheet are open";
@@ -270,9 +270,45 @@ TEST_F(ModelTest, LinesAreMeasuredWhenTheirBoxIsFirstAskedFor) {
       EXPECT_EQ(TextBoxOf(*line)[i].y, direct[i].y) << "point " << i;
     }
   }
-  // Asked again, a line gives the box it was measured to, where it keeps it.
-  EXPECT_EQ(TextBoxOf(*first[0]), box);
-  EXPECT_GT(box[TXTBOX_BOTTOMRIGHT].x, 0);
+  // Asked again, a line gives the box it was measured to without measuring
+  // anew: with every font file closed, none is opened for it.
+  const POINTL before = box[TXTBOX_BOTTOMRIGHT];
+  EXPECT_GT(before.x, 0);
+  pm::CloseFontFiles();
+  EXPECT_EQ(TextBoxOf(*first[0])[TXTBOX_BOTTOMRIGHT].x, before.x);
+  EXPECT_EQ(TextBoxOf(*first[0])[TXTBOX_BOTTOMRIGHT].y, before.y);
+  EXPECT_EQ(pm::RealisationCount(), 0u) << "a measured line was measured again";
+}
+
+}  // namespace
+
+namespace {
+
+// A kept text box gives back each of the five points it was made from, by
+// corner and in order, also at the ends of the 32-bit range.
+TEST(TextBoxTest, GivesBackEveryPointItWasMadeOf) {
+  struct BoxCase {
+    std::int32_t width, ascender, descender;
+  };
+  const BoxCase cases[] = {
+      {0, 0, 0}, {57, 14, 3}, {1, 1, 0}, {INT32_MAX, INT32_MAX, INT32_MAX - 1}, {-5, 7, 20}};
+  for (const BoxCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " " << c.ascender << " " << c.descender);
+    const POINTL measured[TXTBOX_COUNT] = {{0, c.ascender},
+                                           {0, -c.descender},
+                                           {c.width, c.ascender},
+                                           {c.width, -c.descender},
+                                           {c.width, 0}};
+    const TextBox box = TextBox::Of(measured);
+    std::vector<POINTL> inOrder(box.begin(), box.end());
+    ASSERT_EQ(inOrder.size(), std::size_t{TXTBOX_COUNT});
+    for (LONG corner = 0; corner < TXTBOX_COUNT; ++corner) {
+      EXPECT_EQ(box[corner].x, measured[corner].x) << "corner " << corner;
+      EXPECT_EQ(box[corner].y, measured[corner].y) << "corner " << corner;
+      EXPECT_EQ(inOrder[static_cast<std::size_t>(corner)].x, measured[corner].x) << corner;
+      EXPECT_EQ(inOrder[static_cast<std::size_t>(corner)].y, measured[corner].y) << corner;
+    }
+  }
 }
 
 }  // namespace
