@@ -2,7 +2,9 @@
 // build them while a presentation file is read.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,17 +14,81 @@
 #include "fonts/fonts.h"
 #include "platform/pm.h"
 
+// The five points of a line's text box as GpiQueryTextBox gives them: top
+// left (0, top), bottom left (0, bottom), top right (width, top), bottom
+// right (width, bottom), concatenation point (width, 0). Only the three
+// numbers are kept, so that a line record stays small; the points read
+// back exactly as measured.
+class TextBox {
+ public:
+  constexpr TextBox() = default;
+  constexpr TextBox(std::int32_t width, std::int32_t top, std::int32_t bottom)
+      : width_(width), top_(top), bottom_(bottom) {}
+  // The box of points measured in that shape.
+  static constexpr TextBox Of(const POINTL (&points)[TXTBOX_COUNT]) {
+    return {points[TXTBOX_CONCAT].x, points[TXTBOX_TOPLEFT].y, points[TXTBOX_BOTTOMLEFT].y};
+  }
+
+  // The point of a corner, TXTBOX_TOPLEFT to TXTBOX_CONCAT.
+  constexpr POINTL operator[](LONG corner) const {
+    const LONG x = corner == TXTBOX_TOPLEFT || corner == TXTBOX_BOTTOMLEFT ? 0 : width_;
+    const LONG y = corner == TXTBOX_CONCAT                                ? 0
+                   : corner == TXTBOX_TOPLEFT || corner == TXTBOX_TOPRIGHT ? top_
+                                                                           : bottom_;
+    return {x, y};
+  }
+
+  // The points in corner order, for reading them one after the other.
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = POINTL;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = POINTL;
+    constexpr Iterator(const TextBox& box, LONG corner) : box_(&box), corner_(corner) {}
+    constexpr POINTL operator*() const { return (*box_)[corner_]; }
+    constexpr Iterator& operator++() {
+      ++corner_;
+      return *this;
+    }
+    constexpr Iterator operator++(int) {
+      Iterator before = *this;
+      ++corner_;
+      return before;
+    }
+    constexpr bool operator==(const Iterator& other) const { return corner_ == other.corner_; }
+
+   private:
+    const TextBox* box_;
+    LONG corner_;
+  };
+  constexpr Iterator begin() const { return {*this, TXTBOX_TOPLEFT}; }
+  constexpr Iterator end() const { return {*this, TXTBOX_COUNT}; }
+
+ private:
+  std::int32_t width_ = 0;
+  std::int32_t top_ = 0;
+  std::int32_t bottom_ = 0;
+};
+
 struct Line {
   Line* next = nullptr;  // the following line of the sheet, in file order
   // The characters, followed by a zero character; they belong to the
   // records of the load that made the line.
   std::string_view text;
-  std::int32_t colour = CLR_BLACK;
   const FontEntry* font = nullptr;
+  std::int32_t colour = CLR_BLACK;
+  // Read it through TextBoxOf; where a line is made by hand, set measured
+  // with it.
+  mutable TextBox textBox;
   std::uint16_t align = 0;
-  POINTL textBox[TXTBOX_COUNT] = {};
   std::uint16_t shadow = 0;
   std::uint16_t depth = 0;
+  // Whether textBox holds the measure of text in font yet: a line is
+  // measured the first time its box is asked for (TextBoxOf), so a load
+  // opens no font file and only the sheets drawn open theirs.
+  mutable bool measured = false;
 };
 
 struct Sheet {
@@ -74,9 +140,13 @@ extern Presentation presentation;
 extern const LineStyle kDefaultLineStyle;
 
 // Turns the pending line, if any, into a Line at the end of the sheet's
-// lines, with its font and measured text box. Returns the line made, or
-// null when no line was pending.
+// lines, with its font; its text box is measured when first asked for.
+// Returns the line made, or null when no line was pending.
 Line* CompleteLine(Sheet& building, LineStyle& style);
+// The line's text box: its text measured in its font in the canvas's
+// presentation space, in the presentation's code page, on the first call;
+// afterwards the box kept from then. Leaves the line's font selected there.
+const TextBox& TextBoxOf(const Line& line);
 // Stores a copy of the sheet being built, if it has a number, at the end of
 // the presentation's sheets, and readies it for the next sheet. Returns the
 // sheet stored, or null when the sheet being built has no number.

@@ -36,6 +36,23 @@ TEST(CharacterTable, FindsWhatWasPutAndNothingElse) {
   }
 }
 
+// Every place of the direct part, filled in an order of its own, keeps the
+// value put for it however many came before.
+TEST(CharacterTable, KeepsEveryDirectCharacterApart) {
+  Table table;
+  for (char32_t i = 0; i < Table::kDirect; ++i) {
+    const char32_t c = (i * 97 + 13) % Table::kDirect;
+    table.Put(c, std::to_string(c));
+  }
+  table.Put(U'7', "seven");
+  for (char32_t c = 0; c < Table::kDirect; ++c) {
+    const std::string* found = table.Find(c);
+    ASSERT_NE(found, nullptr) << static_cast<long>(c);
+    EXPECT_EQ(*found, c == U'7' ? "seven" : std::to_string(c)) << static_cast<long>(c);
+  }
+  EXPECT_EQ(table.Find(Table::kDirect), nullptr);
+}
+
 TEST(CharacterTable, EmptiesThePartBesideWhenFullAndKeepsTheDirectPart) {
   Table table;
   table.Put(U'a', "kept");

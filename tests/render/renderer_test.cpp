@@ -138,11 +138,8 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
       line.colour = wanted.colour;
       line.font = ObtainFont(SheetCanvas.ps, font.face, font.point, font.typeBits);
       line.align = static_cast<std::uint8_t>(wanted.align);
-      line.textBox[TXTBOX_TOPLEFT] = {0, wanted.ascent};
-      line.textBox[TXTBOX_BOTTOMLEFT] = {0, -wanted.ascent / 4};
-      line.textBox[TXTBOX_TOPRIGHT] = {wanted.width, wanted.ascent};
-      line.textBox[TXTBOX_BOTTOMRIGHT] = {wanted.width, -wanted.ascent / 4};
-      line.textBox[TXTBOX_CONCAT] = {wanted.width, 0};
+      line.textBox = TextBox(wanted.width, wanted.ascent, -wanted.ascent / 4);
+      line.measured = true;
       line.shadow = wanted.shadow;
       line.depth = wanted.depth;
       EXPECT_NE(line.font, nullptr);
@@ -228,8 +225,8 @@ TEST(RendererBulletTest, DiscLiesAtTheMarginInTheLinesColour) {
   line.colour = CLR_DARKRED;
   line.font = ObtainFont(SheetCanvas.ps, "Helv", 12, 0);
   line.align = 'L';
-  line.textBox[TXTBOX_TOPLEFT] = {0, 20};
-  line.textBox[TXTBOX_BOTTOMRIGHT] = {100, -4};
+  line.textBox = TextBox(100, 20, -4);
+  line.measured = true;
   Sheet sheet;
   sheet.mode = 'B';
   sheet.lines = &line;
