@@ -413,14 +413,12 @@ QRegion WriteChangedPels(const PaintPels& paint, QImage& image, int x, int y) {
     madeSourceRow = sourceRow;
     const std::uint32_t* fresh = row.data() + (left - x);
     std::uint32_t* shown = pels + r * stride + left;
-    if (std::memcmp(shown, fresh, span * 4) == 0) {
+    const auto differing = DifferingSpan(shown, fresh, span);
+    if (!differing) {
       closeBand(r);
       continue;
     }
-    std::size_t first = 0;
-    while (shown[first] == fresh[first]) ++first;
-    std::size_t last = span;
-    while (shown[last - 1] == fresh[last - 1]) --last;
+    const auto [first, last] = *differing;
     std::memcpy(shown + first, fresh + first, (last - first) * 4);
     if (bandTop < 0) bandTop = r;
     bandLeft = std::min(bandLeft, left + static_cast<int>(first));

@@ -1,7 +1,6 @@
 #include "platform/win/shown_frame.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace pm::win {
 
@@ -77,17 +76,14 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
   for (std::int32_t row = 0; row < frame.spanHeight; ++row) {
     const std::uint8_t* now = SpanRow(source, frame, row);
     const std::uint8_t* before = shown.span.data() + static_cast<std::size_t>(row) * width;
-    if (std::memcmp(now, before, width) == 0) {
+    const auto differing = DifferingSpan(now, before, width);
+    if (!differing) {
       closeRun(row);
       continue;
     }
-    std::size_t first = 0;
-    while (now[first] == before[first]) ++first;
-    std::size_t last = width;
-    while (now[last - 1] == before[last - 1]) --last;
     if (runBottom < 0) runBottom = row;
-    runLeft = std::min(runLeft, first);
-    runRight = std::max(runRight, last);
+    runLeft = std::min(runLeft, differing->first);
+    runRight = std::max(runRight, differing->second);
   }
   closeRun(frame.spanHeight);
   // Runs were found bottom up; the screen's rows go top down.

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gpi/deferred_copy.h"
@@ -15,6 +17,19 @@
 #include "platform/gpi/internal.h"
 
 namespace pm::win {
+
+// Where two rows of `count` pels differ: from the first differing pel to
+// one past the last; none when they are the same.
+template <typename Pel>
+std::optional<std::pair<std::size_t, std::size_t>> DifferingSpan(const Pel* a, const Pel* b,
+                                                                  std::size_t count) {
+  if (std::memcmp(a, b, count * sizeof(Pel)) == 0) return std::nullopt;
+  std::size_t first = 0;
+  while (a[first] == b[first]) ++first;
+  std::size_t last = count;
+  while (a[last - 1] == b[last - 1]) --last;
+  return std::pair{first, last};
+}
 
 // Everything of such a paint but the pels of the stretch's source.
 struct StretchFrame {

@@ -32,6 +32,32 @@ void SetCanvasPel(HPS canvas, int x, int y, LONG colour) {
 
 QRgb Rgb(LONG colour) { return 0xFF000000u | pm::ColourToRGB(colour); }
 
+// A WM_PAINT that fills the update rectangle white.
+std::optional<MRESULT> PaintWhite(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+  if (msg != WM_PAINT) return std::nullopt;
+  RECTL rect{};
+  const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+  WinFillRect(ps, &rect, CLR_WHITE);
+  WinEndPaint(ps);
+  return 0;
+}
+
+// Every colour index in turn along rows and columns.
+LONG PatternPel(int x, int y) { return (x * 7 + y * 3) % 16; }
+
+// A small 4-bit canvas of the pattern.
+HPS MakePatternCanvas(int wide, int high) {
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), static_cast<USHORT>(wide),
+                          static_cast<USHORT>(high), 1, 4};
+  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
+                                       0, nullptr, nullptr));
+  for (int y = 0; y < high; ++y)
+    for (int x = 0; x < wide; ++x) SetCanvasPel(canvas, x, y, PatternPel(x, y));
+  return canvas;
+}
+
 class PaintTest : public WindowTest {
  protected:
   // A WM_PAINT as the program's: fill, copy the canvas, end.
@@ -405,13 +431,7 @@ TEST_F(PaintTest, EndOfTheWindowServicesReleasesThePaintBitmaps) {
 TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
   constexpr int kWide = 100;
   constexpr int kHigh = 60;
-  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
-  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 4};
-  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
-                                       0, nullptr, nullptr));
-  for (int y = 0; y < kHigh; ++y)
-    for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+  const HPS canvas = MakePatternCanvas(kWide, kHigh);
   enum class After { kNothing, kFill, kCanvasChange };
   struct Case {
     const char* name;
@@ -469,7 +489,7 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
         WinEndPaint(ps);
         if (c.after == After::kCanvasChange)
           for (int y = 0; y < kHigh; ++y)
-            for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+            for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, PatternPel(x, y));
         return 0;
       };
       SetMessageHook(paintScaled);
@@ -477,14 +497,7 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
       QImage shown;
       if (atOnce) {
         // The client turns white first, so every pel of the part changes.
-        SetMessageHook([](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-          if (msg != WM_PAINT) return std::nullopt;
-          RECTL rect{};
-          const HPS ps = WinBeginPaint(hwnd, 0, &rect);
-          WinFillRect(ps, &rect, CLR_WHITE);
-          WinEndPaint(ps);
-          return 0;
-        });
+        SetMessageHook(PaintWhite);
         ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
         SetMessageHook(paintScaled);
         ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
@@ -526,17 +539,10 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
 TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) {
   constexpr int kWide = 100;
   constexpr int kHigh = 60;
-  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
-  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 4};
-  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
-                                       0, nullptr, nullptr));
+  const HPS canvas = MakePatternCanvas(kWide, kHigh);
   std::vector<LONG> model(kWide * kHigh);
   for (int y = 0; y < kHigh; ++y)
-    for (int x = 0; x < kWide; ++x) {
-      model[static_cast<std::size_t>(y * kWide + x)] = (x * 7 + y * 3) % 16;
-      SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
-    }
+    for (int x = 0; x < kWide; ++x) model[static_cast<std::size_t>(y * kWide + x)] = PatternPel(x, y);
   struct Mark {
     int x;
     int y;
@@ -582,15 +588,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
   CreateWindow();
   for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
   ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
-  const auto paintWhite = [](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-    if (msg != WM_PAINT) return std::nullopt;
-    RECTL rect{};
-    const HPS ps = WinBeginPaint(hwnd, 0, &rect);
-    WinFillRect(ps, &rect, CLR_WHITE);
-    WinEndPaint(ps);
-    return 0;
-  };
-  SetMessageHook(paintWhite);
+  SetMessageHook(PaintWhite);
   ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
   TakeShownRectsForTesting(client_);
   for (const Case& c : cases) {
@@ -600,7 +598,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
       model[static_cast<std::size_t>(m.y * kWide + m.x)] = m.colour;
     }
     if (c.qtPaintedWhite) {
-      SetMessageHook(paintWhite);
+      SetMessageHook(PaintWhite);
       ClientWidgetForTesting(client_)->repaint();
       ASSERT_EQ(ShownImageForTesting(client_).pixel(320, 240), Rgb(CLR_WHITE));
     }
