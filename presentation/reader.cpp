@@ -190,20 +190,31 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     return 0;
   }
 
-  // The file's bytes decide the code page of its texts.
-  const FileEncoding encoding = ScanFileEncoding(opened.file.get(), kMaxPresentationBytes);
-
   // Clear the page size, the page background and the list of sheets; the
   // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
   StartNewRecords();
-  TakeCodePage(encoding.codePage);
 
   // Default style, nothing built yet, argument empty; carry out the
-  // entries until the file ends.
-  EntryReader reader(opened.file.get(), kMaxPresentationBytes, encoding.codePage);
+  // entries until the file ends. The file's bytes decide the code page of
+  // its texts, as they are read: the presentation takes it once it is
+  // settled, before any entry of other bytes than ASCII is carried out, and
+  // at the latest when the reading stops.
+  EncodingWatch watch(kMaxPresentationBytes);
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch);
+  bool codePageTaken = false;
+  const auto takeSettledCodePage = [&] {
+    if (codePageTaken || !watch.Settled()) return;
+    TakeCodePage(watch.Encoding().codePage);
+    codePageTaken = true;
+  };
+  const auto settleCodePage = [&] {
+    watch.Finish(opened.file.get(), reader.BytesRead());
+    takeSettledCodePage();
+  };
   Entry entry;
   while (reader.Next(entry)) {
+    takeSettledCodePage();
     // A keyword or argument is taken as a text, which ends at its first
     // zero byte.
     if (entry.zeroByte) {
@@ -212,6 +223,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     }
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      settleCodePage();
       TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
@@ -222,6 +234,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  settleCodePage();
   TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
