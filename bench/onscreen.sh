@@ -8,7 +8,8 @@
 #     shown before,
 #   - presenting mode: a key to the next sheet's pels on 1920x1080 and on
 #     3840x2160 screens (sent's window fills the screen as well),
-#   - the peak resident memory in the window with the file open.
+#   - the peak resident memory in the window with the file open,
+#   - and, for the clicks, Qt's own floor (the shared tools' qtfloor).
 # The programs alternate round by round; medians and ratios are printed.
 #
 #   bash bench/onscreen.sh [BUILD_DIR] [ROUNDS]
@@ -29,6 +30,13 @@ command -v sent >/dev/null || { echo "onscreen: sent is not installed (scripts/s
 tools=$build/x11-tools
 bash "$tools_src/build.sh" "$tools" 2>/dev/null
 cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
+# Qt's own floor for a click: a bare widget that swaps two pictures.
+qt_floor=""
+if [ -f "$tools_src/qtfloor.cpp" ] &&
+   g++ -O2 -fPIC "$tools_src/qtfloor.cpp" -o "$tools/qtfloor" \
+       $(pkg-config --cflags --libs Qt6Widgets) 2>/dev/null; then
+  qt_floor=$tools/qtfloor
+fi
 
 work=$(mktemp -d)
 servers=()
@@ -170,6 +178,21 @@ for round in $(seq "$rounds"); do
       wait "${pids[-1]}" 2>/dev/null || true
     done
   done
+  if [ -n "$qt_floor" ]; then
+    export DISPLAY=$window_display
+    (cd "$work" && exec "$qt_floor" changed-part) & pids+=($!)
+    window=""
+    for _ in $(seq 100); do
+      window=$(xdotool search --onlyvisible --class qtfloor 2>/dev/null | head -1 || true)
+      [ -n "$window" ] && break
+      sleep 0.1
+    done
+    sleep 0.5
+    # Each release swaps the picture: every click shows new pels.
+    for t in $(click_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "qt click" "$t"; done
+    kill "${pids[-1]}" 2>/dev/null || true
+    wait "${pids[-1]}" 2>/dev/null || true
+  fi
   echo "round $round of $rounds done" >&2
 done
 
@@ -182,3 +205,7 @@ for what in "start-up, first picture" "start-up, first sheet" "click, new sheet"
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }')
   printf '%-36s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
 done
+if [ -n "$qt_floor" ]; then
+  floor=$(printf '%s' "${figures[qt click]:-}" | grep . | median)
+  printf '%-36s %10s   (a bare Qt widget swapping two pictures, same region)\n' "Qt's own floor for a click" "$floor"
+fi

@@ -37,14 +37,11 @@ const FontEntry* FontForStyle(const LineStyle& style) {
 
 }  // namespace
 
-Line* CompleteLine(Sheet& building, LineStyle& style) {
-  // Nothing pending, nothing to do.
-  if (!style.text) return nullptr;
-
-  // A new line with the style's text, colour and alignment.
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText) {
+  // A new line with the text, the style's colour and alignment.
   Line& line = NewLineRecord();
   line.next = nullptr;
-  line.text = KeepText(*style.text);
+  line.text = keptText;
   line.colour = style.colour;
   line.align = style.align;
 
@@ -53,16 +50,10 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   line.shadow = (style.fxBits & kFxShadow) ? static_cast<std::uint16_t>(point / 10) : 0;
   line.depth = (style.fxBits & kFxDepth) ? static_cast<std::uint16_t>(point / 20) : 0;
 
-  // Obtain the font, make it current in the canvas and measure the text in
-  // the presentation's code page.
+  // Obtain the font; the text is measured in it when its box is first
+  // needed (TextBoxOf).
   line.font = FontForStyle(style);
-  SelectFont(SheetCanvas.ps, line.font);
-  GpiSetCp(SheetCanvas.ps, presentation.codePage);
-  const auto length =
-      static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
-  POINTL box[TXTBOX_COUNT] = {};
-  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, box);
-  line.textBox = TextBox::Of(box);
+  line.measured = false;
 
   // Append at the end of the sheet's lines.
   if (Line* last = LastOf(building.lines, building.lastLine))
@@ -70,10 +61,31 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   else
     building.lines = &line;
   building.lastLine = &line;
+  return line;
+}
 
+Line* CompleteLine(Sheet& building, LineStyle& style) {
+  // Nothing pending, nothing to do.
+  if (!style.text) return nullptr;
+  Line& line = AppendLine(building, style, KeepText(*style.text));
   // The text now belongs to the line.
   style.text.reset();
   return &line;
+}
+
+const TextBox& TextBoxOf(const Line& line) {
+  if (line.measured) return line.textBox;
+  // Make the font current in the canvas and measure the text in the
+  // presentation's code page.
+  SelectFont(SheetCanvas.ps, line.font);
+  GpiSetCp(SheetCanvas.ps, presentation.codePage);
+  const auto length =
+      static_cast<LONG>(std::min<std::size_t>(line.text.size(), std::numeric_limits<LONG>::max()));
+  POINTL box[TXTBOX_COUNT] = {};
+  GpiQueryTextBox(SheetCanvas.ps, length, line.text.data(), TXTBOX_COUNT, box);
+  line.textBox = TextBox::Of(box);
+  line.measured = true;
+  return line.textBox;
 }
 
 Sheet* CompleteSheet(Presentation& target, Sheet& building) {

@@ -79,10 +79,16 @@ struct Line {
   std::string_view text;
   const FontEntry* font = nullptr;
   std::int32_t colour = CLR_BLACK;
-  TextBox textBox;
+  // Read it through TextBoxOf; where a line is made by hand, set measured
+  // with it.
+  mutable TextBox textBox;
   std::uint16_t align = 0;
   std::uint16_t shadow = 0;
   std::uint16_t depth = 0;
+  // Whether textBox holds the measure of text in font yet: a line is
+  // measured the first time its box is asked for (TextBoxOf), so a load
+  // opens no font file and only the sheets drawn open theirs.
+  mutable bool measured = false;
 };
 
 struct Sheet {
@@ -134,9 +140,17 @@ extern Presentation presentation;
 extern const LineStyle kDefaultLineStyle;
 
 // Turns the pending line, if any, into a Line at the end of the sheet's
-// lines, with its font and measured text box. Returns the line made, or
-// null when no line was pending.
+// lines, with its font; its text box is measured when first asked for.
+// Returns the line made, or null when no line was pending.
 Line* CompleteLine(Sheet& building, LineStyle& style);
+// Makes a Line of the text, which KeepText kept among the latest load's
+// records, in the style, at the end of the sheet's lines, with its font:
+// the line CompleteLine makes of a pending text.
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText);
+// The line's text box: its text measured in its font in the canvas's
+// presentation space, in the presentation's code page, on the first call;
+// afterwards the box kept from then. Leaves the line's font selected there.
+const TextBox& TextBoxOf(const Line& line);
 // Stores a copy of the sheet being built, if it has a number, at the end of
 // the presentation's sheets, and readies it for the next sheet. Returns the
 // sheet stored, or null when the sheet being built has no number.

@@ -42,8 +42,9 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
   for (const Line* line = sheet.lines; line != nullptr; line = line->next) {
     PlacedLine at;
     at.line = line;
-    const std::int32_t ascent = line->textBox[TXTBOX_TOPLEFT].y;
-    const std::int32_t textWidth = line->textBox[TXTBOX_BOTTOMRIGHT].x;
+    const TextBox& box = TextBoxOf(*line);
+    const std::int32_t ascent = box[TXTBOX_TOPLEFT].y;
+    const std::int32_t textWidth = box[TXTBOX_BOTTOMRIGHT].x;
 
     switch (line->align) {
       case 'C':
@@ -79,10 +80,10 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
 LineOverhang OverhangOf(const PlacedLine& placed, std::int32_t shownWidth,
                         std::int32_t shownHeight) {
   (void)shownHeight;  // lines above the top are not asked about
-  const Line& line = *placed.line;
-  const std::int64_t left = std::int64_t{placed.x} + line.textBox[TXTBOX_BOTTOMLEFT].x;
-  const std::int64_t right = std::int64_t{placed.x} + line.textBox[TXTBOX_BOTTOMRIGHT].x;
-  const std::int64_t bottom = std::int64_t{placed.y} + line.textBox[TXTBOX_BOTTOMLEFT].y;
+  const TextBox& box = TextBoxOf(*placed.line);
+  const std::int64_t left = std::int64_t{placed.x} + box[TXTBOX_BOTTOMLEFT].x;
+  const std::int64_t right = std::int64_t{placed.x} + box[TXTBOX_BOTTOMRIGHT].x;
+  const std::int64_t bottom = std::int64_t{placed.y} + box[TXTBOX_BOTTOMLEFT].y;
   const auto clamp = [](std::int64_t value) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, 0, INT32_MAX));
   };

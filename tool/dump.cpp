@@ -50,9 +50,10 @@ void AppendLine(std::string& out, const Line& line) {
   out += in + "\"shadow\": " + std::to_string(line.shadow) + ",\n";
   out += in + "\"depth\": " + std::to_string(line.depth) + ",\n";
   out += in + "\"textBox\": [";
+  const TextBox& box = TextBoxOf(line);
   for (int i = 0; i < TXTBOX_COUNT; ++i) {
     if (i > 0) out += ", ";
-    out += "[" + std::to_string(line.textBox[i].x) + ", " + std::to_string(line.textBox[i].y) + "]";
+    out += "[" + std::to_string(box[i].x) + ", " + std::to_string(box[i].y) + "]";
   }
   out += "]\n        }";
 }

@@ -48,9 +48,10 @@ std::vector<PdfTextRun> HiddenText(const Sheet& sheet, SIZEL page) {
   std::vector<PdfTextRun> runs;
   for (const PlacedLine& placed : PlaceLines(sheet, presentation.width, presentation.height)) {
     const Line& line = *placed.line;
-    const double ascent = line.textBox[TXTBOX_TOPLEFT].y;
-    const double descent = -static_cast<double>(line.textBox[TXTBOX_BOTTOMLEFT].y);
-    const double width = line.textBox[TXTBOX_BOTTOMRIGHT].x;
+    const TextBox& box = TextBoxOf(line);
+    const double ascent = box[TXTBOX_TOPLEFT].y;
+    const double descent = -static_cast<double>(box[TXTBOX_BOTTOMLEFT].y);
+    const double width = box[TXTBOX_BOTTOMRIGHT].x;
     const double x = placed.x;
     const double y = placed.y;
     const bool onPage = x < page.cx && x + width > 0 && y + ascent > 0 && y - descent < page.cy;

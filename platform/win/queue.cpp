@@ -141,6 +141,10 @@ HAB WinInitialize(ULONG) {
     // (from Xft.dpi) is rounded to a whole number, never drawn at 1.5.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // The menu bar stays in the frame, where the frame's size counts it,
+    // and is never handed to a desktop's global menu: nor is the session
+    // bus asked for one.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     if (layer.argc != nullptr)
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else

@@ -6,6 +6,7 @@
 
 #include "fonts/fonts.h"
 #include "canvas/canvas.h"
+#include "platform/devfonts/realised_font.h"
 #include "support.h"
 
 namespace {
@@ -206,17 +207,19 @@ TEST_F(ModelTest, TextBoxIsTheOneOfTheLinesFont) {
       ASSERT_NE(building.lines, nullptr);
       const Line& line = *building.lines;
 
-      // Measure again in a different font first, so that a stale selection shows.
+      // Another font is current when the box is first asked for, so that a
+      // measure in the selection of the moment shows.
       SelectFont(SheetCanvas.ps, ObtainFont(SheetCanvas.ps, "Courier", 12, 0));
+      const TextBox& box = TextBoxOf(line);
       ASSERT_EQ(SelectFont(SheetCanvas.ps, line.font), 1);
       POINTL direct[TXTBOX_COUNT] = {};
       GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(line.text.size()), line.text.data(),
                       TXTBOX_COUNT, direct);
       for (int i = 0; i < TXTBOX_COUNT; ++i) {
-        EXPECT_EQ(line.textBox[i].x, direct[i].x) << "point " << i;
-        EXPECT_EQ(line.textBox[i].y, direct[i].y) << "point " << i;
+        EXPECT_EQ(box[i].x, direct[i].x) << "point " << i;
+        EXPECT_EQ(box[i].y, direct[i].y) << "point " << i;
       }
-      EXPECT_GT(line.textBox[TXTBOX_TOPLEFT].y, 0) << "no height measured";
+      EXPECT_GT(box[TXTBOX_TOPLEFT].y, 0) << "no height measured";
     }
   }
 }
@@ -230,10 +233,51 @@ TEST_F(ModelTest, WiderTextMeasuresWider) {
   CompleteLine(building, style);
   ASSERT_NE(building.lines, nullptr);
   ASSERT_NE(building.lines->next, nullptr);
-  EXPECT_GT(building.lines->textBox[TXTBOX_BOTTOMRIGHT].x, 0);
-  EXPECT_GT(building.lines->next->textBox[TXTBOX_BOTTOMRIGHT].x,
-            building.lines->textBox[TXTBOX_BOTTOMRIGHT].x)
+  EXPECT_GT(TextBoxOf(*building.lines)[TXTBOX_BOTTOMRIGHT].x, 0);
+  EXPECT_GT(TextBoxOf(*building.lines->next)[TXTBOX_BOTTOMRIGHT].x,
+            TextBoxOf(*building.lines)[TXTBOX_BOTTOMRIGHT].x)
       << "trailing blanks count in the width";
+}
+
+// A load opens no font file: a line's font is opened when its box is first
+// asked for, and the box is measured once, in the code page of that moment.
+TEST_F(ModelTest, LinesAreMeasuredWhenTheirBoxIsFirstAskedFor) {
+  pm::CloseFontFiles();
+  ASSERT_EQ(Load(WriteFile("two.tvx", "sheet 1\nline Shown first\nfont Courier\npoint 14\n"
+                                      "line Below it\nfont Tms Rmn\npoint 18\ntype B\n"
+                                      "sheet 2\nline Later\nfont Helv\npoint 24\n")),
+            1);
+  EXPECT_EQ(pm::RealisationCount(), 0u) << "the load opened fonts";
+  const std::vector<const Sheet*> sheets = SheetsInOrder();
+  ASSERT_EQ(sheets.size(), 2u);
+
+  const std::vector<const Line*> first = LinesOf(*sheets[0]);
+  ASSERT_EQ(first.size(), 2u);
+  const TextBox& box = TextBoxOf(*first[0]);
+  EXPECT_EQ(pm::RealisationCount(), 1u);
+  TextBoxOf(*first[1]);
+  EXPECT_EQ(pm::RealisationCount(), 2u) << "only the two fonts of the first sheet are open";
+
+  // Each box is the measure of its text in its own font.
+  for (const Line* line : first) {
+    SCOPED_TRACE(line->text);
+    ASSERT_EQ(SelectFont(SheetCanvas.ps, line->font), 1);
+    POINTL direct[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(line->text.size()), line->text.data(),
+                    TXTBOX_COUNT, direct);
+    for (int i = 0; i < TXTBOX_COUNT; ++i) {
+      EXPECT_EQ(TextBoxOf(*line)[i].x, direct[i].x) << "point " << i;
+      EXPECT_EQ(TextBoxOf(*line)[i].y, direct[i].y) << "point " << i;
+    }
+  }
+  // Asked again, a line gives the box it was measured to without measuring
+  // anew: with every font file closed, none is opened for it.
+  const POINTL before = box[TXTBOX_BOTTOMRIGHT];
+  EXPECT_GT(before.x, 0);
+  pm::CloseFontFiles();
+  EXPECT_EQ(TextBoxOf(*first[0])[TXTBOX_BOTTOMRIGHT].x, before.x);
+  EXPECT_EQ(TextBoxOf(*first[0])[TXTBOX_BOTTOMRIGHT].y, before.y);
+  EXPECT_EQ(pm::RealisationCount(), 0u) << "a measured line was measured again";
 }
 
 }  // namespace

@@ -192,8 +192,8 @@ TEST_F(ReaderEncodingTest, SameTextInBothCodePagesGivesTheSameRecordsAndPels) {
     EXPECT_EQ(a.colour, b.colour);
     EXPECT_EQ(a.shadow, b.shadow);
     for (int k = 0; k < TXTBOX_COUNT; ++k) {
-      EXPECT_EQ(a.textBox[k].x, b.textBox[k].x) << k;
-      EXPECT_EQ(a.textBox[k].y, b.textBox[k].y) << k;
+      EXPECT_EQ(TextBoxOf(a)[k].x, TextBoxOf(b)[k].x) << k;
+      EXPECT_EQ(TextBoxOf(a)[k].y, TextBoxOf(b)[k].y) << k;
     }
   }
   ASSERT_EQ(old.notes.size(), unicode.notes.size());

@@ -80,7 +80,7 @@ Drawn MeasureAndRender(const StyleCase& style, std::uint16_t codePage) {
   RenderSheet(SheetCanvas.ps, &sheet);
   Drawn drawn{CanvasPels(SheetCanvas.ps), {}};
   for (const Line* line = sheet.lines; line != nullptr; line = line->next)
-    drawn.boxes.emplace_back(std::begin(line->textBox), std::end(line->textBox));
+    drawn.boxes.emplace_back(TextBoxOf(*line).begin(), TextBoxOf(*line).end());
   return drawn;
 }
 
@@ -135,7 +135,7 @@ TEST(CodePageRendering, Utf8FileReadsAndDrawsAsIts850Twin) {
     Read read{presentation.codePage, presentation.title, {}, {}};
     if (presentation.sheets == nullptr) return read;
     for (const Line* line = presentation.sheets->lines; line != nullptr; line = line->next)
-      read.boxes.emplace_back(std::begin(line->textBox), std::end(line->textBox));
+      read.boxes.emplace_back(TextBoxOf(*line).begin(), TextBoxOf(*line).end());
     GpiSetCp(SheetCanvas.ps, pm::kCodePage850);
     RenderSheet(SheetCanvas.ps, presentation.sheets);
     read.pels = CanvasPels(SheetCanvas.ps);

@@ -139,6 +139,7 @@ class RendererTest : public ::testing::TestWithParam<RenderCase> {
       line.font = ObtainFont(SheetCanvas.ps, font.face, font.point, font.typeBits);
       line.align = static_cast<std::uint8_t>(wanted.align);
       line.textBox = TextBox(wanted.width, wanted.ascent, -wanted.ascent / 4);
+      line.measured = true;
       line.shadow = wanted.shadow;
       line.depth = wanted.depth;
       EXPECT_NE(line.font, nullptr);
@@ -225,6 +226,7 @@ TEST(RendererBulletTest, DiscLiesAtTheMarginInTheLinesColour) {
   line.font = ObtainFont(SheetCanvas.ps, "Helv", 12, 0);
   line.align = 'L';
   line.textBox = TextBox(100, 20, -4);
+  line.measured = true;
   Sheet sheet;
   sheet.mode = 'B';
   sheet.lines = &line;

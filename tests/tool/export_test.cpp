@@ -455,7 +455,7 @@ TEST(ExportPdf, WordsLieWhereTheSheetShowsThem) {
                           &xMax, &yMax),
               4);
     EXPECT_NEAR(xMin, placed.x, 0.5);
-    EXPECT_NEAR(xMax, placed.x + line.textBox[TXTBOX_BOTTOMRIGHT].x, 0.5);
+    EXPECT_NEAR(xMax, placed.x + TextBoxOf(line)[TXTBOX_BOTTOMRIGHT].x, 0.5);
     const double baselineFromTop = 300 - placed.y;
     EXPECT_LT(yMin, baselineFromTop);
     EXPECT_GT(yMax, baselineFromTop);
