@@ -5,14 +5,18 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstddef>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/gpi/internal.h"
 #include "platform/codepage.h"
+#include "platform/devfonts/registry.h"
 #include "platform/never_destroyed.h"
 #include "platform/win/layer.h"
 
@@ -29,6 +33,19 @@ char* applicationArgv[] = {applicationName, nullptr};
 constexpr HAB kAnchorBlock = 1;
 // The one queue; HMQ_CURRENT names it too.
 constexpr HMQ kMessageQueue = HMQ_CURRENT;
+
+// The device's fonts are readied on a thread of their own while the
+// application connects to the window system; the thread is joined before
+// WinInitialize returns, so nothing else uses the fonts meanwhile. Where no
+// thread can be started they are readied here.
+std::jthread PrepareFontsAside() {
+  try {
+    return std::jthread(pm::PrepareFonts);
+  } catch (const std::system_error&) {
+    pm::PrepareFonts();
+    return {};
+  }
+}
 
 void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -136,6 +153,10 @@ HAB WinInitialize(ULONG) {
     // The connection of the look is let go once the application has its own.
     std::shared_ptr<void> probeConnection;
     if (!WindowSystemProblem(&probeConnection).empty()) return 0;
+    // The locale is the one the application sets as it starts, set before
+    // the second thread can read it.
+    std::setlocale(LC_ALL, "");
+    const std::jthread fonts = PrepareFontsAside();
     const ApplicationStartMessages messages;
     // Every pel a block of whole screen pixels: the screen's scale factor
     // (from Xft.dpi) is rounded to a whole number, never drawn at 1.5.
