@@ -9,14 +9,12 @@
 #include <cstddef>
 #include <new>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/gpi/internal.h"
 #include "platform/codepage.h"
-#include "platform/devfonts/registry.h"
 #include "platform/never_destroyed.h"
 #include "platform/win/layer.h"
 
@@ -33,19 +31,6 @@ char* applicationArgv[] = {applicationName, nullptr};
 constexpr HAB kAnchorBlock = 1;
 // The one queue; HMQ_CURRENT names it too.
 constexpr HMQ kMessageQueue = HMQ_CURRENT;
-
-// The device's fonts are readied on a thread of their own while the
-// application connects to the window system; the thread is joined before
-// WinInitialize returns, so nothing else uses the fonts meanwhile. Where no
-// thread can be started they are readied here.
-std::jthread PrepareFontsAside() {
-  try {
-    return std::jthread(pm::PrepareFonts);
-  } catch (const std::system_error&) {
-    pm::PrepareFonts();
-    return {};
-  }
-}
 
 void DeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -170,6 +155,7 @@ HAB WinInitialize(ULONG) {
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    layer.applicationAside = PrepareApplicationAside();
   }
   layer.initialised = true;
   return kAnchorBlock;
