@@ -185,6 +185,10 @@ struct Layer {
   ULONG queueCodePage = 850;
   int* argc = nullptr;
   char** argv = nullptr;
+  // Why the last WinInitialize found no window system (empty when it found
+  // one): what WinQueryWindowSystemProblem tells until the next attempt,
+  // though a look made afterwards might no longer see it.
+  std::string startProblem;
 };
 
 Layer& TheLayer();

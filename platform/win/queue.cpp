@@ -137,7 +137,8 @@ HAB WinInitialize(ULONG) {
   if (!QApplication::instance()) {
     // The connection of the look is let go once the application has its own.
     std::shared_ptr<void> probeConnection;
-    if (!WindowSystemProblem(&probeConnection).empty()) return 0;
+    layer.startProblem = WindowSystemProblem(&probeConnection);
+    if (!layer.startProblem.empty()) return 0;
     // The locale is the one the application sets as it starts, set before
     // the second thread can read it.
     std::setlocale(LC_ALL, "");

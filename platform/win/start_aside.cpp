@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 
+#include <cstdlib>
 #include <system_error>
 #include <thread>
 
@@ -21,8 +22,21 @@ std::jthread PrepareFontsAside() {
   }
 }
 
+namespace {
+
+// A process may end by exit() soon after the start (Qt ends one whose
+// display went away so): the thread is done before Qt's own records go.
+void JoinApplicationAside() {
+  std::jthread& aside = TheLayer().applicationAside;
+  if (aside.joinable()) aside.join();
+}
+
+}  // namespace
+
 std::jthread PrepareApplicationAside() {
   const bool accessibleOverTheBus = QGuiApplication::platformName() == QLatin1String("xcb");
+  static const bool joinedAtExit = std::atexit(JoinApplicationAside) == 0;
+  if (!joinedAtExit) return {};
   try {
     return std::jthread([accessibleOverTheBus] {
       QFontDatabase::families();
