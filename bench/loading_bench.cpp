@@ -11,6 +11,7 @@
 
 #include "bench/bench_support.h"
 #include "fonts/fonts.h"
+#include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
@@ -140,5 +141,27 @@ void BM_DumpManySheets(benchmark::State& state) {
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_DumpManySheets)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Only the reading of entries (no entry carried out) of the generated file
+// of 10,000 sheets: what the character rules cost a line.
+void BM_ReadEntriesOnly(benchmark::State& state) {
+  const auto path = bench::GeneratedPresentation(10000);
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    EntryReader reader(file);
+    Entry entry;
+    entries = 0;
+    while (reader.Next(entry)) ++entries;
+    std::fclose(file);
+  }
+  PerItem(state, 100000, "per_line");
+  state.counters["entries"] = static_cast<double>(entries);
+}
+BENCHMARK(BM_ReadEntriesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The character and entry rules of presentation files.
 #include "presentation/entry_reader.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
@@ -19,6 +21,14 @@ constexpr unsigned char kEndsKeyword = 1;
 constexpr unsigned char kEndsArgument = 2;
 constexpr unsigned char kNeedsRule = 4;
 
+// Every byte of those classes lies below 0x21; every byte that ends an
+// argument or needs a rule (line feed, carriage return, Ctrl-Z, zero) below
+// 0x20, so that the blanks inside an argument need no second look.
+constexpr unsigned char kRunLimit = 0x21;
+constexpr unsigned char LimitOf(unsigned char stops) {
+  return (stops & kEndsKeyword) != 0 ? kRunLimit : 0x20;
+}
+
 constexpr std::array<unsigned char, 256> kByteClass = [] {
   std::array<unsigned char, 256> table{};
   for (int b = 0; b < 256; ++b) {
@@ -30,6 +40,48 @@ constexpr std::array<unsigned char, 256> kByteClass = [] {
   }
   return table;
 }();
+static_assert([] {
+  for (std::size_t b = 0; b < kByteClass.size(); ++b) {
+    const unsigned char bits = kByteClass[b];
+    if (bits != 0 && b >= kRunLimit) return false;
+    if ((bits & (kEndsArgument | kNeedsRule)) != 0 && b >= LimitOf(kEndsArgument | kNeedsRule))
+      return false;
+  }
+  return true;
+}());
+
+// Every byte that can end a run is below 0x21: white space, carriage
+// return, Ctrl-Z and zero. The first byte of a word below the limit, or 8
+// when there is none (eight bytes at a time; exact for the first such byte,
+// as a borrow only runs upward).
+constexpr std::uint64_t kOnes = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+inline std::size_t FirstBelow(std::uint64_t word, unsigned char limit) {
+  const std::uint64_t below = (word - kOnes * limit) & ~word & kHighBits;
+  return below == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(below)) / 8;
+}
+
+// The first byte in [from, end) whose class meets stops, or end.
+const unsigned char* FindStop(const unsigned char* from, const unsigned char* end,
+                              unsigned char stops) {
+  const unsigned char limit = LimitOf(stops);
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - from >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, from, sizeof word);
+      const std::size_t at = FirstBelow(word, limit);
+      if (at == 8) {
+        from += 8;
+        continue;
+      }
+      from += at;
+      if ((kByteClass[*from] & stops) != 0) return from;
+      ++from;
+    }
+  }
+  while (from != end && (kByteClass[*from] & stops) == 0) ++from;
+  return from;
+}
 
 }  // namespace
 
@@ -119,9 +171,8 @@ int EntryReader::AppendRun(std::string& text, int c, unsigned char ends) {
     if (pushed_ == kNothingPushed) {
       const unsigned char* run = buffer_.data() + position_;
       const unsigned char* end = buffer_.data() + length_;
-      const unsigned char* stop = run;
       // A zero byte is taken one at a time, to be noted.
-      while (stop != end && (kByteClass[*stop] & stops) == 0) ++stop;
+      const unsigned char* stop = FindStop(run, end, stops);
       const auto count = static_cast<std::size_t>(stop - run);
       if (!full_ && text.size() + count < kMaxEntryText) {
         text.append(reinterpret_cast<const char*>(run), count);
@@ -135,7 +186,53 @@ int EntryReader::AppendRun(std::string& text, int c, unsigned char ends) {
   return c;
 }
 
+// The common entry at once: its keyword was read ahead and still sits in the
+// buffer, and the keyword, the blanks after it and the argument up to its
+// line feed all lie in the buffer, on one line, without a byte that needs a
+// rule of its own and within the bounds. Anything else is left, untouched,
+// to the character by character reading.
+bool EntryReader::NextInBuffer(Entry& entry) {
+  if (pushed_ == kNothingPushed || position_ == 0 ||
+      buffer_[position_ - 1] != static_cast<unsigned char>(pushed_))
+    return false;
+  const unsigned char* keyword = buffer_.data() + position_ - 1;
+  const unsigned char* end = buffer_.data() + length_;
+  const unsigned char* blank = FindStop(keyword, end, kEndsKeyword | kNeedsRule);
+  if (blank == end || (kByteClass[*blank] & kNeedsRule) != 0) return false;
+  const unsigned char* argument = blank;
+  while (argument != end && IsAsciiWhiteSpace(*argument) && *argument != kLineFeed &&
+         *argument != kCarriageReturn)
+    ++argument;
+  if (argument == end || IsAsciiWhiteSpace(*argument)) return false;
+  const unsigned char* lineEnd = FindStop(argument, end, kEndsArgument | kNeedsRule);
+  if (lineEnd == end || *lineEnd != kLineFeed) return false;
+  const auto keywordSize = static_cast<std::size_t>(blank - keyword);
+  const auto argumentSize = static_cast<std::size_t>(lineEnd - argument);
+  if (keywordSize >= kMaxEntryText || argumentSize >= kMaxEntryText) return false;
+
+  entry.keyword.assign(reinterpret_cast<const char*>(keyword), keywordSize);
+  entry.keywordLine = line_;
+  argument_.assign(reinterpret_cast<const char*>(argument), argumentSize);
+  argumentLine_ = line_;
+  argumentZeroByte_ = false;
+  entry.argumentRead = true;
+  entry.zeroByte = false;
+  entry.argument = argument_;
+  entry.argumentLine = argumentLine_;
+  pushed_ = kNothingPushed;
+  position_ = static_cast<std::size_t>(lineEnd - buffer_.data());
+  SkipWhiteSpaceAfterEntry(Get());
+  return true;
+}
+
+void EntryReader::SkipWhiteSpaceAfterEntry(int c) {
+  while (IsAsciiWhiteSpace(c)) c = Get();
+  if (c != EOF) Unget(c);
+}
+
 bool EntryReader::Next(Entry& entry) {
+  if (NextInBuffer(entry)) return true;
+
   // Skip white space, across line ends.
   int c = Get();
   while (IsAsciiWhiteSpace(c)) c = Get();
@@ -167,8 +264,7 @@ bool EntryReader::Next(Entry& entry) {
   const bool whole = !failed_;
 
   // Skip white space after the entry.
-  while (IsAsciiWhiteSpace(c)) c = Get();
-  if (c != EOF) Unget(c);
+  SkipWhiteSpaceAfterEntry(c);
 
   return whole;
 }

@@ -48,6 +48,8 @@ class EntryReader {
  private:
   static constexpr int kNothingPushed = -2;
 
+  bool NextInBuffer(Entry& entry);
+  void SkipWhiteSpaceAfterEntry(int c);
   int Get();  // next character after the CR LF and Ctrl-Z rules, or EOF
   void Unget(int c);
   int RawGet();

@@ -30,16 +30,16 @@ constexpr std::array<std::uint64_t, kKeywords.size()> kPackedKeywords = [] {
   return packed;
 }();
 
-// The codes of the keywords that start with each letter, -1 after the last.
-constexpr std::size_t kMostWithOneLetter = 3;
-constexpr auto kByFirstLetter = [] {
-  std::array<std::array<std::int8_t, kMostWithOneLetter>, 26> table{};
+// The code of the one keyword of each first letter and length, -1 where
+// there is none: no two keywords share both.
+constexpr auto kByFirstLetterAndLength = [] {
+  std::array<std::array<std::int8_t, kLongestKeyword + 1>, 26> table{};
   for (auto& codes : table) codes.fill(-1);
   for (std::size_t code = 0; code < kKeywords.size(); ++code) {
-    auto& codes = table[static_cast<std::size_t>(kKeywords[code].front() - 'a')];
-    std::size_t slot = 0;
-    while (codes[slot] >= 0) ++slot;  // out of bounds fails the constant evaluation
-    codes[slot] = static_cast<std::int8_t>(code);
+    std::int8_t& slot =
+        table[static_cast<std::size_t>(kKeywords[code].front() - 'a')][kKeywords[code].size()];
+    if (slot >= 0) throw "two keywords share their first letter and length";
+    slot = static_cast<std::int8_t>(code);
   }
   return table;
 }();
@@ -86,13 +86,12 @@ int LookUpKeyword(std::string_view word) {
   for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
   const unsigned char first = static_cast<unsigned char>(folded[0]);
   if (first < 'a' || first > 'z') return kUnknownKeyword;
+  // The first letter and the length leave at most one keyword, compared in
+  // one piece.
+  const std::int8_t code = kByFirstLetterAndLength[first - 'a'][word.size()];
+  if (code < 0) return kUnknownKeyword;
   const std::uint64_t packed = PackWord(std::string_view(folded, word.size()));
-  // The first letter leaves a few keywords, each compared in one piece.
-  for (const std::int8_t code : kByFirstLetter[first - 'a']) {
-    if (code < 0) break;
-    if (kPackedKeywords[static_cast<std::size_t>(code)] == packed) return code;
-  }
-  return kUnknownKeyword;
+  return kPackedKeywords[static_cast<std::size_t>(code)] == packed ? code : kUnknownKeyword;
 }
 
 std::uint16_t ParseTypeBits(std::string_view argument) {

@@ -37,14 +37,11 @@ const FontEntry* FontForStyle(const LineStyle& style) {
 
 }  // namespace
 
-Line* CompleteLine(Sheet& building, LineStyle& style) {
-  // Nothing pending, nothing to do.
-  if (!style.text) return nullptr;
-
-  // A new line with the style's text, colour and alignment.
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText) {
+  // A new line with the text, the style's colour and alignment.
   Line& line = NewLineRecord();
   line.next = nullptr;
-  line.text = KeepText(*style.text);
+  line.text = keptText;
   line.colour = style.colour;
   line.align = style.align;
 
@@ -64,7 +61,13 @@ Line* CompleteLine(Sheet& building, LineStyle& style) {
   else
     building.lines = &line;
   building.lastLine = &line;
+  return line;
+}
 
+Line* CompleteLine(Sheet& building, LineStyle& style) {
+  // Nothing pending, nothing to do.
+  if (!style.text) return nullptr;
+  Line& line = AppendLine(building, style, KeepText(*style.text));
   // The text now belongs to the line.
   style.text.reset();
   return &line;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -57,6 +58,9 @@ void TakeCodePage(std::uint16_t codePage) {
 struct Load {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
+  // The text of the pending line, kept among the load's records as soon as
+  // its entry is read; none when no line is pending.
+  std::optional<std::string_view> pendingText;
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
   ReadObserver& observer;
   // The page bitmaps of this load that could not be used: the first one
@@ -84,8 +88,10 @@ void TellUnusablePages(Load& load) {
 }
 
 void CompleteLineOf(Load& load) {
-  const Line* line = CompleteLine(load.building, load.style);
-  if (line != nullptr) load.observer.LineCompleted(*line);
+  if (!load.pendingText) return;
+  const Line& line = AppendLine(load.building, load.style, *load.pendingText);
+  load.pendingText.reset();
+  load.observer.LineCompleted(line);
 }
 
 void CompleteSheetOf(Load& load) {
@@ -132,7 +138,7 @@ void CarryOut(int code, const Entry& entry, Load& load) {
       break;
     case kLine:
       CompleteLineOf(load);
-      load.style.text = std::string(argument);
+      load.pendingText = KeepText(argument);
       break;
     case kAlign:
       load.style.align = FirstCharacter(argument);
@@ -164,8 +170,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Load load{.path = path != nullptr ? path : "", .observer = observer, .firstUnusablePage = {},
-            .firstFailure = {}, .unusablePages = {}};
+  Load load{.pendingText = {}, .path = path != nullptr ? path : "", .observer = observer,
+            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be

@@ -49,9 +49,10 @@ FontLibrary::~FontLibrary() {
 
 void FontLibrary::Close() {
   realised_.clear();  // sizes go before their faces
-  for (auto& [key, face] : faces_)
-    if (face.face) FT_Done_Face(face.face);
+  for (auto& [key, slot] : faces_)
+    if (slot.face) FT_Done_Face(slot.face);
   faces_.clear();
+  openHeld_ = 0;
   ++generation_;
 }
 
@@ -63,15 +64,15 @@ RealisedFont* FontLibrary::Find(const RealisationKey& key) {
 }
 
 std::unique_ptr<RealisedFont> FontLibrary::Make(const RealisationKey& key) {
-  FT_Face face = Face(key.file, key.faceIndex);
-  if (!face) return nullptr;
-  return std::make_unique<FreeTypeFont>(face, key, *this);
+  FaceSlot* slot = Slot(key.file, key.faceIndex);
+  if (!FaceOf(*slot)) return nullptr;
+  return std::make_unique<FreeTypeFont>(*slot, key, *this);
 }
 
 // Reads the held bytes of a face's file; a count of 0 is a seek (0: done).
 unsigned long FontLibrary::ReadHeld(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                     unsigned long count) {
-  const OpenFace& open = *static_cast<const OpenFace*>(stream->descriptor.pointer);
+  const FaceSlot& open = *static_cast<const FaceSlot*>(stream->descriptor.pointer);
   const std::size_t end = open.keptFrom + open.bytes.size();
   if (count == 0) return offset > stream->size ? 1 : 0;
   if (offset < open.keptFrom || offset >= end) return 0;
@@ -83,7 +84,7 @@ unsigned long FontLibrary::ReadHeld(FT_Stream stream, unsigned long offset, unsi
 // FreeType's PCF driver reads every table of a file when it opens the face
 // and later only the glyph images of the bitmap table: the rest of the
 // bytes go. Other files keep all of theirs.
-void FontLibrary::KeepGlyphImagesOnly(OpenFace& open) {
+void FontLibrary::KeepGlyphImagesOnly(FaceSlot& open) {
   const std::vector<unsigned char>& bytes = open.bytes;
   const auto word = [&bytes](std::size_t at) {
     return std::uint32_t{bytes[at]} | std::uint32_t{bytes[at + 1]} << 8 |
@@ -108,36 +109,71 @@ void FontLibrary::KeepGlyphImagesOnly(OpenFace& open) {
   }
 }
 
-// Opened when a text first needs it, then kept.
-FT_Face FontLibrary::Face(const std::string& file, long index) {
-  const auto key = std::make_pair(file, index);
-  const auto found = faces_.find(key);
-  if (found != faces_.end()) return found->second.face;
-  OpenFace& open = faces_[key];
-  if (!library_) return nullptr;
-  if (IsGzipFontFile(file)) {
-    if (auto bytes = InflatedFontFile(file, kMaxInflatedFontBytes)) {
-      open.bytes = std::move(*bytes);
-      open.stream.size = static_cast<unsigned long>(open.bytes.size());
-      open.stream.descriptor.pointer = &open;
-      open.stream.read = ReadHeld;
+// Made when a text first needs the file's face.
+FaceSlot* FontLibrary::Slot(const std::string& file, long index) {
+  const auto [found, made] = faces_.try_emplace(std::make_pair(file, index));
+  FaceSlot& slot = found->second;
+  if (made) {
+    slot.file = file;
+    slot.index = index;
+    Open(slot);
+  }
+  return &slot;
+}
+
+FT_Face FontLibrary::FaceOf(FaceSlot& slot) {
+  slot.lastUse = ++useClock_;
+  if (slot.closed) Open(slot);
+  return slot.face;
+}
+
+void FontLibrary::Open(FaceSlot& slot) {
+  slot.closed = false;
+  slot.closable = false;
+  slot.lastUse = ++useClock_;
+  if (!library_) return;
+  if (IsGzipFontFile(slot.file)) {
+    if (auto bytes = InflatedFontFile(slot.file, kMaxInflatedFontBytes)) {
+      slot.bytes = std::move(*bytes);
+      slot.keptFrom = 0;
+      slot.stream = FT_StreamRec{};
+      slot.stream.size = static_cast<unsigned long>(slot.bytes.size());
+      slot.stream.descriptor.pointer = &slot;
+      slot.stream.read = ReadHeld;
       FT_Open_Args args{};
       args.flags = FT_OPEN_STREAM;
-      args.stream = &open.stream;
-      if (FT_Open_Face(library_, &args, index, &open.face) != 0) {
-        open.face = nullptr;
-        open.bytes.clear();
+      args.stream = &slot.stream;
+      if (FT_Open_Face(library_, &args, slot.index, &slot.face) != 0) {
+        slot.face = nullptr;
+        slot.bytes = std::vector<unsigned char>();  // its memory goes too
       } else {
-        KeepGlyphImagesOnly(open);
+        KeepGlyphImagesOnly(slot);
+        slot.closable = !FT_IS_SCALABLE(slot.face);
       }
     }
   }
-  if (!open.face && FT_New_Face(library_, file.c_str(), index, &open.face) != 0)
-    open.face = nullptr;
-  FT_Face face = open.face;
+  if (!slot.face && FT_New_Face(library_, slot.file.c_str(), slot.index, &slot.face) != 0)
+    slot.face = nullptr;
+  FT_Face face = slot.face;
   if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
     FT_Set_Charmap(face, face->charmaps[0]);
-  return face;
+  if (slot.closable && ++openHeld_ > kMaxOpenHeldFaces) CloseOldestHeldBut(slot);
+}
+
+// Closes the closable face used longest ago, other than `keep`; its
+// realisations open it again when they next need it.
+void FontLibrary::CloseOldestHeldBut(const FaceSlot& keep) {
+  FaceSlot* oldest = nullptr;
+  for (auto& [key, slot] : faces_)
+    if (&slot != &keep && slot.closable && slot.face && (!oldest || slot.lastUse < oldest->lastUse))
+      oldest = &slot;
+  if (!oldest) return;
+  FT_Done_Face(oldest->face);  // with every size made of it
+  oldest->face = nullptr;
+  oldest->bytes = std::vector<unsigned char>();  // its memory goes too
+  oldest->closed = true;
+  ++oldest->serial;
+  --openHeld_;
 }
 
 // Drops the realisation used longest ago (one without a font first).
@@ -159,6 +195,7 @@ FontLibrary& Library() {
 }
 
 std::size_t RealisationCount() { return Library().Count(); }
+std::size_t OpenHeldFaceCount() { return Library().OpenHeldFaces(); }
 std::uint64_t LargeGlyphRasterisations() { return Library().Pieces().rasterisations; }
 
 void CloseFontFiles() { Library().Close(); }

@@ -1,5 +1,9 @@
 // The FreeType library with every face and realisation of the layer; they
-// live until the program ends or CloseFontFiles.
+// live until the program ends or CloseFontFiles. Bitmap faces read from
+// compressed files are held in memory, file and tables, and only
+// kMaxOpenHeldFaces of them are open at a time: the one used longest ago
+// is closed when another opens, and opened again when next needed (its
+// realisations keep what they have measured and drawn).
 #pragma once
 
 #include <ft2build.h>
@@ -14,6 +18,27 @@
 #include "platform/devfonts/freetype_font.h"
 
 namespace pm {
+
+// A face of one file, open or closed to keep memory down, with the bytes
+// it reads from when they are held in memory (the face must go before
+// them). Once a bitmap font file's face is open only its glyph images are
+// read again: then only their bytes are kept, `keptFrom` being where they
+// start in the file. Slots stay where they are until CloseFontFiles.
+struct FaceSlot {
+  std::string file;
+  long index = 0;
+  FT_Face face = nullptr;
+  std::vector<unsigned char> bytes;
+  std::size_t keptFrom = 0;
+  FT_StreamRec stream{};
+  // Whether the face may be closed and opened again (a held bitmap face),
+  // and whether it is closed now.
+  bool closable = false;
+  bool closed = false;
+  // Goes up whenever the face is opened again: sizes made before are gone.
+  std::uint64_t serial = 0;
+  std::uint64_t lastUse = 0;
+};
 
 class FontLibrary {
  public:
@@ -34,6 +59,12 @@ class FontLibrary {
     return font;
   }
 
+  // The face of the slot, opened again when it was closed; null when its
+  // file cannot be opened.
+  FT_Face FaceOf(FaceSlot& slot);
+  // How many closable faces are open now.
+  std::size_t OpenHeldFaces() const { return openHeld_; }
+
   std::size_t Count() const { return realised_.size(); }
   PieceStore& Pieces() { return pieces_; }
   // Goes up whenever a realisation is dropped: pointers kept from before
@@ -41,27 +72,20 @@ class FontLibrary {
   std::uint64_t Generation() const { return generation_; }
 
  private:
-  // A face with the bytes it reads from, when they are held in memory
-  // (the face must go before them). Once a bitmap font file's face is open
-  // only its glyph images are read again: then only their bytes are kept,
-  // `keptFrom` being where they start in the file.
-  struct OpenFace {
-    FT_Face face = nullptr;
-    std::vector<unsigned char> bytes;
-    std::size_t keptFrom = 0;
-    FT_StreamRec stream{};
-  };
   static unsigned long ReadHeld(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                 unsigned long count);
-  static void KeepGlyphImagesOnly(OpenFace& open);
+  static void KeepGlyphImagesOnly(FaceSlot& slot);
 
-  FT_Face Face(const std::string& file, long index);
+  FaceSlot* Slot(const std::string& file, long index);
+  void Open(FaceSlot& slot);
+  void CloseOldestHeldBut(const FaceSlot& keep);
   void DropOldest();
 
   FT_Library library_ = nullptr;
   std::uint64_t useClock_ = 0;
   std::uint64_t generation_ = 0;
-  std::map<std::pair<std::string, long>, OpenFace> faces_;
+  std::size_t openHeld_ = 0;
+  std::map<std::pair<std::string, long>, FaceSlot> faces_;
   PieceStore pieces_;  // before the realisations, which forget theirs
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };

@@ -33,27 +33,63 @@ std::int32_t RoundedScale(std::int64_t units, std::int64_t pels, std::int64_t un
 
 }  // namespace
 
-FreeTypeFont::FreeTypeFont(FT_Face face, const RealisationKey& key, FontLibrary& library)
-    : face_(face), key_(key), library_(library) {
-  if (FT_New_Size(face_, &size_) != 0) size_ = nullptr;
-  Activate();
+FreeTypeFont::FreeTypeFont(FaceSlot& slot, const RealisationKey& key, FontLibrary& library)
+    : slot_(slot), serial_(slot.serial), face_(slot.face), key_(key), library_(library) {
   scalable_ = FT_IS_SCALABLE(face_) != 0;
-  if (scalable_) {
-    FT_Set_Pixel_Sizes(face_, key.width, key.height);
-    direct_ = key.width > kLargestCachedEm || key.height > kLargestCachedEm;
-  } else {
-    SelectNearestStrike(key.height);
-  }
+  direct_ = scalable_ && (key.width > kLargestCachedEm || key.height > kLargestCachedEm);
   matrix_ = {0x10000, 0, 0, 0x10000};
   if (scalable_) matrix_.xy = key.slant + (key.italic ? kSyntheticItalicSlant : 0);
-  Activate();
+  MakeSize();
   MeasureLines();
+  if (slot_.closable) KnowLatin1();
 }
 
 FreeTypeFont::~FreeTypeFont() {
   fallbacks_.clear();
   library_.Pieces().Forget(this);
-  if (size_) FT_Done_Size(size_);
+  if (size_ && FaceOpen()) FT_Done_Size(size_);  // else it went with its face
+}
+
+bool FreeTypeFont::FaceOpen() const { return slot_.face && slot_.serial == serial_; }
+
+// This realisation's size of the face, with its transform active.
+void FreeTypeFont::MakeSize() {
+  if (FT_New_Size(face_, &size_) != 0) size_ = nullptr;
+  Activate();
+  if (scalable_)
+    FT_Set_Pixel_Sizes(face_, key_.width, key_.height);
+  else
+    SelectNearestStrike(key_.height);
+  Activate();
+}
+
+bool FreeTypeFont::Ready() {
+  FT_Face face = library_.FaceOf(slot_);
+  if (slot_.serial != serial_) {  // opened again: the old size went with the old face
+    serial_ = slot_.serial;
+    face_ = face;
+    size_ = nullptr;
+    if (face_) MakeSize();
+  }
+  if (!face_) return false;
+  Activate();
+  return true;
+}
+
+// Latin-1 measured in one pass while the face is open, as MetricsAdvance
+// would measure each character, so that most text is measured without it.
+void FreeTypeFont::KnowLatin1() {
+  latin1Advances_.resize(latin1Glyphs_.size());
+  for (char32_t character = 0; character < latin1Glyphs_.size(); ++character) {
+    const FT_UInt index = GlyphIndex(character);
+    latin1Glyphs_[character] = index != 0;
+    latin1Advances_[character] = StrikeAdvance(index);
+  }
+}
+
+bool FreeTypeFont::HasGlyph(char32_t character) {
+  if (character < latin1Advances_.size()) return latin1Glyphs_[character];
+  return Ready() && GlyphIndex(character) != 0;
 }
 
 RealisedFont& FreeTypeFont::FontFor(char32_t character) {
@@ -98,11 +134,19 @@ std::int32_t FreeTypeFont::DrawnAdvance(char32_t character) {
 }
 
 // Widths come from the glyph's metrics, loaded as drawing loads them but
-// never rendered, so measuring text draws nothing.
+// never rendered, so measuring text draws nothing; but a character of a
+// closable face measured while it is open has its glyph made now, which
+// gives the same advance and spares opening the face again to draw it.
 std::int32_t FreeTypeFont::LoadAdvance(char32_t character) {
   const std::int32_t bold = key_.bold ? 1 : 0;
+  if (slot_.closable) {
+    if (!slot_.face && character < latin1Advances_.size())
+      return latin1Advances_[character] + bold;
+    return LoadedGlyph(character).advance + bold;
+  }
   if (!direct_) return MetricsAdvance(character) + bold;
   // Large sizes: from the unscaled advance, without loading the outline.
+  if (!Ready()) return bold;
   FT_Fixed units = 0;
   if (FT_Get_Advance(face_, GlyphIndex(character), FT_LOAD_NO_SCALE, &units) != 0) units = 0;
   return RoundedScale(units, key_.width, face_->units_per_EM) + bold;
@@ -167,15 +211,23 @@ const FreeTypeFont::CachedGlyph& FreeTypeFont::LoadedGlyph(char32_t character) {
 // hinting, transform and strike, without the raster.
 std::int32_t FreeTypeFont::MetricsAdvance(char32_t character) {
   if (const CachedGlyph* known = glyphs_.Find(character)) return known->advance;
-  Activate();
+  if (!Ready()) return 0;
+  return StrikeAdvance(GlyphIndex(character));
+}
+
+// The advance of the glyph at the active size, without its raster.
+std::int32_t FreeTypeFont::StrikeAdvance(FT_UInt index) {
   const FT_Int32 options = scalable_ ? kOutlineLoad : kStrikeLoad | FT_LOAD_BITMAP_METRICS_ONLY;
-  if (FT_Load_Glyph(face_, GlyphIndex(character), options) != 0) return 0;
+  if (FT_Load_Glyph(face_, index, options) != 0) return 0;
   return static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
 }
 
 FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
   CachedGlyph glyph;
-  Activate();
+  if (!Ready()) {
+    glyph.image.notdef = true;
+    return glyph;
+  }
   const FT_UInt index = GlyphIndex(character);
   glyph.image.notdef = index == 0;
   std::vector<GlyphSpan>& spans = glyph.image.spans;
@@ -227,8 +279,8 @@ void FreeTypeFont::DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t p
   PieceStore& pieces = library_.Pieces();
   GlyphPiece* piece = pieces.Holding(this, character, needed);
   if (!piece) {
+    if (!Ready()) return;
     piece = &pieces.Place(this, character);
-    Activate();
     RasterisePiece(face_, GlyphIndex(character), glyph, needed, bitmap, *piece);
     ++pieces.rasterisations;
   }
@@ -239,7 +291,7 @@ void FreeTypeFont::DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t p
 // The outline's box of a large glyph, loaded once.
 const LargeGlyph& FreeTypeFont::Large(char32_t character) {
   if (const LargeGlyph* known = large_.Find(character)) return *known;
-  Activate();
+  if (!Ready()) return large_.Put(character, LargeGlyph{});
   return large_.Put(character, LoadLargeGlyph(face_, GlyphIndex(character)));
 }
 

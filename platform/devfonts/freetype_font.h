@@ -1,11 +1,16 @@
 // The realised font on FreeType. Small sizes keep every glyph they have
 // drawn as runs of set pels; large sizes skip a glyph whose outline box
 // misses the target and rasterise only the part around it (large_glyphs.h).
+// A bitmap face the library may close (font_library.h) is read while it is
+// open: the advances and glyphs of Latin-1 are known from the start, and a
+// character measured while the face is open has its glyph made at once, so
+// the text that was measured draws without opening the face again.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <bitset>
 #include <compare>
 #include <map>
 #include <memory>
@@ -37,10 +42,11 @@ struct RealisationKey {
 };
 
 class FontLibrary;
+struct FaceSlot;
 
 class FreeTypeFont final : public RealisedFont {
  public:
-  FreeTypeFont(FT_Face face, const RealisationKey& key, FontLibrary& library);
+  FreeTypeFont(FaceSlot& slot, const RealisationKey& key, FontLibrary& library);
   ~FreeTypeFont() override;
   FreeTypeFont(const FreeTypeFont&) = delete;
   FreeTypeFont& operator=(const FreeTypeFont&) = delete;
@@ -48,7 +54,7 @@ class FreeTypeFont final : public RealisedFont {
   RealisedFont& FontFor(char32_t character) override;
   void Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
             std::uint32_t value) override;
-  bool HasGlyph(char32_t character) override { return GlyphIndex(character) != 0; }
+  bool HasGlyph(char32_t character) override;
   std::int32_t DrawnAdvance(char32_t character) override;
 
  protected:
@@ -60,6 +66,13 @@ class FreeTypeFont final : public RealisedFont {
     std::int32_t advance = 0;
   };
 
+  // The face with this realisation's size and transform active, opened
+  // again if the library closed it; false when it cannot be opened.
+  bool Ready();
+  bool FaceOpen() const;
+  void MakeSize();
+  void KnowLatin1();
+  std::int32_t StrikeAdvance(FT_UInt index);
   void Activate();
   FT_UInt GlyphIndex(char32_t character) const {
     return FT_Get_Char_Index(face_, static_cast<FT_ULong>(character));
@@ -74,6 +87,8 @@ class FreeTypeFont final : public RealisedFont {
   const LargeGlyph& Large(char32_t character);
   RealisedFont* Fallback(char32_t character);
 
+  FaceSlot& slot_;
+  std::uint64_t serial_;  // the slot's serial the size was made for
   FT_Face face_;
   FT_Size size_ = nullptr;
   RealisationKey key_;
@@ -81,6 +96,10 @@ class FreeTypeFont final : public RealisedFont {
   FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
   bool scalable_ = false;
   bool direct_ = false;
+  // For a closable face: Latin-1's advances (without bold) and which of
+  // its characters the face has.
+  std::vector<std::int32_t> latin1Advances_;
+  std::bitset<256> latin1Glyphs_;
   CharacterTable<CachedGlyph> glyphs_;
   CharacterTable<LargeGlyph> large_;
   // Who draws each character looked up so far, and the fallbacks by file.

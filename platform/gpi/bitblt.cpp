@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "platform/gpi/deferred_copy.h"
@@ -76,6 +77,29 @@ Rect ClippedRect(const POINTL* points, const PresentationSpace& targetPS, const 
   ClipAxis(r.targetX, r.sourceX, r.width, target.width, source.width);
   ClipAxis(r.targetY, r.sourceY, r.height, target.height, source.height);
   return r;
+}
+
+// The clipped rectangle as the four inclusive corners of a stretch, in
+// the presentation spaces' coordinates; false where one falls outside the
+// range of a LONG.
+bool CornersOf(const Rect& r, const PresentationSpace& targetPS,
+               const PresentationSpace& sourcePS, POINTL* corners) {
+  const std::int64_t values[8] = {
+      r.targetX + targetPS.origin.x,
+      r.targetY + targetPS.origin.y,
+      r.targetX + targetPS.origin.x + r.width - 1,
+      r.targetY + targetPS.origin.y + r.height - 1,
+      r.sourceX + sourcePS.origin.x,
+      r.sourceY + sourcePS.origin.y,
+      r.sourceX + sourcePS.origin.x + r.width - 1,
+      r.sourceY + sourcePS.origin.y + r.height - 1,
+  };
+  for (const std::int64_t v : values)
+    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max())
+      return false;
+  for (int i = 0; i < 4; ++i)
+    corners[i] = POINTL{static_cast<LONG>(values[2 * i]), static_cast<LONG>(values[2 * i + 1])};
+  return true;
 }
 
 std::size_t Offset(const Bitmap& bitmap, std::int64_t x, std::int64_t y) {
@@ -226,6 +250,24 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
   const pm::Bitmap* sourceBitmap = pm::LookUpBitmap(sourcePS->bitmap);
   pm::MappedPlane* sourcePlane = pm::LookUpMappedPlane(sourcePS->bitmap);
   if (!sourceBitmap || !sourcePlane) return GPI_ERROR;
+  // A copy that can be kept as a record needs only the target's size and
+  // palette: a fill kept for the target stays a record under it. A plain
+  // copy is kept as the stretch by one of its clipped rectangle.
+  if (const pm::Bitmap* peeked = pm::PeekBitmap(targetPS->bitmap);
+      peeked && options != BBO_AVERAGE) {
+    if (count == 4 && pm::DeferScaledCopy(targetPS->bitmap, *peeked, *targetPS, sourcePS->bitmap,
+                                          *sourceBitmap, *sourcePS, points))
+      return GPI_OK;
+    if (count == 3) {
+      const pm::Rect r = pm::ClippedRect(points, *targetPS, *peeked, *sourcePS, *sourceBitmap);
+      if (r.width <= 0 || r.height <= 0) return GPI_OK;
+      POINTL corners[4];
+      if (pm::CornersOf(r, *targetPS, *sourcePS, corners) &&
+          pm::DeferScaledCopy(targetPS->bitmap, *peeked, *targetPS, sourcePS->bitmap,
+                              *sourceBitmap, *sourcePS, corners))
+        return GPI_OK;
+    }
+  }
   pm::Bitmap* targetBitmap = pm::LookUpBitmap(targetPS->bitmap);
   if (!targetBitmap) return GPI_OK;
   if (count == 4 && options == BBO_AVERAGE) {
@@ -234,9 +276,6 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
     return copied ? GPI_OK : GPI_ERROR;
   }
   if (count == 4) {
-    if (pm::DeferScaledCopy(targetPS->bitmap, *targetBitmap, *targetPS, sourcePS->bitmap,
-                            *sourceBitmap, *sourcePS, points))
-      return GPI_OK;
     pm::StretchCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, *sourcePlane, points);
     return GPI_OK;
   }

@@ -1,14 +1,55 @@
 #include "platform/gpi/deferred_copy.h"
 
+#include <algorithm>
+
 #include "platform/gpi/stretch_blt.h"
 
 namespace pm {
 namespace {
 
-// At most one copy is kept at a time: the one of the paint being painted.
+// At most one copy and one fill are kept at a time: those of the paint
+// being painted.
 std::optional<ScaledCopy>& KeptCopy() {
   static std::optional<ScaledCopy> kept;
   return kept;
+}
+
+struct KeptFillRecord {
+  HBITMAP target = 0;
+  std::uint32_t value = 0;
+};
+
+std::optional<KeptFillRecord>& KeptFill() {
+  static std::optional<KeptFillRecord> kept;
+  return kept;
+}
+
+void SettleFill(HBITMAP bitmap) {
+  std::optional<KeptFillRecord>& kept = KeptFill();
+  if (!kept || kept->target != bitmap) return;
+  const KeptFillRecord fill = *kept;
+  kept.reset();
+  Bitmap* target = PeekBitmap(fill.target);
+  if (!target || !target->Indexed()) return;
+  std::fill(target->indices.begin(), target->indices.end(), static_cast<std::uint8_t>(fill.value));
+  target->Touch();
+}
+
+void SettleCopy(HBITMAP bitmap) {
+  std::optional<ScaledCopy>& kept = KeptCopy();
+  if (!kept || bitmap == 0 || (kept->target != bitmap && kept->source != bitmap)) return;
+  const ScaledCopy copy = *kept;
+  kept.reset();  // before the look-ups below, which would settle it again
+  Bitmap* target = LookUpBitmap(copy.target);
+  const Bitmap* source = LookUpBitmap(copy.source);
+  MappedPlane* plane = LookUpMappedPlane(copy.source);
+  if (!target || !source || !plane) return;
+  PresentationSpace targetPS;
+  targetPS.origin = copy.targetOrigin;
+  PresentationSpace sourcePS;
+  sourcePS.origin = copy.sourceOrigin;
+  StretchCopy(*target, targetPS, *source, sourcePS, *plane, copy.points);
+  target->Touch();
 }
 
 }  // namespace
@@ -16,7 +57,7 @@ std::optional<ScaledCopy>& KeptCopy() {
 bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const PresentationSpace& targetPS,
                      HBITMAP source, const Bitmap& sourceBitmap,
                      const PresentationSpace& sourcePS, const POINTL* points) {
-  if (!targetBitmap.defersScaledCopies || target == source || !targetBitmap.Indexed() ||
+  if (!targetBitmap.defersDrawing || target == source || !targetBitmap.Indexed() ||
       !sourceBitmap.Indexed() || sourceBitmap.palette != targetBitmap.palette ||
       sourceBitmap.palette.size() > 16)
     return false;
@@ -57,26 +98,34 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
   copy.scale = static_cast<std::int32_t>(scale);
   copy.targetX = static_cast<std::int32_t>(targetX);
   copy.targetY = static_cast<std::int32_t>(targetY);
-  if (KeptCopy()) SettleScaledCopy(KeptCopy()->target);
+  if (KeptCopy()) SettleCopy(KeptCopy()->target);
+  SettleFill(source);  // the copy reads the source's pels as they are now
   KeptCopy() = copy;
   return true;
 }
 
-void SettleScaledCopy(HBITMAP bitmap) {
-  std::optional<ScaledCopy>& kept = KeptCopy();
-  if (!kept || bitmap == 0 || (kept->target != bitmap && kept->source != bitmap)) return;
-  const ScaledCopy copy = *kept;
-  kept.reset();  // before the look-ups below, which would settle it again
-  Bitmap* target = LookUpBitmap(copy.target);
-  const Bitmap* source = LookUpBitmap(copy.source);
-  MappedPlane* plane = LookUpMappedPlane(copy.source);
-  if (!target || !source || !plane) return;
-  PresentationSpace targetPS;
-  targetPS.origin = copy.targetOrigin;
-  PresentationSpace sourcePS;
-  sourcePS.origin = copy.sourceOrigin;
-  StretchCopy(*target, targetPS, *source, sourcePS, *plane, copy.points);
-  target->Touch();
+bool DeferFill(HBITMAP target, const Bitmap& bitmap, std::uint32_t value) {
+  if (!bitmap.defersDrawing || !bitmap.Indexed() || (KeptCopy() && KeptCopy()->target == target))
+    return false;
+  if (KeptFill() && KeptFill()->target != target) SettleFill(KeptFill()->target);
+  // A kept copy out of this bitmap reads its pels before the fill.
+  SettleCopy(target);
+  KeptFill() = KeptFillRecord{target, value};
+  return true;
+}
+
+void SettleKeptDrawing(HBITMAP bitmap) {
+  if (bitmap == 0) return;
+  SettleFill(bitmap);
+  SettleCopy(bitmap);
+}
+
+std::optional<std::uint32_t> TakeFill(HBITMAP target) {
+  std::optional<KeptFillRecord>& kept = KeptFill();
+  if (!kept || kept->target != target) return std::nullopt;
+  const std::uint32_t value = kept->value;
+  kept.reset();
+  return value;
 }
 
 std::optional<ScaledCopy> TakeScaledCopy(HBITMAP target) {

@@ -1,8 +1,9 @@
-// A whole-number stretch of an indexed bitmap into a window's paint bitmap,
-// kept as a record instead of drawn, so the window services can put the
-// scaled pels straight on the screen in one pass. The copy is drawn into
-// the paint bitmap the moment either bitmap is looked up again, so every
-// other user of the bitmaps sees the pels as if it had been drawn at once.
+// A fill of all of a window's paint bitmap and a whole-number stretch of an
+// indexed bitmap into it, kept as records instead of drawn, so the window
+// services can put the pels straight on the screen in one pass and tell
+// what changed from the records. They are drawn into the paint bitmap the
+// moment either bitmap is looked up again (the fill first), so every other
+// user of the bitmaps sees the pels as if they had been drawn at once.
 #pragma once
 
 #include <cstdint>
@@ -39,11 +40,20 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
                      HBITMAP source, const Bitmap& sourceBitmap,
                      const PresentationSpace& sourcePS, const POINTL* points);
 
-// Draws the kept copy into its target when `bitmap` is its target or its
-// source.
-void SettleScaledCopy(HBITMAP bitmap);
+// Keeps a fill of every pel of `target` with the pel value as a record when
+// the bitmap takes them (indexed, a window's paint bitmap being put on the
+// screen at once) and no copy into it is kept. False when the fill must be
+// drawn now.
+bool DeferFill(HBITMAP target, const Bitmap& bitmap, std::uint32_t value);
+
+// Draws what is kept for `bitmap`: its fill, then the copy when `bitmap`
+// is the copy's target or source.
+void SettleKeptDrawing(HBITMAP bitmap);
 
 // Hands over the kept copy into `target` without drawing it.
 std::optional<ScaledCopy> TakeScaledCopy(HBITMAP target);
+
+// Hands over the kept fill of `target`, its pel value, without drawing it.
+std::optional<std::uint32_t> TakeFill(HBITMAP target);
 
 }  // namespace pm

@@ -105,13 +105,17 @@ BitmapSlot* LiveBitmap(HBITMAP hbm) {
 }  // namespace
 
 Bitmap* LookUpBitmap(HBITMAP hbm) {
-  SettleScaledCopy(hbm);
+  SettleKeptDrawing(hbm);
+  return PeekBitmap(hbm);
+}
+
+Bitmap* PeekBitmap(HBITMAP hbm) {
   BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->bitmap : nullptr;
 }
 
 MappedPlane* LookUpMappedPlane(HBITMAP hbm) {
-  SettleScaledCopy(hbm);
+  SettleKeptDrawing(hbm);
   BitmapSlot* slot = LiveBitmap(hbm);
   return slot ? &slot->mapped : nullptr;
 }
@@ -157,7 +161,7 @@ HDC GpiQueryDevice(HPS hps) {
 // Releases the pels of a bitmap that no presentation space holds; its handle
 // names nothing afterwards.
 BOOL GpiDeleteBitmap(HBITMAP bitmap) {
-  pm::SettleScaledCopy(bitmap);
+  pm::SettleKeptDrawing(bitmap);
   pm::BitmapSlot* slot = pm::LiveBitmap(bitmap);
   if (!slot) return FALSE;
   for (const pm::PresentationSpace& ps : pm::PresentationSpaces().records)

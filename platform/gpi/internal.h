@@ -32,9 +32,10 @@ struct Bitmap {
   // only palette colours are drawn, and becomes 24-bit (keeping its pels)
   // when a copy brings a colour the palette lacks, so nothing is rounded.
   bool widensForColours = false;
-  // Set on a window's paint bitmap that goes straight on the screen: a
-  // whole-number stretch into it may be kept as a record (deferred_copy.h).
-  bool defersScaledCopies = false;
+  // Set on a window's paint bitmap that goes straight on the screen: a fill
+  // of all of it and a whole-number stretch into it may be kept as records
+  // (deferred_copy.h).
+  bool defersDrawing = false;
 
   bool Indexed() const { return bitCount <= 8; }
   void Touch() { ++version; }
@@ -68,6 +69,9 @@ struct PresentationSpace {
 DeviceContext* LookUpDC(HDC hdc);
 PresentationSpace* LookUpPS(HPS hps);
 Bitmap* LookUpBitmap(HBITMAP hbm);
+// The bitmap as it is, without drawing what is kept for it as a record
+// (deferred_copy.h): for its size and palette, and for that record keeping.
+Bitmap* PeekBitmap(HBITMAP hbm);
 // The bitmap selected in hps, or null.
 Bitmap* SelectedBitmap(HPS hps);
 

@@ -27,6 +27,7 @@
 #include "platform/pm.h"
 #include "platform/resources.h"
 #include "platform/win/observer.h"
+#include "platform/win/shown_frame.h"
 
 namespace pm::win {
 
@@ -64,6 +65,9 @@ struct WindowRecord {
   HPOINTER shownPointer = 0;
   // A client whose frame has WS_SYNCPAINT: an invalidation paints it at once.
   bool syncPaint = false;
+  // A client: what its last paint at once left in the window's store, when
+  // that paint was one colour with a stretch over it.
+  std::optional<ShownFrame> shownFrame;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;

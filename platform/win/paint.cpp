@@ -77,7 +77,7 @@ PaintSurface AcquireSurface(const RECTL& rect) {
   // Every paint starts indexed; a copy of other colours widens it.
   bitmap->bitCount = 4;
   bitmap->widensForColours = true;
-  bitmap->defersScaledCopies = false;
+  bitmap->defersDrawing = false;
   bitmap->palette.assign(std::begin(kDefaultPalette), std::end(kDefaultPalette));
   bitmap->rgb.clear();
   bitmap->indices.resize(static_cast<std::size_t>(bitmap->width) *
@@ -173,16 +173,47 @@ void PutStretch(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable
   }
 }
 
-// The bitmap's pels (bottom row first) into 32-bit rows with its top-left
-// pel at (x, y), cut to `clip`: indexed pels through their colour table,
-// 24-bit pels as they are, made opaque.
-void PutPels(const Bitmap& bitmap, const KeptStretch* kept, const ImageRows& target, int x, int y,
-             const ImageRect& clip) {
+// A paint's pels as WinEndPaint finds them: the bitmap's own, or one index
+// everywhere when its fill was kept as a record, with the kept stretch over
+// them.
+struct PaintPels {
+  const Bitmap& bitmap;
+  std::optional<std::uint32_t> fill;
+  const KeptStretch* stretch = nullptr;
+};
+
+// Stores the pel in the part of `rect` that lies inside the target and
+// under a bitmap of the size put with its top-left pel at (x, y).
+void FillUnder(const ImageRows& target, int x, int y, int width, int height, const ImageRect& rect,
+               std::uint32_t pel) {
+  const std::int64_t left = std::max<std::int64_t>({0, rect.x, x});
+  const std::int64_t top = std::max<std::int64_t>({0, rect.y, y});
+  const std::int64_t right = std::min<std::int64_t>(
+      {target.width, std::int64_t{rect.x} + rect.width, std::int64_t{x} + width});
+  const std::int64_t bottom = std::min<std::int64_t>(
+      {target.height, std::int64_t{rect.y} + rect.height, std::int64_t{y} + height});
+  for (std::int64_t row = top; row < bottom; ++row)
+    std::fill(target.pels + row * target.stride + left, target.pels + row * target.stride + right,
+              pel);
+}
+
+// The paint's pels (bottom row first) into 32-bit rows with the bitmap's
+// top-left pel at (x, y), cut to `clip`: indexed pels through their colour
+// table, 24-bit pels as they are, made opaque.
+void PutPels(const PaintPels& paint, const ImageRows& target, int x, int y, const ImageRect& clip) {
+  const Bitmap& bitmap = paint.bitmap;
+  const KeptStretch* kept = paint.stretch;
   if (bitmap.Indexed()) {
     const ColourTable16 colours = ScreenColours(bitmap);
     const IndexedRows pels{bitmap.indices.data(), bitmap.width, bitmap.height};
+    const auto own = [&](const ImageRect& rect) {
+      if (paint.fill)
+        FillUnder(target, x, y, bitmap.width, bitmap.height, rect, colours[*paint.fill & 0x0F]);
+      else
+        BlitIndexed(pels, colours, 1, target, x, y, rect);
+    };
     if (!kept) {
-      BlitIndexed(pels, colours, 1, target, x, y, clip);
+      own(clip);
       return;
     }
     // The bitmap's own pels only around the stretch: the bands above and
@@ -202,10 +233,8 @@ void PutPels(const Bitmap& bitmap, const KeptStretch* kept, const ImageRows& tar
       right = std::min(right, clipRight);
       bottom = std::min(bottom, clipBottom);
       if (left >= right || top >= bottom) return;
-      BlitIndexed(pels, colours, 1, target, x, y,
-                  ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                            static_cast<std::int32_t>(right - left),
-                            static_cast<std::int32_t>(bottom - top)});
+      own(ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)});
     };
     around(clip.x, clip.y, clipRight, copyTop);
     around(clip.x, copyBottom, clipRight, clipBottom);
@@ -232,8 +261,8 @@ void PutPels(const Bitmap& bitmap, const KeptStretch* kept, const ImageRows& tar
 // backing store, or an image the widget is rendered into), the pels go
 // straight there, inside the painter's clip; otherwise through the
 // surface's own image.
-void ShowBitmap(QWidget& widget, const Bitmap& bitmap, const KeptStretch* kept, int x, int y,
-                QImage& spare) {
+void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& spare) {
+  const Bitmap& bitmap = paint.bitmap;
   QPainter painter(&widget);
   QPaintEngine* engine = painter.paintEngine();
   QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
@@ -249,7 +278,7 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, const KeptStretch* kept, 
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
     if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
-      PutPels(bitmap, kept, RowsOf(image), wanted.x(), wanted.y(),
+      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(),
               ImageRect{allowed.x(), allowed.y(), allowed.width(), allowed.height()});
       return;
     }
@@ -257,7 +286,7 @@ void ShowBitmap(QWidget& widget, const Bitmap& bitmap, const KeptStretch* kept, 
   if (spare.width() < bitmap.width || spare.height() < bitmap.height)
     spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
                    QImage::Format_RGB32);
-  PutPels(bitmap, kept, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
   painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
@@ -331,12 +360,13 @@ void BitmapRow(const Bitmap& bitmap, const ColourTable16& colours, int row, std:
     out[column] = bitmap.rgb[first + static_cast<std::size_t>(column)] | 0xFF000000u;
 }
 
-// Writes the bitmap, with the kept stretch over it, into the image with
-// its top-left pel at (x, y), cut to the image, only where the pels differ
-// from what the image holds. Gives what was written: one rectangle per run
-// of changed rows, as wide as the changes in those rows.
-QRegion WriteChangedPels(const Bitmap& bitmap, const KeptStretch* kept, QImage& image, int x,
-                         int y) {
+// Writes the paint's pels into the image with the bitmap's top-left pel at
+// (x, y), cut to the image, only where they differ from what the image
+// holds. Gives what was written: one rectangle per run of changed rows, as
+// wide as the changes in those rows.
+QRegion WriteChangedPels(const PaintPels& paint, QImage& image, int x, int y) {
+  const Bitmap& bitmap = paint.bitmap;
+  const KeptStretch* kept = paint.stretch;
   const int left = std::max(0, x);
   const int top = std::max(0, y);
   const int right = std::min(image.width(), x + bitmap.width);
@@ -363,29 +393,32 @@ QRegion WriteChangedPels(const Bitmap& bitmap, const KeptStretch* kept, QImage& 
   std::int64_t madeSourceRow = -1;
   for (int r = top; r < bottom; ++r) {
     const std::uint8_t* own =
-        bitmap.Indexed() ? bitmap.indices.data() + static_cast<std::size_t>(bitmap.height - 1 -
-                                                                              (r - y)) *
-                                                       static_cast<std::size_t>(bitmap.width)
-                         : nullptr;
+        bitmap.Indexed() && !paint.fill
+            ? bitmap.indices.data() + static_cast<std::size_t>(bitmap.height - 1 - (r - y)) *
+                                          static_cast<std::size_t>(bitmap.width)
+            : nullptr;
     const std::int64_t sourceRow = kept ? StretchSourceRow(*kept, bitmap, r - y) : -1;
-    const bool same = own != nullptr && madeFrom != nullptr && sourceRow == madeSourceRow &&
-                      std::memcmp(own, madeFrom, static_cast<std::size_t>(bitmap.width)) == 0;
-    if (!same) {
-      BitmapRow(bitmap, colours, r - y, row.data());
+    const bool sameOwn =
+        paint.fill ? r > top
+                   : own != nullptr && madeFrom != nullptr &&
+                         std::memcmp(own, madeFrom, static_cast<std::size_t>(bitmap.width)) == 0;
+    if (!sameOwn || sourceRow != madeSourceRow) {
+      if (paint.fill)
+        std::fill(row.begin(), row.end(), colours[*paint.fill & 0x0F]);
+      else
+        BitmapRow(bitmap, colours, r - y, row.data());
       if (kept) StretchRow(*kept, bitmap, colours, r - y, row.data());
     }
     madeFrom = own;
     madeSourceRow = sourceRow;
     const std::uint32_t* fresh = row.data() + (left - x);
     std::uint32_t* shown = pels + r * stride + left;
-    if (std::memcmp(shown, fresh, span * 4) == 0) {
+    const auto differing = DifferingSpan(shown, fresh, span);
+    if (!differing) {
       closeBand(r);
       continue;
     }
-    std::size_t first = 0;
-    while (shown[first] == fresh[first]) ++first;
-    std::size_t last = span;
-    while (shown[last - 1] == fresh[last - 1]) --last;
+    const auto [first, last] = *differing;
     std::memcpy(shown + first, fresh + first, (last - first) * 4);
     if (bandTop < 0) bandTop = r;
     bandLeft = std::min(bandLeft, left + static_cast<int>(first));
@@ -395,21 +428,88 @@ QRegion WriteChangedPels(const Bitmap& bitmap, const KeptStretch* kept, QImage& 
   return written;
 }
 
-// Puts the bitmap of a paint at once on the client: the pels that differ
-// from what the window shows go into its backing store, and only those
-// are sent to the window system. False when the store cannot take them.
-bool ShowChangedPels(QWidget& widget, HWND client, const Bitmap& bitmap, const KeptStretch* kept,
+// The frame a paint of one index with a stretch over it (or none) shows,
+// apart from the stretch's source pels; none for other paints.
+std::optional<StretchFrame> FrameOfPaint(const PaintPels& paint) {
+  if (!paint.fill || !paint.bitmap.Indexed()) return std::nullopt;
+  return FrameOf(paint.bitmap, *paint.fill, ScreenColours(paint.bitmap),
+                 paint.stretch ? &paint.stretch->copy : nullptr);
+}
+
+// The store's rectangles where the paint, whose bitmap has its top-left pel
+// at `at` of the store, changes what the client's last paint left there;
+// none when that cannot be told from the records alone (another kind of
+// paint, another placement, or the store written since).
+std::optional<QRegion> ChangedFromShown(const WindowRecord& record, const PaintPels& paint,
+                                        const std::optional<StretchFrame>& frame,
+                                        const QImage& image, QPoint at) {
+  const std::optional<ShownFrame>& shown = record.shownFrame;
+  if (!frame || !shown || shown->frame != *frame || shown->storeX != at.x() ||
+      shown->storeY != at.y() || shown->storeKey != image.cacheKey())
+    return std::nullopt;
+  QRegion changed;
+  if (!paint.stretch) return changed;
+  const QRect inStore = image.rect();
+  for (const ImageRect& r : ChangedByStretch(*shown, *paint.stretch->source))
+    changed += QRect(at.x() + r.x, at.y() + r.y, r.width, r.height).intersected(inStore);
+  return changed;
+}
+
+// Puts the paint's pels on the client at once: the pels that differ from
+// what the window shows go into its backing store, and only those are sent
+// to the window system. Where the client's last paint was of the same kind
+// and placement, the changed rows come from the stretch's source alone;
+// otherwise each row is made and compared with the store. False when the
+// store cannot take them.
+bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const PaintPels& paint,
                      const RECTL& rect) {
   const std::optional<ClientStore> target = WritableStore(widget);
-  if (!target) return false;
+  if (!target) {
+    record.shownFrame.reset();
+    return false;
+  }
+  const Bitmap& bitmap = paint.bitmap;
   const QPoint at = target->offset + QPoint(rect.xLeft, widget.height() - rect.yTop);
   const QRect area(at, QSize(bitmap.width, bitmap.height));
-  target->store->beginPaint(QRegion(area));
+  const std::optional<StretchFrame> frame = FrameOfPaint(paint);
+  const QImage* before = StoreImage(*target->store);
+  std::optional<QRegion> known =
+      before != nullptr ? ChangedFromShown(record, paint, frame, *before, at) : std::nullopt;
+  // Qt is told of the part written, before it is written.
+  target->store->beginPaint(known ? *known : QRegion(area));
   QImage* image = StoreImage(*target->store);
-  const QRegion written =
-      image != nullptr ? WriteChangedPels(bitmap, kept, *image, at.x(), at.y()) : QRegion();
+  if (known && (image != before || image == nullptr || image->cacheKey() != before->cacheKey())) {
+    target->store->endPaint();
+    target->store->beginPaint(QRegion(area));
+    image = StoreImage(*target->store);
+    known.reset();
+  }
+  QRegion written;
+  if (image != nullptr && known) {
+    const ColourTable16 colours = ScreenColours(bitmap);
+    for (const QRect& r : *known)
+      PutStretch(*paint.stretch, bitmap, colours, RowsOf(*image), at.x(), at.y(),
+                 ImageRect{r.x(), r.y(), r.width(), r.height()});
+    written = *known;
+  } else if (image != nullptr) {
+    written = WriteChangedPels(paint, *image, at.x(), at.y());
+  }
   target->store->endPaint();
-  if (image == nullptr) return false;
+  if (image == nullptr) {
+    record.shownFrame.reset();
+    return false;
+  }
+  if (frame) {
+    if (!record.shownFrame) record.shownFrame.emplace();
+    ShownFrame& shown = *record.shownFrame;
+    shown.frame = *frame;
+    shown.storeX = at.x();
+    shown.storeY = at.y();
+    shown.storeKey = image->cacheKey();
+    if (paint.stretch) KeepSpan(*paint.stretch->source, *frame, shown.span);
+  } else {
+    record.shownFrame.reset();
+  }
   if (written.isEmpty()) return true;
   target->store->flush(written, target->window, QPoint(0, 0));
   SendToWindowSystem();
@@ -503,12 +603,13 @@ HPS WinBeginPaint(HWND hwnd, HPS, RECTL* update) {
   open->surface = AcquireSurface(open->rect);
   if (!open->surface.hps) return 0;
   Bitmap* painted = LookUpBitmap(open->surface.bitmap);
-  if (painted && !open->outsidePaintEvent) painted->defersScaledCopies = true;
-  if (open->erase) {
-    Bitmap* bitmap = LookUpBitmap(open->surface.bitmap);
-    const std::uint8_t white = NearestIndex(bitmap->palette, kEraseColour & 0xFFFFFFu);
-    std::fill(bitmap->indices.begin(), bitmap->indices.end(), white);
-    bitmap->Touch();
+  if (painted && !open->outsidePaintEvent) painted->defersDrawing = true;
+  if (open->erase && painted) {
+    const std::uint8_t white = NearestIndex(painted->palette, kEraseColour & 0xFFFFFFu);
+    if (!DeferFill(open->surface.bitmap, *painted, white)) {
+      std::fill(painted->indices.begin(), painted->indices.end(), white);
+      painted->Touch();
+    }
   }
   if (update) *update = open->rect;
   return open->surface.hps;
@@ -518,9 +619,10 @@ BOOL WinEndPaint(HPS hps) {
   Layer& layer = TheLayer();
   OpenPaint* open = FindOpenPaint(hps);
   if (!open) return FALSE;
-  const WindowRecord* record = LookUpWindow(open->client);
-  // Taken before the bitmap is looked up, which would draw it.
+  WindowRecord* record = LookUpWindow(open->client);
+  // Taken before the bitmap is looked up, which would draw them.
   const std::optional<ScaledCopy> stretch = TakeScaledCopy(open->surface.bitmap);
+  const std::optional<std::uint32_t> fill = TakeFill(open->surface.bitmap);
   std::optional<KeptStretch> kept;
   if (stretch) {
     const Bitmap* source = LookUpBitmap(stretch->source);
@@ -531,10 +633,11 @@ BOOL WinEndPaint(HPS hps) {
   if (record && record->widget && bitmap && !open->outsidePaintEvent && bitmap->width > 0 &&
       bitmap->height > 0) {
     QWidget& widget = *record->widget;
+    const PaintPels paint{*bitmap, fill, kept ? &*kept : nullptr};
     if (open->direct)
-      shown = ShowChangedPels(widget, open->client, *bitmap, kept ? &*kept : nullptr, open->rect);
+      shown = ShowChangedPels(widget, *record, open->client, paint, open->rect);
     else
-      ShowBitmap(widget, *bitmap, kept ? &*kept : nullptr, open->rect.xLeft, widget.height() - open->rect.yTop,
+      ShowBitmap(widget, paint, open->rect.xLeft, widget.height() - open->rect.yTop,
                  open->surface.image);
   }
   ReleaseSurface(std::move(open->surface));
@@ -550,19 +653,25 @@ BOOL WinEndPaint(HPS hps) {
 
 BOOL WinFillRect(HPS hps, const RECTL* rect, LONG colour) {
   PresentationSpace* ps = LookUpPS(hps);
-  Bitmap* bitmap = SelectedBitmap(hps);
-  if (!ps || !bitmap || !rect) return FALSE;
-  const std::uint32_t value = PelValueFor(*bitmap, colour);
+  // Looked at without drawing what is kept for it: a fill of all of a
+  // paint bitmap may be kept as a record too.
+  const Bitmap* peeked = ps ? PeekBitmap(ps->bitmap) : nullptr;
+  if (!ps || !peeked || !rect) return FALSE;
   // The rectangle in pels of the bitmap, cut to it: its edges may lie
   // anywhere in the range of a LONG, so the shift by the origin is done wide.
   const auto inBitmap = [](LONG edge, LONG origin, std::int32_t side) {
     const std::int64_t pel = std::int64_t{edge} - origin;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(pel, 0, side));
   };
-  const std::int32_t x0 = inBitmap(rect->xLeft, ps->origin.x, bitmap->width);
-  const std::int32_t x1 = inBitmap(rect->xRight, ps->origin.x, bitmap->width);
-  const std::int32_t y0 = inBitmap(rect->yBottom, ps->origin.y, bitmap->height);
-  const std::int32_t y1 = inBitmap(rect->yTop, ps->origin.y, bitmap->height);
+  const std::int32_t x0 = inBitmap(rect->xLeft, ps->origin.x, peeked->width);
+  const std::int32_t x1 = inBitmap(rect->xRight, ps->origin.x, peeked->width);
+  const std::int32_t y0 = inBitmap(rect->yBottom, ps->origin.y, peeked->height);
+  const std::int32_t y1 = inBitmap(rect->yTop, ps->origin.y, peeked->height);
+  const bool whole = x0 == 0 && y0 == 0 && x1 == peeked->width && y1 == peeked->height;
+  if (whole && DeferFill(ps->bitmap, *peeked, PelValueFor(*peeked, colour))) return TRUE;
+  Bitmap* bitmap = LookUpBitmap(ps->bitmap);
+  if (!bitmap) return FALSE;
+  const std::uint32_t value = PelValueFor(*bitmap, colour);
   for (std::int32_t y = y0; y < y1; ++y) FillSpan(*bitmap, y, x0, x1, value);
   return TRUE;
 }

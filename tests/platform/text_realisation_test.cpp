@@ -1,6 +1,10 @@
 // Realisations of fonts at many sizes: only a bounded number is kept, and
-// text measures and draws the same after its realisation was dropped.
+// text measures and draws the same after its realisation was dropped, or
+// after its bitmap face was closed because many others were opened.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "platform/devfonts/realised_font.h"
 #include "text_fixture.h"
@@ -67,6 +71,79 @@ TEST(TextRealisations, DroppedRealisationsComeBackTheSame) {
   EXPECT_EQ(inkAfter.left, inkBefore.left);
   EXPECT_EQ(inkAfter.right, inkBefore.right);
   EXPECT_EQ(inkAfter.top, inkBefore.top);
+}
+
+// Every pel of the presentation space's bitmap.
+std::vector<std::uint32_t> Pels(HPS ps) { return pm::SelectedBitmap(ps)->rgb; }
+
+// Realises more bitmap fonts than stay open at once, each for one text;
+// how many there were.
+int OpenManyBitmapFaces(HPS ps, LONG firstLcid) {
+  int opened = 0;
+  LONG lcid = firstLcid;
+  for (const char* face : {"Courier", "Tms Rmn", "System Proportional"})
+    for (const pm::PublicFont* font : pm::PublicFonts().FontsOfFace(face)) {
+      if (font->metrics.fsDefn & FM_DEFN_OUTLINE) continue;
+      if (UseFont(ps, lcid++, face, font->metrics.lMatch, 0, false) != FONT_MATCH) continue;
+      Measure(ps, "Other");
+      ++opened;
+      EXPECT_LE(pm::OpenHeldFaceCount(), pm::kMaxOpenHeldFaces) << face;
+    }
+  return opened;
+}
+
+// A bitmap font whose face was closed measures and draws every pel as it
+// did with its face open all along: text measured before the close, text
+// first seen after it (Latin-1 and beyond, which opens the face again),
+// and text drawn without being measured.
+TEST(TextRealisations, ClosedBitmapFacesComeBackTheSame) {
+  // Ascii, Latin-1 and, in code page 850, a dotless i and a florin.
+  const std::string text = "Sheet \x8e\x99 \xd5\x9f";
+  const LONG match = texttest::BitmapMatch("Helv", 120);
+  ASSERT_NE(match, 0);
+  const HPS ps = texttest::MakeTextPS(200, 40);
+  LONG helv = 1;  // a new lcid for each case, the fonts of the case after it
+
+  pm::CloseFontFiles();
+  ASSERT_EQ(UseFont(ps, helv, "Helv", match, FATTR_SEL_BOLD, false), FONT_MATCH);
+  const texttest::TextBox boxBefore = Measure(ps, text);
+  texttest::Draw(ps, 4, 12, text);
+  const std::vector<std::uint32_t> pelsBefore = Pels(ps);
+  ASSERT_TRUE(texttest::InkIn(ps).any);
+
+  struct Case {
+    const char* what;
+    const char* measuredBefore;  // while the face is open
+    bool measureAfter;
+  };
+  const Case cases[] = {
+      {"measured before the close", text.c_str(), false},
+      {"measured after the close", "e", true},
+      {"drawn without measuring", "e", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pm::CloseFontFiles();
+    GpiErase(ps);
+    helv += 1000;
+    ASSERT_EQ(UseFont(ps, helv, "Helv", match, FATTR_SEL_BOLD, false), FONT_MATCH);
+    Measure(ps, c.measuredBefore);
+    ASSERT_GT(OpenManyBitmapFaces(ps, helv + 1), static_cast<int>(pm::kMaxOpenHeldFaces));
+    GpiSetCharSet(ps, helv);
+    if (c.measureAfter) {
+      const texttest::TextBox box = Measure(ps, text);
+      EXPECT_EQ(box.concat.x, boxBefore.concat.x);
+      EXPECT_EQ(box.topLeft.y, boxBefore.topLeft.y);
+      EXPECT_EQ(box.bottomLeft.y, boxBefore.bottomLeft.y);
+    }
+    texttest::Draw(ps, 4, 12, text);
+    const std::vector<std::uint32_t> pels = Pels(ps);
+    ASSERT_EQ(pels.size(), pelsBefore.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < pels.size(); ++i) differing += pels[i] != pelsBefore[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_LE(pm::OpenHeldFaceCount(), pm::kMaxOpenHeldFaces);
+  }
 }
 
 }  // namespace

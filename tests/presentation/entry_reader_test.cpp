@@ -274,4 +274,65 @@ TEST(EntryReaderZeroByte, IsNotedWhereverItIsKept) {
   }
 }
 
+// The same entries wherever the buffer's edge falls among them: blanks
+// before the first keyword shift every byte of the file, one offset at a
+// time, past the edge of the reader's 4096-byte buffer, so that each entry
+// is read both whole within the buffer and cut by its edge.
+TEST(EntryReaderBufferEdge, EveryEntryReadsTheSameAtEveryOffset) {
+  struct Expected {
+    std::string keyword;
+    std::string argument;
+    bool argumentRead;
+    std::uint32_t keywordLine;
+    std::uint32_t argumentLine;
+    bool zeroByte;
+  };
+  const std::string body = std::string(
+      "title A tale\n"
+      "line\tx y \n"
+      "sheet\n  2\n"
+      "a 1\r\n"
+      "b 2\rz\n"
+      "c\x1A 3\n"
+      "d 4\0x\n"
+      "\v\fe\v5\n"
+      "fx SD\n"
+      "last",
+      71);
+  const std::vector<Expected> expected = {
+      {"title", "A tale", true, 1, 1, false},
+      {"line", "x y ", true, 2, 2, false},
+      {"sheet", "2", true, 3, 4, false},
+      {"a", "1", true, 5, 5, false},
+      {"b", "2\rz", true, 6, 6, false},
+      {"c\x1A", "3", true, 7, 7, false},
+      {"d", std::string("4\0x", 3), true, 8, 8, true},
+      {"e", "5", true, 9, 9, false},
+      {"fx", "SD", true, 10, 10, false},
+      {"last", "SD", false, 11, 10, false},
+  };
+  std::vector<std::size_t> offsets = {0};
+  for (std::size_t blanks = 4096 - body.size() - 1; blanks <= 4096 + 1; ++blanks)
+    offsets.push_back(blanks);
+  for (const std::size_t blanks : offsets) {
+    SCOPED_TRACE(testing::Message() << blanks << " blanks before the first entry");
+    std::FILE* file = FileOf(std::string(blanks, ' ') + body);
+    ASSERT_NE(file, nullptr);
+    bool failed = true;
+    const std::vector<Entry> entries = ReadAll(file, failed);
+    std::fclose(file);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(entries.size(), expected.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(entries[i].keyword, expected[i].keyword);
+      EXPECT_EQ(entries[i].argument, expected[i].argument);
+      EXPECT_EQ(entries[i].argumentRead, expected[i].argumentRead);
+      EXPECT_EQ(entries[i].keywordLine, expected[i].keywordLine);
+      EXPECT_EQ(entries[i].argumentLine, expected[i].argumentLine);
+      EXPECT_EQ(entries[i].zeroByte, expected[i].zeroByte);
+    }
+  }
+}
+
 }  // namespace

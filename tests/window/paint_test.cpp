@@ -32,6 +32,32 @@ void SetCanvasPel(HPS canvas, int x, int y, LONG colour) {
 
 QRgb Rgb(LONG colour) { return 0xFF000000u | pm::ColourToRGB(colour); }
 
+// A WM_PAINT that fills the update rectangle white.
+std::optional<MRESULT> PaintWhite(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
+  if (msg != WM_PAINT) return std::nullopt;
+  RECTL rect{};
+  const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+  WinFillRect(ps, &rect, CLR_WHITE);
+  WinEndPaint(ps);
+  return 0;
+}
+
+// Every colour index in turn along rows and columns.
+LONG PatternPel(int x, int y) { return (x * 7 + y * 3) % 16; }
+
+// A small 4-bit canvas of the pattern.
+HPS MakePatternCanvas(int wide, int high) {
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), static_cast<USHORT>(wide),
+                          static_cast<USHORT>(high), 1, 4};
+  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
+                                       0, nullptr, nullptr));
+  for (int y = 0; y < high; ++y)
+    for (int x = 0; x < wide; ++x) SetCanvasPel(canvas, x, y, PatternPel(x, y));
+  return canvas;
+}
+
 class PaintTest : public WindowTest {
  protected:
   // A WM_PAINT as the program's: fill, copy the canvas, end.
@@ -405,13 +431,7 @@ TEST_F(PaintTest, EndOfTheWindowServicesReleasesThePaintBitmaps) {
 TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
   constexpr int kWide = 100;
   constexpr int kHigh = 60;
-  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
-  const HPS canvas = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
-  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 4};
-  GpiSetBitmap(canvas, GpiCreateBitmap(canvas, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
-                                       0, nullptr, nullptr));
-  for (int y = 0; y < kHigh; ++y)
-    for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+  const HPS canvas = MakePatternCanvas(kWide, kHigh);
   enum class After { kNothing, kFill, kCanvasChange };
   struct Case {
     const char* name;
@@ -469,7 +489,7 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
         WinEndPaint(ps);
         if (c.after == After::kCanvasChange)
           for (int y = 0; y < kHigh; ++y)
-            for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, (x * 7 + y * 3) % 16);
+            for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, PatternPel(x, y));
         return 0;
       };
       SetMessageHook(paintScaled);
@@ -477,14 +497,7 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
       QImage shown;
       if (atOnce) {
         // The client turns white first, so every pel of the part changes.
-        SetMessageHook([](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-          if (msg != WM_PAINT) return std::nullopt;
-          RECTL rect{};
-          const HPS ps = WinBeginPaint(hwnd, 0, &rect);
-          WinFillRect(ps, &rect, CLR_WHITE);
-          WinEndPaint(ps);
-          return 0;
-        });
+        SetMessageHook(PaintWhite);
         ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
         SetMessageHook(paintScaled);
         ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
@@ -514,3 +527,121 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
 }
 
 }  // namespace
+
+// Paints of the whole client in black with a whole-number stretch of a
+// small canvas over it, one after another as presenting mode makes them:
+// with the same placement, only the scaled pels of the canvas rows that
+// changed since the last paint reach the window system (one rectangle per
+// run of changed rows, as wide as their changes, cut to the client), and
+// after every paint the client shows black and the scaled canvas pel for
+// pel, also after the scale or the placement changed, after a paint of
+// black alone, and after Qt painted the client its own way in between.
+TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) {
+  constexpr int kWide = 100;
+  constexpr int kHigh = 60;
+  const HPS canvas = MakePatternCanvas(kWide, kHigh);
+  std::vector<LONG> model(kWide * kHigh);
+  for (int y = 0; y < kHigh; ++y)
+    for (int x = 0; x < kWide; ++x) model[static_cast<std::size_t>(y * kWide + x)] = PatternPel(x, y);
+  struct Mark {
+    int x;
+    int y;
+    LONG colour;
+  };
+  using Shown = std::vector<std::array<LONG, 4>>;
+  struct Case {
+    const char* name;
+    int scale;  // 0: black alone
+    int left;   // the stretch's lower-left corner in the client
+    int bottom;
+    std::vector<Mark> marks;  // canvas pels changed before the paint
+    std::optional<Shown> shown;  // none: not looked at (everything is compared)
+    bool qtPaintedWhite = false;  // Qt painted the client white just before
+  };
+  std::vector<Mark> topRow;
+  for (int x = 0; x < kWide; ++x) topRow.push_back({x, kHigh - 1, CLR_PINK});
+  const Case cases[] = {
+      {"scale 2, centred, over white", 2, 220, 180, {}, Shown{{0, 0, 640, 480}}},
+      {"nothing changed", 2, 220, 180, {}, Shown{}},
+      {"two corners", 2, 220, 180, {{0, 0, CLR_DARKGRAY}, {99, 59, CLR_DARKGRAY}},
+       Shown{{220, 180, 222, 182}, {418, 298, 420, 300}}},
+      {"part of one row", 2, 220, 180, {{10, 30, CLR_YELLOW}, {19, 30, CLR_YELLOW}},
+       Shown{{240, 240, 260, 242}}},
+      {"a run of two rows and a row apart", 2, 220, 180,
+       {{5, 10, CLR_CYAN}, {50, 11, CLR_CYAN}, {70, 40, CLR_CYAN}},
+       Shown{{230, 200, 322, 204}, {360, 260, 362, 262}}},
+      {"a pel set to the colour it has", 2, 220, 180, {{1, 1, 10}}, Shown{}},
+      {"scale 3, moved", 3, 170, 150, {}, std::nullopt},
+      {"scale 3, the top row", 3, 170, 150, topRow, Shown{{170, 327, 470, 330}}},
+      {"scale 4 beyond the lower left", 4, -50, -30, {}, std::nullopt},
+      {"scale 4, a pel cut away and one cut", 4, -50, -30,
+       {{0, 0, CLR_GREEN}, {12, 7, CLR_GREEN}}, Shown{{0, 0, 2, 2}}},
+      {"scale 1 beyond the upper right", 1, 600, 450, {}, std::nullopt},
+      {"scale 1, the last pel shown and one beyond", 1, 600, 450,
+       {{39, 29, CLR_RED}, {40, 30, CLR_RED}}, Shown{{639, 479, 640, 480}}},
+      {"black alone", 0, 0, 0, {}, std::nullopt},
+      {"black alone again", 0, 0, 0, {}, Shown{}},
+      {"scale 2 again, after black", 2, 220, 180, {}, std::nullopt},
+      {"nothing changed, but Qt painted white between", 2, 220, 180, {}, std::nullopt, true},
+      {"nothing changed after that", 2, 220, 180, {}, Shown{}},
+  };
+  CreateWindow();
+  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  SetMessageHook(PaintWhite);
+  ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+  TakeShownRectsForTesting(client_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const Mark& m : c.marks) {
+      SetCanvasPel(canvas, m.x, m.y, m.colour);
+      model[static_cast<std::size_t>(m.y * kWide + m.x)] = m.colour;
+    }
+    if (c.qtPaintedWhite) {
+      SetMessageHook(PaintWhite);
+      ClientWidgetForTesting(client_)->repaint();
+      ASSERT_EQ(ShownImageForTesting(client_).pixel(320, 240), Rgb(CLR_WHITE));
+    }
+    int paints = 0;
+    SetMessageHook([&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg == WM_ERASEBACKGROUND) return FALSE;
+      if (msg != WM_PAINT) return std::nullopt;
+      ++paints;
+      RECTL rect{};
+      const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+      WinFillRect(ps, &rect, CLR_BLACK);
+      if (c.scale > 0) {
+        const POINTL points[4] = {{c.left, c.bottom},
+                                  {c.left + kWide * c.scale - 1, c.bottom + kHigh * c.scale - 1},
+                                  {0, 0},
+                                  {kWide - 1, kHigh - 1}};
+        GpiBitBlt(ps, canvas, 4, points, ROP_SRCCOPY, BBO_IGNORE);
+      }
+      WinEndPaint(ps);
+      return 0;
+    });
+    ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+    EXPECT_EQ(paints, 1) << "one WM_PAINT inside the call";
+    const std::vector<RECTL> rects = TakeShownRectsForTesting(client_);
+    if (c.shown) {
+      EXPECT_EQ(Corners(rects), *c.shown);
+    }
+    const QImage shown = ShownImageForTesting(client_);
+    ASSERT_EQ(shown.size(), QSize(640, 480));
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) {
+        LONG want = CLR_BLACK;
+        if (c.scale > 0) {
+          const int cx = x - c.left;
+          const int cy = y - c.bottom;
+          if (cx >= 0 && cy >= 0 && cx < kWide * c.scale && cy < kHigh * c.scale)
+            want = model[static_cast<std::size_t>((cy / c.scale) * kWide + cx / c.scale)];
+        }
+        if (shown.pixel(x, 479 - y) != Rgb(want) && wrong++ == 0)
+          ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
+                        << shown.pixel(x, 479 - y) << ", not " << Rgb(want);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}

@@ -1,0 +1,72 @@
+// What a client's part of the window's backing store holds after a paint
+// put there at once, when that paint was one colour with a whole-number
+// stretch of an indexed bitmap over it (presenting mode's black and page).
+// The next paint of the same kind, placed the same way, changes the store
+// only where the stretch's source rows changed, so those rows are found
+// from the source alone: no scaled row is made or compared for the rest.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/gpi/deferred_copy.h"
+#include "platform/gpi/indexed_blit.h"
+#include "platform/gpi/internal.h"
+
+namespace pm::win {
+
+// Where two rows of `count` pels differ: from the first differing pel to
+// one past the last; none when they are the same.
+template <typename Pel>
+std::optional<std::pair<std::size_t, std::size_t>> DifferingSpan(const Pel* a, const Pel* b,
+                                                                  std::size_t count) {
+  if (std::memcmp(a, b, count * sizeof(Pel)) == 0) return std::nullopt;
+  std::size_t first = 0;
+  while (a[first] == b[first]) ++first;
+  std::size_t last = count;
+  while (a[last - 1] == b[last - 1]) --last;
+  return std::pair{first, last};
+}
+
+// Everything of such a paint but the pels of the stretch's source.
+struct StretchFrame {
+  std::int32_t width = 0;  // the paint bitmap's size
+  std::int32_t height = 0;
+  std::uint32_t fill = 0;  // the index every pel outside the stretch holds
+  ColourTable16 colours{};
+  bool stretched = false;  // the fields below hold only then
+  std::int32_t sourceX = 0;
+  std::int32_t sourceY = 0;
+  std::int32_t spanWidth = 0;
+  std::int32_t spanHeight = 0;
+  std::int32_t scale = 1;
+  std::int32_t targetX = 0;
+  std::int32_t targetY = 0;
+  bool operator==(const StretchFrame&) const = default;
+};
+
+StretchFrame FrameOf(const Bitmap& bitmap, std::uint32_t fill, const ColourTable16& colours,
+                     const ScaledCopy* stretch);
+
+struct ShownFrame {
+  StretchFrame frame;
+  std::int32_t storeX = 0;  // the bitmap's top-left pel in the store
+  std::int32_t storeY = 0;
+  std::int64_t storeKey = 0;  // the store image's key as the paint left it
+  std::vector<std::uint8_t> span;  // the stretch's source pels shown, bottom row first
+};
+
+// Copies the stretch's source pels (the span only) into `span`.
+void KeepSpan(const Bitmap& source, const StretchFrame& frame, std::vector<std::uint8_t>& span);
+
+// The rectangles of the paint bitmap (top-left origin) where a paint of
+// the frame `shown` holds, with the source's pels now, shows other pels:
+// one per run of source rows that differ from the kept span, as wide as
+// their differences, each source pel a block of scale by scale pels, cut
+// to the bitmap. The source must have the span the frame names.
+std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& source);
+
+}  // namespace pm::win
