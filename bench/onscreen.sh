@@ -7,7 +7,8 @@
 #   - a button release to the next sheet's pels, new sheets and sheets
 #     shown before,
 #   - presenting mode: a key to the next sheet's pels on 1920x1080 and on
-#     3840x2160 screens (sent's window fills the screen as well),
+#     3840x2160 screens (sent's window fills the screen as well), new
+#     sheets and sheets shown before,
 #   - the peak resident memory in the window with the file open,
 #   - and, for the clicks, Qt's own floor (the shared tools' qtfloor).
 # The programs alternate round by round; medians and ratios are printed.
@@ -174,6 +175,11 @@ for round in $(seq "$rounds"); do
       for t in $(click_times -w "$window" -n 10 -k Right -s 150); do
         add "$who presenting key, ${screen%%:*}" "$t"
       done
+      # Back and forth between two sheets: their fonts and glyphs are in
+      # use already, so this is the way of the pels to the screen alone.
+      for t in $(click_times -w "$window" -n 10 -a -k Right -K Left -s 150); do
+        add "$who presenting key, shown before, ${screen%%:*}" "$t"
+      done
       kill "${pids[-1]}" 2>/dev/null || true
       wait "${pids[-1]}" 2>/dev/null || true
     done
@@ -196,16 +202,17 @@ for round in $(seq "$rounds"); do
   echo "round $round of $rounds done" >&2
 done
 
-printf '%-36s %10s %10s %8s\n' "what (ms unless said; medians)" "Tavolux!" "sent" "ratio"
+printf '%-42s %10s %10s %8s\n' "what (ms unless said; medians)" "Tavolux!" "sent" "ratio"
 for what in "start-up, first picture" "start-up, first sheet" "click, new sheet" \
             "click, sheet shown before" "presenting key, 1920x1080" "presenting key, 3840x2160" \
+            "presenting key, shown before, 1920x1080" "presenting key, shown before, 3840x2160" \
             "peak memory (MiB)"; do
   ours=$(printf '%s' "${figures[tavolux $what]:-}" | grep . | median)
   theirs=$(printf '%s' "${figures[sent $what]:-}" | grep . | median)
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }')
-  printf '%-36s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
+  printf '%-42s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
 done
 if [ -n "$qt_floor" ]; then
   floor=$(printf '%s' "${figures[qt click]:-}" | grep . | median)
-  printf '%-36s %10s   (a bare Qt widget swapping two pictures, same region)\n' "Qt's own floor for a click" "$floor"
+  printf '%-42s %10s   (a bare Qt widget swapping two pictures, same region)\n' "Qt's own floor for a click" "$floor"
 fi

@@ -742,6 +742,7 @@ BOOL WinWindowSystemReachable();
 // Why the window system cannot be reached, as a short phrase ("DISPLAY is
 // not set", "no X display at :68", "no window system 'bogus'") in buffer,
 // cut to length - 1 bytes; returns its length, 0 when it can be reached.
+// After a WinInitialize that failed, why that one failed.
 LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length);
 
 // The screens in the window system's order, each as its rectangle on the

@@ -141,9 +141,10 @@ FileEncoding DecideFileEncoding(std::string_view bytes) {
   return EncodingOf(scan.ByteOrderMark(), scan.BadBytes() == 0, scan.MultiByteSequences() > 0);
 }
 
-bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled) {
+bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled,
+              std::uint64_t alreadyRead) {
   std::vector<char> piece(64 * 1024);
-  std::uint64_t read = 0;
+  std::uint64_t read = alreadyRead;
   while (read <= maxBytes) {
     const std::size_t count = std::fread(piece.data(), 1, piece.size(), file);
     if (count == 0) break;
@@ -170,4 +171,55 @@ FileEncoding ScanFileEncoding(std::FILE* file, std::uint64_t maxBytes) {
 
 bool LooksLikeUtf8(const Utf8Scan& scan) {
   return scan.BadBytes() > 0 && scan.MultiByteSequences() > scan.BadBytes();
+}
+
+namespace {
+
+bool AllAscii(std::string_view bytes) {
+  std::size_t i = 0;
+  for (; bytes.size() - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, sizeof word);
+    if ((word & kHighBits) != 0) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::size_t EncodingWatch::Look(std::string_view piece, std::FILE* file,
+                                std::uint64_t alreadyRead) {
+  if (settled_) return 0;
+  // The first piece holds the file's head (the mark, when there is one); a
+  // later piece of ASCII changes nothing the scan keeps.
+  const bool ascii = AllAscii(piece);
+  if (headSeen_ && ascii) return 0;
+  headSeen_ = true;
+  scan_.Feed(piece);
+  if (ascii) return 0;
+  ScanOn(file, alreadyRead + piece.size());
+  return encoding_.skip;
+}
+
+void EncodingWatch::Finish(std::FILE* file, std::uint64_t alreadyRead) {
+  if (!settled_) ScanOn(file, alreadyRead);
+}
+
+void EncodingWatch::ScanOn(std::FILE* file, std::uint64_t alreadyRead) {
+  settled_ = true;
+  encoding_ = FileEncoding{};
+  bool whole = true;
+  if (scan_.ByteOrderMark() || scan_.BadBytes() > 0) {
+    scan_.Finish();
+  } else {
+    const long from = std::ftell(file);
+    whole = from >= 0 && FeedFile(file, maxBytes_, scan_, true, alreadyRead);
+    positionLost_ = from < 0 || std::fseek(file, from, SEEK_SET) != 0;
+    whole = whole && !positionLost_;
+  }
+  if (whole)
+    encoding_ = EncodingOf(scan_.ByteOrderMark(), scan_.BadBytes() == 0,
+                           scan_.MultiByteSequences() > 0);
 }

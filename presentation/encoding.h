@@ -72,8 +72,10 @@ FileEncoding EncodingOf(bool byteOrderMark, bool allValid, bool anyMultiByte);
 FileEncoding DecideFileEncoding(std::string_view bytes);
 // Feeds the bytes of an open file, from where it stands, up to maxBytes
 // (or, untilSettled, only until the encoding is certain), and finishes the
-// scan. False after a read error.
-bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled);
+// scan; alreadyRead bytes of the file count as read before. False after a
+// read error.
+bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled,
+              std::uint64_t alreadyRead = 0);
 // The encoding of an open file, read from its start up to maxBytes (as far
 // as the answer needs); the file is left at its first byte after the
 // byte-order mark. A read error gives code page 850; the reading that
@@ -84,3 +86,38 @@ FileEncoding ScanFileEncoding(std::FILE* file, std::uint64_t maxBytes);
 // 850 text of letters with accents almost never forms a valid sequence,
 // while a UTF-8 file with a stray byte keeps all its others.
 bool LooksLikeUtf8(const Utf8Scan& scan);
+
+// Decides a file's encoding in the pass that reads its entries, with the
+// same answer as ScanFileEncoding. Bytes of ASCII read the same in either
+// code page, so while every byte read so far is ASCII the answer waits; the
+// first piece with another byte settles it: the byte-order mark at once,
+// else a scan from there on (to the end of the file or the first bad byte),
+// after which the file goes back to where it stood. A file of ASCII alone
+// is read once.
+class EncodingWatch {
+ public:
+  explicit EncodingWatch(std::uint64_t maxBytes) : maxBytes_(maxBytes) {}
+  // Looks at a piece just read from file, which stands right after it,
+  // before any of its bytes is used; alreadyRead bytes of the file were read
+  // before it. Returns how many bytes of byte-order mark begin the piece.
+  std::size_t Look(std::string_view piece, std::FILE* file, std::uint64_t alreadyRead);
+  // Settles the encoding once the reading has stopped, however it stopped:
+  // what was not read yet is scanned, as ScanFileEncoding would have.
+  void Finish(std::FILE* file, std::uint64_t alreadyRead);
+  bool Settled() const { return settled_; }
+  // Whether the file could not be put back where it stood after a scan on
+  // (the reading cannot go on then).
+  bool PositionLost() const { return positionLost_; }
+  // The encoding; code page 850 until it is settled.
+  const FileEncoding& Encoding() const { return encoding_; }
+
+ private:
+  void ScanOn(std::FILE* file, std::uint64_t alreadyRead);
+
+  std::uint64_t maxBytes_;
+  Utf8Scan scan_;
+  bool headSeen_ = false;
+  bool settled_ = false;
+  bool positionLost_ = false;
+  FileEncoding encoding_;
+};

@@ -7,6 +7,7 @@
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
+#include "presentation/encoding.h"
 
 namespace {
 
@@ -85,8 +86,9 @@ const unsigned char* FindStop(const unsigned char* from, const unsigned char* en
 
 }  // namespace
 
-EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t codePage)
-    : file_(file), maxBytes_(maxBytes), codePage_(codePage) {}
+EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t codePage,
+                         EncodingWatch* watch)
+    : file_(file), maxBytes_(maxBytes), codePage_(codePage), watch_(watch) {}
 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.
@@ -95,7 +97,23 @@ bool EntryReader::Fill() {
   errno = 0;
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   position_ = 0;
-  bytesRead_ += length_;
+  if (watch_ != nullptr && !watch_->Settled() && length_ > 0) {
+    // The byte-order mark is no text, and its bytes count as none read.
+    const std::size_t mark = watch_->Look(
+        std::string_view(reinterpret_cast<const char*>(buffer_.data()), length_), file_,
+        bytesRead_);
+    codePage_ = watch_->Encoding().codePage;
+    if (watch_->PositionLost()) {
+      failed_ = true;
+      errorNumber_ = errno != 0 ? errno : EIO;
+      atEnd_ = true;
+      length_ = 0;
+      return false;
+    }
+    position_ = mark;
+    if (position_ == length_) return Fill();
+  }
+  bytesRead_ += length_ - position_;
   if (bytesRead_ > maxBytes_) {
     failed_ = true;
     errorNumber_ = EFBIG;

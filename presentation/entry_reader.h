@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <string>
 
+class EncodingWatch;
+
 // Bounds on what a file can make the reader hold. A keyword or argument is
 // kept up to kMaxEntryText characters and the rest of it is skipped (every
 // keyword, and every argument the format means, is far shorter); a file
@@ -34,8 +36,10 @@ class EntryReader {
   // than maxBytes of the file fail the reading with EFBIG. Texts are in the
   // code page (850 or 1208), so that a text cut at its bound keeps whole
   // characters.
+  // With a watch, the code page is the watch's: it is told each piece read,
+  // and the byte-order mark it finds is skipped.
   explicit EntryReader(std::FILE* file, std::uint64_t maxBytes = kMaxPresentationBytes,
-                       std::uint16_t codePage = 850);
+                       std::uint16_t codePage = 850, EncodingWatch* watch = nullptr);
   // Reads the next entry into entry (argument carried over from the entry
   // before when the file ends before one). False when the file ended before
   // a keyword, or a read error ended the reading.
@@ -44,6 +48,9 @@ class EntryReader {
   bool Failed() const { return failed_; }
   // The errno of the read error that stopped the reading; 0 without one.
   int ErrorNumber() const { return errorNumber_; }
+  // The bytes of the file read so far (a byte-order mark skipped counts as
+  // none).
+  std::uint64_t BytesRead() const { return bytesRead_; }
 
  private:
   static constexpr int kNothingPushed = -2;
@@ -72,6 +79,7 @@ class EntryReader {
   std::size_t length_ = 0;
   std::uint64_t maxBytes_;
   std::uint16_t codePage_;
+  EncodingWatch* watch_;
   bool full_ = false;  // the text being read has reached its bound
   bool zeroKept_ = false;          // the text being read holds a zero byte
   bool argumentZeroByte_ = false;  // the argument in force holds one

@@ -28,6 +28,8 @@ Record* LastOf(Record* head, Record* tail) {
 // Faces that are none of the five are drawn in this one.
 constexpr const char* kStandInFace = "Helv";
 
+}  // namespace
+
 const FontEntry* FontForStyle(const LineStyle& style) {
   const FontEntry* font =
       ObtainFont(SheetCanvas.ps, style.face.c_str(), style.point, style.typeBits);
@@ -35,9 +37,8 @@ const FontEntry* FontForStyle(const LineStyle& style) {
   return font;
 }
 
-}  // namespace
-
-Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText) {
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText,
+                 const FontEntry* font) {
   // A new line with the text, the style's colour and alignment.
   Line& line = NewLineRecord();
   line.next = nullptr;
@@ -50,9 +51,9 @@ Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptT
   line.shadow = (style.fxBits & kFxShadow) ? static_cast<std::uint16_t>(point / 10) : 0;
   line.depth = (style.fxBits & kFxDepth) ? static_cast<std::uint16_t>(point / 20) : 0;
 
-  // Obtain the font; the text is measured in it when its box is first
+  // The style's font; the text is measured in it when its box is first
   // needed (TextBoxOf).
-  line.font = FontForStyle(style);
+  line.font = font;
   line.measured = false;
 
   // Append at the end of the sheet's lines.
@@ -67,7 +68,7 @@ Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptT
 Line* CompleteLine(Sheet& building, LineStyle& style) {
   // Nothing pending, nothing to do.
   if (!style.text) return nullptr;
-  Line& line = AppendLine(building, style, KeepText(*style.text));
+  Line& line = AppendLine(building, style, KeepText(*style.text), FontForStyle(style));
   // The text now belongs to the line.
   style.text.reset();
   return &line;

@@ -143,10 +143,14 @@ extern const LineStyle kDefaultLineStyle;
 // lines, with its font; its text box is measured when first asked for.
 // Returns the line made, or null when no line was pending.
 Line* CompleteLine(Sheet& building, LineStyle& style);
+// The font of lines in the style: its face, point size and type bits, in
+// Helv when the face is none of the five; null when there is none.
+const FontEntry* FontForStyle(const LineStyle& style);
 // Makes a Line of the text, which KeepText kept among the latest load's
-// records, in the style, at the end of the sheet's lines, with its font:
-// the line CompleteLine makes of a pending text.
-Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText);
+// records, in the style and its font (FontForStyle's), at the end of the
+// sheet's lines: the line CompleteLine makes of a pending text.
+Line& AppendLine(Sheet& building, const LineStyle& style, std::string_view keptText,
+                 const FontEntry* font);
 // The line's text box: its text measured in its font in the canvas's
 // presentation space, in the presentation's code page, on the first call;
 // afterwards the box kept from then. Leaves the line's font selected there.

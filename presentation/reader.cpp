@@ -2,6 +2,7 @@
 // file order and links the sheets.
 #include "presentation/reader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
@@ -54,6 +56,49 @@ void TakeCodePage(std::uint16_t codePage) {
   presentation.codePage = codePage;
 }
 
+// The fonts of the styles met in one load. Lines mostly come in few
+// styles, so a style met before takes its font from here, without the
+// font cache's look-up of its face name; the first line of a style asks
+// the cache, as every line did.
+class StyleFonts {
+ public:
+  // The default style's face is number 0.
+  StyleFonts() { faces_.emplace_back(kDefaultLineStyle.face); }
+
+  // The index of the face name among those of this load's font entries.
+  std::uint32_t FaceNumber(std::string_view face) {
+    for (std::size_t i = 0; i < faces_.size(); ++i)
+      if (faces_[i] == face) return static_cast<std::uint32_t>(i);
+    if (faces_.size() == kMostFaces) return kNoNumber;
+    faces_.emplace_back(face);
+    return static_cast<std::uint32_t>(faces_.size() - 1);
+  }
+
+  // The font of the style, whose face has the number.
+  const FontEntry* FontOf(const LineStyle& style, std::uint32_t faceNumber) {
+    if (faceNumber == kNoNumber) return FontForStyle(style);
+    const std::uint64_t key = (std::uint64_t{faceNumber} << 32) |
+                              (std::uint64_t{style.point} << 16) | style.typeBits;
+    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
+    if (slot.font != nullptr && slot.key == key) return slot.font;
+    const FontEntry* font = FontForStyle(style);
+    if (font != nullptr) slot = {key, font};
+    return font;
+  }
+
+  static constexpr std::uint32_t kNoNumber = 0xFFFFFFFFu;
+
+ private:
+  static constexpr std::size_t kMostFaces = 64;  // more distinct names are looked up each time
+  static constexpr unsigned kSlotBits = 8;
+  struct Slot {
+    std::uint64_t key = 0;
+    const FontEntry* font = nullptr;
+  };
+  std::vector<std::string> faces_;
+  std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+};
+
 // The reader's working state during one load.
 struct Load {
   LineStyle style = kDefaultLineStyle;
@@ -61,6 +106,8 @@ struct Load {
   // The text of the pending line, kept among the load's records as soon as
   // its entry is read; none when no line is pending.
   std::optional<std::string_view> pendingText;
+  StyleFonts fonts;
+  std::uint32_t faceNumber = 0;  // of style.face among the fonts' faces
   std::string_view path;  // the presentation file, where page bitmaps are looked for first
   ReadObserver& observer;
   // The page bitmaps of this load that could not be used: the first one
@@ -89,7 +136,8 @@ void TellUnusablePages(Load& load) {
 
 void CompleteLineOf(Load& load) {
   if (!load.pendingText) return;
-  const Line& line = AppendLine(load.building, load.style, *load.pendingText);
+  const Line& line = AppendLine(load.building, load.style, *load.pendingText,
+                                load.fonts.FontOf(load.style, load.faceNumber));
   load.pendingText.reset();
   load.observer.LineCompleted(line);
 }
@@ -145,6 +193,7 @@ void CarryOut(int code, const Entry& entry, Load& load) {
       break;
     case kFont:
       load.style.face = argument;
+      load.faceNumber = load.fonts.FaceNumber(argument);
       break;
     case kType:
       load.style.typeBits = ParseTypeBits(argument);
@@ -170,7 +219,7 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Load load{.pendingText = {}, .path = path != nullptr ? path : "", .observer = observer,
+  Load load{.pendingText = {}, .fonts = {}, .faceNumber = 0, .path = path != nullptr ? path : "", .observer = observer,
             .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
@@ -190,20 +239,31 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     return 0;
   }
 
-  // The file's bytes decide the code page of its texts.
-  const FileEncoding encoding = ScanFileEncoding(opened.file.get(), kMaxPresentationBytes);
-
   // Clear the page size, the page background and the list of sheets; the
   // records of this load are kept apart from those of earlier ones.
   ResetPresentation();
   StartNewRecords();
-  TakeCodePage(encoding.codePage);
 
   // Default style, nothing built yet, argument empty; carry out the
-  // entries until the file ends.
-  EntryReader reader(opened.file.get(), kMaxPresentationBytes, encoding.codePage);
+  // entries until the file ends. The file's bytes decide the code page of
+  // its texts, as they are read: the presentation takes it once it is
+  // settled, before any entry of other bytes than ASCII is carried out, and
+  // at the latest when the reading stops.
+  EncodingWatch watch(kMaxPresentationBytes);
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch);
+  bool codePageTaken = false;
+  const auto takeSettledCodePage = [&] {
+    if (codePageTaken || !watch.Settled()) return;
+    TakeCodePage(watch.Encoding().codePage);
+    codePageTaken = true;
+  };
+  const auto settleCodePage = [&] {
+    watch.Finish(opened.file.get(), reader.BytesRead());
+    takeSettledCodePage();
+  };
   Entry entry;
   while (reader.Next(entry)) {
+    takeSettledCodePage();
     // A keyword or argument is taken as a text, which ends at its first
     // zero byte.
     if (entry.zeroByte) {
@@ -212,6 +272,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     }
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
+      settleCodePage();
       TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
@@ -222,6 +283,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
+  settleCodePage();
   TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),

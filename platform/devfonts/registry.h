@@ -48,6 +48,11 @@ class FontRegistry {
 
 // The registry in use; built from the installed fonts on first use.
 const FontRegistry& PublicFonts();
+// Makes ahead what the first text waits for: fontconfig's configuration,
+// the registry in use and the outline files of the five faces. It fills
+// only what is otherwise made on first use, and may run on a thread of its
+// own while nothing else uses the fonts.
+void PrepareFonts();
 // Replaces the registry (tests); null returns to the installed fonts.
 // Returns the registry that was in use before, if it was a replaced one.
 std::unique_ptr<FontRegistry> ReplacePublicFonts(std::unique_ptr<FontRegistry> registry);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -139,8 +140,22 @@ struct FileWatch {
   std::unique_ptr<QTimer> lookAgain;  // while lost: is the folder back?
 };
 
+// Work of the start on a second thread while the first goes on. The fonts
+// of the device: while the application connects to the window system; the
+// thread is joined before WinInitialize returns, so nothing else uses the
+// fonts meanwhile. What the first window waits for from Qt once the
+// application stands: its font database, and on X the session bus that the
+// accessibility bridge asks for as a window is shown; Qt guards both
+// against use from another thread. Where no thread can be started, the
+// fonts are readied at once and Qt is left to make the rest on first use.
+std::jthread PrepareFontsAside();
+std::jthread PrepareApplicationAside();
+
 struct Layer {
   std::unique_ptr<QApplication> application;  // null when the host made its own
+  // What the first window waits for from Qt, made meanwhile on a thread
+  // of its own (PrepareApplicationAside); joined before the application goes.
+  std::jthread applicationAside;
   bool initialised = false;
   const ResourceSet* programResources = nullptr;  // resource set 0, handed over by the program
   std::deque<QMSG> queue;
@@ -174,6 +189,10 @@ struct Layer {
   ULONG queueCodePage = 850;
   int* argc = nullptr;
   char** argv = nullptr;
+  // Why the last WinInitialize found no window system (empty when it found
+  // one): what WinQueryWindowSystemProblem tells until the next attempt,
+  // though a look made afterwards might no longer see it.
+  std::string startProblem;
 };
 
 Layer& TheLayer();

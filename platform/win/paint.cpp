@@ -475,10 +475,13 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   const QImage* before = StoreImage(*target->store);
   std::optional<QRegion> known =
       before != nullptr ? ChangedFromShown(record, paint, frame, *before, at) : std::nullopt;
+  // Nothing changed: the store and the screen stay as they are.
+  if (known && known->isEmpty()) return true;
+  const qint64 keyBefore = before != nullptr ? before->cacheKey() : 0;
   // Qt is told of the part written, before it is written.
   target->store->beginPaint(known ? *known : QRegion(area));
   QImage* image = StoreImage(*target->store);
-  if (known && (image != before || image == nullptr || image->cacheKey() != before->cacheKey())) {
+  if (known && (image != before || image == nullptr || image->cacheKey() != keyBefore)) {
     target->store->endPaint();
     target->store->beginPaint(QRegion(area));
     image = StoreImage(*target->store);

@@ -5,9 +5,11 @@
 
 #include <unistd.h>
 
+#include <clocale>
 #include <cstddef>
 #include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,7 +137,12 @@ HAB WinInitialize(ULONG) {
   if (!QApplication::instance()) {
     // The connection of the look is let go once the application has its own.
     std::shared_ptr<void> probeConnection;
-    if (!WindowSystemProblem(&probeConnection).empty()) return 0;
+    layer.startProblem = WindowSystemProblem(&probeConnection);
+    if (!layer.startProblem.empty()) return 0;
+    // The locale is the one the application sets as it starts, set before
+    // the second thread can read it.
+    std::setlocale(LC_ALL, "");
+    const std::jthread fonts = PrepareFontsAside();
     const ApplicationStartMessages messages;
     // Every pel a block of whole screen pixels: the screen's scale factor
     // (from Xft.dpi) is rounded to a whole number, never drawn at 1.5.
@@ -149,6 +156,7 @@ HAB WinInitialize(ULONG) {
       layer.application = std::make_unique<QApplication>(*layer.argc, layer.argv);
     else
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
+    layer.applicationAside = PrepareApplicationAside();
   }
   layer.initialised = true;
   return kAnchorBlock;

@@ -60,8 +60,10 @@ BOOL WinWindowSystemReachable() {
 }
 
 LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length) {
-  const std::string problem =
-      pm::win::TheLayer().initialised ? std::string() : pm::win::WindowSystemProblem();
+  const pm::win::Layer& layer = pm::win::TheLayer();
+  const std::string problem = layer.initialised            ? std::string()
+                              : !layer.startProblem.empty() ? layer.startProblem
+                                                            : pm::win::WindowSystemProblem();
   if (buffer != nullptr && length > 0) {
     const std::size_t count = std::min(problem.size(), static_cast<std::size_t>(length) - 1);
     std::memcpy(buffer, problem.data(), count);

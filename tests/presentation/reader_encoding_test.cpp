@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,76 @@ TEST_F(ReaderEncodingTest, KeptTitleTakesTheNewCodePage) {
   // A file that cannot be opened changes nothing.
   EXPECT_EQ(Load(PathIn("missing.tvx")), 0);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
+}
+
+// The bytes read by this process so far, as the system counts them.
+std::uint64_t BytesReadByThisProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  std::uint64_t count = 0;
+  while (io >> name >> count)
+    if (name == "rchar:") return count;
+  return 0;
+}
+
+// The encoding is decided while the entries are read: the byte that decides
+// it may come after many pieces of ASCII, and the answer, the texts and the
+// kept title's conversion are the same as when it comes first.
+TEST_F(ReaderEncodingTest, TheDecidingByteMayComeLate) {
+  std::string ascii;
+  for (int i = 0; ascii.size() < 20000; ++i) ascii += "line plain line " + std::to_string(i) + "\n";
+  struct LateCase {
+    const char* name;
+    std::string bytes;
+    int result;
+    std::uint16_t codePage;
+    std::string lastLine;  // of the first sheet
+    std::string title;     // the kept title "Café" in the file's code page
+  };
+  const LateCase cases[] = {
+      {"Utf8", "sheet 1\n" + ascii + "line caf\xC3\xA9\n", 1, 1208, "caf\xC3\xA9", "Caf\xC3\xA9"},
+      {"Utf8ThenABadByteFarOn",
+       "sheet 1\n" + ascii + "line caf\xC3\xA9\n" + ascii + ascii + "line na\xEFve\n", 1, 850,
+       "na\xEFve", "Caf\x82"},
+      {"Cp850", "sheet 1\n" + ascii + "line cr\x8Ame\n", 1, 850, "cr\x8Ame", "Caf\x82"},
+      {"MarkAndCp850Bytes", "\xEF\xBB\xBFsheet 1\n" + ascii + "line cr\x8Ame\n", 1, 1208,
+       "cr\x8Ame", "Caf\xC3\xA9"},
+      {"AsciiAlone", "sheet 1\n" + ascii + "line end\n", 1, 850, "end", "Caf\x82"},
+      // The reading stops before the deciding byte, which still decides.
+      {"StopBeforeIt", "sheet 1\n" + ascii + "bogus x\n" + ascii + "line caf\xC3\xA9\n", 0, 1208, "",
+       "Caf\xC3\xA9"},
+  };
+  for (const LateCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Load(WriteFile("before.tvx", "title Caf\xC3\xA9\nsheet 1\nline \xC3\xA9\n")), 1);
+    ClearShownMessages();
+    EXPECT_EQ(Load(WriteFile("late.tvx", c.bytes)), c.result);
+    EXPECT_EQ(presentation.codePage, c.codePage);
+    EXPECT_EQ(presentation.title.value_or(""), c.title);
+    if (c.result == 0) {
+      EXPECT_EQ(ShownTexts(), std::vector<std::string>{"Fout in presentatie bestand. (bogus)"});
+      continue;
+    }
+    EXPECT_TRUE(ShownTexts().empty());
+    ASSERT_NE(presentation.sheets, nullptr);
+    const std::vector<const Line*> lines = LinesOf(*presentation.sheets);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front()->text, "plain line 0");
+    EXPECT_EQ(lines.back()->text, c.lastLine);
+  }
+}
+
+// A file of ASCII alone is read once, not once for its encoding and again
+// for its entries.
+TEST_F(ReaderEncodingTest, AFileOfAsciiIsReadOnce) {
+  std::string bytes = "sheet 1\n";
+  while (bytes.size() < 1000000) bytes += "line the same ASCII line again and again\n";
+  const std::string path = WriteFile("ascii.tvx", bytes);
+  const std::uint64_t before = BytesReadByThisProcess();
+  ASSERT_EQ(Load(path), 1);
+  const std::uint64_t read = BytesReadByThisProcess() - before;
+  EXPECT_GE(read, bytes.size());
+  EXPECT_LT(read, bytes.size() + bytes.size() / 2);
 }
 
 // The same text in code page 850 and in UTF-8 (all 128 characters of the

@@ -4,11 +4,33 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <cstdlib>
+
 #include "window_fixture.h"
 
 namespace {
 
 using QueueTest = WindowTest;
+
+// What is told of a start that found no window system is why that start
+// failed, though a look made afterwards would find one; a start that
+// succeeds forgets it.
+TEST(WindowSystemProblemTest, TellsWhyTheLastStartFailed) {
+  char problem[128] = "unchanged";
+  ASSERT_EQ(setenv("QT_QPA_PLATFORM", "bogus", 1), 0);
+  EXPECT_EQ(WinInitialize(0), 0u);
+  ASSERT_EQ(setenv("QT_QPA_PLATFORM", "offscreen", 1), 0);
+  const std::string told = "no window system 'bogus'";
+  EXPECT_EQ(WinQueryWindowSystemProblem(problem, sizeof problem), static_cast<LONG>(told.size()));
+  EXPECT_EQ(std::string(problem), told);
+
+  const HAB hab = WinInitialize(0);
+  ASSERT_NE(hab, 0u);
+  EXPECT_EQ(WinQueryWindowSystemProblem(problem, sizeof problem), 0);
+  EXPECT_EQ(std::string(problem), "");
+  WinTerminate(hab);
+  EXPECT_EQ(WinQueryWindowSystemProblem(problem, sizeof problem), 0);
+}
 
 TEST_F(QueueTest, PostedMessagesComeOutInOrderAndQuitEndsTheLoop) {
   CreateWindow();
