@@ -11,10 +11,28 @@ namespace {
 
 using RowFunction = void (*)(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
                              const ColourTable16& colours);
+// Stores each of `count` pels `scale` times in a row from `out` on.
+using ReplicateFunction = void (*)(const std::uint32_t* in, std::int64_t count,
+                                   std::uint32_t* out, std::int32_t scale);
 
 void LookUpRow(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
                const ColourTable16& colours) {
   for (std::int64_t i = 0; i < count; ++i) out[i] = colours[in[i] & 0x0F];
+}
+
+// Stores the pel `scale` times from `out` on; the usual scales unrolled.
+inline void ReplicatePel(std::uint32_t* out, std::uint32_t pel, std::int32_t scale) {
+  switch (scale) {
+    case 2: out[0] = out[1] = pel; return;
+    case 3: out[0] = out[1] = out[2] = pel; return;
+    case 4: out[0] = out[1] = out[2] = out[3] = pel; return;
+    default: std::fill_n(out, scale, pel);
+  }
+}
+
+void ReplicateRun(const std::uint32_t* in, std::int64_t count, std::uint32_t* out,
+                  std::int32_t scale) {
+  for (std::int64_t i = 0; i < count; ++i) ReplicatePel(out + i * scale, in[i], scale);
 }
 
 #if defined(__x86_64__)
@@ -99,6 +117,49 @@ __attribute__((target("avx2"))) void WideShuffleRow(const std::uint8_t* in, std:
   }
   LookUpRow(in + i, out + i, count - i, colours);
 }
+
+// Eight of the pels put in the order's places at `to`.
+__attribute__((target("avx2"))) inline void StoreInOrder(std::uint32_t* to, __m256i pels,
+                                                         __m256i order) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(pels, order));
+}
+
+// Eight pels at a time for scales 2, 3 and 4: each output vector gathers
+// its pels from the eight by one permutation.
+__attribute__((target("avx2"))) void WideReplicateRun(const std::uint32_t* in,
+                                                      std::int64_t count, std::uint32_t* out,
+                                                      std::int32_t scale) {
+  std::int64_t i = 0;
+  if (scale == 2) {
+    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
+    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
+    for (; i + 8 <= count; i += 8) {
+      const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+      StoreInOrder(out + 2 * i, pels, first);
+      StoreInOrder(out + 2 * i + 8, pels, second);
+    }
+  } else if (scale == 3) {
+    const __m256i first = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
+    const __m256i second = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
+    const __m256i third = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
+    for (; i + 8 <= count; i += 8) {
+      const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+      StoreInOrder(out + 3 * i, pels, first);
+      StoreInOrder(out + 3 * i + 8, pels, second);
+      StoreInOrder(out + 3 * i + 16, pels, third);
+    }
+  } else if (scale == 4) {
+    const __m256i orders[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
+                               _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
+                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5),
+                               _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
+    for (; i + 8 <= count; i += 8) {
+      const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+      for (int k = 0; k < 4; ++k) StoreInOrder(out + 4 * i + 8 * k, pels, orders[k]);
+    }
+  }
+  ReplicateRun(in + i, count - i, out + i * scale, scale);
+}
 #endif
 
 RowFunction RowFunctionOf(RowKernel kernel) {
@@ -110,21 +171,19 @@ RowFunction RowFunctionOf(RowKernel kernel) {
   return LookUpRow;
 }
 
-// Stores the pel `scale` times from `out` on; the usual scales unrolled.
-inline void ReplicatePel(std::uint32_t* out, std::uint32_t pel, std::int32_t scale) {
-  switch (scale) {
-    case 2: out[0] = out[1] = pel; return;
-    case 3: out[0] = out[1] = out[2] = pel; return;
-    case 4: out[0] = out[1] = out[2] = out[3] = pel; return;
-    default: std::fill_n(out, scale, pel);
-  }
+ReplicateFunction ReplicateFunctionOf(RowKernel kernel) {
+#if defined(__x86_64__)
+  if (kernel == RowKernel::kShuffle32) return WideReplicateRun;
+#endif
+  (void)kernel;
+  return ReplicateRun;
 }
 
 // A target row: pels [x0, x1) come from source row `row`, source pel
 // (x - atX) / scale each.
 void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t scale,
-             RowFunction rowFunction, std::uint32_t* out, std::int64_t atX, std::int64_t x0,
-             std::int64_t x1) {
+             RowFunction rowFunction, ReplicateFunction replicate, std::uint32_t* out,
+             std::int64_t atX, std::int64_t x0, std::int64_t x1) {
   if (scale == 1) {
     rowFunction(row + (x0 - atX), out + x0, x1 - x0, colours);
     return;
@@ -140,11 +199,12 @@ void BlitRow(const std::uint8_t* row, const ColourTable16& colours, std::int32_t
     const std::int64_t count = std::min(kPiece, last - first + 1);
     rowFunction(row + first, looked, count, colours);
     // The first and last blocks may be cut; the ones between are whole.
-    std::int64_t i = 0;
     const std::int64_t firstEnd = std::min(x1, atX + (first + 1) * scale);
     for (; x < firstEnd; ++x) out[x] = looked[0];
-    for (i = 1; i < count && x + scale <= x1; ++i, x += scale)
-      ReplicatePel(out + x, looked[i], scale);
+    const std::int64_t whole = std::max<std::int64_t>(0, std::min(count - 1, (x1 - x) / scale));
+    replicate(looked + 1, whole, out + x, scale);
+    x += whole * scale;
+    const std::int64_t i = 1 + whole;
     if (i < count)
       for (; x < x1; ++x) out[x] = looked[i];
   }
@@ -176,6 +236,7 @@ void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::i
                  const ImageRect& clip, RowKernel kernel) {
   if (!RowKernelAvailable(kernel)) kernel = RowKernel::kPlain;
   const RowFunction rowFunction = RowFunctionOf(kernel);
+  const ReplicateFunction replicate = ReplicateFunctionOf(kernel);
   if (!source.pels || !target.pels || scale < 1 || source.width <= 0 || source.height <= 0)
     return;
   // Everything in 64 bits: the scaled source may reach beyond any int.
@@ -200,7 +261,8 @@ void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::i
     const std::int64_t sourceRow = source.height - 1 - fromTop;
     const std::uint8_t* row =
         source.pels + static_cast<std::size_t>(sourceRow) * static_cast<std::size_t>(source.width);
-    BlitRow(row, colours, scale, rowFunction, target.pels + y * target.stride, atX, left, right);
+    BlitRow(row, colours, scale, rowFunction, replicate, target.pels + y * target.stride, atX, left,
+            right);
   }
 }
 

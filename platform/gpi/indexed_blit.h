@@ -35,8 +35,9 @@ struct ImageRect {
 
 using ColourTable16 = std::array<std::uint32_t, 16>;
 
-// How rows at scale 1 are converted: one pel at a time, or 16 or 32 at a
-// time with the processor's byte shuffles. Every kind gives the same pels.
+// How rows are converted: one pel at a time, or 16 or 32 at a time with
+// the processor's byte shuffles, the widest kind also storing the pels of
+// scales 2 to 4 eight source pels at a time. Every kind gives the same pels.
 enum class RowKernel { kPlain, kShuffle16, kShuffle32 };
 // Whether this processor can run the kind.
 bool RowKernelAvailable(RowKernel kernel);

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ShortRowsBelowSixteen", 5, 3, 1, 2, 2, kAll},
         Case{"ScaleTwoWithOffset", 30, 15, 2, 3, 4, kAll},
         Case{"ScaleThreeCutByClipAndTarget", 30, 20, 3, -4, 1, pm::ImageRect{6, 0, 60, 33}},
+        Case{"ScaleTwoFromAnOddClipEdge", 40, 20, 2, 0, 0, pm::ImageRect{3, 1, 61, 30}},
+        Case{"ScaleFourCutAtBothSides", 30, 12, 4, -5, 2, kAll},
+        Case{"ScaleFiveTheGeneralWay", 20, 8, 5, 3, -2, pm::ImageRect{4, 0, 60, 40}},
         Case{"NothingWhereClipIsEmpty", 70, 40, 1, 0, 0, pm::ImageRect{10, 10, 0, 5}},
         Case{"NothingWhereTheSourceLiesOutside", 20, 20, 1, 80, 0, kAll}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
