@@ -95,14 +95,22 @@ void BM_RecordsOfABigFile(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordsOfABigFile)->Arg(1000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The first load of a program: no font file opened yet, so every face the
-// lines use is opened and measured afresh. Beside BM_LoadPresentation of
+// The first load of a program and its first sheet drawn: no font file
+// opened yet, so the faces of that sheet's lines are opened and its lines
+// measured afresh (a load measures nothing). Beside BM_LoadPresentation of
 // the same size, where the fonts are warm.
 void BM_LoadPresentationColdFonts(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
   const auto path = bench::GeneratedPresentation(sheets);
-  bench::TimeLoads(state, path, pm::CloseFontFiles);
+  for (auto _ : state) {
+    state.PauseTiming();
+    ReleasePresentationsForTesting();
+    pm::CloseFontFiles();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(bench::Load(path.c_str()));
+    if (presentation.sheets != nullptr) RenderSheet(SheetCanvas.ps, presentation.sheets);
+  }
   state.counters["lines"] = 10.0 * sheets;
   ReleasePresentationsForTesting();
 }

@@ -88,6 +88,9 @@ MRESULT OnShowSheet(HWND hwnd) {
   presentingState.sheetShown = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   RefreshConsole();
+  // The sheet is on the screen (the frame paints at once); the fonts of the
+  // next step are opened after it, not when the step is taken.
+  MeasureAhead();
   return 0;
 }
 

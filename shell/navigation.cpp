@@ -31,6 +31,14 @@ void StepAlong(HWND client, Sheet* Sheet::*link) {
   ShowSheet(client, currentSheet->*link);
 }
 
+void MeasureAhead() {
+  if (currentSheet == nullptr) return;
+  for (const Sheet* sheet : {currentSheet->forward, currentSheet->back}) {
+    if (sheet == nullptr) continue;
+    for (const Line* line = sheet->lines; line != nullptr; line = line->next) TextBoxOf(*line);
+  }
+}
+
 void ShowFirstSheetOfFile(HWND client) {
   if (ShowAgainIfBlack(client)) return;
   if (presentation.sheets == nullptr) return;
