@@ -244,8 +244,23 @@ bool EntryReader::NextInBuffer(Entry& entry) {
   entry.zeroByte = false;
   entry.argument.assign(bufferedArgument_);
   entry.argumentLine = argumentLine_;
+  // The white space after the entry, as far as the buffer holds plain
+  // blanks and line feeds, and the next keyword's first character when it
+  // needs no rule; the rest is read character by character.
+  std::uint32_t lineFeeds = 0;
+  const unsigned char* next = lineEnd;
+  while (next != end && IsAsciiWhiteSpace(*next) && *next != kCarriageReturn) {
+    if (*next == kLineFeed) ++lineFeeds;
+    ++next;
+  }
+  line_ += lineFeeds;
+  if (next != end && (kByteClass[*next] & (kEndsKeyword | kNeedsRule)) == 0) {
+    pushed_ = *next;
+    position_ = static_cast<std::size_t>(next + 1 - buffer_.data());
+    return true;
+  }
   pushed_ = kNothingPushed;
-  position_ = static_cast<std::size_t>(lineEnd - buffer_.data());
+  position_ = static_cast<std::size_t>(next - buffer_.data());
   SkipWhiteSpaceAfterEntry(Get());
   return true;
 }
