@@ -214,6 +214,7 @@ FT_Face FontLibrary::FaceOf(FaceSlot& slot) {
 }
 
 void FontLibrary::Open(FaceSlot& slot) {
+  ++openings_;
   slot.closed = false;
   slot.closable = false;
   slot.lastUse = ++useClock_;
@@ -281,6 +282,7 @@ FontLibrary& Library() {
 
 std::size_t RealisationCount() { return Library().Count(); }
 std::size_t OpenHeldFaceCount() { return Library().OpenHeldFaces(); }
+std::uint64_t FaceOpenings() { return Library().Openings(); }
 std::uint64_t LargeGlyphRasterisations() { return Library().Pieces().rasterisations; }
 
 void CloseFontFiles() { Library().Close(); }

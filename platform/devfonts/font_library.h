@@ -85,6 +85,8 @@ class FontLibrary {
   FT_Face FaceOf(FaceSlot& slot);
   // How many closable faces are open now.
   std::size_t OpenHeldFaces() const { return openHeld_; }
+  // How many times a face has been opened, first or again.
+  std::uint64_t Openings() const { return openings_; }
 
   std::size_t Count() const { return realised_.size(); }
   PieceStore& Pieces() { return pieces_; }
@@ -109,6 +111,7 @@ class FontLibrary {
   std::uint64_t useClock_ = 0;
   std::uint64_t generation_ = 0;
   std::size_t openHeld_ = 0;
+  std::uint64_t openings_ = 0;
   std::map<std::pair<std::string, long>, FaceSlot> faces_;
   PieceStore pieces_;  // before the realisations, which forget theirs
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
