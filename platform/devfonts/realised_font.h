@@ -39,7 +39,7 @@ inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
 // Bitmap faces held in memory that stay open at once.
-inline constexpr std::size_t kMaxOpenHeldFaces = 4;
+inline constexpr std::size_t kMaxOpenHeldFaces = 3;
 // How many bitmap faces held in memory are open now (at most
 // kMaxOpenHeldFaces; the others are opened again when next needed).
 std::size_t OpenHeldFaceCount();
