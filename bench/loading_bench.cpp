@@ -165,3 +165,35 @@ void BM_ReadEntriesOnly(benchmark::State& state) {
 BENCHMARK(BM_ReadEntriesOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The text bench/big_file_first_frame.sh shows beside sent: 100,000 sheets
+// of 10 lines, each line with its face, point size and type (four entries a
+// line). The load is most of the time to the first sheet on the screen.
+void BM_LoadTheBigOnScreenText(benchmark::State& state) {
+  bench::EnsureCanvas();
+  constexpr int kSheets = 100000;
+  static constexpr const char* kFaces[] = {"Helv", "Tms Rmn", "Courier", "System Proportional",
+                                           "System Monospaced"};
+  static constexpr int kPoints[] = {8, 10, 12, 14, 18, 24, 30};
+  std::string text = "title Generated\nsize 640,480\n";
+  int n = 0;
+  for (int s = 1; s <= kSheets; ++s) {
+    text += "sheet " + std::to_string(s % 30000 + 1) + "\nnext " +
+            std::to_string((s + 1) % 30000 + 1) + "\n";
+    for (int l = 0; l < 10; ++l, ++n) {
+      text += "line Line " + std::to_string(l + 1) + " of sheet " + std::to_string(s) +
+              ": the quick brown fox\nfont " + kFaces[n % 5] + "\npoint " +
+              std::to_string(kPoints[n % 7]) + "\ntype " +
+              (n % 4 == 0 ? "B" : n % 4 == 1 ? "I" : "normal") + "\n";
+    }
+  }
+  const auto path = WriteBenchFile("big-onscreen", text);
+  bench::TimeLoads(state, path);
+  PerItem(state, 10.0 * kSheets, "per_line");
+  ReleasePresentationsForTesting();
+}
+BENCHMARK(BM_LoadTheBigOnScreenText)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -175,16 +175,18 @@ bool LooksLikeUtf8(const Utf8Scan& scan) {
 
 namespace {
 
+// Every byte is looked at, without a branch per word, so that the loop
+// runs in wide steps.
 bool AllAscii(std::string_view bytes) {
+  std::uint64_t any = 0;
   std::size_t i = 0;
   for (; bytes.size() - i >= 8; i += 8) {
     std::uint64_t word;
     std::memcpy(&word, bytes.data() + i, sizeof word);
-    if ((word & kHighBits) != 0) return false;
+    any |= word;
   }
-  for (; i < bytes.size(); ++i)
-    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
-  return true;
+  for (; i < bytes.size(); ++i) any |= static_cast<unsigned char>(bytes[i]);
+  return (any & kHighBits) == 0;
 }
 
 }  // namespace

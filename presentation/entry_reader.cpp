@@ -93,6 +93,10 @@ EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.
 bool EntryReader::Fill() {
+  if (argumentInBuffer_) {
+    argument_.assign(bufferedArgument_);
+    argumentInBuffer_ = false;
+  }
   if (atEnd_) return false;
   errno = 0;
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
@@ -230,15 +234,33 @@ bool EntryReader::NextInBuffer(Entry& entry) {
 
   entry.keyword.assign(reinterpret_cast<const char*>(keyword), keywordSize);
   entry.keywordLine = line_;
-  argument_.assign(reinterpret_cast<const char*>(argument), argumentSize);
+  // The argument in force stays where it is in the buffer until the buffer
+  // is filled again (Fill keeps a copy then).
+  bufferedArgument_ = {reinterpret_cast<const char*>(argument), argumentSize};
+  argumentInBuffer_ = true;
   argumentLine_ = line_;
   argumentZeroByte_ = false;
   entry.argumentRead = true;
   entry.zeroByte = false;
-  entry.argument = argument_;
+  entry.argument.assign(bufferedArgument_);
   entry.argumentLine = argumentLine_;
+  // The white space after the entry, as far as the buffer holds plain
+  // blanks and line feeds, and the next keyword's first character when it
+  // needs no rule; the rest is read character by character.
+  std::uint32_t lineFeeds = 0;
+  const unsigned char* next = lineEnd;
+  while (next != end && IsAsciiWhiteSpace(*next) && *next != kCarriageReturn) {
+    if (*next == kLineFeed) ++lineFeeds;
+    ++next;
+  }
+  line_ += lineFeeds;
+  if (next != end && (kByteClass[*next] & (kEndsKeyword | kNeedsRule)) == 0) {
+    pushed_ = *next;
+    position_ = static_cast<std::size_t>(next + 1 - buffer_.data());
+    return true;
+  }
   pushed_ = kNothingPushed;
-  position_ = static_cast<std::size_t>(lineEnd - buffer_.data());
+  position_ = static_cast<std::size_t>(next - buffer_.data());
   SkipWhiteSpaceAfterEntry(Get());
   return true;
 }
@@ -270,12 +292,16 @@ bool EntryReader::Next(Entry& entry) {
   entry.argumentRead = c != EOF;
   if (entry.argumentRead) {
     argument_.clear();
+    argumentInBuffer_ = false;
     argumentLine_ = line_;
     c = AppendRun(argument_, c, kEndsArgument);
     argumentZeroByte_ = zeroKept_;
   }
   entry.zeroByte = keywordZeroByte || argumentZeroByte_;
-  entry.argument = argument_;
+  if (argumentInBuffer_)
+    entry.argument.assign(bufferedArgument_);
+  else
+    entry.argument = argument_;
   entry.argumentLine = argumentLine_;
   // An entry cut short by a read error is not handed out; one that is whole
   // is, even if the error comes while skipping the white space after it.

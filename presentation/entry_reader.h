@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 class EncodingWatch;
 
@@ -72,7 +73,9 @@ class EntryReader {
   bool atEnd_ = false;
   int pushed_ = kNothingPushed;  // one character read ahead
   std::uint32_t line_ = 1;
-  std::string argument_;
+  std::string argument_;  // the argument in force, unless it is still in the buffer:
+  std::string_view bufferedArgument_;
+  bool argumentInBuffer_ = false;
   std::uint32_t argumentLine_ = 0;
   std::array<unsigned char, 4096> buffer_{};
   std::size_t position_ = 0;

@@ -2,6 +2,7 @@
 #include "presentation/format.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ascii.h"
 
@@ -80,17 +81,50 @@ NumberScan ScanNumber(std::string_view text, std::size_t from) {
   return scan;
 }
 
+namespace {
+
+// The bytes of a word of 1 to 8 characters in one number, the first in the
+// lowest byte: two loads that may overlap, so that no byte outside the word
+// is read.
+template <typename Part>
+std::uint64_t LoadOverlapping(const char* data, std::size_t size) {
+  Part low;
+  Part high;
+  std::memcpy(&low, data, sizeof low);
+  std::memcpy(&high, data + size - sizeof high, sizeof high);
+  return std::uint64_t{low} | (std::uint64_t{high} << (8 * (size - sizeof high)));
+}
+
+std::uint64_t LoadWord(std::string_view word) {
+  const std::size_t size = word.size();
+  if (size >= 4) return LoadOverlapping<std::uint32_t>(word.data(), size);
+  if (size >= 2) return LoadOverlapping<std::uint16_t>(word.data(), size);
+  return static_cast<unsigned char>(word.front());
+}
+
+// A to Z in every byte at once become a to z.
+std::uint64_t FoldedToLower(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::uint64_t low7 = bytes & ~kHigh;
+  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = fromA & ~pastZ & ~bytes & kHigh;
+  return bytes | (upper >> 2);
+}
+
+}  // namespace
+
 int LookUpKeyword(std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return kUnknownKeyword;
-  char folded[kLongestKeyword];
-  for (std::size_t i = 0; i < word.size(); ++i) folded[i] = AsciiLower(word[i]);
-  const unsigned char first = static_cast<unsigned char>(folded[0]);
+  const std::uint64_t folded = FoldedToLower(LoadWord(word));
+  const auto first = static_cast<unsigned char>(folded & 0xFF);
   if (first < 'a' || first > 'z') return kUnknownKeyword;
   // The first letter and the length leave at most one keyword, compared in
-  // one piece.
+  // one piece (its bytes and its length, as PackWord packs them).
   const std::int8_t code = kByFirstLetterAndLength[first - 'a'][word.size()];
   if (code < 0) return kUnknownKeyword;
-  const std::uint64_t packed = PackWord(std::string_view(folded, word.size()));
+  const std::uint64_t packed = folded | (static_cast<std::uint64_t>(word.size()) << 56);
   return kPackedKeywords[static_cast<std::size_t>(code)] == packed ? code : kUnknownKeyword;
 }
 

@@ -224,7 +224,9 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
-  // opened.
+  // opened. A large file is read through a large stream buffer, so that it
+  // takes few reads of the system; the buffer outlives the stream.
+  std::unique_ptr<char[]> streamBuffer;
   OpenedFile opened = OpenRegularFile(path != nullptr ? path : "");
   if (!opened.file) {
     Report(load, ReadFailure::kNotFound, nullptr, opened.error,
@@ -237,6 +239,12 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     Report(load, ReadFailure::kReadError, nullptr, EFBIG,
            PresentationFaultText(std::strerror(EFBIG)));
     return 0;
+  }
+
+  constexpr std::size_t kStreamBufferBytes = 256 * 1024;
+  if (opened.size >= kStreamBufferBytes) {
+    streamBuffer = std::make_unique_for_overwrite<char[]>(kStreamBufferBytes);
+    std::setvbuf(opened.file.get(), streamBuffer.get(), _IOFBF, kStreamBufferBytes);
   }
 
   // Clear the page size, the page background and the list of sheets; the

@@ -9,6 +9,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/model.h"
+#include "canvas/canvas.h"
 #include "canvas/page_background.h"
 #include "render/layout.h"
 
@@ -57,4 +58,19 @@ void RenderSheet(HPS ps, const Sheet* sheet) {
     GpiSetColor(ps, line.colour);
     DrawText(ps, line, x, y);
   }
+}
+
+// The sheet is drawn once into a bitmap of one pel, put into the canvas's
+// presentation space for the time (its fonts are known there): glyphs are
+// made when they are drawn, whatever the bitmap keeps of them.
+void PrepareSheet(const Sheet* sheet) {
+  if (sheet == nullptr) return;
+  const BITMAPINFOHEADER header{12, 1, 1, 1, 4};
+  const HBITMAP pel = GpiCreateBitmap(
+      SheetCanvas.ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0, nullptr, nullptr);
+  if (pel == 0) return;
+  const HBITMAP canvas = GpiSetBitmap(SheetCanvas.ps, pel);
+  RenderSheet(SheetCanvas.ps, sheet);
+  GpiSetBitmap(SheetCanvas.ps, canvas);
+  GpiDeleteBitmap(pel);
 }

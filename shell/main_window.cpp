@@ -88,9 +88,9 @@ MRESULT OnShowSheet(HWND hwnd) {
   presentingState.sheetShown = true;
   WinInvalidateRect(hwnd, nullptr, FALSE);
   RefreshConsole();
-  // The sheet is on the screen (the frame paints at once); the fonts of the
-  // next step are opened after it, not when the step is taken.
-  MeasureAhead();
+  // The sheet is on the screen (the frame paints at once); the next step's
+  // sheets are made ready after it, not when the step is taken.
+  PrepareAhead();
   return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "shell/navigation.h"
 
 #include "presentation/model.h"
+#include "render/renderer.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
@@ -31,12 +32,9 @@ void StepAlong(HWND client, Sheet* Sheet::*link) {
   ShowSheet(client, currentSheet->*link);
 }
 
-void MeasureAhead() {
+void PrepareAhead() {
   if (currentSheet == nullptr) return;
-  for (const Sheet* sheet : {currentSheet->forward, currentSheet->back}) {
-    if (sheet == nullptr) continue;
-    for (const Line* line = sheet->lines; line != nullptr; line = line->next) TextBoxOf(*line);
-  }
+  for (const Sheet* sheet : {currentSheet->forward, currentSheet->back}) PrepareSheet(sheet);
 }
 
 void ShowFirstSheetOfFile(HWND client) {

@@ -26,6 +26,7 @@ void JumpTo(HWND client, Sheet* sheet);
 void StepAlong(HWND client, Sheet* Sheet::*link);
 // Shows the first sheet of the file; nothing without sheets.
 void ShowFirstSheetOfFile(HWND client);
-// Measures the lines of the sheets one step away from the current sheet
-// (forward and back), so that a step opens no font file.
-void MeasureAhead();
+// Makes the sheets one step away from the current sheet (forward and back)
+// ready to draw: their lines measured and their glyphs made, so that a step
+// opens no font file.
+void PrepareAhead();

@@ -1,6 +1,11 @@
 #include "platform/devfonts/font_library.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include FT_FONT_FORMATS_H
@@ -37,6 +42,18 @@ std::string_view FallbackFamilyOf(const LogicalFont& font) {
 }
 
 }  // namespace
+
+FileDescriptor::~FileDescriptor() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
 
 FontLibrary::FontLibrary() {
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
@@ -79,6 +96,75 @@ unsigned long FontLibrary::ReadHeld(FT_Stream stream, unsigned long offset, unsi
   const std::size_t n = std::min<std::size_t>(count, end - offset);
   std::memcpy(buffer, open.bytes.data() + (offset - open.keptFrom), n);
   return static_cast<unsigned long>(n);
+}
+
+namespace {
+
+// Reads count bytes at the offset of the file, fewer at its end or on an error.
+std::size_t ReadAt(int fd, std::size_t offset, unsigned char* buffer, std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return done;
+}
+
+constexpr std::size_t kReadWindow = 2 * 1024;
+// Larger files are mapped: FreeType would copy whole tables of them (the
+// character map and metrics of a font of every script) that a mapping
+// reads only where it is used.
+constexpr off_t kLargestReadFile = 1024 * 1024;
+
+}  // namespace
+
+// Reads the face's file where FreeType asks; a count of 0 is a seek (0:
+// done). Small reads come from a window of the file read at once.
+unsigned long FontLibrary::ReadFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                    unsigned long count) {
+  if (count == 0) return offset > stream->size ? 1 : 0;
+  FaceSlot& slot = *static_cast<FaceSlot*>(stream->descriptor.pointer);
+  const int fd = slot.fileDescriptor.Get();
+  if (count > kReadWindow) return static_cast<unsigned long>(ReadAt(fd, offset, buffer, count));
+  std::vector<unsigned char>& window = slot.window;
+  if (offset < slot.windowFrom || offset + count > slot.windowFrom + window.size()) {
+    window.resize(kReadWindow);
+    window.resize(ReadAt(fd, offset, window.data(), kReadWindow));
+    slot.windowFrom = offset;
+  }
+  const std::size_t n = std::min<std::size_t>(count, slot.windowFrom + window.size() - offset);
+  std::memcpy(buffer, window.data() + (offset - slot.windowFrom), n);
+  return static_cast<unsigned long>(n);
+}
+
+// A face of a small file read through ReadFile: FreeType then copies only
+// the tables and glyphs it reads into memory, where a mapping of the whole
+// file would keep resident every page it touched and the pages around them.
+// A large file is mapped.
+bool FontLibrary::OpenFromFile(FaceSlot& slot) {
+  FileDescriptor file(::open(slot.file.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.Get() < 0 || ::fstat(file.Get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      status.st_size <= 0)
+    return false;
+  if (status.st_size > kLargestReadFile)
+    return FT_New_Face(library_, slot.file.c_str(), slot.index, &slot.face) == 0;
+  slot.fileDescriptor = std::move(file);
+  slot.window.clear();
+  slot.windowFrom = 0;
+  slot.stream = FT_StreamRec{};
+  slot.stream.size = static_cast<unsigned long>(status.st_size);
+  slot.stream.descriptor.pointer = &slot;
+  slot.stream.read = ReadFile;
+  FT_Open_Args args{};
+  args.flags = FT_OPEN_STREAM;
+  args.stream = &slot.stream;
+  if (FT_Open_Face(library_, &args, slot.index, &slot.face) == 0) return true;
+  slot.fileDescriptor = FileDescriptor();
+  slot.window = std::vector<unsigned char>();
+  return false;
 }
 
 // FreeType's PCF driver reads every table of a file when it opens the face
@@ -128,6 +214,7 @@ FT_Face FontLibrary::FaceOf(FaceSlot& slot) {
 }
 
 void FontLibrary::Open(FaceSlot& slot) {
+  ++openings_;
   slot.closed = false;
   slot.closable = false;
   slot.lastUse = ++useClock_;
@@ -152,8 +239,7 @@ void FontLibrary::Open(FaceSlot& slot) {
       }
     }
   }
-  if (!slot.face && FT_New_Face(library_, slot.file.c_str(), slot.index, &slot.face) != 0)
-    slot.face = nullptr;
+  if (!slot.face && !OpenFromFile(slot)) slot.face = nullptr;
   FT_Face face = slot.face;
   if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
     FT_Set_Charmap(face, face->charmaps[0]);
@@ -196,6 +282,7 @@ FontLibrary& Library() {
 
 std::size_t RealisationCount() { return Library().Count(); }
 std::size_t OpenHeldFaceCount() { return Library().OpenHeldFaces(); }
+std::uint64_t FaceOpenings() { return Library().Openings(); }
 std::uint64_t LargeGlyphRasterisations() { return Library().Pieces().rasterisations; }
 
 void CloseFontFiles() { Library().Close(); }

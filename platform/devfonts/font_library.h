@@ -19,6 +19,21 @@
 
 namespace pm {
 
+// An open file, closed when it goes.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor();
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 // A face of one file, open or closed to keep memory down, with the bytes
 // it reads from when they are held in memory (the face must go before
 // them). Once a bitmap font file's face is open only its glyph images are
@@ -31,6 +46,12 @@ struct FaceSlot {
   std::vector<unsigned char> bytes;
   std::size_t keptFrom = 0;
   FT_StreamRec stream{};
+  // The file a face that is not held reads from, a table or glyph at a
+  // time, and the last piece read from it (`windowFrom` where it starts)
+  // for the many small reads of a face's tables; closed after the face.
+  FileDescriptor fileDescriptor;
+  std::vector<unsigned char> window;
+  std::size_t windowFrom = 0;
   // Whether the face may be closed and opened again (a held bitmap face),
   // and whether it is closed now.
   bool closable = false;
@@ -64,6 +85,8 @@ class FontLibrary {
   FT_Face FaceOf(FaceSlot& slot);
   // How many closable faces are open now.
   std::size_t OpenHeldFaces() const { return openHeld_; }
+  // How many times a face has been opened, first or again.
+  std::uint64_t Openings() const { return openings_; }
 
   std::size_t Count() const { return realised_.size(); }
   PieceStore& Pieces() { return pieces_; }
@@ -74,6 +97,9 @@ class FontLibrary {
  private:
   static unsigned long ReadHeld(FT_Stream stream, unsigned long offset, unsigned char* buffer,
                                 unsigned long count);
+  static unsigned long ReadFile(FT_Stream stream, unsigned long offset, unsigned char* buffer,
+                                unsigned long count);
+  bool OpenFromFile(FaceSlot& slot);
   static void KeepGlyphImagesOnly(FaceSlot& slot);
 
   FaceSlot* Slot(const std::string& file, long index);
@@ -85,6 +111,7 @@ class FontLibrary {
   std::uint64_t useClock_ = 0;
   std::uint64_t generation_ = 0;
   std::size_t openHeld_ = 0;
+  std::uint64_t openings_ = 0;
   std::map<std::pair<std::string, long>, FaceSlot> faces_;
   PieceStore pieces_;  // before the realisations, which forget theirs
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;

@@ -83,7 +83,7 @@ void FreeTypeFont::KnowLatin1() {
   for (char32_t character = 0; character < latin1Glyphs_.size(); ++character) {
     const FT_UInt index = GlyphIndex(character);
     latin1Glyphs_[character] = index != 0;
-    latin1Advances_[character] = StrikeAdvance(index);
+    latin1Advances_[character] = static_cast<std::int16_t>(StrikeAdvance(index));
   }
 }
 
@@ -248,6 +248,7 @@ FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
   if (key_.bold)
     for (GlyphSpan& span : spans) ++span.x1;  // a second pass one pel right
   BoundGlyph(glyph.image);
+  spans.shrink_to_fit();  // kept as long as the realisation: no room to grow
   return glyph;
 }
 

@@ -96,9 +96,9 @@ class FreeTypeFont final : public RealisedFont {
   FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
   bool scalable_ = false;
   bool direct_ = false;
-  // For a closable face: Latin-1's advances (without bold) and which of
-  // its characters the face has.
-  std::vector<std::int32_t> latin1Advances_;
+  // For a closable face: Latin-1's advances (without bold; a bitmap
+  // font's widths are 16-bit) and which of its characters the face has.
+  std::vector<std::int16_t> latin1Advances_;
   std::bitset<256> latin1Glyphs_;
   CharacterTable<CachedGlyph> glyphs_;
   CharacterTable<LargeGlyph> large_;

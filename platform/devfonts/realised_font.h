@@ -39,10 +39,12 @@ inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
 // Bitmap faces held in memory that stay open at once.
-inline constexpr std::size_t kMaxOpenHeldFaces = 12;
+inline constexpr std::size_t kMaxOpenHeldFaces = 3;
 // How many bitmap faces held in memory are open now (at most
 // kMaxOpenHeldFaces; the others are opened again when next needed).
 std::size_t OpenHeldFaceCount();
+// How many times a font file's face has been opened so far, first or again.
+std::uint64_t FaceOpenings();
 // How many times a part of a glyph above the cached sizes has been
 // rasterised so far: once for many copies drawn near each other, never for
 // a glyph whose box misses the target.

@@ -90,6 +90,9 @@ const std::vector<EntryCase> kEntryCases = {
                   "after",
        true, 1, 1}}},
     {"FinalCtrlZAtTheBufferEdge", "line " + kPadding + "\x1A", {{"line", kPadding, true, 1, 1}}},
+    // The argument in force outlives the buffer it was read from.
+    {"ArgumentCarriedOverAcrossWholeBuffers", "x 1\na first\n" + std::string(9000, '\n') + "b",
+     {{"x", "1", true, 1, 1}, {"a", "first", true, 2, 2}, {"b", "first", false, 9003, 2}}},
 };
 
 // Cases show under their names in test listings.
