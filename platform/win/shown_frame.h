@@ -19,16 +19,27 @@
 namespace pm::win {
 
 // Where two rows of `count` pels differ: from the first differing pel to
-// one past the last; none when they are the same.
+// one past the last; none when they are the same. The ends are sought
+// eight bytes at a time: a changed row of a sheet is mostly alike.
 template <typename Pel>
 std::optional<std::pair<std::size_t, std::size_t>> DifferingSpan(const Pel* a, const Pel* b,
                                                                   std::size_t count) {
-  if (std::memcmp(a, b, count * sizeof(Pel)) == 0) return std::nullopt;
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  const auto word = [](const unsigned char* at) {
+    std::uint64_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  const std::size_t bytes = count * sizeof(Pel);
   std::size_t first = 0;
-  while (a[first] == b[first]) ++first;
-  std::size_t last = count;
-  while (a[last - 1] == b[last - 1]) --last;
-  return std::pair{first, last};
+  while (bytes - first >= 8 && word(x + first) == word(y + first)) first += 8;
+  while (first < bytes && x[first] == y[first]) ++first;
+  if (first == bytes) return std::nullopt;
+  std::size_t last = bytes;
+  while (last - first >= 8 && word(x + last - 8) == word(y + last - 8)) last -= 8;
+  while (x[last - 1] == y[last - 1]) --last;
+  return std::pair{first / sizeof(Pel), (last + sizeof(Pel) - 1) / sizeof(Pel)};
 }
 
 // Everything of such a paint but the pels of the stretch's source.
