@@ -10,7 +10,8 @@
 #     3840x2160 screens (sent's window fills the screen as well), new
 #     sheets and sheets shown before,
 #   - the peak resident memory in the window with the file open,
-#   - and, for the clicks, Qt's own floor (the shared tools' qtfloor).
+#   - and, for the clicks, Qt's own floor (the shared tools' qtfloor) and
+#     the X server's (bench/x11/xfloor.c).
 # The programs alternate round by round; medians and ratios are printed.
 #
 #   bash bench/onscreen.sh [BUILD_DIR] [ROUNDS]
@@ -31,6 +32,8 @@ command -v sent >/dev/null || { echo "onscreen: sent is not installed (scripts/s
 tools=$build/x11-tools
 bash "$tools_src/build.sh" "$tools" 2>/dev/null
 cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
+# The X server's own floor for a click: a bare Xlib window on one thread.
+cc -O2 -Wall -Wextra "$root/bench/x11/xfloor.c" -o "$tools/xfloor" -lX11 -lXext
 # Qt's own floor for a click: a bare widget that swaps two pictures.
 qt_floor=""
 if [ -f "$tools_src/qtfloor.cpp" ] &&
@@ -199,6 +202,13 @@ for round in $(seq "$rounds"); do
     kill "${pids[-1]}" 2>/dev/null || true
     wait "${pids[-1]}" 2>/dev/null || true
   fi
+  export DISPLAY=$window_display
+  (cd "$work" && exec "$tools/xfloor") & pids+=($!)
+  window=$(wait_window '^xfloor$')
+  sleep 0.5
+  for t in $(click_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "x click" "$t"; done
+  kill "${pids[-1]}" 2>/dev/null || true
+  wait "${pids[-1]}" 2>/dev/null || true
   echo "round $round of $rounds done" >&2
 done
 
@@ -212,6 +222,8 @@ for what in "start-up, first picture" "start-up, first sheet" "click, new sheet"
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }')
   printf '%-42s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
 done
+floor=$(printf '%s' "${figures[x click]:-}" | grep . | median)
+printf '%-36s %10s   (a bare Xlib window on one thread swapping two pictures, same region)\n' "the X server's floor for a click" "$floor"
 if [ -n "$qt_floor" ]; then
   floor=$(printf '%s' "${figures[qt click]:-}" | grep . | median)
   printf '%-42s %10s   (a bare Qt widget swapping two pictures, same region)\n' "Qt's own floor for a click" "$floor"
