@@ -13,15 +13,10 @@
 
 namespace pm {
 
-struct ScaledCopy {
-  HBITMAP target = 0;
-  HBITMAP source = 0;
-  POINTL points[4]{};  // as given to GpiBitBlt
-  POINTL targetOrigin{0, 0};
-  POINTL sourceOrigin{0, 0};
-  // In pels of the bitmaps, rows counted from the bottom: the source span
-  // (whole inside the source), and where its lower-left pel lands in the
-  // target (the target may cut the copy).
+// A whole-number stretch in pels of the bitmaps, rows counted from the
+// bottom: the source span (whole inside the source), and where its
+// lower-left pel lands in the target (the target may cut the copy).
+struct StretchSpan {
   std::int32_t sourceX = 0;
   std::int32_t sourceY = 0;
   std::int32_t width = 0;
@@ -29,6 +24,15 @@ struct ScaledCopy {
   std::int32_t scale = 1;
   std::int32_t targetX = 0;
   std::int32_t targetY = 0;
+  bool operator==(const StretchSpan&) const = default;
+};
+
+struct ScaledCopy : StretchSpan {
+  HBITMAP target = 0;
+  HBITMAP source = 0;
+  POINTL points[4]{};  // as given to GpiBitBlt
+  POINTL targetOrigin{0, 0};
+  POINTL sourceOrigin{0, 0};
 };
 
 // Keeps the four-point copy as a record when the target bitmap takes them

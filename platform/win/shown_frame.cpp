@@ -13,13 +13,7 @@ StretchFrame FrameOf(const Bitmap& bitmap, std::uint32_t fill, const ColourTable
   frame.colours = colours;
   if (stretch) {
     frame.stretched = true;
-    frame.sourceX = stretch->sourceX;
-    frame.sourceY = stretch->sourceY;
-    frame.spanWidth = stretch->width;
-    frame.spanHeight = stretch->height;
-    frame.scale = stretch->scale;
-    frame.targetX = stretch->targetX;
-    frame.targetY = stretch->targetY;
+    frame.span = *stretch;
   }
   return frame;
 }
@@ -29,8 +23,9 @@ namespace {
 // The source's row of the span, `row` counting from the span's bottom.
 const std::uint8_t* SpanRow(const Bitmap& source, const StretchFrame& frame, std::int32_t row) {
   return source.indices.data() +
-         static_cast<std::size_t>(frame.sourceY + row) * static_cast<std::size_t>(source.width) +
-         static_cast<std::size_t>(frame.sourceX);
+         static_cast<std::size_t>(frame.span.sourceY + row) *
+             static_cast<std::size_t>(source.width) +
+         static_cast<std::size_t>(frame.span.sourceX);
 }
 
 }  // namespace
@@ -38,9 +33,9 @@ const std::uint8_t* SpanRow(const Bitmap& source, const StretchFrame& frame, std
 void KeepSpan(const Bitmap& source, const StretchFrame& frame, std::vector<std::uint8_t>& span) {
   span.clear();
   if (!frame.stretched) return;
-  const std::size_t width = static_cast<std::size_t>(frame.spanWidth);
-  span.resize(width * static_cast<std::size_t>(frame.spanHeight));
-  for (std::int32_t row = 0; row < frame.spanHeight; ++row)
+  const std::size_t width = static_cast<std::size_t>(frame.span.width);
+  span.resize(width * static_cast<std::size_t>(frame.span.height));
+  for (std::int32_t row = 0; row < frame.span.height; ++row)
     std::memcpy(span.data() + static_cast<std::size_t>(row) * width, SpanRow(source, frame, row),
                 width);
 }
@@ -49,7 +44,7 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
   std::vector<ImageRect> changed;
   const StretchFrame& frame = shown.frame;
   if (!frame.stretched) return changed;
-  const std::size_t width = static_cast<std::size_t>(frame.spanWidth);
+  const std::size_t width = static_cast<std::size_t>(frame.span.width);
   // A run of changed source rows [runBottom, row) with the columns
   // [runLeft, runRight) that changed in any of them, as a rectangle of
   // the bitmap cut to it. All in 64 bits: the scaled span may reach far.
@@ -58,12 +53,13 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
   std::size_t runRight = 0;
   const auto closeRun = [&](std::int32_t row) {
     if (runBottom < 0) return;
-    const std::int64_t scale = frame.scale;
-    const std::int64_t left = std::max<std::int64_t>(0, frame.targetX + std::int64_t(runLeft) * scale);
+    const std::int64_t scale = frame.span.scale;
+    const std::int64_t left =
+        std::max<std::int64_t>(0, frame.span.targetX + std::int64_t(runLeft) * scale);
     const std::int64_t right =
-        std::min<std::int64_t>(frame.width, frame.targetX + std::int64_t(runRight) * scale);
-    const std::int64_t bottom = std::max<std::int64_t>(0, frame.targetY + runBottom * scale);
-    const std::int64_t top = std::min<std::int64_t>(frame.height, frame.targetY + row * scale);
+        std::min<std::int64_t>(frame.width, frame.span.targetX + std::int64_t(runRight) * scale);
+    const std::int64_t bottom = std::max<std::int64_t>(0, frame.span.targetY + runBottom * scale);
+    const std::int64_t top = std::min<std::int64_t>(frame.height, frame.span.targetY + row * scale);
     if (left < right && bottom < top)
       changed.push_back(ImageRect{static_cast<std::int32_t>(left),
                                   static_cast<std::int32_t>(frame.height - top),
@@ -73,7 +69,7 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
     runLeft = width;
     runRight = 0;
   };
-  for (std::int32_t row = 0; row < frame.spanHeight; ++row) {
+  for (std::int32_t row = 0; row < frame.span.height; ++row) {
     const std::uint8_t* now = SpanRow(source, frame, row);
     const std::uint8_t* before = shown.span.data() + static_cast<std::size_t>(row) * width;
     const auto differing = DifferingSpan(now, before, width);
@@ -85,7 +81,7 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
     runLeft = std::min(runLeft, differing->first);
     runRight = std::max(runRight, differing->second);
   }
-  closeRun(frame.spanHeight);
+  closeRun(frame.span.height);
   // Runs were found bottom up; the screen's rows go top down.
   std::reverse(changed.begin(), changed.end());
   return changed;

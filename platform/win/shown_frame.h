@@ -48,14 +48,8 @@ struct StretchFrame {
   std::int32_t height = 0;
   std::uint32_t fill = 0;  // the index every pel outside the stretch holds
   ColourTable16 colours{};
-  bool stretched = false;  // the fields below hold only then
-  std::int32_t sourceX = 0;
-  std::int32_t sourceY = 0;
-  std::int32_t spanWidth = 0;
-  std::int32_t spanHeight = 0;
-  std::int32_t scale = 1;
-  std::int32_t targetX = 0;
-  std::int32_t targetY = 0;
+  bool stretched = false;  // span holds only then
+  StretchSpan span;
   bool operator==(const StretchFrame&) const = default;
 };
 
