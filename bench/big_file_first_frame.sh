@@ -15,51 +15,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$(readlink -f "${1:-build}")
 rounds=${2:-7}
-tools_src=${TAVOLUX_X11_TOOLS:-$root/../shared/tools}
-program=$build/shell/tavolux
-[ -x "$program" ] || { echo "big_file_first_frame: build the program first ($program)" >&2; exit 2; }
-command -v sent >/dev/null || { echo "big_file_first_frame: sent is not installed (scripts/setup)" >&2; exit 2; }
-[ -f "$tools_src/build.sh" ] || { echo "big_file_first_frame: no X11 timing tools at $tools_src" >&2; exit 2; }
-tools=$build/x11-tools
-bash "$tools_src/build.sh" "$tools" 2>/dev/null
-cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
+script=big_file_first_frame
+source "$root/bench/x11/common.sh"
 
-work=$(mktemp -d)
-server=""
-cleanup() {
-  [ -n "$server" ] && kill "$server" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# 100,000 sheets numbered 2 to 30000, 1, 2, ... (numbers stop at 32767),
+# as the loading benchmarks number them.
+generate_text big 100000 30000 1
 
-python3 - "$work" <<'PY'
-import sys
-work = sys.argv[1]
-faces = ["Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"]
-points = [8, 10, 12, 14, 18, 24, 30]
-sheets = 100000
-with open(f"{work}/big.tvx", "w") as tvx, open(f"{work}/big.txt", "w") as txt:
-    tvx.write("title Generated\nsize 640,480\n")
-    n = 0
-    for s in range(1, sheets + 1):
-        tvx.write(f"sheet {s % 30000 + 1}\nnext {(s + 1) % 30000 + 1}\n")
-        slide = []
-        for l in range(10):
-            text = f"Line {l + 1} of sheet {s}: the quick brown fox"
-            tvx.write(f"line {text}\nfont {faces[n % 5]}\npoint {points[n % 7]}\n"
-                      f"type {'B' if n % 4 == 0 else 'I' if n % 4 == 1 else 'normal'}\n")
-            slide.append(text)
-            n += 1
-        txt.write("\n".join(slide) + "\n\n")
-PY
+start_server DISPLAY 1024x768 -noreset
+export DISPLAY QT_QPA_PLATFORM=xcb
 
-fifo=$work/display
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$fifo" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$fifo")" QT_QPA_PLATFORM=xcb
-
-median() { sort -n | awk '{v[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
 picture=() sheet=() peer=()
 for _ in $(seq "$rounds"); do
   picture+=("$(cd "$work" && "$tools/firstframe" -t 30000 "$program" big.tvx 2>/dev/null |

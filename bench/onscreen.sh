@@ -23,15 +23,8 @@ cd "$(dirname "$0")/.."
 root=$PWD
 build=$(readlink -f "${1:-build}")
 rounds=${2:-5}
-tools_src=${TAVOLUX_X11_TOOLS:-$root/../shared/tools}
-program=$build/shell/tavolux
-[ -x "$program" ] || { echo "onscreen: build the program first ($program)" >&2; exit 2; }
-command -v sent >/dev/null || { echo "onscreen: sent is not installed (scripts/setup)" >&2; exit 2; }
-
-[ -f "$tools_src/build.sh" ] || { echo "onscreen: no X11 timing tools at $tools_src (TAVOLUX_X11_TOOLS)" >&2; exit 2; }
-tools=$build/x11-tools
-bash "$tools_src/build.sh" "$tools" 2>/dev/null
-cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
+script=onscreen
+source "$root/bench/x11/common.sh"
 # The X server's own floor for a click: a bare Xlib window on one thread.
 cc -O2 -Wall -Wextra "$root/bench/x11/xfloor.c" -o "$tools/xfloor" -lX11 -lXext
 # Qt's own floor for a click: a bare widget that swaps two pictures.
@@ -42,52 +35,13 @@ if [ -f "$tools_src/qtfloor.cpp" ] &&
   qt_floor=$tools/qtfloor
 fi
 
-work=$(mktemp -d)
-servers=()
-pids=()
-cleanup() {
-  for pid in "${pids[@]}" "${servers[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# An X server of the size; it chooses a free display number and says it.
-start_server() {  # WxH -> display
-  local fifo=$work/display.$1
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  servers+=($!)
-  for _ in $(seq 100); do [ -s "$fifo" ] && break; sleep 0.05; done
-  echo ":$(head -1 "$fifo")"
-}
-window_display=$(start_server 1024x768)
-hd_display=$(start_server 1920x1080)
-uhd_display=$(start_server 3840x2160)
+start_server window_display 1024x768
+start_server hd_display 1920x1080
+start_server uhd_display 3840x2160
 export QT_QPA_PLATFORM=xcb
 
-# The same lines for both programs: a presentation file, and sent's slides
-# (one paragraph a slide).
-python3 - "$work" <<'PY'
-import sys
-work = sys.argv[1]
-faces = ["Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"]
-points = [8, 10, 12, 14, 18, 24, 30]
-sheets = 100
-with open(f"{work}/generated.tvx", "w") as tvx, open(f"{work}/generated.txt", "w") as txt:
-    tvx.write(f"title Generated\nsize 640,480\n")
-    n = 0
-    for s in range(1, sheets + 1):
-        tvx.write(f"sheet {s}\nnext {s % sheets + 1}\n")
-        slide = []
-        for l in range(10):
-            text = f"Line {l + 1} of sheet {s}: the quick brown fox"
-            tvx.write(f"line {text}\nfont {faces[n % 5]}\npoint {points[n % 7]}\n"
-                      f"type {'B' if n % 4 == 0 else 'I' if n % 4 == 1 else 'normal'}\n")
-            slide.append(text)
-            n += 1
-        txt.write("\n".join(slide) + "\n\n")
-PY
-
-median() { sort -n | awk '{v[NR]=$1} END {if (NR == 0) print "nan"; else if (NR % 2) print v[(NR+1)/2]; else print (v[NR/2]+v[NR/2+1])/2}'; }
+# The same lines for both programs: 100 sheets numbered 1 to 100.
+generate_text generated 100 100 0
 
 # firstframe prints when the window is mapped and when it first shows
 # more than one flat colour; the second figure counts.
