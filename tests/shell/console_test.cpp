@@ -15,6 +15,7 @@
 #include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
+#include "tests/shell/console_pels.h"
 #include "tests/shell/running_program.h"
 #include "tests/support/window/window_hooks.h"
 
@@ -39,27 +40,10 @@ void HoldClock() {
 // What the console shows now, pel for pel, against the picture function for
 // the state the console should be in.
 bool ConsoleShows(const ConsoleState& expected) {
-  const QImage shown = ClientImageForTesting(ConsoleClient());
-  if (shown.isNull()) {
-    ADD_FAILURE() << "no console";
-    return false;
-  }
   // The picture draws the current sheet from the canvas: the canvas holds it.
-  ConsoleSurface surface;
-  SizeConsoleSurface(surface, shown.width(), shown.height());
-  DrawConsole(surface, expected);
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) {
-      const POINTL at{x, y};
-      const auto want = static_cast<QRgb>(GpiQueryPelRGB(surface.ps, &at));
-      const QRgb got = shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF;
-      if (got != want) {
-        ADD_FAILURE() << "console pel (" << x << ", " << y << ") shows " << std::hex << got
-                      << ", not " << want;
-        return false;
-      }
-    }
-  return true;
+  return ImageShows(
+      ClientImageForTesting(ConsoleClient()),
+      [&expected](ConsoleSurface& surface) { DrawConsole(surface, expected); }, "console");
 }
 
 ConsoleState StateNow(bool started, bool running, std::uint32_t seconds) {

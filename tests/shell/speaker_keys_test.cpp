@@ -15,6 +15,7 @@
 #include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
+#include "tests/shell/console_pels.h"
 #include "tests/shell/running_program.h"
 #include "tests/support/window/window_hooks.h"
 
@@ -129,29 +130,6 @@ TEST(SpeakerKeys, SequencesLeadToTheirSheetWhilePresentingAndChangeNothingInTheW
       EXPECT_EQ(outcome.programEndedLoop, presenting && c.ends);
     }
   }
-}
-
-// The client's pels against a picture drawn for the same size.
-bool ImageShows(const QImage& shown, const std::function<void(ConsoleSurface&)>& draw) {
-  if (shown.isNull()) {
-    ADD_FAILURE() << "no picture";
-    return false;
-  }
-  ConsoleSurface surface;
-  SizeConsoleSurface(surface, shown.width(), shown.height());
-  draw(surface);
-  for (int y = 0; y < shown.height(); ++y)
-    for (int x = 0; x < shown.width(); ++x) {
-      const POINTL at{x, y};
-      const auto want = static_cast<QRgb>(GpiQueryPelRGB(surface.ps, &at));
-      const QRgb got = shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF;
-      if (got != want) {
-        ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex << got << ", not "
-                      << want;
-        return false;
-      }
-    }
-  return true;
 }
 
 // The overview with sheet selected framed, as the program draws it.
