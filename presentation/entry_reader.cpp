@@ -5,6 +5,11 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/ascii.h"
 #include "platform/codepage.h"
@@ -52,6 +57,21 @@ static_assert([] {
   return true;
 }());
 
+#if defined(__SSE2__)
+// The bytes of sixteen whose class meets kStops, one bit each: a compare
+// with each byte value of those classes, all of which lie below kRunLimit.
+template <unsigned char kStops>
+inline unsigned StopBits(__m128i bytes) {
+  __m128i hits = _mm_setzero_si128();
+  [&]<std::size_t... kByte>(std::index_sequence<kByte...>) {
+    ((hits = (kByteClass[kByte] & kStops) != 0
+                 ? _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kByte))))
+                 : hits),
+     ...);
+  }(std::make_index_sequence<kRunLimit>{});
+  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+}
+#else
 // Every byte that can end a run is below 0x21: white space, carriage
 // return, Ctrl-Z and zero. The first byte of a word below the limit, or 8
 // when there is none (eight bytes at a time; exact for the first such byte,
@@ -62,28 +82,42 @@ inline std::size_t FirstBelow(std::uint64_t word, unsigned char limit) {
   const std::uint64_t below = (word - kOnes * limit) & ~word & kHighBits;
   return below == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(below)) / 8;
 }
+#endif
 
-// The first byte in [from, end) whose class meets stops, or end.
-const unsigned char* FindStop(const unsigned char* from, const unsigned char* end,
-                              unsigned char stops) {
-  const unsigned char limit = LimitOf(stops);
+// The first byte in [from, end) whose class meets kStops, or end: sixteen
+// bytes at a time where the processor has the instructions, else eight.
+template <unsigned char kStops>
+inline const unsigned char* FindStop(const unsigned char* from, const unsigned char* end) {
+#if defined(__SSE2__)
+  while (end - from >= 16) {
+    const unsigned bits =
+        StopBits<kStops>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+    if (bits != 0) return from + std::countr_zero(bits);
+    from += 16;
+  }
+#else
+  constexpr unsigned char kLimit = LimitOf(kStops);
   if constexpr (std::endian::native == std::endian::little) {
     while (end - from >= 8) {
       std::uint64_t word;
       std::memcpy(&word, from, sizeof word);
-      const std::size_t at = FirstBelow(word, limit);
+      const std::size_t at = FirstBelow(word, kLimit);
       if (at == 8) {
         from += 8;
         continue;
       }
       from += at;
-      if ((kByteClass[*from] & stops) != 0) return from;
+      if ((kByteClass[*from] & kStops) != 0) return from;
       ++from;
     }
   }
-  while (from != end && (kByteClass[*from] & stops) == 0) ++from;
+#endif
+  while (from != end && (kByteClass[*from] & kStops) == 0) ++from;
   return from;
 }
+
+constexpr unsigned char kKeywordStops = kEndsKeyword | kNeedsRule;
+constexpr unsigned char kArgumentStops = kEndsArgument | kNeedsRule;
 
 }  // namespace
 
@@ -199,7 +233,8 @@ int EntryReader::AppendRun(std::string& text, int c, unsigned char ends) {
       const unsigned char* run = buffer_.data() + position_;
       const unsigned char* end = buffer_.data() + length_;
       // A zero byte is taken one at a time, to be noted.
-      const unsigned char* stop = FindStop(run, end, stops);
+      const unsigned char* stop = stops == kKeywordStops ? FindStop<kKeywordStops>(run, end)
+                                                         : FindStop<kArgumentStops>(run, end);
       const auto count = static_cast<std::size_t>(stop - run);
       if (!full_ && text.size() + count < kMaxEntryText) {
         text.append(reinterpret_cast<const char*>(run), count);
@@ -224,14 +259,14 @@ bool EntryReader::NextInBuffer(Entry& entry) {
     return false;
   const unsigned char* keyword = buffer_.data() + position_ - 1;
   const unsigned char* end = buffer_.data() + length_;
-  const unsigned char* blank = FindStop(keyword, end, kEndsKeyword | kNeedsRule);
+  const unsigned char* blank = FindStop<kKeywordStops>(keyword, end);
   if (blank == end || (kByteClass[*blank] & kNeedsRule) != 0) return false;
   const unsigned char* argument = blank;
   while (argument != end && IsAsciiWhiteSpace(*argument) && *argument != kLineFeed &&
          *argument != kCarriageReturn)
     ++argument;
   if (argument == end || IsAsciiWhiteSpace(*argument)) return false;
-  const unsigned char* lineEnd = FindStop(argument, end, kEndsArgument | kNeedsRule);
+  const unsigned char* lineEnd = FindStop<kArgumentStops>(argument, end);
   if (lineEnd == end || *lineEnd != kLineFeed) return false;
   const auto keywordSize = static_cast<std::size_t>(blank - keyword);
   const auto argumentSize = static_cast<std::size_t>(lineEnd - argument);
