@@ -132,6 +132,11 @@ EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.
 bool EntryReader::Fill() {
+  if (keywordInBuffer_) {
+    keyword_.assign(keywordText_);
+    keywordText_ = keyword_;
+    keywordInBuffer_ = false;
+  }
   if (argumentInBuffer_) {
     argument_.assign(bufferedArgument_);
     argumentInBuffer_ = false;
@@ -272,17 +277,17 @@ bool EntryReader::NextInBuffer(Entry& entry) {
   const auto argumentSize = static_cast<std::size_t>(lineEnd - argument);
   if (keywordSize >= kMaxEntryText || argumentSize >= kMaxEntryText) return false;
 
-  entry.keyword.assign(reinterpret_cast<const char*>(keyword), keywordSize);
+  // The keyword and the argument stay where they are in the buffer until
+  // the buffer is filled again (Fill keeps a copy then).
+  keywordText_ = {reinterpret_cast<const char*>(keyword), keywordSize};
+  keywordInBuffer_ = true;
   entry.keywordLine = line_;
-  // The argument in force stays where it is in the buffer until the buffer
-  // is filled again (Fill keeps a copy then).
   bufferedArgument_ = {reinterpret_cast<const char*>(argument), argumentSize};
   argumentInBuffer_ = true;
   argumentLine_ = line_;
   argumentZeroByte_ = false;
   entry.argumentRead = true;
   entry.zeroByte = false;
-  entry.argument.assign(bufferedArgument_);
   entry.argumentLine = argumentLine_;
   // The white space after the entry, as far as the buffer holds plain
   // blanks and line feeds, and the next keyword's first character when it
@@ -297,12 +302,18 @@ bool EntryReader::NextInBuffer(Entry& entry) {
   if (next != end && (kByteClass[*next] & (kEndsKeyword | kNeedsRule)) == 0) {
     pushed_ = *next;
     position_ = static_cast<std::size_t>(next + 1 - buffer_.data());
-    return true;
+  } else {
+    pushed_ = kNothingPushed;
+    position_ = static_cast<std::size_t>(next - buffer_.data());
+    SkipWhiteSpaceAfterEntry(Get());
   }
-  pushed_ = kNothingPushed;
-  position_ = static_cast<std::size_t>(next - buffer_.data());
-  SkipWhiteSpaceAfterEntry(Get());
+  HandOutTexts(entry);
   return true;
+}
+
+void EntryReader::HandOutTexts(Entry& entry) const {
+  entry.keyword = keywordText_;
+  entry.argument = argumentInBuffer_ ? bufferedArgument_ : std::string_view(argument_);
 }
 
 void EntryReader::SkipWhiteSpaceAfterEntry(int c) {
@@ -319,9 +330,12 @@ bool EntryReader::Next(Entry& entry) {
   if (c == EOF) return false;
 
   // The keyword: up to the first white space or the end of the file.
-  entry.keyword.clear();
+  keyword_.clear();
+  keywordText_ = keyword_;
+  keywordInBuffer_ = false;
   entry.keywordLine = line_;
-  c = AppendRun(entry.keyword, c, kEndsKeyword);
+  c = AppendRun(keyword_, c, kEndsKeyword);
+  keywordText_ = keyword_;
   const bool keywordZeroByte = zeroKept_;
 
   // Skip white space, again across line ends.
@@ -338,10 +352,6 @@ bool EntryReader::Next(Entry& entry) {
     argumentZeroByte_ = zeroKept_;
   }
   entry.zeroByte = keywordZeroByte || argumentZeroByte_;
-  if (argumentInBuffer_)
-    entry.argument.assign(bufferedArgument_);
-  else
-    entry.argument = argument_;
   entry.argumentLine = argumentLine_;
   // An entry cut short by a read error is not handed out; one that is whole
   // is, even if the error comes while skipping the white space after it.
@@ -350,5 +360,6 @@ bool EntryReader::Next(Entry& entry) {
   // Skip white space after the entry.
   SkipWhiteSpaceAfterEntry(c);
 
+  HandOutTexts(entry);
   return whole;
 }

@@ -22,9 +22,11 @@ class EncodingWatch;
 inline constexpr std::size_t kMaxEntryText = 64 * 1024;
 inline constexpr std::uint64_t kMaxPresentationBytes = std::uint64_t{256} * 1024 * 1024;
 
+// The texts of an entry are the reader's: they stay valid until its next
+// call of Next (keep a copy of what is needed for longer).
 struct Entry {
-  std::string keyword;
-  std::string argument;            // the argument in force (carried over when none was read)
+  std::string_view keyword;
+  std::string_view argument;       // the argument in force (carried over when none was read)
   bool argumentRead = false;       // false: the file ended before an argument
   std::uint32_t keywordLine = 0;   // 1-based line of the keyword in the file
   std::uint32_t argumentLine = 0;  // 1-based line where the argument starts
@@ -61,6 +63,8 @@ class EntryReader {
   static constexpr int kNothingPushed = -2;
 
   bool NextInBuffer(Entry& entry);
+  // The texts of the entry just read, where they lie now.
+  void HandOutTexts(Entry& entry) const;
   void SkipWhiteSpaceAfterEntry(int c);
   int Get();  // next character after the CR LF and Ctrl-Z rules, or EOF
   void Unget(int c);
@@ -77,7 +81,13 @@ class EntryReader {
   bool atEnd_ = false;
   int pushed_ = kNothingPushed;  // one character read ahead
   std::uint32_t line_ = 1;
-  std::string argument_;  // the argument in force, unless it is still in the buffer:
+  // The keyword last read, and the argument in force: each where it lies in
+  // the buffer until the buffer is filled again (Fill keeps a copy then), or
+  // in the string kept for it.
+  std::string keyword_;
+  std::string_view keywordText_;
+  bool keywordInBuffer_ = false;
+  std::string argument_;
   std::string_view bufferedArgument_;
   bool argumentInBuffer_ = false;
   std::uint32_t argumentLine_ = 0;

@@ -168,7 +168,7 @@ void CompleteSheetOf(Load& load) {
 }
 
 void LoadPage(const Entry& entry, Load& load) {
-  const std::string& path = entry.argument;
+  const std::string path(entry.argument);
   PageBitmapError failure;
   if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) != 0) return;
   if (load.unusablePages.empty()) {
@@ -297,8 +297,8 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     // A keyword or argument is taken as a text, which ends at its first
     // zero byte.
     if (entry.zeroByte) {
-      for (std::string* text : {&entry.keyword, &entry.argument})
-        text->resize(std::strlen(text->c_str()));
+      for (std::string_view* text : {&entry.keyword, &entry.argument})
+        *text = text->substr(0, text->find('\0'));
     }
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {

@@ -208,7 +208,8 @@ void FileChecker::CheckEarlyLine(const Entry& entry) {
 void FileChecker::NoteStyleSetting(const Entry& entry, int code) {
   const std::optional<std::size_t> slot = StyleSlotOf(code);
   if (!slot) return;
-  UntakenSetting setting{entry.keywordLine, entry.argument, StyleValue(code, entry.argument)};
+  const std::string argument(entry.argument);
+  UntakenSetting setting{entry.keywordLine, argument, StyleValue(code, argument)};
   std::optional<UntakenSetting>& earlier = untaken_[*slot];
   if (earlier && earlier->value != setting.value)
     replaced_.push_back({earlier->line, std::string(kStyleSlots[*slot].keyword) + " " +
@@ -264,7 +265,7 @@ void FileChecker::EntryRead(const Entry& entry, int code) {
   CheckLayout(entry, first);
   NoteStyleSetting(entry, code);
   const std::uint32_t line = entry.keywordLine;
-  const std::string& argument = entry.argument;
+  const std::string argument(entry.argument);
   switch (code) {
     case kSize:
       sawSize_ = true;
@@ -328,7 +329,7 @@ void FileChecker::Failed(const ReadFailureReport& report) {
       break;
     case ReadFailure::kPageBitmap: {
       // Given after the page entry's own warnings, when the entry is read.
-      const std::string& path = report.entry->argument;
+      const std::string path(report.entry->argument);
       const std::string reason = DescribeBitmapProblem(path, path_);
       pageError_ = Diagnostic{report.entry->keywordLine, Severity::kError,
                               "cannot access bitmap file " + Quote(path) +

@@ -37,12 +37,25 @@ std::FILE* FileOf(const std::string& bytes) {
   return file;
 }
 
-std::vector<Entry> ReadAll(std::FILE* file, bool& failed,
-                           std::size_t bufferBytes = EntryReader::kDefaultBufferBytes) {
+// An entry as read, with copies of its texts (the reader's own last only
+// until it reads the next entry).
+struct ReadEntry {
+  std::string keyword;
+  std::string argument;
+  bool argumentRead;
+  std::uint32_t keywordLine;
+  std::uint32_t argumentLine;
+  bool zeroByte;
+};
+
+std::vector<ReadEntry> ReadAll(std::FILE* file, bool& failed,
+                               std::size_t bufferBytes = EntryReader::kDefaultBufferBytes) {
   EntryReader reader(file, kMaxPresentationBytes, 850, nullptr, bufferBytes);
-  std::vector<Entry> entries;
+  std::vector<ReadEntry> entries;
   Entry entry;
-  while (reader.Next(entry)) entries.push_back(entry);
+  while (reader.Next(entry))
+    entries.push_back({std::string(entry.keyword), std::string(entry.argument), entry.argumentRead,
+                       entry.keywordLine, entry.argumentLine, entry.zeroByte});
   failed = reader.Failed();
   return entries;
 }
@@ -112,7 +125,7 @@ TEST_P(EntryCaseTest, ReadsTheEntries) {
     std::FILE* file = FileOf(c.bytes);
     ASSERT_NE(file, nullptr);
     bool failed = true;
-    const std::vector<Entry> entries = ReadAll(file, failed, bufferBytes);
+    const std::vector<ReadEntry> entries = ReadAll(file, failed, bufferBytes);
     std::fclose(file);
     EXPECT_FALSE(failed);
     ASSERT_EQ(entries.size(), c.entries.size());
@@ -168,7 +181,7 @@ TEST(EntryReaderReadError, EndsTheReadingAndHandsOutOnlyWholeEntries) {
     EntryReader reader(file);
     std::vector<std::string> keywords;
     Entry entry;
-    while (reader.Next(entry)) keywords.push_back(entry.keyword);
+    while (reader.Next(entry)) keywords.emplace_back(entry.keyword);
     EXPECT_EQ(keywords, c.keywords);
     EXPECT_TRUE(reader.Failed());
     EXPECT_EQ(reader.ErrorNumber(), EIO);
@@ -330,7 +343,7 @@ TEST(EntryReaderBufferEdge, EveryEntryReadsTheSameAtEveryOffset) {
     std::FILE* file = FileOf(std::string(blanks, ' ') + body);
     ASSERT_NE(file, nullptr);
     bool failed = true;
-    const std::vector<Entry> entries = ReadAll(file, failed);
+    const std::vector<ReadEntry> entries = ReadAll(file, failed);
     std::fclose(file);
     EXPECT_FALSE(failed);
     ASSERT_EQ(entries.size(), expected.size());

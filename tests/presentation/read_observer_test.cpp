@@ -32,8 +32,8 @@ class RecordingObserver : public ReadObserver {
 
   void EntryRead(const Entry& entry, int code) override {
     events.push_back("entry " + std::to_string(entry.keywordLine) + "/" +
-                     std::to_string(entry.argumentLine) + " " + entry.keyword + "(" +
-                     std::to_string(code) + ") '" + entry.argument + "'" +
+                     std::to_string(entry.argumentLine) + " " + std::string(entry.keyword) + "(" +
+                     std::to_string(code) + ") '" + std::string(entry.argument) + "'" +
                      (entry.argumentRead ? "" : " carried"));
   }
   void LineCompleted(const Line& line) override { events.push_back("line '" + std::string(line.text) + "'"); }
