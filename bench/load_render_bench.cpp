@@ -63,7 +63,8 @@ BENCHMARK(BM_LoadPresentationInCodePage)
 
 // What the records of a big file take in memory: the heap in use after the
 // load less the heap before it (sheets, lines, texts, notes, the map of
-// sheet numbers), per sheet and against the file's own size.
+// sheet numbers), and the memory made present ahead that the load kept
+// (its lines and texts), per sheet and against the file's own size.
 void BM_RecordsOfABigFile(benchmark::State& state) {
   bench::EnsureCanvas();
   const int sheets = static_cast<int>(state.range(0));
@@ -82,7 +83,7 @@ void BM_RecordsOfABigFile(benchmark::State& state) {
     ReleasePresentationsForTesting();
     const double before = inUse();
     benchmark::DoNotOptimize(bench::Load(path.c_str()));
-    recordBytes = inUse() - before;
+    recordBytes = inUse() - before + static_cast<double>(CountKeptRecords().aheadBytes);
   }
   state.counters["bytes_per_sheet"] = recordBytes / sheets;
   state.counters["file_bytes_per_sheet"] = fileBytes / sheets;

@@ -1,6 +1,7 @@
 // The character and entry rules of presentation files.
 #include "presentation/entry_reader.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -87,8 +88,12 @@ const unsigned char* FindStop(const unsigned char* from, const unsigned char* en
 }  // namespace
 
 EntryReader::EntryReader(std::FILE* file, std::uint64_t maxBytes, std::uint16_t codePage,
-                         EncodingWatch* watch)
-    : file_(file), maxBytes_(maxBytes), codePage_(codePage), watch_(watch) {}
+                         EncodingWatch* watch, std::size_t bufferBytes)
+    : file_(file),
+      buffer_(bufferBytes > 0 ? bufferBytes : kDefaultBufferBytes),
+      maxBytes_(maxBytes),
+      codePage_(codePage),
+      watch_(watch) {}
 
 // Refills the buffer; false at the end of the file or after a read error,
 // both of which are final.

@@ -4,12 +4,12 @@
 // the line feed. Also used by the authors' tool, which reports line numbers.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class EncodingWatch;
 
@@ -33,14 +33,18 @@ struct Entry {
 
 class EntryReader {
  public:
+  static constexpr std::size_t kDefaultBufferBytes = 4096;
+
   // Reads from file, which stays the caller's; nothing is read here. More
   // than maxBytes of the file fail the reading with EFBIG. Texts are in the
   // code page (850 or 1208), so that a text cut at its bound keeps whole
   // characters.
   // With a watch, the code page is the watch's: it is told each piece read,
-  // and the byte-order mark it finds is skipped.
+  // and the byte-order mark it finds is skipped. The file is read in pieces
+  // of bufferBytes: a large file takes fewer and larger reads.
   explicit EntryReader(std::FILE* file, std::uint64_t maxBytes = kMaxPresentationBytes,
-                       std::uint16_t codePage = 850, EncodingWatch* watch = nullptr);
+                       std::uint16_t codePage = 850, EncodingWatch* watch = nullptr,
+                       std::size_t bufferBytes = kDefaultBufferBytes);
   // Reads the next entry into entry (argument carried over from the entry
   // before when the file ends before one). False when the file ended before
   // a keyword, or a read error ended the reading.
@@ -77,7 +81,7 @@ class EntryReader {
   std::string_view bufferedArgument_;
   bool argumentInBuffer_ = false;
   std::uint32_t argumentLine_ = 0;
-  std::array<unsigned char, 4096> buffer_{};
+  std::vector<unsigned char> buffer_;
   std::size_t position_ = 0;
   std::size_t length_ = 0;
   std::uint64_t maxBytes_;

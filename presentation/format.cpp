@@ -2,6 +2,7 @@
 #include "presentation/format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/ascii.h"
@@ -47,13 +48,24 @@ constexpr auto kByFirstLetterAndLength = [] {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::uint16_t ParseLetters(std::string_view argument, const auto& letters) {
-  std::uint16_t bits = 0;
-  for (char c : argument) {
+// The bits each byte sets among the letters: a table per set, so that an
+// argument is read one look-up a character.
+template <std::size_t kCount>
+constexpr std::array<std::uint16_t, 256> LetterBitsOf(const std::array<LetterBit, kCount>& letters) {
+  std::array<std::uint16_t, 256> bits{};
+  for (int c = 0; c < 256; ++c) {
     for (const LetterBit& entry : letters) {
-      if (AsciiUpper(c) == entry.letter) bits |= entry.bit;
+      if (AsciiUpper(c) == entry.letter) bits[static_cast<std::size_t>(c)] |= entry.bit;
     }
   }
+  return bits;
+}
+constexpr auto kTypeBitsOfByte = LetterBitsOf(kTypeLetters);
+constexpr auto kFxBitsOfByte = LetterBitsOf(kFxLetters);
+
+std::uint16_t ParseLetters(std::string_view argument, const std::array<std::uint16_t, 256>& bitsOf) {
+  std::uint16_t bits = 0;
+  for (char c : argument) bits |= bitsOf[static_cast<unsigned char>(c)];
   return bits;
 }
 
@@ -129,10 +141,10 @@ int LookUpKeyword(std::string_view word) {
 }
 
 std::uint16_t ParseTypeBits(std::string_view argument) {
-  return ParseLetters(argument, kTypeLetters);
+  return ParseLetters(argument, kTypeBitsOfByte);
 }
 
-std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxLetters); }
+std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxBitsOfByte); }
 
 bool IsColourName(std::string_view argument) {
   return std::any_of(kColours.begin(), kColours.end(), [argument](const ColourName& colour) {

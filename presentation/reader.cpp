@@ -74,15 +74,23 @@ class StyleFonts {
     return static_cast<std::uint32_t>(faces_.size() - 1);
   }
 
-  // The font of the style, whose face has the number.
+  // The font of the style, whose face has the number. Styles are kept in
+  // an open table: a style looks from its slot on to its own or an empty
+  // one, so that no two styles of a load push each other out.
   const FontEntry* FontOf(const LineStyle& style, std::uint32_t faceNumber) {
     if (faceNumber == kNoNumber) return FontForStyle(style);
     const std::uint64_t key = (std::uint64_t{faceNumber} << 32) |
                               (std::uint64_t{style.point} << 16) | style.typeBits;
-    Slot& slot = slots_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)];
-    if (slot.font != nullptr && slot.key == key) return slot.font;
+    std::size_t at = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
+    while (slots_[at].font != nullptr) {
+      if (slots_[at].key == key) return slots_[at].font;
+      at = (at + 1) & (slots_.size() - 1);
+    }
     const FontEntry* font = FontForStyle(style);
-    if (font != nullptr) slot = {key, font};
+    if (font != nullptr && kept_ < kMostKept) {
+      slots_[at] = {key, font};
+      ++kept_;
+    }
     return font;
   }
 
@@ -91,12 +99,16 @@ class StyleFonts {
  private:
   static constexpr std::size_t kMostFaces = 64;  // more distinct names are looked up each time
   static constexpr unsigned kSlotBits = 8;
+  // Beyond this many styles the rest are looked up each time, so that the
+  // table always keeps empty slots and every search ends.
+  static constexpr std::size_t kMostKept = (std::size_t{1} << kSlotBits) * 3 / 4;
   struct Slot {
     std::uint64_t key = 0;
     const FontEntry* font = nullptr;
   };
   std::vector<std::string> faces_;
   std::array<Slot, std::size_t{1} << kSlotBits> slots_{};
+  std::size_t kept_ = 0;
 };
 
 // The reader's working state during one load.
@@ -115,6 +127,14 @@ struct Load {
   std::string firstUnusablePage;
   PageBitmapError firstFailure;  // why the first one could not be used
   std::unordered_set<std::string> unusablePages;
+};
+
+// Ends the making of the latest load's records when it goes out of scope.
+struct RecordsMadeOnReturn {
+  RecordsMadeOnReturn() = default;
+  RecordsMadeOnReturn(const RecordsMadeOnReturn&) = delete;
+  RecordsMadeOnReturn& operator=(const RecordsMadeOnReturn&) = delete;
+  ~RecordsMadeOnReturn() { SettleLatestRecords(); }
 };
 
 // A failure that ends the load: told at once, and reported.
@@ -224,9 +244,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
-  // opened. A large file is read through a large stream buffer, so that it
-  // takes few reads of the system; the buffer outlives the stream.
-  std::unique_ptr<char[]> streamBuffer;
+  // opened.
   OpenedFile opened = OpenRegularFile(path != nullptr ? path : "");
   if (!opened.file) {
     Report(load, ReadFailure::kNotFound, nullptr, opened.error,
@@ -241,16 +259,19 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     return 0;
   }
 
-  constexpr std::size_t kStreamBufferBytes = 256 * 1024;
-  if (opened.size >= kStreamBufferBytes) {
-    streamBuffer = std::make_unique_for_overwrite<char[]>(kStreamBufferBytes);
-    std::setvbuf(opened.file.get(), streamBuffer.get(), _IOFBF, kStreamBufferBytes);
-  }
+  // A large file is read in large pieces straight into the reader's
+  // buffer (a read larger than the stream's buffer bypasses it), so that
+  // it takes few reads of the system and no second copy.
+  constexpr std::size_t kLargeReadBytes = 256 * 1024;
+  const std::size_t readBytes =
+      opened.size >= kLargeReadBytes ? kLargeReadBytes : EntryReader::kDefaultBufferBytes;
 
   // Clear the page size, the page background and the list of sheets; the
-  // records of this load are kept apart from those of earlier ones.
+  // records of this load are kept apart from those of earlier ones, and
+  // are made once the load returns, however it ends.
   ResetPresentation();
-  StartNewRecords();
+  StartNewRecords(opened.size);
+  const RecordsMadeOnReturn recordsMade;
 
   // Default style, nothing built yet, argument empty; carry out the
   // entries until the file ends. The file's bytes decide the code page of
@@ -258,7 +279,8 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // settled, before any entry of other bytes than ASCII is carried out, and
   // at the latest when the reading stops.
   EncodingWatch watch(kMaxPresentationBytes);
-  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch);
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch,
+                     readBytes);
   bool codePageTaken = false;
   const auto takeSettledCodePage = [&] {
     if (codePageTaken || !watch.Settled()) return;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "presentation/model.h"
@@ -18,8 +19,13 @@ Line& NewLineRecord();
 // records; it lives as long as they do.
 std::string_view KeepText(std::string_view text);
 
-// Starts the records of a new load.
-void StartNewRecords();
+// Starts the records of a new load of a file of fileBytes (0 when
+// unknown): for a large file, the memory its records take is made present
+// ahead of use, while they are made.
+void StartNewRecords(std::uint64_t fileBytes = 0);
+// The latest load has made its records: no memory is made present ahead
+// any more, and what was made but not used goes back.
+void SettleLatestRecords();
 // Releases the sheets, lines and texts of every load before the latest one.
 // Call it only once nothing refers to them any more (the current sheet has
 // moved to the latest presentation). Font entries are not touched.
@@ -36,6 +42,9 @@ struct KeptRecords {
   std::size_t sheets = 0;
   std::size_t lines = 0;
   std::size_t textBytes = 0;  // the blocks held for texts
+  // The memory made present ahead that the loads hold, outside the heap
+  // (their lines and texts are in it, and are counted above as well).
+  std::size_t aheadBytes = 0;
 };
 // What the records of all kept loads hold.
 KeptRecords CountKeptRecords();

@@ -37,8 +37,9 @@ std::FILE* FileOf(const std::string& bytes) {
   return file;
 }
 
-std::vector<Entry> ReadAll(std::FILE* file, bool& failed) {
-  EntryReader reader(file);
+std::vector<Entry> ReadAll(std::FILE* file, bool& failed,
+                           std::size_t bufferBytes = EntryReader::kDefaultBufferBytes) {
+  EntryReader reader(file, kMaxPresentationBytes, 850, nullptr, bufferBytes);
   std::vector<Entry> entries;
   Entry entry;
   while (reader.Next(entry)) entries.push_back(entry);
@@ -100,22 +101,29 @@ void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 
 class EntryCaseTest : public ::testing::TestWithParam<EntryCase> {};
 
+// Every case reads the same through the buffer of the program's small
+// files, through one of a few bytes (every entry across its edges) and
+// through the one of its large files.
 TEST_P(EntryCaseTest, ReadsTheEntries) {
   const EntryCase& c = GetParam();
-  std::FILE* file = FileOf(c.bytes);
-  ASSERT_NE(file, nullptr);
-  bool failed = true;
-  const std::vector<Entry> entries = ReadAll(file, failed);
-  std::fclose(file);
-  EXPECT_FALSE(failed);
-  ASSERT_EQ(entries.size(), c.entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(entries[i].keyword, c.entries[i].keyword);
-    EXPECT_EQ(entries[i].argument, c.entries[i].argument);
-    EXPECT_EQ(entries[i].argumentRead, c.entries[i].argumentRead);
-    EXPECT_EQ(entries[i].keywordLine, c.entries[i].keywordLine);
-    EXPECT_EQ(entries[i].argumentLine, c.entries[i].argumentLine);
+  for (const std::size_t bufferBytes : {EntryReader::kDefaultBufferBytes, std::size_t{1},
+                                        std::size_t{3}, std::size_t{256 * 1024}}) {
+    SCOPED_TRACE(bufferBytes);
+    std::FILE* file = FileOf(c.bytes);
+    ASSERT_NE(file, nullptr);
+    bool failed = true;
+    const std::vector<Entry> entries = ReadAll(file, failed, bufferBytes);
+    std::fclose(file);
+    EXPECT_FALSE(failed);
+    ASSERT_EQ(entries.size(), c.entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(entries[i].keyword, c.entries[i].keyword);
+      EXPECT_EQ(entries[i].argument, c.entries[i].argument);
+      EXPECT_EQ(entries[i].argumentRead, c.entries[i].argumentRead);
+      EXPECT_EQ(entries[i].keywordLine, c.entries[i].keywordLine);
+      EXPECT_EQ(entries[i].argumentLine, c.entries[i].argumentLine);
+    }
   }
 }
 

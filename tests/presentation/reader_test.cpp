@@ -9,7 +9,9 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "platform/ascii.h"
@@ -499,6 +501,87 @@ TEST_F(ReaderTest, EarlierSheetsStayValidAfterALaterLoad) {
   EXPECT_EQ(current->forward, current);
   ASSERT_NE(current->lines, nullptr);
   EXPECT_EQ(current->lines->text, "Kept");
+}
+
+// A file large enough that its records' memory is made present ahead while
+// it loads, read whole or stopped by an unknown keyword: every sheet and
+// every line is the file's, and each text is whole, also after a smaller
+// load that follows.
+TEST_F(ReaderTest, LargeFileGivesEverySheetAndLine) {
+  constexpr int kSheets = 16000;
+  constexpr int kLines = 10;
+  const std::string padding(40, '.');
+  const auto lineText = [&](int sheet, int line) {
+    return "Line " + std::to_string(line) + " of sheet " + std::to_string(sheet) + " " + padding;
+  };
+  struct Case {
+    const char* name;
+    int stopAfter;  // sheets before an unknown keyword; kSheets for none
+  } const cases[] = {{"whole", kSheets}, {"stopped", kSheets / 2 + 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "title Large\n";
+    for (int s = 1; s <= kSheets; ++s) {
+      if (s == c.stopAfter + 1) text += "nokeyword here\n";
+      text += "sheet " + std::to_string(s % 30000 + 1) + "\nnext " + std::to_string(s % 30000 + 2) + "\n";
+      for (int l = 1; l <= kLines; ++l) text += "line " + lineText(s, l) + "\nfont Courier\n";
+    }
+    ASSERT_GT(text.size(), std::size_t{8} << 20);
+    const int read = Load(WriteFile("large.tvx", text));
+    EXPECT_EQ(read, c.stopAfter == kSheets ? 1 : 0);
+    // A stopped load keeps what it stored: the sheets before the last one
+    // begun, whose lines are all complete.
+    const std::vector<const Sheet*> sheets = SheetsInOrder();
+    const int stored = c.stopAfter == kSheets ? kSheets : c.stopAfter - 1;
+    ASSERT_EQ(sheets.size(), static_cast<std::size_t>(stored));
+    ASSERT_EQ(Load(WriteFile("small.tvx", "sheet 1\nline Small\n")), 1);
+    for (int s = 1; s <= stored; ++s) {
+      const Sheet& sheet = *sheets[static_cast<std::size_t>(s - 1)];
+      ASSERT_EQ(sheet.number, s % 30000 + 1);
+      const std::vector<const Line*> lines = LinesOf(sheet);
+      ASSERT_EQ(lines.size(), static_cast<std::size_t>(kLines)) << s;
+      for (int l = 1; l <= kLines; ++l) {
+        const Line& line = *lines[static_cast<std::size_t>(l - 1)];
+        ASSERT_EQ(line.text, lineText(s, l)) << s;
+        ASSERT_EQ(line.text.data()[line.text.size()], '\0') << s;
+      }
+    }
+  }
+}
+
+// Lines in more styles than a load keeps apart, met in turn and then again
+// in another order: each line has the font of its own style.
+TEST_F(ReaderTest, EachLineHasTheFontOfItsStyleAmongManyStyles) {
+  const char* const faces[] = {"Helv", "Tms Rmn", "Courier", "System Proportional",
+                               "System Monospaced", "No Such Face"};
+  const char* const types[] = {"normal", "B", "I", "BI"};
+  constexpr int kPoints = 12;
+  constexpr int kStyles = 6 * 4 * kPoints;
+  std::vector<LineStyle> styles;
+  std::string text = "sheet 1\n";
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < kStyles; ++i) {
+      const int k = round == 0 ? i : (i * 7) % kStyles;  // 7 and kStyles share no factor
+      LineStyle style;
+      style.face = faces[k % 6];
+      style.typeBits = ParseTypeBits(types[(k / 6) % 4]);
+      style.point = static_cast<std::uint16_t>(6 + 2 * (k / 24));
+      text += "line L" + std::to_string(styles.size()) + "\nfont " + style.face + "\npoint " +
+              std::to_string(style.point) + "\ntype " + types[(k / 6) % 4] + "\n";
+      styles.push_back(style);
+    }
+  }
+  ASSERT_EQ(Load(WriteFile("styles.tvx", text)), 1);
+  ASSERT_NE(presentation.sheets, nullptr);
+  const std::vector<const Line*> lines = LinesOf(*presentation.sheets);
+  ASSERT_EQ(lines.size(), styles.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(i);
+    const FontEntry* expected = FontForStyle(styles[i]);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(lines[i]->font, expected);
+    EXPECT_EQ(lines[i]->text, "L" + std::to_string(i));
+  }
 }
 
 struct NumberCase {
