@@ -12,6 +12,25 @@
 #   - the peak resident memory in the window with the file open,
 #   - and, for the clicks, Qt's own floor (the shared tools' qtfloor) and
 #     the X server's (bench/x11/xfloor.c).
+# How the clicks are timed:
+#   - "click, ..." rows: the shared tools' `clicks` sends the press, syncs,
+#     sends the release, syncs and only then starts its clock. The program
+#     moves on the release; sent moves on the press, so when the clock
+#     starts sent has been at work for at least the release's round trip,
+#     and for the whole of its drawing when that reaches the server before
+#     the release does.
+#   - "click from the acting event, ..." rows: bench/x11/eventclicks.c
+#     starts the clock at the event each program acts on: for the program
+#     at the release (the press is sent, then after a 20 ms gap the
+#     reference grab, the release and the clock), for sent at the press
+#     (-p: the press, the clock; the release once the change is seen).
+#   - the X server's floor: xfloor acting on the release timed by `clicks`
+#     (as before), xfloor acting on the press timed by `clicks` (the head
+#     start such a program gets), and each timed by eventclicks from the
+#     event it acts on; Qt's floor by `clicks` and by eventclicks.
+#   Compare rows of one tool: eventclicks compares each grab in place,
+#   while `clicks` copies each grab into memory of its own first, which
+#   adds to every figure it gives.
 # The programs alternate round by round; medians and ratios are printed.
 #
 #   bash bench/onscreen.sh [BUILD_DIR] [ROUNDS]
@@ -27,6 +46,8 @@ script=onscreen
 source "$root/bench/x11/common.sh"
 # The X server's own floor for a click: a bare Xlib window on one thread.
 cc -O2 -Wall -Wextra "$root/bench/x11/xfloor.c" -o "$tools/xfloor" -lX11 -lXext
+# Clicks timed from the event the program acts on (press or release).
+cc -O2 -Wall -Wextra "$root/bench/x11/eventclicks.c" -o "$tools/eventclicks" -lX11 -lXext -lXtst
 # Qt's own floor for a click: a bare widget that swaps two pictures.
 qt_floor=""
 if [ -f "$tools_src/qtfloor.cpp" ] &&
@@ -66,6 +87,10 @@ wait_window() {  # pattern, then the first window id
 # in the centred 400x300 region (the tool's default).
 click_times() { "$tools/clicks" -r 400x300 "$@" 2>/dev/null |
                   sed -n 's/^click [0-9]*: \([0-9.]*\) ms.*/\1/p'; }
+# The same from the event the program acts on: the release, or the press
+# with -p; same region.
+event_times() { "$tools/eventclicks" -r 400x300 "$@" 2>/dev/null |
+                  sed -n 's/^click [0-9]*: \([0-9.]*\) ms.*/\1/p'; }
 
 # The peak resident memory (KiB) of a program that shows its window titled
 # `pattern`, moves through ten sheets and is ended.
@@ -97,6 +122,7 @@ for round in $(seq "$rounds"); do
       (cd "$work" && exec "$program" generated.tvx) & pids+=($!)
       window=$(wait_window '^Tavolux! : Generated$')
       y0=20  # clicks go below the menu bar
+      acting=()  # it moves on the release
     else
       sent_start=$(first_frame sent generated.txt)
       add "$who start-up, first picture" "$sent_start"
@@ -104,11 +130,19 @@ for round in $(seq "$rounds"); do
       (cd "$work" && exec sent generated.txt) & pids+=($!)
       window=$(wait_window 'sent')
       y0=0
+      acting=(-p)  # it moves on the press
     fi
     sleep 0.5
     # Forward through sheets never shown, then back and forth between two.
     for t in $(click_times -w "$window" -n 10 -b 1 -s 150 -y "$y0"); do add "$who click, new sheet" "$t"; done
     for t in $(click_times -w "$window" -n 10 -a -b 1 -B 3 -s 150 -y "$y0"); do add "$who click, sheet shown before" "$t"; done
+    # The same, each from the event it acts on.
+    for t in $(event_times "${acting[@]}" -w "$window" -n 10 -b 1 -s 150 -y "$y0"); do
+      add "$who click from the acting event, new sheet" "$t"
+    done
+    for t in $(event_times "${acting[@]}" -w "$window" -n 10 -a -b 1 -B 3 -s 150 -y "$y0"); do
+      add "$who click from the acting event, sheet shown before" "$t"
+    done
     kill "${pids[-1]}" 2>/dev/null || true
     wait "${pids[-1]}" 2>/dev/null || true
 
@@ -153,32 +187,50 @@ for round in $(seq "$rounds"); do
     sleep 0.5
     # Each release swaps the picture: every click shows new pels.
     for t in $(click_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "qt click" "$t"; done
+    for t in $(event_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "qt click from the release" "$t"; done
     kill "${pids[-1]}" 2>/dev/null || true
     wait "${pids[-1]}" 2>/dev/null || true
   fi
   export DISPLAY=$window_display
-  (cd "$work" && exec "$tools/xfloor") & pids+=($!)
-  window=$(wait_window '^xfloor$')
-  sleep 0.5
-  for t in $(click_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "x click" "$t"; done
-  kill "${pids[-1]}" 2>/dev/null || true
-  wait "${pids[-1]}" 2>/dev/null || true
+  # xfloor acting on the release, then on the press (-p); each timed from
+  # the release by `clicks` and from the event it acts on by eventclicks.
+  for acts_on in release press; do
+    if [ "$acts_on" = press ]; then acting=(-p); else acting=(); fi
+    (cd "$work" && exec "$tools/xfloor" "${acting[@]}") & pids+=($!)
+    window=$(wait_window '^xfloor$')
+    sleep 0.5
+    for t in $(click_times -w "$window" -n 20 -a -b 1 -B 1 -s 150); do add "x click on the $acts_on" "$t"; done
+    for t in $(event_times "${acting[@]}" -w "$window" -n 20 -a -b 1 -B 1 -s 150); do
+      add "x click on the $acts_on, from it" "$t"
+    done
+    kill "${pids[-1]}" 2>/dev/null || true
+    wait "${pids[-1]}" 2>/dev/null || true
+  done
   echo "round $round of $rounds done" >&2
 done
 
-printf '%-42s %10s %10s %8s\n' "what (ms unless said; medians)" "Tavolux!" "sent" "ratio"
+printf '%-48s %10s %10s %8s\n' "what (ms unless said; medians)" "Tavolux!" "sent" "ratio"
 for what in "start-up, first picture" "start-up, first sheet" "click, new sheet" \
-            "click, sheet shown before" "presenting key, 1920x1080" "presenting key, 3840x2160" \
+            "click, sheet shown before" "click from the acting event, new sheet" \
+            "click from the acting event, sheet shown before" \
+            "presenting key, 1920x1080" "presenting key, 3840x2160" \
             "presenting key, shown before, 1920x1080" "presenting key, shown before, 3840x2160" \
             "peak memory (MiB)"; do
   ours=$(printf '%s' "${figures[tavolux $what]:-}" | grep . | median)
   theirs=$(printf '%s' "${figures[sent $what]:-}" | grep . | median)
   ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "nan" }')
-  printf '%-42s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
+  printf '%-48s %10s %10s %8s\n' "$what" "$ours" "$theirs" "$ratio"
 done
-floor=$(printf '%s' "${figures[x click]:-}" | grep . | median)
-printf '%-36s %10s   (a bare Xlib window on one thread swapping two pictures, same region)\n' "the X server's floor for a click" "$floor"
+floor_row() {  # figures key, label, note
+  printf '%-48s %10s   %s\n' "$2" "$(printf '%s' "${figures[$1]:-}" | grep . | median)" "$3"
+}
+floor_row "x click on the release" "the X server's floor for a click" \
+          "(a bare Xlib window on one thread swapping two pictures on the release, same region)"
+floor_row "x click on the press" "  the same acting on the press" \
+          "(timed from the release as above: the press's head start)"
+floor_row "x click on the release, from it" "  acting on the release, from the release" "(eventclicks)"
+floor_row "x click on the press, from it" "  acting on the press, from the press" "(eventclicks -p)"
 if [ -n "$qt_floor" ]; then
-  floor=$(printf '%s' "${figures[qt click]:-}" | grep . | median)
-  printf '%-42s %10s   (a bare Qt widget swapping two pictures, same region)\n' "Qt's own floor for a click" "$floor"
+  floor_row "qt click" "Qt's own floor for a click" "(a bare Qt widget swapping two pictures, same region)"
+  floor_row "qt click from the release" "  the same from the release" "(eventclicks)"
 fi

@@ -1,19 +1,25 @@
 // The X server's own floor for a click to the screen: a bare Xlib window of
-// 640 by 480 on one thread that swaps two pictures on each button release,
-// putting the 440 by 280 part that changes through shared memory. Beside the
-// program and Qt's bare widget it shows what a toolkit adds.
+// 640 by 480 on one thread that swaps two pictures on each button release
+// (with -p: on each press instead), putting the 440 by 280 part that changes
+// through shared memory. Beside the program and Qt's bare widget it shows
+// what a toolkit adds; acting on the press or the release, it shows what a
+// timer that starts at the release gives a program that moves on the press.
 //   cc -O2 xfloor.c -o xfloor -lX11 -lXext
+//   xfloor [-p]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <sys/ipc.h>
+#include <string.h>
 #include <sys/shm.h>
 
 enum { kWidth = 640, kHeight = 480 };
 
-int main(void) {
+int main(int argc, char** argv) {
+  const int on_press = argc > 1 && strcmp(argv[1], "-p") == 0;
+  const int acting_event = on_press ? ButtonPress : ButtonRelease;
   Display* display = XOpenDisplay(NULL);
   if (!display || !XShmQueryExtension(display)) {
     fputs("xfloor: no display with shared memory\n", stderr);
@@ -56,7 +62,7 @@ int main(void) {
     XNextEvent(display, &event);
     if (event.type == Expose && event.xexpose.count == 0)
       XShmPutImage(display, window, gc, pictures[shown], 0, 0, 0, 0, kWidth, kHeight, False);
-    if (event.type == ButtonRelease) {
+    if (event.type == acting_event) {
       shown = !shown;
       XShmPutImage(display, window, gc, pictures[shown], 100, 100, 100, 100, 440, 280, False);
     }

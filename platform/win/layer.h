@@ -27,6 +27,7 @@
 #include "platform/pm.h"
 #include "platform/resources.h"
 #include "platform/win/observer.h"
+#include "platform/win/own_window.h"
 #include "platform/win/shown_frame.h"
 
 namespace pm::win {
@@ -68,6 +69,9 @@ struct WindowRecord {
   // A client: what its last paint at once left in the window's store, when
   // that paint was one colour with a stretch over it.
   std::optional<ShownFrame> shownFrame;
+  // A client painted at once: its own X window over its part of the frame,
+  // once made.
+  OwnWindowPtr ownWindow;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;
@@ -193,6 +197,10 @@ struct Layer {
   // one): what WinQueryWindowSystemProblem tells until the next attempt,
   // though a look made afterwards might no longer see it.
   std::string startProblem;
+  // The connection the clients' own windows are drawn through: the start's
+  // look at the X display, kept. None on other platforms, or where the
+  // application was made by the host.
+  std::shared_ptr<OwnConnection> ownConnection;
 };
 
 Layer& TheLayer();

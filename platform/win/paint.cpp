@@ -25,6 +25,7 @@
 #include "platform/gpi/indexed_blit.h"
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
+#include "platform/win/own_window.h"
 #include "platform/win/widgets.h"
 
 namespace pm::win {
@@ -298,13 +299,15 @@ void SendToWindowSystem() {
   if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
 }
 
-// The window's backing store where the layer may write the client's pels
-// into it: an opaque 32-bit image at one pel per device pel, made for the
-// window's present size, of a window that is on the screen.
+// Where the layer may write the client's pels and put them on the screen:
+// the client's own window, or else the frame's backing store when it is an
+// opaque 32-bit image at one pel per device pel, made for the window's
+// present size, of a window that is on the screen.
 struct ClientStore {
+  OwnWindow* own = nullptr;
   QBackingStore* store = nullptr;
   QWindow* window = nullptr;
-  QPoint offset;  // the client's top-left corner in the store
+  QPoint offset;  // the client's top-left corner in the store's image
 };
 
 QImage* StoreImage(QBackingStore& store) {
@@ -318,8 +321,23 @@ QImage* StoreImage(QBackingStore& store) {
   return image;
 }
 
+QImage* StoreImage(const ClientStore& target) {
+  return target.own != nullptr ? &OwnImage(*target.own) : StoreImage(*target.store);
+}
+
+// The client's own window, where the layer has a connection for it and the
+// client is painted at once.
+OwnWindow* ReadyOwnWindowOf(QWidget& widget) {
+  Layer& layer = TheLayer();
+  if (!layer.ownConnection) return nullptr;
+  WindowRecord* record = LookUpWindow(static_cast<ClientWidget&>(widget).Handle());
+  if (record == nullptr || !record->syncPaint) return nullptr;
+  return ReadyOwnWindow(layer.ownConnection, widget, record->ownWindow);
+}
+
 std::optional<ClientStore> WritableStore(QWidget& widget) {
   if (!widget.isVisible()) return std::nullopt;
+  if (OwnWindow* own = ReadyOwnWindowOf(widget)) return ClientStore{own, nullptr, nullptr, {}};
   QWidget* top = widget.window();
   QWindow* window = top->windowHandle();
   QBackingStore* store = top->backingStore();
@@ -329,7 +347,7 @@ std::optional<ClientStore> WritableStore(QWidget& widget) {
   const QImage* image = StoreImage(*store);
   if (image == nullptr || image->width() < top->width() || image->height() < top->height())
     return std::nullopt;
-  return ClientStore{store, window, widget.mapTo(top, QPoint(0, 0))};
+  return ClientStore{nullptr, store, window, widget.mapTo(top, QPoint(0, 0))};
 }
 
 // Through shared memory the X server reads the pels of a flush after Qt
@@ -470,22 +488,25 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   }
   const Bitmap& bitmap = paint.bitmap;
   const QPoint at = target->offset + QPoint(rect.xLeft, widget.height() - rect.yTop);
-  const QRect area(at, QSize(bitmap.width, bitmap.height));
   const std::optional<StretchFrame> frame = FrameOfPaint(paint);
-  const QImage* before = StoreImage(*target->store);
+  QImage* before = StoreImage(*target);
   std::optional<QRegion> known =
       before != nullptr ? ChangedFromShown(record, paint, frame, *before, at) : std::nullopt;
   // Nothing changed: the store and the screen stay as they are.
   if (known && known->isEmpty()) return true;
-  const qint64 keyBefore = before != nullptr ? before->cacheKey() : 0;
-  // Qt is told of the part written, before it is written.
-  target->store->beginPaint(known ? *known : QRegion(area));
-  QImage* image = StoreImage(*target->store);
-  if (known && (image != before || image == nullptr || image->cacheKey() != keyBefore)) {
-    target->store->endPaint();
-    target->store->beginPaint(QRegion(area));
+  QImage* image = before;
+  if (target->store != nullptr) {
+    const qint64 keyBefore = before != nullptr ? before->cacheKey() : 0;
+    const QRect area(at, QSize(bitmap.width, bitmap.height));
+    // Qt is told of the part written, before it is written.
+    target->store->beginPaint(known ? *known : QRegion(area));
     image = StoreImage(*target->store);
-    known.reset();
+    if (known && (image != before || image == nullptr || image->cacheKey() != keyBefore)) {
+      target->store->endPaint();
+      target->store->beginPaint(QRegion(area));
+      image = StoreImage(*target->store);
+      known.reset();
+    }
   }
   QRegion written;
   if (image != nullptr && known) {
@@ -497,7 +518,7 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   } else if (image != nullptr) {
     written = WriteChangedPels(paint, *image, at.x(), at.y());
   }
-  target->store->endPaint();
+  if (target->store != nullptr) target->store->endPaint();
   if (image == nullptr) {
     record.shownFrame.reset();
     return false;
@@ -514,9 +535,13 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
     record.shownFrame.reset();
   }
   if (written.isEmpty()) return true;
-  target->store->flush(written, target->window, QPoint(0, 0));
-  SendToWindowSystem();
-  SettleStoreLater(widget.window(), written);
+  if (target->own != nullptr) {
+    PutOwnWindow(*target->own, written);
+  } else {
+    target->store->flush(written, target->window, QPoint(0, 0));
+    SendToWindowSystem();
+    SettleStoreLater(widget.window(), written);
+  }
   if (LayerObserver* observer = TheLayer().observer) {
     std::vector<RECTL> rects;
     for (const QRect& r : written)
@@ -558,22 +583,53 @@ OpenPaint SendPaintMessages(ClientWidget& widget, const QRect& update, bool dire
   return finished;
 }
 
+// The update rectangle of a paint into the client's own window: all of
+// the client while its window has never been shown.
+QRect OwnUpdate(const QWidget& widget, const OwnWindow& own, const QRect& update) {
+  return OwnWindowFresh(own) ? widget.rect() : update;
+}
+
 // An invalidation of a client with WS_SYNCPAINT: painted before this
-// returns, without a trip through Qt's event loop, where the window's
-// backing store takes the pels; else false, and Qt paints it later.
+// returns, without a trip through Qt's event loop, where the client's own
+// window or the frame's backing store takes the pels; else false, and Qt
+// paints it later.
 bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
-  if (!TheLayer().openPaints.empty() || !WritableStore(widget)) return false;
-  const OpenPaint finished = SendPaintMessages(widget, update, true);
+  if (!TheLayer().openPaints.empty()) return false;
+  const std::optional<ClientStore> target = WritableStore(widget);
+  if (!target) return false;
+  const QRect rect = target->own != nullptr ? OwnUpdate(widget, *target->own, update) : update;
+  const OpenPaint finished = SendPaintMessages(widget, rect, true);
   // The procedure left the pels to the layer's erase, or the store could
   // not take them: Qt paints the rectangle its own way.
-  if (!finished.painted && LookUpWindow(finished.client)) widget.update(update);
+  if (!finished.painted && LookUpWindow(finished.client)) widget.update(rect);
   return true;
+}
+
+// A paint event of a client with its own window: painted there, the
+// layer's erase included.
+void PaintOwnWindow(ClientWidget& widget, OwnWindow& own, const QRect& update) {
+  const OpenPaint finished = SendPaintMessages(widget, OwnUpdate(widget, own, update), true);
+  if (finished.painted || !LookUpWindow(widget.Handle())) return;
+  // ReadyOwnWindow again: the procedure may have moved or sized the client.
+  OwnWindow* again = ReadyOwnWindowOf(widget);
+  if (again == nullptr) return;
+  const QRect erased = finished.erase ? ToQtRect(widget, finished.rect) : QRect();
+  if (!erased.isEmpty()) {
+    QPainter painter(&OwnImage(*again));
+    painter.fillRect(erased, QColor(kEraseColour));
+  }
+  PutOwnWindow(*again, OwnWindowFresh(*again) ? QRegion(widget.rect()) : QRegion(erased));
 }
 
 }  // namespace
 
 void PaintClient(ClientWidget& widget, const QRect& update) {
   if (!LookUpWindow(widget.Handle())) return;
+  if (TheLayer().openPaints.empty())
+    if (OwnWindow* own = ReadyOwnWindowOf(widget)) {
+      PaintOwnWindow(widget, *own, update);
+      return;
+    }
   const OpenPaint finished = SendPaintMessages(widget, update, false);
   if (finished.erase && !finished.painted && !finished.surface.hps) {
     QPainter painter(&widget);

@@ -135,7 +135,8 @@ HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance()) {
-    // The connection of the look is let go once the application has its own.
+    // The connection of the look is kept for the clients' own windows, or
+    // let go once the application has its own.
     std::shared_ptr<void> probeConnection;
     layer.startProblem = WindowSystemProblem(&probeConnection);
     if (!layer.startProblem.empty()) return 0;
@@ -157,6 +158,7 @@ HAB WinInitialize(ULONG) {
     else
       layer.application = std::make_unique<QApplication>(applicationArgc, applicationArgv);
     layer.applicationAside = PrepareApplicationAside();
+    layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
   layer.initialised = true;
   return kAnchorBlock;

@@ -70,7 +70,24 @@ bool ClientWidget::event(QEvent* event) {
 void ClientWidget::paintEvent(QPaintEvent* event) { PaintClient(*this, event->rect()); }
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
+  FollowClient();
   Send(client_, WM_SIZE, SizeParam(event->oldSize()), SizeParam(event->size()));
+}
+
+void ClientWidget::moveEvent(QMoveEvent*) { FollowClient(); }
+
+// The client's own window goes with the client where Qt moves or sizes it
+// without a paint, and goes when the program hides the client. A frame
+// the window system minimises keeps it: it shows its pels on the way back.
+void ClientWidget::hideEvent(QHideEvent* event) {
+  if (event->spontaneous()) return;
+  if (WindowRecord* record = LookUpWindow(client_)) record->ownWindow.reset();
+}
+
+void ClientWidget::FollowClient() {
+  WindowRecord* record = LookUpWindow(client_);
+  if (record && record->ownWindow)
+    ReadyOwnWindow(TheLayer().ownConnection, *this, record->ownWindow);
 }
 
 void ClientWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -41,6 +41,8 @@ class ClientWidget : public QWidget {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -56,6 +58,7 @@ class ClientWidget : public QWidget {
  private:
   // Posts the button message of kind (0 down, 1 up, 2 double click).
   void PostButton(const QMouseEvent& event, int kind);
+  void FollowClient();
   HWND client_;
 };
 

@@ -278,6 +278,22 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-2", g, expected[1], rows), 0)
       << "sheet 2 after the first button";
 
+  // A menu opened over the sheet and closed again: the sheet's pels come
+  // back where the menu lay, with no paint of the program's.
+  X("windowfocus --sync " + window);
+  X("key alt+p");
+  std::optional<Image> withMenu;
+  for (int i = 0; i < 25; ++i) {
+    std::this_thread::sleep_for(200ms);
+    withMenu = Screenshot("tour-menu-open");
+    if (withMenu && DifferingPels(*withMenu, g, expected[1], rows) > 0) break;
+  }
+  ASSERT_TRUE(withMenu);
+  EXPECT_GT(DifferingPels(*withMenu, g, expected[1], rows), 0) << "no menu over the sheet";
+  X("key Escape Escape");
+  EXPECT_EQ(DifferingPelsOnceSettled("tour-menu-closed", g, expected[1], rows), 0)
+      << "sheet 2 after the menu closed";
+
   // A picture of the client area for a person to look at, and the memory the
   // program has needed so far.
   const int shown = std::min(kCanvasHeight, g.height);

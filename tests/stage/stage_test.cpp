@@ -410,6 +410,61 @@ TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
   EXPECT_EQ(EndWithEscape(window), 0);
 }
 
+// Pels of a window's lower part that differ from the page drawn from its
+// lower-left corner at one pel per pel (a window's client below its menu
+// bar), over the rows below the menu bar that both have.
+int DifferFromWindow(const Image& shot, const Rect& window, const Image& page) {
+  constexpr int kMenuBarRows = 30;
+  const int rows = std::min(page.height, window.height - kMenuBarRows);
+  const int columns = std::min(page.width, window.width);
+  int differ = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < columns; ++x) {
+      const int sx = window.x + x, sy = window.y + window.height - 1 - y;
+      if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height) continue;
+      differ += shot.At(sx, sy) != page.At(x, page.height - 1 - y);
+    }
+  return rows > 0 && columns > 0 ? differ : -1;
+}
+
+// A save while the window is minimised is on the screen when it comes back,
+// and so is the sheet that was there before: the window shows what the
+// program last drew, not what Qt last held for it.
+TEST_F(Stage, ASaveWhileMinimisedIsShownOnTheWayBack) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-w", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto before = Exported(TalkVersion(0).Whole(), 1);
+  const auto after = Exported(TalkVersion(1).Whole(), 1);
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(after.size(), 4u);
+  X("mousemove --window " + window + " 100 150 click 1");
+  const auto shows = [&](const Image& page) {
+    return [&, page](const Image& s) { return DifferFromWindow(s, Geometry(window), page); };
+  };
+  ASSERT_EQ(UntilNone("second", shows(before[1])), 0);
+
+  X("windowminimize --sync " + window);
+  X("windowactivate --sync " + window);
+  EXPECT_EQ(UntilNone("back", shows(before[1])), 0) << "the sheet did not come back";
+
+  X("windowminimize --sync " + window);
+  SaveByRename(talk, TalkVersion(1).Whole());
+  // The save is read while the window is away (the watch waits for the
+  // file to settle first).
+  std::this_thread::sleep_for(1500ms);
+  X("windowactivate --sync " + window);
+  EXPECT_EQ(UntilNone("saved", shows(after[1])), 0) << "the save made while minimised is not shown";
+  // Exit -> Exit Tavolux!
+  Key(window, "alt+x");
+  std::this_thread::sleep_for(400ms);
+  X("key Return");
+  EXPECT_EQ(program_->Wait(10s), 0);
+}
+
 // The file of the command line is not there: the message box is in front
 // of the presenting frame with the focus, and the same words are one line
 // on standard error.
