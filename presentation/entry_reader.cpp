@@ -302,11 +302,14 @@ bool EntryReader::NextInBuffer(Entry& entry) {
   if (next != end && (kByteClass[*next] & (kEndsKeyword | kNeedsRule)) == 0) {
     pushed_ = *next;
     position_ = static_cast<std::size_t>(next + 1 - buffer_.data());
-  } else {
-    pushed_ = kNothingPushed;
-    position_ = static_cast<std::size_t>(next - buffer_.data());
-    SkipWhiteSpaceAfterEntry(Get());
+    // Nothing was read since: both texts are still in the buffer.
+    entry.keyword = {reinterpret_cast<const char*>(keyword), keywordSize};
+    entry.argument = {reinterpret_cast<const char*>(argument), argumentSize};
+    return true;
   }
+  pushed_ = kNothingPushed;
+  position_ = static_cast<std::size_t>(next - buffer_.data());
+  SkipWhiteSpaceAfterEntry(Get());
   HandOutTexts(entry);
   return true;
 }
