@@ -87,7 +87,8 @@ inline std::size_t FirstBelow(std::uint64_t word, unsigned char limit) {
 // The first byte in [from, end) whose class meets kStops, or end: sixteen
 // bytes at a time where the processor has the instructions, else eight.
 template <unsigned char kStops>
-inline const unsigned char* FindStop(const unsigned char* from, const unsigned char* end) {
+[[gnu::always_inline]] inline const unsigned char* FindStop(const unsigned char* from,
+                                                            const unsigned char* end) {
 #if defined(__SSE2__)
   while (end - from >= 16) {
     const unsigned bits =

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <vector>
 
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
@@ -117,17 +118,20 @@ Sheet* CompleteSheet(Presentation& target, Sheet& building) {
 }
 
 void LinkSheets(Presentation& target) {
-  // The first sheet in file order of each number (the 16-bit values): the
-  // sort keeps the file order among equal numbers, and the first stays.
+  // The first sheet in file order of each number (the 16-bit values): a
+  // number is taken the first time it is met in file order, then the
+  // numbers, each once, are put in order.
   auto& firstOfNumber = target.firstOfNumber;
   firstOfNumber.clear();
-  for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next)
+  std::vector<bool> met(std::size_t{1} << 16);
+  for (Sheet* sheet = target.sheets; sheet != nullptr; sheet = sheet->next) {
+    const auto slot = static_cast<std::uint16_t>(sheet->number);
+    if (met[slot]) continue;
+    met[slot] = true;
     firstOfNumber.emplace_back(sheet->number, sheet);
+  }
   const auto byNumber = [](const auto& a, const auto& b) { return a.first < b.first; };
-  std::stable_sort(firstOfNumber.begin(), firstOfNumber.end(), byNumber);
-  const auto sameNumber = [](const auto& a, const auto& b) { return a.first == b.first; };
-  firstOfNumber.erase(std::unique(firstOfNumber.begin(), firstOfNumber.end(), sameNumber),
-                      firstOfNumber.end());
+  std::sort(firstOfNumber.begin(), firstOfNumber.end(), byNumber);
   firstOfNumber.shrink_to_fit();
   // In file order, so that the last sheet leading to a sheet is its back.
   for (Sheet* from = target.sheets; from != nullptr; from = from->next) {
