@@ -303,14 +303,6 @@ TEST(EntryReaderZeroByte, IsNotedWhereverItIsKept) {
 // time, past the edge of the reader's 4096-byte buffer, so that each entry
 // is read both whole within the buffer and cut by its edge.
 TEST(EntryReaderBufferEdge, EveryEntryReadsTheSameAtEveryOffset) {
-  struct Expected {
-    std::string keyword;
-    std::string argument;
-    bool argumentRead;
-    std::uint32_t keywordLine;
-    std::uint32_t argumentLine;
-    bool zeroByte;
-  };
   const std::string body = std::string(
       "title A tale\n"
       "line\tx y \n"
@@ -323,7 +315,7 @@ TEST(EntryReaderBufferEdge, EveryEntryReadsTheSameAtEveryOffset) {
       "fx SD\n"
       "last",
       71);
-  const std::vector<Expected> expected = {
+  const std::vector<ReadEntry> expected = {
       {"title", "A tale", true, 1, 1, false},
       {"line", "x y ", true, 2, 2, false},
       {"sheet", "2", true, 3, 4, false},
