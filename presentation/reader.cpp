@@ -287,9 +287,13 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     TakeCodePage(watch.Encoding().codePage);
     codePageTaken = true;
   };
-  const auto settleCodePage = [&] {
+  // The reading of entries has ended: the code page is settled, and no
+  // more memory is made ahead for records (a message box may stay open
+  // for long before the load returns).
+  const auto readingEnded = [&] {
     watch.Finish(opened.file.get(), reader.BytesRead());
     takeSettledCodePage();
+    SettleLatestRecords();
   };
   Entry entry;
   while (reader.Next(entry)) {
@@ -302,7 +306,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     }
     const int code = LookUpKeyword(entry.keyword);
     if (code == kUnknownKeyword) {
-      settleCodePage();
+      readingEnded();
       TellUnusablePages(load);
       Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
@@ -313,7 +317,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   }
   // A read error ends the reading like an unrecognised entry: what was
   // stored stays, unlinked; the pending line and sheet are dropped.
-  settleCodePage();
+  readingEnded();
   TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fonts/fonts.h"
+#include "presentation/record_store.h"
 #include "platform/ascii.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
@@ -547,6 +548,27 @@ TEST_F(ReaderTest, LargeFileGivesEverySheetAndLine) {
       }
     }
   }
+}
+
+// A large file whose reading stops early: by the time its message is told
+// (a message box may stay open for long), the memory made ahead for its
+// records holds no more than the records made.
+TEST_F(ReaderTest, AStoppedLargeLoadHoldsNoMoreMemoryAheadWhileItsMessageIsTold) {
+  std::string text = "sheet 1\nline First\nnokeyword here\n";
+  const std::string rest = "line " + std::string(100, 'x') + "\n";
+  while (text.size() < (std::size_t{12} << 20)) text += rest;
+  struct AheadWhenTold : MessageRecorder {
+    std::vector<std::size_t> aheadBytes;
+    void Tell(std::string_view message) override {
+      aheadBytes.push_back(CountKeptRecords().aheadBytes);
+      MessageRecorder::Tell(message);
+    }
+  } observer;
+  EXPECT_EQ(LoadPresentation(WriteFile("stopped.tvx", text).c_str(), observer), 0);
+  ASSERT_EQ(observer.aheadBytes.size(), 1u);
+  EXPECT_EQ(observer.texts().front(), "Fout in presentatie bestand. (nokeyword)");
+  // One line's text and record, in whole pages.
+  EXPECT_LE(observer.aheadBytes.front(), std::size_t{256} * 1024);
 }
 
 // Lines in more styles than a load keeps apart, met in turn and then again
