@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace pm::win {
 
@@ -41,6 +42,9 @@ struct OwnConnection {
   std::unique_ptr<QSocketNotifier> readable;
   QMetaObject::Connection idle;
   std::map<xcb_window_t, OwnWindow*> windows;
+  // Frames' X windows where no own window could be made (another visual,
+  // no shared memory for its size): not tried again on every paint.
+  std::set<xcb_window_t> refused;
   ~OwnConnection() { QObject::disconnect(idle); }
 };
 
@@ -190,7 +194,9 @@ std::optional<ClientPlace> PlaceOf(QWidget& client) {
     return std::nullopt;
   const QRect place(client.mapTo(top, QPoint(0, 0)), client.size());
   if (place.isEmpty() || place.width() > 0x7FFF || place.height() > 0x7FFF) return std::nullopt;
-  return ClientPlace{static_cast<xcb_window_t>(top->winId()), place, handle->isExposed()};
+  // The window's own id: the widget's may still name the X window Qt had
+  // before a change of the frame's flags made it anew.
+  return ClientPlace{static_cast<xcb_window_t>(handle->winId()), place, handle->isExposed()};
 }
 
 OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const ClientPlace& at) {
@@ -293,7 +299,9 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
   // taking the client's pels while the frame is hidden or minimised, so
   // that it shows them when it comes back.
   if (!slot) {
-    if (at->exposed) slot = MakeOwnWindow(connection, *at);
+    if (!at->exposed || connection->refused.count(at->parent) != 0) return nullptr;
+    slot = MakeOwnWindow(connection, *at);
+    if (!slot) connection->refused.insert(at->parent);
     return slot.get();
   }
   OwnWindow& window = *slot;

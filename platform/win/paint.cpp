@@ -455,13 +455,14 @@ std::optional<StretchFrame> FrameOfPaint(const PaintPels& paint) {
 }
 
 // The store's rectangles where the paint, whose bitmap has its top-left pel
-// at `at` of the store, changes what the client's last paint left there;
-// none when that cannot be told from the records alone (another kind of
-// paint, another placement, or the store written since).
-std::optional<QRegion> ChangedFromShown(const WindowRecord& record, const PaintPels& paint,
+// at `at` of the store, changes what the client's last paint left there,
+// with the record's kept span brought up to the paint's; none when that
+// cannot be told from the records alone (another kind of paint, another
+// placement, or the store written since).
+std::optional<QRegion> ChangedFromShown(WindowRecord& record, const PaintPels& paint,
                                         const std::optional<StretchFrame>& frame,
                                         const QImage& image, QPoint at) {
-  const std::optional<ShownFrame>& shown = record.shownFrame;
+  std::optional<ShownFrame>& shown = record.shownFrame;
   if (!frame || !shown || shown->frame != *frame || shown->storeX != at.x() ||
       shown->storeY != at.y() || shown->storeKey != image.cacheKey())
     return std::nullopt;
@@ -530,7 +531,8 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
     shown.storeX = at.x();
     shown.storeY = at.y();
     shown.storeKey = image->cacheKey();
-    if (paint.stretch) KeepSpan(*paint.stretch->source, *frame, shown.span);
+    // Changes found from the records took their rows into the span already.
+    if (paint.stretch && !known) KeepSpan(*paint.stretch->source, *frame, shown.span);
   } else {
     record.shownFrame.reset();
   }

@@ -40,7 +40,7 @@ void KeepSpan(const Bitmap& source, const StretchFrame& frame, std::vector<std::
                 width);
 }
 
-std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& source) {
+std::vector<ImageRect> ChangedByStretch(ShownFrame& shown, const Bitmap& source) {
   std::vector<ImageRect> changed;
   const StretchFrame& frame = shown.frame;
   if (!frame.stretched) return changed;
@@ -71,12 +71,14 @@ std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& s
   };
   for (std::int32_t row = 0; row < frame.span.height; ++row) {
     const std::uint8_t* now = SpanRow(source, frame, row);
-    const std::uint8_t* before = shown.span.data() + static_cast<std::size_t>(row) * width;
+    std::uint8_t* before = shown.span.data() + static_cast<std::size_t>(row) * width;
     const auto differing = DifferingSpan(now, before, width);
     if (!differing) {
       closeRun(row);
       continue;
     }
+    std::memcpy(before + differing->first, now + differing->first,
+                differing->second - differing->first);
     if (runBottom < 0) runBottom = row;
     runLeft = std::min(runLeft, differing->first);
     runRight = std::max(runRight, differing->second);

@@ -71,7 +71,9 @@ void KeepSpan(const Bitmap& source, const StretchFrame& frame, std::vector<std::
 // the frame `shown` holds, with the source's pels now, shows other pels:
 // one per run of source rows that differ from the kept span, as wide as
 // their differences, each source pel a block of scale by scale pels, cut
-// to the bitmap. The source must have the span the frame names.
-std::vector<ImageRect> ChangedByStretch(const ShownFrame& shown, const Bitmap& source);
+// to the bitmap. The rows that differ are taken into the kept span as they
+// are found, so it holds the source's span afterwards. The source must
+// have the span the frame names.
+std::vector<ImageRect> ChangedByStretch(ShownFrame& shown, const Bitmap& source);
 
 }  // namespace pm::win

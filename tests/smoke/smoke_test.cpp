@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -177,6 +178,21 @@ class SmokeTest : public ::testing::Test {
     return g;
   }
 
+  // The children of a window as the X server lists them: each one's place
+  // in it. The client is drawn through an X window of its own over its
+  // part of the frame; where none was made, a slower way shows the pels.
+  std::vector<Geometry> Children(const std::string& window) {
+    std::istringstream in(
+        Output("DISPLAY=" + display_ + " xwininfo -children -id " + window + " 2>/dev/null"));
+    static const std::regex place(R"(0x[0-9a-f]+ .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+)");
+    std::vector<Geometry> children;
+    std::smatch m;
+    for (std::string line; std::getline(in, line);)
+      if (std::regex_search(line, m, place))
+        children.push_back({std::stoi(m[3]), std::stoi(m[4]), std::stoi(m[1]), std::stoi(m[2])});
+    return children;
+  }
+
   std::optional<Image> Screenshot(const std::string& name) {
     const fs::path ppm = kOutput / (name + ".ppm");
     Output("DISPLAY=" + display_ + " import -window root -depth 8 " + ppm.string());
@@ -273,6 +289,13 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
 
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1", g, expected[0], rows), 0)
       << "sheet 1 on the screen";
+  // The client's own window: all of the frame below the menu bar.
+  const std::vector<Geometry> children = Children(window);
+  ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
+  EXPECT_EQ(children[0].x, 0);
+  EXPECT_GT(children[0].y, 0);
+  EXPECT_EQ(children[0].width, g.width);
+  EXPECT_EQ(children[0].y + children[0].height, g.height);
 
   X("mousemove --window " + window + " 320 300 click 1");
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-2", g, expected[1], rows), 0)
@@ -494,6 +517,13 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
     differ = DifferFromCentredOnceSettled("presenting", *secondSheet);
   }
   EXPECT_EQ(differ, 0) << "the second sheet at scale 2, centred on black";
+  // The client's own window: the whole screen.
+  const std::vector<Geometry> children = Children(window);
+  ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
+  EXPECT_EQ(children[0].x, 0);
+  EXPECT_EQ(children[0].y, 0);
+  EXPECT_EQ(children[0].width, 1920);
+  EXPECT_EQ(children[0].height, 1080);
   Output("convert " + (kOutput / "presenting.ppm").string() + " " +
          (kOutput / "presenting.png").string());
 
