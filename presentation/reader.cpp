@@ -182,7 +182,9 @@ void LoadPage(const Entry& entry, Load& load) {
 
 // Carries out one entry as the keyword table says.
 void CarryOut(int code, const Entry& entry, Load& load) {
-  const std::string_view argument = entry.argument;
+  // Its two halves one by one: the reader has just stored them so, and a
+  // load of both at once would wait for those stores to reach the cache.
+  const std::string_view argument(entry.argument.data(), entry.argument.size());
   switch (code) {
     case kTitle:
       presentation.title = std::string(argument);
