@@ -5,7 +5,6 @@
 
 #include <QAbstractEventDispatcher>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
@@ -14,7 +13,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -37,7 +35,6 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 struct OwnConnection {
   std::shared_ptr<void> hold;  // owns the xcb connection
   xcb_connection_t* connection = nullptr;
-  xcb_window_t root = 0;
   xcb_visualid_t visual = 0;  // the screen's: 24 bits deep, 32 a pel, 8:8:8
   std::unique_ptr<QSocketNotifier> readable;
   QMetaObject::Connection idle;
@@ -263,7 +260,6 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
   auto connection = std::make_shared<OwnConnection>();
   connection->hold = std::move(xcbConnection);
   connection->connection = c;
-  connection->root = screen->root;
   connection->visual = visual;
   connection->readable = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c),
                                                            QSocketNotifier::Read);
