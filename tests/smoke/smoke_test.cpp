@@ -193,6 +193,13 @@ class SmokeTest : public ::testing::Test {
     return children;
   }
 
+  // Whether the server shares memory with its clients: the client's own
+  // window is made only then.
+  bool ServerSharesMemory() {
+    return Output("DISPLAY=" + display_ + " xdpyinfo -queryExtensions 2>/dev/null")
+               .find("MIT-SHM") != std::string::npos;
+  }
+
   std::optional<Image> Screenshot(const std::string& name) {
     const fs::path ppm = kOutput / (name + ".ppm");
     Output("DISPLAY=" + display_ + " import -window root -depth 8 " + ppm.string());
@@ -290,12 +297,14 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1", g, expected[0], rows), 0)
       << "sheet 1 on the screen";
   // The client's own window: all of the frame below the menu bar.
-  const std::vector<Geometry> children = Children(window);
-  ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
-  EXPECT_EQ(children[0].x, 0);
-  EXPECT_GT(children[0].y, 0);
-  EXPECT_EQ(children[0].width, g.width);
-  EXPECT_EQ(children[0].y + children[0].height, g.height);
+  if (ServerSharesMemory()) {
+    const std::vector<Geometry> children = Children(window);
+    ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
+    EXPECT_EQ(children[0].x, 0);
+    EXPECT_GT(children[0].y, 0);
+    EXPECT_EQ(children[0].width, g.width);
+    EXPECT_EQ(children[0].y + children[0].height, g.height);
+  }
 
   X("mousemove --window " + window + " 320 300 click 1");
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-2", g, expected[1], rows), 0)
@@ -518,12 +527,14 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
   }
   EXPECT_EQ(differ, 0) << "the second sheet at scale 2, centred on black";
   // The client's own window: the whole screen.
-  const std::vector<Geometry> children = Children(window);
-  ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
-  EXPECT_EQ(children[0].x, 0);
-  EXPECT_EQ(children[0].y, 0);
-  EXPECT_EQ(children[0].width, 1920);
-  EXPECT_EQ(children[0].height, 1080);
+  if (ServerSharesMemory()) {
+    const std::vector<Geometry> children = Children(window);
+    ASSERT_EQ(children.size(), 1u) << "the client has no X window of its own";
+    EXPECT_EQ(children[0].x, 0);
+    EXPECT_EQ(children[0].y, 0);
+    EXPECT_EQ(children[0].width, 1920);
+    EXPECT_EQ(children[0].height, 1080);
+  }
   Output("convert " + (kOutput / "presenting.ppm").string() + " " +
          (kOutput / "presenting.png").string());
 
