@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
@@ -29,6 +31,42 @@ struct FreeDeleter {
 };
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// A write to a server that has gone raises SIGPIPE, which would end the
+// program by the signal before Qt notices the lost display and ends it in
+// order. While the connection is used the signal is held back on this
+// thread (it goes to the thread that wrote), and one raised meanwhile is
+// taken away.
+class QuietPipe {
+ public:
+  QuietPipe() {
+    const sigset_t pipe = PipeSignal();
+    pthread_sigmask(SIG_BLOCK, &pipe, &saved_);
+    sigset_t pending;
+    sigpending(&pending);
+    pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
+  }
+  ~QuietPipe() {
+    const sigset_t pipe = PipeSignal();
+    const timespec none{0, 0};
+    if (!pendingBefore_)
+      while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+      }
+    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  }
+  QuietPipe(const QuietPipe&) = delete;
+  QuietPipe& operator=(const QuietPipe&) = delete;
+
+ private:
+  static sigset_t PipeSignal() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGPIPE);
+    return set;
+  }
+  sigset_t saved_{};
+  bool pendingBefore_ = false;
+};
 
 }  // namespace
 
@@ -92,6 +130,7 @@ void SettleLater(OwnWindow& window) {
   const std::weak_ptr<OwnConnection> owner = window.owner;
   const xcb_window_t id = window.window;
   QTimer::singleShot(0, [owner, id] {
+    const QuietPipe quiet;
     const std::shared_ptr<OwnConnection> connection = owner.lock();
     if (!connection) return;
     const auto found = connection->windows.find(id);
@@ -102,6 +141,7 @@ void SettleLater(OwnWindow& window) {
 // Takes what the server has sent: exposures are put again from the image;
 // errors (a window gone with its frame) and everything else are dropped.
 void TakeEvents(OwnConnection& connection) {
+  const QuietPipe quiet;
   while (xcb_generic_event_t* raw = xcb_poll_for_event(connection.connection)) {
     const XcbReply<xcb_generic_event_t> event(raw);
     if ((event->response_type & 0x7F) != XCB_EXPOSE) continue;
@@ -231,6 +271,7 @@ OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const Cl
 }  // namespace
 
 void OwnWindowDeleter::operator()(OwnWindow* window) const {
+  const QuietPipe quiet;
   const std::unique_ptr<OwnWindow> owned(window);
   if (!window->owner) return;
   OwnConnection& connection = *window->owner;
@@ -249,6 +290,7 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
   if (!xcbConnection || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* c = static_cast<xcb_connection_t*>(xcbConnection.get());
   if (xcb_connection_has_error(c) != 0) return nullptr;
+  const QuietPipe quiet;
   const xcb_setup_t* setup = xcb_get_setup(c);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   if (screen == nullptr) return nullptr;
@@ -277,6 +319,7 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
 OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWidget& client,
                           OwnWindowPtr& slot) {
   if (!connection) return nullptr;
+  const QuietPipe quiet;
   if (xcb_connection_has_error(connection->connection) != 0) {
     slot.reset();
     return nullptr;
@@ -332,6 +375,7 @@ QImage& OwnImage(OwnWindow& window) { return window.image; }
 bool OwnWindowFresh(const OwnWindow& window) { return window.fresh; }
 
 void PutOwnWindow(OwnWindow& window, const QRegion& region) {
+  const QuietPipe quiet;
   xcb_connection_t* c = window.owner->connection;
   // Shown with its first pels, which are put at once; the exposure that
   // follows puts what the server asks for.
