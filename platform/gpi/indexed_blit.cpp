@@ -124,38 +124,24 @@ __attribute__((target("avx2"))) inline void StoreInOrder(std::uint32_t* to, __m2
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_permutevar8x32_epi32(pels, order));
 }
 
-// Eight pels at a time for scales 2, 3 and 4: each output vector gathers
-// its pels from the eight by one permutation.
+// Eight pels at a time for scales 2, 3 and 4: each input vector of eight
+// gives `scale` output vectors, each gathering its pels by one permutation:
+// output pel m of the group is input pel m / scale.
 __attribute__((target("avx2"))) void WideReplicateRun(const std::uint32_t* in,
                                                       std::int64_t count, std::uint32_t* out,
                                                       std::int32_t scale) {
   std::int64_t i = 0;
-  if (scale == 2) {
-    const __m256i first = _mm256_setr_epi32(0, 0, 1, 1, 2, 2, 3, 3);
-    const __m256i second = _mm256_setr_epi32(4, 4, 5, 5, 6, 6, 7, 7);
-    for (; i + 8 <= count; i += 8) {
-      const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-      StoreInOrder(out + 2 * i, pels, first);
-      StoreInOrder(out + 2 * i + 8, pels, second);
+  if (scale >= 2 && scale <= 4) {
+    __m256i orders[4];
+    for (std::int32_t k = 0; k < scale; ++k) {
+      alignas(32) std::int32_t order[8];
+      for (std::int32_t m = 0; m < 8; ++m) order[m] = (8 * k + m) / scale;
+      orders[k] = _mm256_load_si256(reinterpret_cast<const __m256i*>(order));
     }
-  } else if (scale == 3) {
-    const __m256i first = _mm256_setr_epi32(0, 0, 0, 1, 1, 1, 2, 2);
-    const __m256i second = _mm256_setr_epi32(2, 3, 3, 3, 4, 4, 4, 5);
-    const __m256i third = _mm256_setr_epi32(5, 5, 6, 6, 6, 7, 7, 7);
     for (; i + 8 <= count; i += 8) {
       const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-      StoreInOrder(out + 3 * i, pels, first);
-      StoreInOrder(out + 3 * i + 8, pels, second);
-      StoreInOrder(out + 3 * i + 16, pels, third);
-    }
-  } else if (scale == 4) {
-    const __m256i orders[4] = {_mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1),
-                               _mm256_setr_epi32(2, 2, 2, 2, 3, 3, 3, 3),
-                               _mm256_setr_epi32(4, 4, 4, 4, 5, 5, 5, 5),
-                               _mm256_setr_epi32(6, 6, 6, 6, 7, 7, 7, 7)};
-    for (; i + 8 <= count; i += 8) {
-      const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-      for (int k = 0; k < 4; ++k) StoreInOrder(out + 4 * i + 8 * k, pels, orders[k]);
+      for (std::int32_t k = 0; k < scale; ++k)
+        StoreInOrder(out + scale * i + 8 * k, pels, orders[k]);
     }
   }
   ReplicateRun(in + i, count - i, out + i * scale, scale);
