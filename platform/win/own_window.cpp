@@ -140,18 +140,21 @@ void SettleLater(OwnWindow& window) {
 
 // Takes what the server has sent: exposures are put again from the image;
 // errors (a window gone with its frame) and everything else are dropped.
+// Runs each time the event loop is about to wait, where mostly nothing has
+// come: only a put writes, so only then is SIGPIPE held back.
 void TakeEvents(OwnConnection& connection) {
-  const QuietPipe quiet;
+  std::optional<QuietPipe> quiet;
   while (xcb_generic_event_t* raw = xcb_poll_for_event(connection.connection)) {
     const XcbReply<xcb_generic_event_t> event(raw);
     if ((event->response_type & 0x7F) != XCB_EXPOSE) continue;
     const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(raw);
     const auto found = connection.windows.find(expose->window);
     if (found == connection.windows.end() || !found->second->mapped) continue;
+    if (!quiet) quiet.emplace();
     PutRect(*found->second, QRect(expose->x, expose->y, expose->width, expose->height));
     SettleLater(*found->second);
   }
-  xcb_flush(connection.connection);
+  if (quiet) xcb_flush(connection.connection);
 }
 
 // The screen's visual when it is the one the layer writes: 24 bits deep,
@@ -365,6 +368,8 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        geometry);
+  // Sent now: Qt may have moved or sized the client with no paint to follow.
+  xcb_flush(c);
   window.place = at->place;
   Settle(window);
   return &window;
