@@ -182,11 +182,16 @@ if command -v pkg-config >/dev/null && pkg-config --exists bash-completion; then
     fail "bash-completion looks in $directory"
 fi
 
-# 6. lintian: errors fail, warnings are shown.
+# 6. lintian: errors fail, warnings and notes are shown; a hardening tag
+# (a binary built without Debian's build flags) or a tag on the copyright
+# file or the licence fails too.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" 2>&1 |
+  lintian --fail-on error --display-info "$deb" 2>&1 |
     grep -v 'running with root privileges' | tee "$work/lintian.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors"
+  if grep -E '^[EWI]: [^ ]+ (hardening-|copyright-|dep5-|[a-z-]*licen[cs]e)' "$work/lintian.log"; then
+    fail "lintian: the tags above"
+  fi
 else
   echo "lintian is not installed: skipping lintian"
 fi
