@@ -134,6 +134,20 @@ for page in man1/tavolux.1 man1/tavolux-tool.1 man5/tavolux.5; do
   zcat "$root/usr/share/man/$page.gz" | grep -q "^\.TH .*\"Tavolux! $version\"" ||
     fail "man page $page does not name version $version"
 done
+# The copyright file is machine-readable and carries the licence of LICENSE
+# whole, word for word.
+copyright=$root/usr/share/doc/tavolux/copyright
+head -1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat licence"
+licence=$(dirname "$0")/../../LICENSE
+sed -n '/^Permission /,$p' "$licence" >"$work/licence.txt"
+sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '2,$p' | sed -e 's/^ //' -e 's/^\.$//' |
+  sed -n '/^Permission /,$p' >"$work/copyright-licence.txt"
+diff "$work/licence.txt" "$work/copyright-licence.txt" >/dev/null ||
+  fail "the copyright file's licence text differs from LICENSE"
+grep -qxF "Copyright: $(sed -n 's/^Copyright //p' "$licence")" "$copyright" ||
+  fail "the copyright file's holder differs from LICENSE"
 zcat "$root/usr/share/doc/tavolux/changelog.gz" | head -1 | grep -qF "tavolux ($version)" ||
   fail "the changelog does not start with version $version"
 
@@ -154,6 +168,7 @@ fi
 metainfo=$root/usr/share/metainfo/org.tavolux.tavolux.metainfo.xml
 desktop=$root/usr/share/applications/tavolux.desktop
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata names no release $version"
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no MIT licence"
 grep -qF '<launchable type="desktop-id">tavolux.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not launch tavolux.desktop"
 # One MIME type for presentation files, named alike by all that use it.
