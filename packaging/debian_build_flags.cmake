@@ -1,10 +1,13 @@
 # Debian's build flags, hardening and all, as a package of the distribution
 # is built with: dpkg-buildflags with every hardening feature on. They come
 # before the build type's own flags, so the build type's optimisation wins.
-# A build with the sanitizers or for fuzzing keeps its own flags.
+# A build with the sanitizers or for fuzzing keeps its own flags, and so does
+# a Debug build, whose -O0 leaves _FORTIFY_SOURCE nothing to check (glibc
+# warns of it in every file).
 find_program(TAVOLUX_DPKG_BUILDFLAGS dpkg-buildflags)
 set(use_flags OFF)
-if(TAVOLUX_DPKG_BUILDFLAGS AND NOT TAVOLUX_SANITIZE AND NOT TAVOLUX_FUZZ)
+if(TAVOLUX_DPKG_BUILDFLAGS AND NOT TAVOLUX_SANITIZE AND NOT TAVOLUX_FUZZ
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
   set(use_flags ON)
 endif()
 option(TAVOLUX_DEBIAN_BUILD_FLAGS "Build with Debian's build flags (dpkg-buildflags, hardening=+all)"
