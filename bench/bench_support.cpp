@@ -5,7 +5,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 
 #include "platform/pm.h"
 #include "presentation/reader.h"

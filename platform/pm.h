@@ -279,7 +279,7 @@ LONG GpiQueryPelRGB(HPS hps, const POINTL* point);
 BOOL GpiQueryBitmapSize(HPS hps, SIZEL* size);
 // Writes the bitmap selected in hps as a PNG file, scaled up by a whole
 // factor (1 for pel for pel) without smoothing; indexed bitmaps keep their
-// depth and colour table (platform/png_encoder.h).
+// depth and colour table (platform/helpers/png_encoder.h).
 BOOL GpiSaveBitmapPNG(HPS hps, PCSZ path, LONG scale);
 
 // ---------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/devfonts/logical_font_make.h"
 #include "platform/devfonts/registry.h"
 #include "platform/gpi/internal.h"

@@ -1,6 +1,6 @@
 #include "platform/font_coverage.h"
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/devfonts/character_table.h"
 #include "platform/devfonts/fallback_fonts.h"
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/devfonts/combining_marks.h"
 #include "platform/devfonts/realised_font.h"
 #include "platform/gpi/internal.h"

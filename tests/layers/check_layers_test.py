@@ -27,7 +27,7 @@ PLANTS = [
      "#include <tests/support/window/window_hooks.h>\n", "no part of the program"),
     ("the drawing code includes the device's fonts", "platform/gpi/pels.cpp",
      '#include "platform/devfonts/registry.h"\n', "platform/gpi may not use platform/devfonts"),
-    ("the shared platform files include the drawing code", "platform/codepage.cpp",
+    ("the shared platform files include the drawing code", "platform/helpers/codepage.cpp",
      "#include <platform/gpi/internal.h>\n", "platform may not use platform/gpi"),
     ("the device's fonts include the window half", "platform/devfonts/text.cpp",
      '#include "platform/win/layer.h"\n', "platform/devfonts may not use platform/win"),

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/font_coverage.h"
 
 namespace {
