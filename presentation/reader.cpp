@@ -14,7 +14,7 @@
 
 #include "platform/helpers/ascii.h"
 #include "platform/helpers/codepage.h"
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "platform/helpers/regular_file.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/helpers/png_encoder.h"
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "platform/helpers/regular_file.h"
 
 // A run of text at its place on a page: the baseline starts at (x, y), in
