@@ -14,8 +14,8 @@
 
 #include "platform/helpers/ascii.h"
 #include "platform/helpers/codepage.h"
-#include "platform/pm_types.h"
 #include "platform/helpers/regular_file.h"
+#include "platform/pm_types.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
 #include "presentation/format.h"

@@ -11,9 +11,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/font_coverage.h"
 #include "platform/helpers/ascii.h"
 #include "platform/helpers/codepage.h"
-#include "platform/font_coverage.h"
 #include "platform/helpers/regular_file.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"

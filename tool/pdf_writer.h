@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "platform/helpers/png_encoder.h"
-#include "platform/pm_types.h"
 #include "platform/helpers/regular_file.h"
+#include "platform/pm_types.h"
 
 // A run of text at its place on a page: the baseline starts at (x, y), in
 // points from the lower-left corner; the glyphs are size points high and the
