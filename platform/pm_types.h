@@ -45,7 +45,6 @@ using HMODULE = LHANDLE;
 
 inline constexpr LHANDLE NULLHANDLE = 0;
 
-
 struct POINTL {
   LONG x;
   LONG y;
@@ -115,7 +114,6 @@ inline constexpr ULONG FCF_MAXBUTTON = 0x00000020;
 inline constexpr ULONG FCF_SHELLPOSITION = 0x00000400;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800;
 inline constexpr ULONG FCF_ICON = 0x00004000;
-
 
 // Static and button control styles.
 inline constexpr ULONG SS_TEXT = 0x0001;
