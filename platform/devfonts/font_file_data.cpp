@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 namespace pm {
 namespace {
