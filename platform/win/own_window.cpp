@@ -70,9 +70,9 @@ struct OwnWindow {
 
 namespace {
 
-// Waits until the server has carried out every request sent: its pels are
-// then free to be written again.
-void Settle(OwnWindow& window) {
+// Waits until the server has carried out every request sent (a round
+// trip): its pels are then free to be written again.
+void WaitForServer(OwnWindow& window) {
   if (!window.putPending) return;
   xcb_connection_t* c = window.owner->connection;
   XcbReply<xcb_get_input_focus_reply_t> reply(
@@ -95,14 +95,14 @@ void PutRect(OwnWindow& window, const QRect& rect) {
 
 // The round trip after a put is made once the event loop is idle, so that
 // the next paint finds its pels free without waiting.
-void SettleLater(OwnWindow& window) {
+void WaitForServerLater(OwnWindow& window) {
   const std::weak_ptr<OwnConnection> owner = window.owner;
   const xcb_window_t id = window.window;
   QTimer::singleShot(0, [owner, id] {
     const std::shared_ptr<OwnConnection> connection = owner.lock();
     if (!connection) return;
     const auto found = connection->windows.find(id);
-    if (found != connection->windows.end()) Settle(*found->second);
+    if (found != connection->windows.end()) WaitForServer(*found->second);
   });
 }
 
@@ -119,7 +119,7 @@ void TakeEvents(OwnConnection& connection) {
     const auto found = connection.windows.find(expose->window);
     if (found == connection.windows.end() || !found->second->mapped) continue;
     PutRect(*found->second, QRect(expose->x, expose->y, expose->width, expose->height));
-    SettleLater(*found->second);
+    WaitForServerLater(*found->second);
     put = true;
   }
   if (put) xcb_flush(connection.connection);
@@ -178,7 +178,7 @@ bool MakeSharedImage(OwnWindow& window, const QSize& size) {
 
 void DropSharedImage(OwnWindow& window) {
   if (!window.shared) return;
-  Settle(window);
+  WaitForServer(window);
   window.image = QImage();
   xcb_shm_detach(window.owner->connection, window.segment);
   shmdt(window.shared);
@@ -329,7 +329,7 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
   }
   OwnWindow& window = *slot;
   if (window.place == at->place) {
-    Settle(window);
+    WaitForServer(window);
     return &window;
   }
   xcb_connection_t* c = connection->connection;
@@ -352,7 +352,7 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
   // Sent now: Qt may have moved or sized the client with no paint to follow.
   xcb_flush(c);
   window.place = at->place;
-  Settle(window);
+  WaitForServer(window);
   return &window;
 }
 
@@ -371,7 +371,7 @@ void PutOwnWindow(OwnWindow& window, const QRegion& region) {
   for (const QRect& rect : region) PutRect(window, rect);
   window.fresh = false;
   xcb_flush(c);
-  SettleLater(window);
+  WaitForServerLater(window);
 }
 
 }  // namespace pm::win

@@ -209,7 +209,7 @@ std::optional<ClientStore> WritableStore(QWidget& widget) {
 // has sent it, so Qt makes a round trip to the server before its pels may
 // be written again. That round trip is made once the event loop is idle,
 // not at the start of the next paint, where the user would wait for it.
-void SettleStoreLater(QWidget* top, const QRegion& flushed) {
+void WaitForStoreLater(QWidget* top, const QRegion& flushed) {
   QTimer::singleShot(0, top, [top = QPointer<QWidget>(top), flushed] {
     if (!top || !top->isVisible()) return;
     QBackingStore* store = top->backingStore();
@@ -308,7 +308,7 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   } else {
     target->store->flush(written, target->window, QPoint(0, 0));
     SendToWindowSystem();
-    SettleStoreLater(widget.window(), written);
+    WaitForStoreLater(widget.window(), written);
   }
   if (LayerObserver* observer = TheLayer().observer) {
     std::vector<RECTL> rects;
