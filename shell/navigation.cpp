@@ -8,13 +8,13 @@
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
-  currentSheet = sheet;
+  programState.currentSheet = sheet;
   WinPostMsg(client, kMsgShowSheet, 0, 0);
 }
 
 bool ShowAgainIfBlack(HWND client) {
-  if (!presentingState.presenting || !presentingState.blanked) return false;
-  presentingState.blanked = false;
+  if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
+  programState.presenting.blanked = false;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;
@@ -27,14 +27,14 @@ void JumpTo(HWND client, Sheet* sheet) {
 
 void StepAlong(HWND client, Sheet* Sheet::*link) {
   if (ShowAgainIfBlack(client)) return;
-  if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
+  if (programState.currentSheet == nullptr || programState.currentSheet->*link == nullptr) return;
   if (link == &Sheet::forward) ConsoleSteppedForward();
-  ShowSheet(client, currentSheet->*link);
+  ShowSheet(client, programState.currentSheet->*link);
 }
 
 void PrepareAhead() {
-  if (currentSheet == nullptr) return;
-  for (const Sheet* sheet : {currentSheet->forward, currentSheet->back}) PrepareSheet(sheet);
+  if (programState.currentSheet == nullptr) return;
+  for (const Sheet* sheet : {programState.currentSheet->forward, programState.currentSheet->back}) PrepareSheet(sheet);
 }
 
 void ShowFirstSheetOfFile(HWND client) {

@@ -63,9 +63,9 @@ void FitWindowToPage() {
   const std::string title = WindowTitle(presentation.title);
   {
     const PresentationCodePage codePage;
-    WinSetWindowText(frameWindow, title.c_str());
+    WinSetWindowText(programState.frameWindow, title.c_str());
   }
   // A presenting frame keeps filling its screen.
-  if (presentingState.presenting) return;
-  WinSetWindowPos(frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);
+  if (programState.presenting.presenting) return;
+  WinSetWindowPos(programState.frameWindow, HWND_TOP, 0, 0, frame.cx, frame.cy, SWP_SIZE);
 }

@@ -8,6 +8,7 @@
 #include "platform/codepage.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "tool/json.h"
 
 namespace {

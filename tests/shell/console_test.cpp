@@ -48,7 +48,7 @@ bool ConsoleShows(const ConsoleState& expected) {
 
 ConsoleState StateNow(bool started, bool running, std::uint32_t seconds) {
   ConsoleState state;
-  state.current = currentSheet;
+  state.current = programState.currentSheet;
   state.page = ShownPageSize(presentation.width, presentation.height, true);
   DosGetDateTime(&state.now);
   state.started = started;
@@ -119,16 +119,16 @@ TEST(Console, ShowsTheCurrentAndNextSheetTheNotesAndThePlace) {
     EXPECT_TRUE(ShowsCanvasIn(shown, layout.current, page)) << "the current sheet";
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
     // The next sheet as the renderer draws it, at half the size.
-    RenderSheet(SheetCanvas.ps, currentSheet->forward);
+    RenderSheet(SheetCanvas.ps, programState.currentSheet->forward);
     EXPECT_TRUE(ShowsCanvasIn(shown, layout.next, page)) << "the next sheet";
-    RenderSheet(SheetCanvas.ps, currentSheet);
+    RenderSheet(SheetCanvas.ps, programState.currentSheet);
     // Notes and the place text: white pels in the notes and bar areas.
     int white = 0;
     for (LONG y = layout.notes.yBottom; y < layout.notes.yTop; ++y)
       for (LONG x = layout.notes.xLeft; x < layout.notes.xRight; ++x)
         if ((shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF) == 0xFFFFFF) ++white;
     EXPECT_GT(white, 50) << "no notes";
-    EXPECT_EQ(PlaceText(currentSheet), "sheet 1 \xFA 1 of 3");
+    EXPECT_EQ(PlaceText(programState.currentSheet), "sheet 1 \xFA 1 of 3");
   });
 }
 
@@ -173,7 +173,7 @@ TEST(Console, BlankingBlanksTheAudienceViewAndTheConsoleSaysSo) {
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
     HoldClock();
     app.PressKeyIn(ConsoleClient(), Qt::Key_B, Qt::NoModifier, "b");
-    EXPECT_TRUE(presentingState.blanked);
+    EXPECT_TRUE(programState.presenting.blanked);
     const QImage audience = app.Screen();
     bool black = !audience.isNull();
     for (int y = 0; y < audience.height() && black; ++y)
@@ -185,7 +185,7 @@ TEST(Console, BlankingBlanksTheAudienceViewAndTheConsoleSaysSo) {
     EXPECT_TRUE(ConsoleShows(blanked));
     // A step brings the same sheet back on both.
     app.PressKeyIn(ConsoleClient(), Qt::Key_Right);
-    EXPECT_FALSE(presentingState.blanked);
+    EXPECT_FALSE(programState.presenting.blanked);
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
   });

@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
 #include "tests/support/window/window_hooks.h"

@@ -514,7 +514,7 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
 
   // The console's picture as the console library draws it for sheet 1 (the
   // bar with the clocks left out).
-  CreateCanvas();
+  CreateCanvas(NULLHANDLE);
   class Quiet : public ReadObserver {} quiet;
   ASSERT_EQ(LoadPresentation(talk.c_str(), quiet), 1);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
@@ -577,7 +577,7 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
   ASSERT_FALSE(console.empty());
   const Rect at = Geometry(console);
   ASSERT_GT(at.width, 0);
-  CreateCanvas();
+  CreateCanvas(NULLHANDLE);
   const ConsoleLayout layout = LayOutConsole(at.width, at.height, SIZEL{320, 240});
   // The audience's view below the console, on sheet 2.
   const auto sheets = Exported(TalkVersion(0).Whole(), 4);
