@@ -35,8 +35,7 @@ void Blank(HWND client, USHORT) {
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
 void Open(HWND client, USHORT) { OpenCommand(client); }
-void Quit(HWND client) { EndProgram(client); }
-void End(HWND client, USHORT) { Quit(client); }
+void Quit(HWND client, USHORT) { EndProgram(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 // The console back when it was closed, and in front.
@@ -76,7 +75,7 @@ void BackspaceKey(HWND client, USHORT character) {
 // Escape: forgets the typed digits, else ends the program.
 void EscapeKey(HWND client, USHORT) {
   if (!programState.speakerViews.typedDigits.empty()) return ClearDigits(client);
-  Quit(client);
+  EndProgram(client);
 }
 
 void ShowKeys(HWND client, USHORT) {
@@ -181,8 +180,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'O', "O", Open},
     {S, KeyKind::kCharacter, 'o', "O", Open},
     {S, KeyKind::kVirtual, VK_ESC, "Escape", EscapeKey, true},
-    {S, KeyKind::kCharacter, 'Q', "Q", End},
-    {S, KeyKind::kCharacter, 'q', "Q", End},
+    {S, KeyKind::kCharacter, 'Q', "Q", Quit},
+    {S, KeyKind::kCharacter, 'q', "Q", Quit},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -220,7 +219,7 @@ constexpr ActionText kActionTexts[] = {
     {Reload, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
     {EscapeKey, "forget typed digits, else end the program"},
-    {End, "end the program"},
+    {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},
