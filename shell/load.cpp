@@ -2,6 +2,8 @@
 // and releases what the earlier loads held.
 #include "shell/load.h"
 
+#include <optional>
+
 #include "presentation/kept_presentation.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
@@ -35,42 +37,26 @@ std::string NoSheetText(const std::string& path) {
   return "Presentation file '" + path + "' holds no sheet";
 }
 
-// Reads the file again; true when its presentation replaced the one shown.
-bool ReadAgainKeepingTheLastGood(const std::string& path) {
-  KeptPresentation kept;
-  // With a console the speaker reads of failures there; the audience sees
-  // no box.
-  LoadReport report(programState.load.errors, path, !ConsoleOpen());
+// Reads the file and fits the window to what was read whole; true when
+// the presentation read replaced the one shown. R and the watch keep the
+// presentation shown when the reading fails or holds no sheet.
+bool Read(const std::string& path, LoadKind kind) {
+  std::optional<KeptPresentation> kept;
+  if (kind == LoadKind::kReadAgain) kept.emplace();
+  LoadReport report(kind, programState.load.errors, path);
   const bool read = LoadPresentation(path.c_str(), report) != 0;
   report.Finish();
-  if (read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
-  programState.load.alert = report.First();
-  if (!read || presentation.sheets == nullptr) {
-    kept.PutBack();
-    return false;
-  }
-  kept.Keep();
-  FitWindowToPage();
-  return true;
-}
-
-// Reads the file; true when it was read whole.
-bool Read(const std::string& path, LoadKind kind) {
-  switch (kind) {
-    case LoadKind::kOpen:
-      ReadPresentation(path.c_str());
-      return true;
-    case LoadKind::kGivenFile: {
-      LoadReport report(programState.load.errors, path, true);
-      const bool read = LoadPresentation(path.c_str(), report) != 0;
-      report.Finish();
-      if (read) FitWindowToPage();
-      programState.load.alert = report.First();
-      return true;
+  if (kept && read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
+  // Open leaves the console's line as it was.
+  if (kind != LoadKind::kOpen) programState.load.alert = report.First();
+  if (kept) {
+    if (!read || presentation.sheets == nullptr) {
+      kept->PutBack();
+      return false;
     }
-    case LoadKind::kReadAgain:
-      return ReadAgainKeepingTheLastGood(path);
+    kept->Keep();
   }
+  if (read) FitWindowToPage();
   return true;
 }
 

@@ -1,7 +1,7 @@
-// The one load session of the program: every way of reading a presentation
-// file (Open, the command line's file, R and the watch) runs through Load,
-// which owns the path read last, the watch on it, a change seen while a
-// load runs, and the load in progress.
+// Loading: every way of reading a presentation file (Open, the command
+// line's file, R and the watch) runs through Load, one procedure for all
+// kinds, with the session's state in programState.load (the path read last,
+// the watch on it, a change seen while a load runs, the load in progress).
 #pragma once
 
 #include <iosfwd>

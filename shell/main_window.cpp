@@ -2,7 +2,6 @@
 // per message, each handed to a small handler.
 #include "presentation/model.h"
 #include "canvas/canvas.h"
-#include "render/renderer.h"
 #include "resources/ids.h"
 #include "shell/console_window.h"
 #include "shell/load.h"
@@ -83,14 +82,7 @@ MRESULT OnCommand(HWND hwnd, MPARAM mp1) {
 }
 
 MRESULT OnShowSheet(HWND hwnd) {
-  if (programState.currentSheet == nullptr) return 0;
-  RenderSheet(SheetCanvas.ps, programState.currentSheet);
-  programState.presenting.sheetShown = true;
-  WinInvalidateRect(hwnd, nullptr, FALSE);
-  RefreshConsole();
-  // The sheet is on the screen (the frame paints at once); the next step's
-  // sheets are made ready after it, not when the step is taken.
-  PrepareAhead();
+  DrawCurrentSheet(hwnd);
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // Moving the current sheet.
 #include "shell/navigation.h"
 
+#include "canvas/canvas.h"
 #include "presentation/model.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
@@ -10,6 +11,17 @@
 void ShowSheet(HWND client, Sheet* sheet) {
   programState.currentSheet = sheet;
   WinPostMsg(client, kMsgShowSheet, 0, 0);
+}
+
+void DrawCurrentSheet(HWND client) {
+  if (programState.currentSheet == nullptr) return;
+  RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  programState.presenting.sheetShown = true;
+  WinInvalidateRect(client, nullptr, FALSE);
+  RefreshConsole();
+  // The sheet is on the screen (the frame paints at once); the next step's
+  // sheets are made ready after it, not when the step is taken.
+  PrepareAhead();
 }
 
 bool ShowAgainIfBlack(HWND client) {

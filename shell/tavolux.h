@@ -31,8 +31,6 @@ void DrawSplash(HPS ps);
 
 // Runs the file dialog; the file chosen, or none.
 std::optional<std::string> ChooseFile(HWND owner);
-// Reads the file and, when it was read whole, fits the window to it.
-void ReadPresentation(const char* path);
 // Sets the frame's title and size from the presentation.
 void FitWindowToPage();
 // The window title for a presentation title: "Tavolux! : title", or the

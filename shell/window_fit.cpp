@@ -1,19 +1,9 @@
-// The Open command's file dialog, and fitting the frame to the page of the
-// presentation just read.
-#include <cstring>
-
+// Fitting the frame to the page of the presentation just read.
 #include "presentation/model.h"
-#include "presentation/reader.h"
-#include "shell/message_boxes.h"
 #include "shell/presentation_code_page.h"
-#include "shell/presenting.h"
 #include "shell/tavolux.h"
 
 namespace {
-
-constexpr ULONG kFileDialogSize = 328;
-constexpr char kFileDialogTitle[] = "Select presentation file";
-constexpr const char* kPresentationPattern = "*.TVX";
 
 // The low 16 bits of a value, taken as signed.
 constexpr LONG Low16(LONG value) {
@@ -21,28 +11,6 @@ constexpr LONG Low16(LONG value) {
 }
 
 }  // namespace
-
-std::optional<std::string> ChooseFile(HWND owner) {
-  FILEDLG dialog;
-  std::memset(&dialog, 0, sizeof dialog);
-  dialog.cbSize = kFileDialogSize;
-  dialog.fl = FDS_OPEN_DIALOG | FDS_CENTER;
-  char title[sizeof kFileDialogTitle];
-  std::memcpy(title, kFileDialogTitle, sizeof title);
-  dialog.pszTitle = title;
-  std::strcpy(dialog.szFullFile, kPresentationPattern);
-
-  WinFileDlg(HWND_DESKTOP, owner, &dialog);
-  if (dialog.lReturn != static_cast<LONG>(DID_OK)) return std::nullopt;
-  // The path is whatever the dialog gave; keep it terminated within the field.
-  dialog.szFullFile[sizeof dialog.szFullFile - 1] = '\0';
-  return std::string(dialog.szFullFile);
-}
-
-void ReadPresentation(const char* path) {
-  MessageBoxes boxes;
-  if (LoadPresentation(path, boxes)) FitWindowToPage();
-}
 
 std::string WindowTitle(const std::optional<std::string>& title) {
   if (!title) return kProgramName;
