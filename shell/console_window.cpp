@@ -205,21 +205,32 @@ void SetTalkEnd(const TalkEnd& end) {
 
 void RefreshConsole() { Redraw(); }
 
-void ConsoleSteppedForward() {
-  if (programState.console.client == 0 || programState.console.clock.started) return;
-  ToggleTalkClock();
+namespace {
+
+void RunTalkClock(ULONG now) {
+  TalkClock& clock = programState.console.clock;
+  clock.started = true;
+  clock.running = true;
+  clock.runningSince = now;
+}
+
+}  // namespace
+
+void TalkSteppedForward() {
+  if (programState.console.clock.started) return;
+  RunTalkClock(WinGetCurrentTime(programState.anchorBlock));
+  Redraw();
 }
 
 void ToggleTalkClock() {
   if (programState.console.client == 0) return;
   const ULONG now = WinGetCurrentTime(programState.anchorBlock);
-  if (programState.console.clock.running) {
-    programState.console.clock.runBefore += now - programState.console.clock.runningSince;
-    programState.console.clock.running = false;
+  TalkClock& clock = programState.console.clock;
+  if (clock.running) {
+    clock.runBefore += now - clock.runningSince;
+    clock.running = false;
   } else {
-    programState.console.clock.started = true;
-    programState.console.clock.running = true;
-    programState.console.clock.runningSince = now;
+    RunTalkClock(now);
   }
   Redraw();
 }

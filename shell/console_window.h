@@ -17,8 +17,9 @@ void ShowConsole(HWND mainClient);
 bool ConsoleOpen();
 // Draws the console afresh (the current sheet changed) and has it painted.
 void RefreshConsole();
-// The first step forward starts the talk clock, unless it runs already.
-void ConsoleSteppedForward();
+// The talk begins with its first step forward: the talk clock starts then,
+// unless it started before, whether the console is open or not.
+void TalkSteppedForward();
 // The T key: starts the talk clock, pauses it, and goes on with it.
 void ToggleTalkClock();
 // The console's frame window and its client; 0 while none is open.

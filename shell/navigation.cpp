@@ -40,7 +40,7 @@ void JumpTo(HWND client, Sheet* sheet) {
 void StepAlong(HWND client, Sheet* Sheet::*link) {
   if (ShowAgainIfBlack(client)) return;
   if (programState.currentSheet == nullptr || programState.currentSheet->*link == nullptr) return;
-  if (link == &Sheet::forward) ConsoleSteppedForward();
+  if (link == &Sheet::forward) TalkSteppedForward();
   ShowSheet(client, programState.currentSheet->*link);
 }
 

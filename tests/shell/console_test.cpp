@@ -5,6 +5,9 @@
 // talk clock on the layer's timer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QImage>
 #include <QWidget>
 
@@ -218,6 +221,41 @@ TEST(Console, TalkClockAdvancesWithTheLayersTimerAndPausesWithT) {
     app.Settle();
     EXPECT_TRUE(ConsoleShows(StateNow(true, true, 9)));
   });
+}
+
+// The talk begins with its first step: the clock starts then whether the
+// console shows or not, and a console opened later with C shows it running.
+TEST(Console, TheTalkClockStartsWithTheFirstStepWhetherOrNotTheConsoleIsOpen) {
+  struct ClockCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool closeAtOnce;  // the console is closed before the first step
+  };
+  const ClockCase cases[] = {
+      {"the console open", {"--present", "--console"}, false},
+      {"the console closed at once", {"--present", "--console"}, true},
+      {"no console until C", {"--present"}, false},
+  };
+  for (const ClockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(WriteTestFile("talk.tvx", kTalk));
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      HoldClock();
+      if (c.closeAtOnce) {
+        WinSendMsg(ConsoleClient(), WM_CLOSE, 0, 0);
+        app.Settle();
+        ASSERT_FALSE(ConsoleOpen());
+      }
+      app.PressKey(Qt::Key_Right);
+      ASSERT_EQ(app.CurrentSheetNumber(), 2);
+      AdvanceClockForTesting(3000);
+      app.PressKey(Qt::Key_C, Qt::NoModifier, "c");
+      ASSERT_TRUE(ConsoleOpen());
+      app.Settle();
+      EXPECT_TRUE(ConsoleShows(StateNow(true, true, 3)));
+    });
+  }
 }
 
 TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {
