@@ -300,6 +300,20 @@ TEST(Open, MissingFileShowsItsMessageAndKeepsTheEarlierPresentation) {
   });
 }
 
+// Open's failures are for the person who chose the file: a box, and
+// nothing on the error stream, which tells of the command line's file and
+// of reading again.
+TEST(Open, MessagesGoToABoxAloneNotToTheErrorStream) {
+  const std::string missing = WriteTestFile("vanishing.tvx", kGarden);
+  std::string errors = "unset";
+  std::string message;
+  RunTavoluxWithArguments({}, [&](RunningProgram& app) {
+    Open(app, missing, &message, RemoveFile(missing));
+  }, &errors);
+  EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
+  EXPECT_EQ(errors, "");
+}
+
 TEST(Open, FaultyKeywordKeepsTitleAndSizeAndShowsTheStoredSheetsUnlinked) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
   const std::string faulty = WriteTestFile(
