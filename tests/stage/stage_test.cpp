@@ -582,7 +582,13 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   EXPECT_EQ(UntilNone("console", differFromConsole), 0) << "the console is not in front";
 
   // Closed with the window manager's key, the console comes back with C.
-  ASSERT_TRUE(DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 20s)) << "the console stayed";
+  // Now and then the window manager lets a synthetic alt+F4 pass while the
+  // console has the focus (seen about once in twenty runs); the key is given
+  // again then, as EndWithEscape gives Escape again.
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+    closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
+  ASSERT_TRUE(closed) << "the console stayed";
   ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "another console shows";
   Key(audience, "c");
   const std::string back = WaitForWindow("Tavolux! console");
