@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "canvas/page_bitmap.h"
 
 // The file a page bitmap was read from, as it was then.
