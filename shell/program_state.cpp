@@ -1,7 +1,7 @@
 // The shell's state.
 #include "shell/program_state.h"
 
-#include "platform/never_destroyed.h"
+#include "platform/helpers/never_destroyed.h"
 
 namespace {
 
