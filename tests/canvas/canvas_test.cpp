@@ -3,6 +3,7 @@
 
 #include "fonts/fonts.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "tests/support/canvas_pels.h"
 
 namespace render_test {
