@@ -134,8 +134,9 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
         pdf->AddNotesPages(NotesText(*sheets[i]), missing);
         if (options.progress && !missing.empty()) err << "\n";
         for (const char32_t character : missing)
-          err << options.file << ": warning: sheet " << sheets[i]->number << ": no installed font has "
-              << CharacterName(character) << ", drawn as a replacement in the notes\n";
+          err << options.file << ": warning: sheet " << sheets[i]->number
+              << ": no installed TrueType font has the character " << CharacterName(character)
+              << " of the notes: it is drawn as a replacement\n";
       }
     }
   }

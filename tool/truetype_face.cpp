@@ -229,7 +229,7 @@ std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, lo
     if (!read.Has(table.offset, table.length)) return std::nullopt;
     face.tables[std::string(reinterpret_cast<const char*>(&face.file[record]), 4)] = table;
   }
-  for (const char* needed : {"head", "hhea", "maxp", "hmtx", "loca", "glyf", "cmap"})
+  for (const char* needed : {"head", "hhea", "maxp", "hmtx", "loca", "glyf"})
     if (!face.tables.count(needed)) return std::nullopt;
   const TrueTypeTable head = face.tables["head"];
   const TrueTypeTable hhea = face.tables["hhea"];
@@ -246,7 +246,7 @@ std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, lo
     return std::nullopt;
   if (face.tables["loca"].length < (face.longOffsets ? 4u : 2u) * (face.glyphCount + 1u))
     return std::nullopt;
-  if (!FindCharacterMap(read, face.tables["cmap"], face)) return std::nullopt;
+  if (face.tables.count("cmap")) FindCharacterMap(read, face.tables["cmap"], face);
   if (face.tables.count("name")) face.postScriptName = PostScriptNameOf(read, face.tables["name"]);
   if (face.postScriptName.empty()) face.postScriptName = PostScriptSafe(fallbackName);
   if (face.postScriptName.empty()) face.postScriptName = "Font";
@@ -261,10 +261,13 @@ std::optional<TrueTypeFace> ReadTrueTypeFace(const std::string& path, long faceI
     return std::nullopt;
   std::string name = std::filesystem::path(path).stem().string();
   if (faceIndex > 0) name += "-" + std::to_string(faceIndex);
-  return ParseTrueTypeFace(std::move(bytes), faceIndex, name);
+  std::optional<TrueTypeFace> face = ParseTrueTypeFace(std::move(bytes), faceIndex, name);
+  if (face && face->cmapFormat == 0) return std::nullopt;
+  return face;
 }
 
 std::uint16_t GlyphOf(const TrueTypeFace& face, char32_t character) {
+  if (face.cmapFormat == 0) return 0;
   const Reader read{face.file};
   const std::uint16_t glyph = face.cmapFormat == 12
                                   ? GlyphInFormat12(read, face.cmapOffset, character)
@@ -276,6 +279,11 @@ std::uint16_t AdvanceOf(const TrueTypeFace& face, std::uint16_t glyph) {
   const Reader read{face.file};
   const std::uint16_t entry = std::min<std::uint16_t>(glyph, face.metricsCount - 1);
   return read.U16(face.tables.at("hmtx").offset + 4u * entry);
+}
+
+std::uint32_t OutlineBytes(const TrueTypeFace& face, std::uint16_t glyph) {
+  const std::optional<TrueTypeTable> data = GlyphData(Reader{face.file}, face, glyph);
+  return data ? data->length : 0;
 }
 
 std::vector<std::uint8_t> SubsetTrueTypeFace(const TrueTypeFace& face,

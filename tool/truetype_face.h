@@ -28,7 +28,8 @@ struct TrueTypeFace {
   std::int16_t ascender = 0;
   std::int16_t descender = 0;  // below the baseline, negative
   std::int16_t box[4] = {};    // xMin, yMin, xMax, yMax of every glyph
-  // The cmap subtable used: its offset in the file and format (4 or 12).
+  // The cmap subtable used: its offset in the file and format (4 or 12; 0
+  // for none).
   std::uint32_t cmapOffset = 0;
   std::uint16_t cmapFormat = 0;
 };
@@ -36,7 +37,8 @@ struct TrueTypeFace {
 // Reads the face of the file; nothing when it cannot be read or is no font
 // of TrueType outlines (glyf) with a Unicode character map.
 std::optional<TrueTypeFace> ReadTrueTypeFace(const std::string& path, long faceIndex);
-// The same from bytes already read.
+// The face of bytes already read, with or without a character map (a
+// subset has none); fallbackName names it when its name table does not.
 std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, long faceIndex,
                                               std::string_view fallbackName);
 
@@ -44,6 +46,9 @@ std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, lo
 std::uint16_t GlyphOf(const TrueTypeFace& face, char32_t character);
 // The advance width of the glyph in font units.
 std::uint16_t AdvanceOf(const TrueTypeFace& face, std::uint16_t glyph);
+
+// The length of the glyph's outline data; 0 for an empty glyph.
+std::uint32_t OutlineBytes(const TrueTypeFace& face, std::uint16_t glyph);
 
 // A font file of the face's glyph outlines, hinting and measures, without a
 // character map: every glyph id as in the face, but only the used glyphs
