@@ -41,10 +41,7 @@ std::optional<EmbeddedGlyph> EmbeddedFonts::GlyphFor(char32_t character) {
   return glyphs_.emplace(character, glyph).first->second;
 }
 
-std::optional<EmbeddedGlyph> EmbeddedFonts::ReplacementGlyph() {
-  if (auto glyph = GlyphFor(0xFFFD)) return glyph;
-  return GlyphFor('?');
-}
+char32_t EmbeddedFonts::ReplacementCharacter() { return GlyphFor(0xFFFD) ? 0xFFFD : U'?'; }
 
 void EmbeddedFonts::Use(const EmbeddedGlyph& glyph, char32_t character) {
   EmbeddedFont& font = *fonts_[static_cast<std::size_t>(glyph.font)];

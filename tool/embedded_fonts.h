@@ -35,8 +35,10 @@ class EmbeddedFonts {
   // The glyph that draws the character; nothing when no installed font of
   // TrueType outlines has it.
   std::optional<EmbeddedGlyph> GlyphFor(char32_t character);
-  // The glyph drawn for a character no font has: U+FFFD, else '?'.
-  std::optional<EmbeddedGlyph> ReplacementGlyph();
+  // The character drawn for one no font has (U+FFFD, else '?') and its
+  // glyph.
+  char32_t ReplacementCharacter();
+  std::optional<EmbeddedGlyph> ReplacementGlyph() { return GlyphFor(ReplacementCharacter()); }
   // Records that the text drew the glyph for the character: the glyph goes
   // into the subset, and the first character drawn with it is what the
   // glyph gives back when the text is copied.

@@ -305,12 +305,13 @@ std::string PdfWriter::NotesLineDrawing(const std::u32string& line, double left,
   bool copiesAsShown = true;
   double width = 0;
   for (const char32_t character : shown) {
-    const char32_t drawn = Drawable(character);
+    char32_t drawn = Drawable(character);
     std::optional<EmbeddedGlyph> glyph = notesFonts_.GlyphFor(drawn);
     if (!glyph) {
       if (std::find(missing.begin(), missing.end(), character) == missing.end())
         missing.push_back(character);
-      glyph = notesFonts_.ReplacementGlyph();
+      drawn = notesFonts_.ReplacementCharacter();
+      glyph = notesFonts_.GlyphFor(drawn);
       if (!glyph) continue;
     }
     notesFonts_.Use(*glyph, drawn);

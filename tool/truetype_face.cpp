@@ -281,6 +281,12 @@ std::uint16_t AdvanceOf(const TrueTypeFace& face, std::uint16_t glyph) {
   return read.U16(face.tables.at("hmtx").offset + 4u * entry);
 }
 
+std::vector<std::uint16_t> ComponentsOf(const TrueTypeFace& face, std::uint16_t glyph) {
+  const Reader read{face.file};
+  const std::optional<TrueTypeTable> data = GlyphData(read, face, glyph);
+  return data ? ComponentsOf(read, *data) : std::vector<std::uint16_t>{};
+}
+
 std::uint32_t OutlineBytes(const TrueTypeFace& face, std::uint16_t glyph) {
   const std::optional<TrueTypeTable> data = GlyphData(Reader{face.file}, face, glyph);
   return data ? data->length : 0;

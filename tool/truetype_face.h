@@ -50,6 +50,9 @@ std::uint16_t AdvanceOf(const TrueTypeFace& face, std::uint16_t glyph);
 // The length of the glyph's outline data; 0 for an empty glyph.
 std::uint32_t OutlineBytes(const TrueTypeFace& face, std::uint16_t glyph);
 
+// The glyphs a composite glyph is made of; none for a simple one.
+std::vector<std::uint16_t> ComponentsOf(const TrueTypeFace& face, std::uint16_t glyph);
+
 // A font file of the face's glyph outlines, hinting and measures, without a
 // character map: every glyph id as in the face, but only the used glyphs
 // (glyph 0, the given ones and the parts of the composite ones among them)

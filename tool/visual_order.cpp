@@ -89,25 +89,37 @@ std::u32string VisualOrder(std::u32string_view line) {
   std::vector<int> levels;
   for (const Kind kind : kinds)
     levels.push_back(kind == Kind::kRight ? 1 : kind == Kind::kNumber || rightToLeft ? 2 : 0);
-  std::u32string shown(line);
-  for (std::size_t i = 0; i < shown.size(); ++i)
-    if (levels[i] == 1) shown[i] = Mirrored(shown[i]);
+  // A letter and the marks after it move as one, so that each mark is still
+  // drawn after its letter.
+  std::vector<std::u32string> clusters;
+  std::vector<int> clusterLevels;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char32_t c = levels[i] == 1 ? Mirrored(line[i]) : line[i];
+    if (KindOf(line[i]) == Kind::kMark && !clusters.empty()) {
+      clusters.back().push_back(c);
+      continue;
+    }
+    clusters.emplace_back(1, c);
+    clusterLevels.push_back(levels[i]);
+  }
   // From the highest level down to 1, every run at that level or above is
   // reversed.
   for (int level = 2; level >= 1; --level) {
-    for (std::size_t i = 0; i < shown.size();) {
-      if (levels[i] < level) {
+    for (std::size_t i = 0; i < clusters.size();) {
+      if (clusterLevels[i] < level) {
         ++i;
         continue;
       }
       std::size_t end = i;
-      while (end < shown.size() && levels[end] >= level) ++end;
-      std::reverse(shown.begin() + static_cast<std::ptrdiff_t>(i),
-                   shown.begin() + static_cast<std::ptrdiff_t>(end));
-      std::reverse(levels.begin() + static_cast<std::ptrdiff_t>(i),
-                   levels.begin() + static_cast<std::ptrdiff_t>(end));
+      while (end < clusters.size() && clusterLevels[end] >= level) ++end;
+      std::reverse(clusters.begin() + static_cast<std::ptrdiff_t>(i),
+                   clusters.begin() + static_cast<std::ptrdiff_t>(end));
+      std::reverse(clusterLevels.begin() + static_cast<std::ptrdiff_t>(i),
+                   clusterLevels.begin() + static_cast<std::ptrdiff_t>(end));
       i = end;
     }
   }
+  std::u32string shown;
+  for (const std::u32string& cluster : clusters) shown += cluster;
   return shown;
 }
