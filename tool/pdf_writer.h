@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_encoder.h"
-#include "platform/pm.h"
-#include "platform/regular_file.h"
+#include "platform/helpers/png_encoder.h"
+#include "platform/helpers/regular_file.h"
+#include "platform/pm_types.h"
 #include "tool/embedded_fonts.h"
 
 // The face of the notes' text: the screen's proportional sans serif.

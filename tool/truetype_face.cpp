@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/regular_file.h"
+#include "platform/helpers/regular_file.h"
 
 namespace {
 
