@@ -246,6 +246,12 @@ std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, lo
     return std::nullopt;
   if (face.tables["loca"].length < (face.longOffsets ? 4u : 2u) * (face.glyphCount + 1u))
     return std::nullopt;
+  // A font whose licence forbids embedding (restricted), or allows only
+  // its bitmaps, is not embedded.
+  if (const auto os2 = face.tables.find("OS/2"); os2 != face.tables.end() && os2->second.length >= 10) {
+    const std::uint16_t embedding = read.U16(os2->second.offset + 8);
+    if ((embedding & 0x000F) == 0x0002 || (embedding & 0x0200) != 0) return std::nullopt;
+  }
   if (face.tables.count("cmap")) FindCharacterMap(read, face.tables["cmap"], face);
   if (face.tables.count("name")) face.postScriptName = PostScriptNameOf(read, face.tables["name"]);
   if (face.postScriptName.empty()) face.postScriptName = PostScriptSafe(fallbackName);

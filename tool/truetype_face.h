@@ -34,8 +34,9 @@ struct TrueTypeFace {
   std::uint16_t cmapFormat = 0;
 };
 
-// Reads the face of the file; nothing when it cannot be read or is no font
-// of TrueType outlines (glyf) with a Unicode character map.
+// Reads the face of the file; nothing when it cannot be read, is no font of
+// TrueType outlines (glyf) with a Unicode character map, or its licence
+// forbids embedding its outlines.
 std::optional<TrueTypeFace> ReadTrueTypeFace(const std::string& path, long faceIndex);
 // The face of bytes already read, with or without a character map (a
 // subset has none); fallbackName names it when its name table does not.

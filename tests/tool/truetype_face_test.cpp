@@ -105,12 +105,23 @@ TEST(TrueTypeFaces, BrokenOrOtherFilesAreRefused) {
   std::vector<std::uint8_t> cff = face.file;
   cff[0] = 'O', cff[1] = 'T', cff[2] = 'T', cff[3] = 'O';
   std::vector<std::uint8_t> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+  // The licence's embedding bits (fsType of OS/2): restricted, and bitmaps only.
+  const auto withEmbedding = [&face](std::uint16_t bits) {
+    std::vector<std::uint8_t> bytes = face.file;
+    const std::size_t at = face.tables.at("OS/2").offset + 8;
+    bytes[at] = static_cast<std::uint8_t>(bits >> 8);
+    bytes[at + 1] = static_cast<std::uint8_t>(bits);
+    return bytes;
+  };
+  ASSERT_TRUE(ParseTrueTypeFace(withEmbedding(0x0008), 0, "x").has_value());  // editable
   const Case cases[] = {
       {"empty", {}},
       {"cut short in the table directory", {face.file.begin(), face.file.begin() + 40}},
       {"cut short in the tables", {face.file.begin(), face.file.begin() + face.file.size() / 2}},
       {"outlines in CFF", cff},
       {"a collection whose faces lie beyond its end", collection},
+      {"embedding restricted", withEmbedding(0x0002)},
+      {"only bitmaps may be embedded", withEmbedding(0x0204)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
