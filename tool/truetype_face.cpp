@@ -338,6 +338,16 @@ std::vector<std::uint8_t> SubsetTrueTypeFace(const TrueTypeFace& face,
                        face.file.begin() + table.offset + table.length);
   };
   for (const char* tag : {"head", "hhea", "maxp", "hmtx", "cvt ", "fpgm", "prep"}) copy(tag);
+  // The unused glyphs' metrics are zeroed, which the file compresses away;
+  // the last full entry stays, as its advance holds for every glyph after.
+  std::vector<std::uint8_t>& hmtx = tables["hmtx"];
+  for (std::uint32_t glyph = 0; glyph < face.glyphCount; ++glyph) {
+    if (kept[glyph] || glyph + 1u == face.metricsCount) continue;
+    const std::size_t at =
+        glyph < face.metricsCount ? 4u * glyph : 4u * face.metricsCount + 2u * (glyph - face.metricsCount);
+    const std::size_t width = glyph < face.metricsCount ? 4 : 2;
+    if (at + width <= hmtx.size()) std::fill_n(hmtx.begin() + static_cast<std::ptrdiff_t>(at), width, 0);
+  }
   tables["glyf"] = std::move(glyf);
   tables["loca"] = std::move(loca);
   std::vector<std::uint8_t>& head = tables["head"];

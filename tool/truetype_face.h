@@ -57,7 +57,7 @@ std::vector<std::uint16_t> ComponentsOf(const TrueTypeFace& face, std::uint16_t 
 // A font file of the face's glyph outlines, hinting and measures, without a
 // character map: every glyph id as in the face, but only the used glyphs
 // (glyph 0, the given ones and the parts of the composite ones among them)
-// keep their outlines; the others are empty. Empty when the face's glyph
-// data is broken.
+// keep their outlines and metrics; the others are empty. Empty when the
+// face's glyph data is broken.
 std::vector<std::uint8_t> SubsetTrueTypeFace(const TrueTypeFace& face,
                                              const std::set<std::uint16_t>& used);

@@ -55,7 +55,8 @@ TEST(TrueTypeSubset, KeepsGlyphIdsAndOnlyTheUsedOutlines) {
   EXPECT_EQ(OutlineBytes(subset, a), OutlineBytes(face, a));
   EXPECT_GT(OutlineBytes(subset, 0), 0u);  // the missing glyph
   EXPECT_EQ(OutlineBytes(subset, b), 0u);
-  for (const std::uint16_t glyph : {a, b}) EXPECT_EQ(AdvanceOf(subset, glyph), AdvanceOf(face, glyph));
+  EXPECT_EQ(AdvanceOf(subset, a), AdvanceOf(face, a));
+  EXPECT_EQ(AdvanceOf(subset, 0), AdvanceOf(face, 0));
 }
 
 // An accented letter made of other glyphs keeps them.
