@@ -116,10 +116,6 @@ SortedFonts& SortedFor(std::string_view family, bool bold, bool italic) {
   return found->second;
 }
 
-}  // namespace
-
-namespace {
-
 // The first font of the sorted list that has the character and that the
 // kind takes, the answer kept in answers.
 const FallbackFile* FirstHaving(SortedFonts& sorted, std::unordered_map<char32_t, int>& answers,
