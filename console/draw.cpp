@@ -77,10 +77,12 @@ void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   if (UseStyle(ps, kPlaceStyle, k)) {
     const std::string place = PlaceText(state.current);
     DrawText(ps, 16 * k, baseline, place);
-    if (!state.typedDigits.empty()) {
+    const std::string beside =
+        !state.typedDigits.empty() ? TypedNumberText(state.typedDigits) : state.notice;
+    if (!beside.empty()) {
       const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
       GpiSetColor(ps, kTypedColour);
-      DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
+      DrawText(ps, x, baseline, beside);
     }
   }
   if (!UseStyle(ps, kClockStyle, k)) return;

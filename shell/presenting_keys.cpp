@@ -60,9 +60,12 @@ void ReturnKey(HWND client, USHORT character) {
   if (programState.speakerViews.typedDigits.empty()) return StepForward(client, character);
   const int number = std::stoi(programState.speakerViews.typedDigits);
   ClearDigits(client);
-  if (number > INT16_MAX) return;
-  if (Sheet* sheet = FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number)))
-    JumpTo(client, sheet);
+  Sheet* const sheet =
+      number > INT16_MAX ? nullptr : FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number));
+  if (sheet != nullptr) return JumpTo(client, sheet);
+  // Only the speaker learns of it; the audience's view stays as it is.
+  programState.speakerViews.notice = NoSheetText(number);
+  RefreshConsole();
 }
 
 // Backspace: takes back the last digit typed, else the sheet before.
@@ -249,6 +252,11 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
   const USHORT flags = SHORT1FROMMP(mp1);
   // A key acts as it goes down; with Ctrl or Alt it is no presenter's key.
   if (flags & (KC_KEYUP | KC_CTRL | KC_ALT)) return 0;
+  // The speaker's notice shows until the next key, which then acts as ever.
+  if (!programState.speakerViews.notice.empty()) {
+    programState.speakerViews.notice.clear();
+    RefreshConsole();
+  }
   // The key table shows until the next key, which does nothing else.
   if (programState.speakerViews.picture == SpeakerPicture::kKeys) {
     programState.speakerViews.picture = SpeakerPicture::kNone;

@@ -45,6 +45,7 @@ enum class SpeakerPicture { kNone, kOverview, kKeys };
 // What presenting mode shows the speaker beyond the sheets.
 struct SpeakerViews {
   std::string typedDigits;  // a sheet number being typed
+  std::string notice;       // for the console until the next key: "no sheet 99"
   SpeakerPicture picture = SpeakerPicture::kNone;
   LONG selected = 0;  // the overview's framed sheet, in file order from 0
   LONG firstRow = 0;  // the overview's row at the top

@@ -309,6 +309,32 @@ TEST(SpeakerKeys, ConsoleShowsTheTypedDigits) {
   });
 }
 
+// A typed number no sheet has: the console says so until the next key,
+// which then acts as ever; the audience's view does not change at all.
+TEST(SpeakerKeys, ANumberWithNoSheetIsTheConsolesNoticeUntilTheNextKey) {
+  const std::string path = WriteTestFile("numbers.tvx", kNumbered);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    FreezeClockForTesting();
+    const QImage audience = app.Screen();
+    const QImage plain = ClientImageForTesting(ConsoleClient());
+    Press(app, Then(Digits("99"), {kReturn}));
+    ConsoleState state = ConsoleNow(0);
+    state.notice = "no sheet 99";
+    const QImage noticed = ClientImageForTesting(ConsoleClient());
+    EXPECT_NE(noticed, plain) << "the console shows no notice";
+    EXPECT_TRUE(ImageShows(noticed, [&](ConsoleSurface& s) { DrawConsole(s, state); }));
+    EXPECT_EQ(app.Screen(), audience) << "the audience saw the failed number";
+    EXPECT_EQ(ShownIndex(app), 0);
+    Press(app, {kRight});
+    EXPECT_EQ(ShownIndex(app), 1);
+    ConsoleState stepped = ConsoleNow(0);
+    stepped.started = stepped.running = true;  // the first step starts the talk clock
+    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
+                           [&](ConsoleSurface& s) { DrawConsole(s, stepped); }))
+        << "the notice outlived the next key";
+  });
+}
+
 TEST(SpeakerKeys, CountdownFollowsTheLayersClock) {
   const std::string path = WriteTestFile("numbers.tvx", kNumbered);
   // --duration: from the talk clock's start.
