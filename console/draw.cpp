@@ -135,8 +135,6 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   const HPS ps = surface.ps;
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
-  // Notes and places are texts of the presentation, in its code page.
-  GpiSetCp(ps, presentation.codePage);
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
   DrawCurrent(ps, state, page, layout);
   if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);
