@@ -53,6 +53,9 @@ LONG IndexOfSheet(const Sheet* wanted) {
 }
 
 void ShowSpeakerViews(HWND client) {
+  // The presenting view's own picture is held only while it shows.
+  if (programState.speakerViews.picture == SpeakerPicture::kNone)
+    programState.speakerViews.viewSurface = ConsoleSurface{};
   if (ConsoleOpen())
     RefreshConsole();
   else
