@@ -63,7 +63,7 @@ class PdfWriter {
   std::string HiddenTextDrawing(const std::vector<PdfTextRun>& runs, std::string& fonts);
   void WriteHiddenFonts();
 
-  FileHandle file_;
+  WrittenFile file_;
   bool failed_ = false;
   std::uint64_t written_ = 0;
   // Byte offset of each object; index 0 is the free head of the table.
