@@ -5,8 +5,10 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "tool/check.h"
+#include "tool/diagnostics.h"
 #include "tool/dump.h"
 #include "tool/export.h"
 #include "tool/recorded_load.h"
@@ -25,6 +27,7 @@ constexpr std::string_view kToolHelp =
     "  dump FILE       print the loaded presentation as JSON\n"
     "  export FILE     draw every sheet as a PNG file (and a PDF)\n"
     "\n"
+    "An argument '--' ends the options: every argument after it is a file.\n"
     "'tavolux-tool COMMAND --help' tells more about each command;\n"
     "'tavolux-tool --version' prints the version.\n"
     "Exit status: 0 success, 1 a file has errors, 2 bad usage.\n";
@@ -97,39 +100,65 @@ bool LooksLikeOption(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';
 }
 
-int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+// The arguments that are files: those that are no option, and all after
+// "--". Sets problem to the first unknown option (help is for the caller).
+std::vector<std::string> FilesOf(std::span<const std::string> arguments,
+                                 std::optional<std::string>& unknown, bool& help) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
   for (const std::string& argument : arguments) {
-    if (IsHelp(argument)) {
-      out << kCheckHelp;
-      return kExitOk;
+    if (!optionsEnded && argument == "--") {
+      optionsEnded = true;
+      continue;
     }
-    if (LooksLikeOption(argument)) return Usage(err, "check: unknown option " + argument, kCheckHelp);
+    if (!optionsEnded && IsHelp(argument)) {
+      help = true;
+      return files;
+    }
+    if (!optionsEnded && LooksLikeOption(argument)) {
+      if (!unknown) unknown = argument;
+      continue;
+    }
+    files.push_back(argument);
   }
-  if (arguments.empty()) return Usage(err, "check: no file given", kCheckHelp);
+  return files;
+}
+
+int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> unknown;
+  bool help = false;
+  const std::vector<std::string> files = FilesOf(arguments, unknown, help);
+  if (help) {
+    out << kCheckHelp;
+    return kExitOk;
+  }
+  if (unknown) return Usage(err, "check: unknown option " + VisibleName(*unknown), kCheckHelp);
+  if (files.empty()) return Usage(err, "check: no file given", kCheckHelp);
 
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  for (const std::string& file : arguments) {
+  for (const std::string& file : files) {
     const std::vector<Diagnostic> found = CheckPresentationFile(file);
     for (const Diagnostic& diagnostic : found) out << FormatDiagnostic(file, diagnostic) << "\n";
     errors += CountSeverity(found, Severity::kError);
     warnings += CountSeverity(found, Severity::kWarning);
   }
-  out << "checked " << CountOf(arguments.size(), "file") << ": " << CountOf(errors, "error")
+  out << "checked " << CountOf(files.size(), "file") << ": " << CountOf(errors, "error")
       << ", " << CountOf(warnings, "warning") << "\n";
   return errors == 0 ? kExitOk : kExitFileErrors;
 }
 
 int RunDump(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  for (const std::string& argument : arguments) {
-    if (IsHelp(argument)) {
-      out << kDumpHelp;
-      return kExitOk;
-    }
-    if (LooksLikeOption(argument)) return Usage(err, "dump: unknown option " + argument, kDumpHelp);
+  std::optional<std::string> unknown;
+  bool help = false;
+  const std::vector<std::string> files = FilesOf(arguments, unknown, help);
+  if (help) {
+    out << kDumpHelp;
+    return kExitOk;
   }
-  if (arguments.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
-  const LoadOutcome outcome = LoadForTool(arguments.front());
+  if (unknown) return Usage(err, "dump: unknown option " + VisibleName(*unknown), kDumpHelp);
+  if (files.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
+  const LoadOutcome outcome = LoadForTool(files.front());
   out << DumpPresentationJson(outcome);
   // A page bitmap that fails is an error of the file too, though the load
   // goes on.
@@ -150,15 +179,25 @@ int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
   ExportOptions options;
   options.progress = terminal;
   std::optional<std::string> file;
+  bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (optionsEnded || (argument != "--" && !LooksLikeOption(argument))) {
+      if (file) return Usage(err, "export: give exactly one file", kExportHelp);
+      file = argument;
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
     if (IsHelp(argument)) {
       out << kExportHelp;
       return kExitOk;
     }
     const bool takesValue = argument == "-o" || argument == "--scale" || argument == "--pdf";
     if (takesValue && i + 1 >= arguments.size())
-      return Usage(err, "export: " + argument + " needs a value", kExportHelp);
+      return Usage(err, "export: " + VisibleName(argument) + " needs a value", kExportHelp);
     if (argument == "-o") {
       options.directory = arguments[++i];
     } else if (argument == "--scale") {
@@ -171,12 +210,8 @@ int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
       options.notes = true;
     } else if (argument == "--canvas") {
       options.wholeCanvas = true;
-    } else if (LooksLikeOption(argument)) {
-      return Usage(err, "export: unknown option " + argument, kExportHelp);
-    } else if (file) {
-      return Usage(err, "export: give exactly one file", kExportHelp);
     } else {
-      file = argument;
+      return Usage(err, "export: unknown option " + VisibleName(argument), kExportHelp);
     }
   }
   if (!file) return Usage(err, "export: no file given", kExportHelp);
