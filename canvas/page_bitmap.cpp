@@ -138,7 +138,10 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   if (!Readable(info)) return CompressedBmp(info);
   if (info.width == 0 || info.height == 0) return Fail("empty bitmap");
   // Deeper pels are made 24-bit ones; the bound is the same.
-  if (!BitmapShapeFits(info.width, info.height, 24)) return TooLarge(info.width, info.height);
+  // The 32-bit width field is signed (a 16-bit one never reaches its top
+  // bit): the message shows what the file says, -1 and not 4294967295.
+  if (!BitmapShapeFits(info.width, info.height, 24))
+    return TooLarge(static_cast<std::int32_t>(info.width), info.height);
 
   PageBitmapLayout layout;
   std::uint64_t tableAt = tableStart;

@@ -117,7 +117,7 @@ PageBitmapError CompressedBmp(const BitmapInfoHeader& info) {
                   "use an uncompressed BMP or a PNG file");
 }
 
-PageBitmapError TooLarge(std::uint64_t width, std::uint64_t height) {
+PageBitmapError TooLarge(std::int64_t width, std::int64_t height) {
   return Unusable(
       "bitmap too large",
       "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pels",
