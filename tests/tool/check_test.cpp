@@ -34,7 +34,24 @@ const std::vector<CheckCase>& Cases() {
       {"GardenPlanIsClean", kGardenPlan, {}},
       {"UnknownKeywordStopsTheWalk",
        "size 640,480\nsheet 1\nline a\ncolor red\ncolour purple\n",
-       {"4: error: 'color' is no keyword; the program stops reading here"}},
+       {"4: error: 'color' is no keyword (did you mean 'colour'?); the program stops reading "
+        "here"}},
+      // The nearest keyword within two edits: a swap counts as one, the
+      // case of the letters as none, and of keywords as near the first in
+      // the table's order (font before point for "pont").
+      {"SwappedLettersSuggestTheKeyword", "size 640,480\nsheet 1\nlnie a\n",
+       {"3: error: 'lnie' is no keyword (did you mean 'line'?); the program stops reading here"}},
+      {"TwoEditsAwayInCapitals", "size 640,480\nSHET 1\n",
+       {"2: error: 'SHET' is no keyword (did you mean 'sheet'?); the program stops reading here"}},
+      {"TiesGoToTheKeywordFirstInTheTable", "pont 12\n",
+       {"1: error: 'pont' is no keyword (did you mean 'font'?); the program stops reading here"}},
+      {"TheNearestOfSeveral", "sizes 1,2\n",
+       {"1: error: 'sizes' is no keyword (did you mean 'size'?); the program stops reading here"}},
+      {"ThreeEditsAwayNoSuggestion", "size 640,480\nsheet 1\nalignment c\n",
+       {"3: error: 'alignment' is no keyword; the program stops reading here"}},
+      // Two changes make "fx" of any two letters: no suggestion then.
+      {"NoKeywordWhollyChanged", "xy 1\n",
+       {"1: error: 'xy' is no keyword; the program stops reading here"}},
       {"LongKeyword",
        "size 640,480\nsheet 1\nbackgroundcolour red\n",
        {"3: error: 'backgroundcolour' is no keyword (and longer than the 11 characters of a "
@@ -361,7 +378,8 @@ TEST(Check, CommandPrintsFindingsThenASummaryAndExitsByErrors) {
   const std::vector<std::string> both = {"check", good, bad};
   EXPECT_EQ(RunTool(both, out, err), kExitFileErrors);
   EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n" +
-                           bad + ":2: error: 'shet' is no keyword; the program stops reading here\n"
+                           bad + ":2: error: 'shet' is no keyword (did you mean 'sheet'?); the program "
+                                 "stops reading here\n"
                                  "checked 2 files: 1 error, 1 warning\n");
   EXPECT_EQ(err.str(), "");
 }
