@@ -10,7 +10,7 @@
 #include "canvas/page_bitmap_file.h"
 
 int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
-                       PageBitmapError* failure) {
+                       PageBitmapError* failure, PageBitmapPelBudget* budget) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
   // file that cannot be opened.
@@ -25,7 +25,7 @@ int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   // bitmap in ps is what reading it would make.
   if (PageBackground.loaded && ps == PageBackground.ps && source == PageBackground.source) return 1;
 
-  const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
+  const auto read = ReadPageBitmapFile(opened.file.get(), opened.size, budget);
   opened.file.reset();
   const auto* image = std::get_if<BitmapImage>(&read);
   if (image == nullptr) {

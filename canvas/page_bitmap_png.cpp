@@ -154,8 +154,8 @@ PageBitmapError Damaged(const PngSession& s) {
 
 }  // namespace
 
-std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& bytes,
-                                                               std::uint64_t fileLength) {
+std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(
+    PageBitmapBytes& bytes, std::uint64_t fileLength, PageBitmapPelBudget* budget) {
   PngSession s;
   s.bytes = &bytes;
   s.length = fileLength;
@@ -167,6 +167,7 @@ std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& 
   // Each row starts with its filter byte.
   if ((std::uint64_t{s.fileRowBytes} + 1) * s.height > fileLength * kDeflateRatio)
     return PageBitmapError{"PNG file too short for its rows"};
+  if (auto over = SpendPels(budget, s.width, s.height)) return *over;
   if (!PrepareRows(s)) return Damaged(s);
 
   BitmapImage image;

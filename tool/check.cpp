@@ -333,7 +333,8 @@ void FileChecker::Failed(const ReadFailureReport& report) {
     case ReadFailure::kPageBitmap: {
       // Given after the page entry's own warnings, when the entry is read.
       const std::string path(report.entry->argument);
-      const std::string reason = DescribeBitmapProblem(path, path_);
+      const std::string reason =
+          report.pageBitmap != nullptr ? DescribeBitmapProblem(*report.pageBitmap) : "";
       pageError_ = Diagnostic{report.entry->keywordLine, Severity::kError,
                               "cannot access bitmap file " + Quote(path) +
                                   (reason.empty() ? std::string() : ": " + reason)};
