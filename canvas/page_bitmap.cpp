@@ -219,7 +219,8 @@ std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& byt
 }
 
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t fileLength) {
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget) {
   MemoryBytes memory(bytes);
-  return DecodePageBitmap(memory, fileLength);
+  return DecodePageBitmap(memory, fileLength, budget);
 }

@@ -103,4 +103,5 @@ std::optional<PageBitmapError> SpendPels(PageBitmapPelBudget* budget, std::uint6
 // The same on bytes in memory: bytes is the file from its first byte on;
 // asking for bytes past its end counts as a truncated file.
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t fileLength);
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget = nullptr);

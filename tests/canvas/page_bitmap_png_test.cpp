@@ -177,6 +177,30 @@ TEST(PngPageBitmap, KeepsTheLowerLeftPartThePageShows) {
   }
 }
 
+// A load's page bitmaps draw their pels, counted whole (not only the part
+// kept), from one budget: a bitmap of more than is left is refused before
+// its rows are read, with what it is and what would work; BMP files too.
+TEST(PngPageBitmap, ALoadsBitmapsShareOneBudgetOfPels) {
+  PageBitmapPelBudget budget{700 * 500 + 13 * 9 + 5};
+  const Bytes large = PngFile(PatternPicture(700, 500, false));
+  const Bytes small = PngFile(PatternPicture(13, 9, false));
+  ASSERT_TRUE(std::holds_alternative<BitmapImage>(DecodePageBitmap(large, large.size(), &budget)));
+  EXPECT_EQ(budget.left, 13u * 9 + 5);
+  const auto refused = DecodePageBitmap(large, large.size(), &budget);
+  ASSERT_TRUE(std::holds_alternative<PageBitmapError>(refused));
+  const PageBitmapError& failure = std::get<PageBitmapError>(refused);
+  EXPECT_EQ(failure.form, "a bitmap of 700 by 500 pels past the " +
+                              std::to_string(kPageBitmapPelsPerLoad) +
+                              " pels that the page bitmaps of one file may have in all");
+  EXPECT_EQ(failure.remedy, "use smaller page bitmaps or fewer page entries");
+  EXPECT_EQ(budget.left, 13u * 9 + 5) << "a refused bitmap took pels";
+  ASSERT_TRUE(std::holds_alternative<BitmapImage>(DecodePageBitmap(small, small.size(), &budget)));
+  EXPECT_EQ(budget.left, 5u);
+  EXPECT_TRUE(std::holds_alternative<PageBitmapError>(DecodePageBitmap(small, small.size(), &budget)));
+  EXPECT_TRUE(std::holds_alternative<BitmapImage>(DecodePageBitmap(small, small.size())))
+      << "without a budget nothing is counted";
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
