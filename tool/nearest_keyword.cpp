@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 #include "presentation/format.h"
 
 namespace {
