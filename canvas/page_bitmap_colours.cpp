@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -29,43 +31,67 @@ std::uint32_t ColourAt(const BitmapImage& image, const std::uint8_t* row, std::u
   return index < image.palette.size() ? image.palette[index] & 0xFFFFFF : 0;
 }
 
-// The index of the colour of colours that colour is within a few steps of
-// in each channel, or -1: a tool that saves a palette slightly off (or
-// rounds it) still means that colour, and gets it as the nearest.
-int NearOneOf(std::uint32_t colour, std::span<const std::uint32_t, 16> colours) {
-  for (std::size_t i = 0; i < 16; ++i) {
-    bool near = true;
-    for (int shift = 0; shift < 24 && near; shift += 8) {
-      const int difference =
-          static_cast<int>(colour >> shift & 0xFF) - static_cast<int>(colours[i] >> shift & 0xFF);
-      near = difference <= kNearSteps && difference >= -kNearSteps;
-    }
-    if (near) return static_cast<int>(i);
-  }
-  return -1;
-}
+// Which of the 16 colours each value of a channel is within kNearSteps of,
+// a bit each: a colour is near one of them when all three channels are.
+struct NearColours {
+  std::array<std::uint16_t, 256> red{}, green{}, blue{};
 
-// The 16 colours by channel, for the search of the nearest.
+  explicit NearColours(std::span<const std::uint32_t, 16> colours) {
+    for (int value = 0; value < 256; ++value)
+      for (std::size_t i = 0; i < 16; ++i) {
+        const auto near = [&](int shift) {
+          const int difference = value - static_cast<int>(colours[i] >> shift & 0xFF);
+          return difference <= kNearSteps && difference >= -kNearSteps;
+        };
+        const auto bit = static_cast<std::uint16_t>(1u << i);
+        const auto v = static_cast<std::size_t>(value);
+        if (near(16)) red[v] |= bit;
+        if (near(8)) green[v] |= bit;
+        if (near(0)) blue[v] |= bit;
+      }
+  }
+
+  // The first of the colours that colour is near, or -1: a tool that saves
+  // a palette slightly off (or rounds it) still means that colour.
+  int Of(std::uint32_t colour) const {
+    const unsigned all = red[colour >> 16 & 0xFF] & green[colour >> 8 & 0xFF] & blue[colour & 0xFF];
+    return all == 0 ? -1 : std::countr_zero(all);
+  }
+};
+
+// The 16 colours by channel, and the nearest of them to every colour of 5
+// bits a channel (by squared distance from the middle of its cell, the
+// first of equals): the error of the choice is carried on like any other.
 struct Channels {
   std::array<int, 16> red{}, green{}, blue{};
+  std::vector<std::uint8_t> nearest;
 
-  explicit Channels(std::span<const std::uint32_t, 16> colours) {
+  explicit Channels(std::span<const std::uint32_t, 16> colours) : nearest(32 * 32 * 32) {
     for (std::size_t i = 0; i < 16; ++i) {
       red[i] = static_cast<int>(colours[i] >> 16 & 0xFF);
       green[i] = static_cast<int>(colours[i] >> 8 & 0xFF);
       blue[i] = static_cast<int>(colours[i] & 0xFF);
     }
+    for (int r = 0; r < 32; ++r)
+      for (int g = 0; g < 32; ++g)
+        for (int b = 0; b < 32; ++b) {
+          int best = 0;
+          int bestDistance = INT32_MAX;
+          for (int i = 0; i < 16; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            const int dr = 8 * r + 4 - red[at], dg = 8 * g + 4 - green[at], db = 8 * b + 4 - blue[at];
+            const int distance = dr * dr + dg * dg + db * db;
+            if (distance < bestDistance) {
+              bestDistance = distance;
+              best = i;
+            }
+          }
+          nearest[static_cast<std::size_t>(r << 10 | g << 5 | b)] = static_cast<std::uint8_t>(best);
+        }
   }
 
-  // The nearest colour by squared distance, the first of equals, as the
-  // layer's own nearest-colour rule chooses.
   int Nearest(int r, int g, int b) const {
-    std::array<int, 16> distance{};
-    for (std::size_t i = 0; i < 16; ++i) {
-      const int dr = r - red[i], dg = g - green[i], db = b - blue[i];
-      distance[i] = dr * dr + dg * dg + db * db;
-    }
-    return static_cast<int>(std::min_element(distance.begin(), distance.end()) - distance.begin());
+    return nearest[static_cast<std::size_t>((r >> 3) << 10 | (g >> 3) << 5 | (b >> 3))];
   }
 };
 
@@ -76,11 +102,11 @@ int WithError(int value, int error) { return std::clamp(value + ((error + 8) >> 
 
 bool PelsNearColours(const BitmapImage& image, std::span<const std::uint32_t, 16> colours) {
   const std::size_t stride = BitmapRowBytes(image.width, image.bitCount);
+  const NearColours near(colours);
   std::array<bool, 256> indexWithin{};
   if (image.bitCount != 24)
     for (std::size_t i = 0; i < indexWithin.size(); ++i)
-      indexWithin[i] =
-          NearOneOf(i < image.palette.size() ? image.palette[i] & 0xFFFFFF : 0, colours) >= 0;
+      indexWithin[i] = near.Of(i < image.palette.size() ? image.palette[i] & 0xFFFFFF : 0) >= 0;
   std::uint32_t lastWithin = colours[0];
   for (std::uint32_t y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.rows.data() + y * stride;
@@ -91,7 +117,7 @@ bool PelsNearColours(const BitmapImage& image, std::span<const std::uint32_t, 16
       }
       const std::uint32_t colour = ColourAt(image, row, x);
       if (colour == lastWithin) continue;
-      if (NearOneOf(colour, colours) < 0) return false;
+      if (near.Of(colour) < 0) return false;
       lastWithin = colour;
     }
   }
@@ -109,6 +135,7 @@ BitmapImage DiffuseToColours(const BitmapImage& image,
   const std::size_t outStride = BitmapRowBytes(image.width, 4);
   out.rows.assign(outStride * image.height, 0);
   const Channels channels(colours);
+  const NearColours near(colours);
 
   // The error carried to this row and the next, three channels a pel, with
   // a pel of margin at each end so that no edge needs a test.
@@ -127,7 +154,7 @@ BitmapImage DiffuseToColours(const BitmapImage& image,
       const std::uint32_t colour = ColourAt(image, row, x);
       // A colour that means one of the 16 is that one, whatever error came
       // to it, and carries none on: flat areas and lines stay clean.
-      if (const int meant = NearOneOf(colour, colours); meant >= 0) {
+      if (const int meant = near.Of(colour); meant >= 0) {
         to[x / 2] |= static_cast<std::uint8_t>(x % 2 != 0 ? meant : meant << 4);
         continue;
       }

@@ -17,7 +17,7 @@ bool PelsNearColours(const BitmapImage& image, std::span<const std::uint32_t, 16
 // The image as a 4-bit one of colours (the table in that order), spread by
 // error diffusion from the top row down: a pel near one of colours becomes
 // that one and carries no error on; any other, with the error carried to
-// it, becomes the nearest of colours, as the layer finds it.
+// it, becomes the nearest of colours (found at 5 bits a channel).
 BitmapImage DiffuseToColours(const BitmapImage& image, std::span<const std::uint32_t, 16> colours);
 // The image the canvas takes: image itself when its pels are all near
 // colours, else DiffuseToColours.
