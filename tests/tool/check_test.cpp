@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "canvas/page_bitmap.h"
+#include "platform/helpers/png_encoder.h"
 #include "support.h"
 #include "tool/check.h"
 #include "tool/commands.h"
@@ -315,6 +318,33 @@ TEST(Check, APageBitmapOfAnUnusableFormIsNamed) {
                 "file",
                 "3: error: cannot access bitmap file 'packed.bmp': a BMP file with RLE8 "
                 "compression; use an uncompressed BMP or a PNG file"}));
+}
+
+// The page bitmaps of one file share a budget of pels: two of the largest
+// size fit it, a third is refused with what it is and what would work, and
+// a page entry naming a loaded file again takes no pels.
+TEST(Check, ThePageBitmapsOfAFileShareABudgetOfPels) {
+  const std::filesystem::path folder = ScratchFolder();
+  const PngFormat format{8192, 8192, PngPels::kIndexed, 1, {0x000000, 0xFFFFFF}};
+  const auto image = DeflatePngRows(format, [](std::uint32_t, std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), 0);
+  });
+  ASSERT_TRUE(image);
+  std::string png;
+  ASSERT_TRUE(WritePng(*image, [&png](std::span<const std::uint8_t> more) {
+    png.append(more.begin(), more.end());
+    return true;
+  }));
+  for (const char* name : {"a.png", "b.png", "c.png"}) WriteScratchFile(folder, name, png);
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "case.tvx",
+      "size 640,480\npage a.png\npage a.png\npage b.png\npage c.png\nsheet 1\nline a\n");
+  const CurrentDirectory inFolder(folder);
+  EXPECT_EQ(Findings(file.string()),
+            std::vector<std::string>{
+                "5: error: cannot access bitmap file 'c.png': a bitmap of 8192 by 8192 pels past "
+                "the 134217728 pels that the page bitmaps of one file may have in all; use "
+                "smaller page bitmaps or fewer page entries"});
 }
 
 // The check looks for page bitmaps where the program does: beside the
