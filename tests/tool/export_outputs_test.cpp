@@ -107,7 +107,7 @@ TEST_P(ExportOnAFullDisk, LeavesTheOldFileAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportOnAFullDisk,
                          testing::Values(FullDiskCase{"Pdf", true}, FullDiskCase{"Png", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A symbolic link planted at an output name is replaced by the new file;
 // the file it points to keeps its bytes.
@@ -189,6 +189,6 @@ TEST_P(ExportToItsInput, IsRefusedWithAMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExportToItsInput, testing::ValuesIn(kSameFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 }  // namespace
