@@ -1,10 +1,13 @@
 // Parsing of the command line and the three commands.
 #include "tool/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "tool/check.h"
@@ -100,45 +103,69 @@ bool LooksLikeOption(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';
 }
 
-// The arguments that are files: those that are no option, and all after
-// "--". Sets problem to the first unknown option (help is for the caller).
-std::vector<std::string> FilesOf(std::span<const std::string> arguments,
-                                 std::optional<std::string>& unknown, bool& help) {
-  std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
-    if (!optionsEnded && argument == "--") {
-      optionsEnded = true;
-      continue;
+// An option a command knows; one that takes a value takes the argument after
+// it, whatever that is.
+struct Option {
+  std::string_view name;
+  bool takesValue = false;
+};
+
+// A command's arguments once scanned: its options in the order given, each
+// with its value (empty for one that takes none), and its files.
+struct ScannedArguments {
+  std::vector<std::pair<std::string_view, std::string_view>> options;
+  std::vector<std::string_view> files;
+};
+
+// The one scan of every command's arguments, from the first on: --help or
+// -h prints the command's help, an option the command does not know or one
+// without its value is bad usage, whichever comes first; any other argument
+// is a file, and so is every argument after "--". Gives the arguments, or the exit status when the scan ended the
+// command.
+std::variant<ScannedArguments, int> ScanArguments(std::string_view command,
+                                                  std::span<const std::string> arguments,
+                                                  std::span<const Option> known,
+                                                  std::string_view help, std::ostream& out,
+                                                  std::ostream& err) {
+  ScannedArguments scanned;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") {
+      for (++i; i < arguments.size(); ++i) scanned.files.emplace_back(arguments[i]);
+      break;
     }
-    if (!optionsEnded && IsHelp(argument)) {
-      help = true;
-      return files;
+    if (IsHelp(argument)) {
+      out << help;
+      return kExitOk;
     }
-    if (!optionsEnded && LooksLikeOption(argument)) {
-      if (!unknown) unknown = argument;
-      continue;
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [&argument](const Option& o) { return o.name == argument; });
+    if (option == known.end()) {
+      if (LooksLikeOption(argument))
+        return Usage(err, std::string(command) + ": unknown option " + VisibleName(argument), help);
+      scanned.files.emplace_back(argument);
+    } else if (!option->takesValue) {
+      scanned.options.emplace_back(option->name, std::string_view());
+    } else if (i + 1 >= arguments.size()) {
+      return Usage(err, std::string(command) + ": " + VisibleName(argument) + " needs a value",
+                   help);
+    } else {
+      scanned.options.emplace_back(option->name, arguments[++i]);
     }
-    files.push_back(argument);
   }
-  return files;
+  return scanned;
 }
 
 int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> unknown;
-  bool help = false;
-  const std::vector<std::string> files = FilesOf(arguments, unknown, help);
-  if (help) {
-    out << kCheckHelp;
-    return kExitOk;
-  }
-  if (unknown) return Usage(err, "check: unknown option " + VisibleName(*unknown), kCheckHelp);
+  const auto scan = ScanArguments("check", arguments, {}, kCheckHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const std::vector<std::string_view>& files = std::get<ScannedArguments>(scan).files;
   if (files.empty()) return Usage(err, "check: no file given", kCheckHelp);
 
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  for (const std::string& file : files) {
-    const std::vector<Diagnostic> found = CheckPresentationFile(file);
+  for (const std::string_view file : files) {
+    const std::vector<Diagnostic> found = CheckPresentationFile(std::string(file));
     for (const Diagnostic& diagnostic : found) out << FormatDiagnostic(file, diagnostic) << "\n";
     errors += CountSeverity(found, Severity::kError);
     warnings += CountSeverity(found, Severity::kWarning);
@@ -149,16 +176,11 @@ int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ost
 }
 
 int RunDump(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> unknown;
-  bool help = false;
-  const std::vector<std::string> files = FilesOf(arguments, unknown, help);
-  if (help) {
-    out << kDumpHelp;
-    return kExitOk;
-  }
-  if (unknown) return Usage(err, "dump: unknown option " + VisibleName(*unknown), kDumpHelp);
+  const auto scan = ScanArguments("dump", arguments, {}, kDumpHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const std::vector<std::string_view>& files = std::get<ScannedArguments>(scan).files;
   if (files.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
-  const LoadOutcome outcome = LoadForTool(files.front());
+  const LoadOutcome outcome = LoadForTool(std::string(files.front()));
   out << DumpPresentationJson(outcome);
   // A page bitmap that fails is an error of the file too, though the load
   // goes on.
@@ -174,48 +196,39 @@ std::optional<int> ParseScale(std::string_view text) {
   return value;
 }
 
+constexpr std::array<Option, 5> kExportOptions = {{
+    {"-o", true},
+    {"--scale", true},
+    {"--pdf", true},
+    {"--notes", false},
+    {"--canvas", false},
+}};
+
 int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
                      std::ostream& err, bool terminal) {
+  const auto scan = ScanArguments("export", arguments, kExportOptions, kExportHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const ScannedArguments& scanned = std::get<ScannedArguments>(scan);
   ExportOptions options;
   options.progress = terminal;
-  std::optional<std::string> file;
-  bool optionsEnded = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnded || (argument != "--" && !LooksLikeOption(argument))) {
-      if (file) return Usage(err, "export: give exactly one file", kExportHelp);
-      file = argument;
-      continue;
-    }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (IsHelp(argument)) {
-      out << kExportHelp;
-      return kExitOk;
-    }
-    const bool takesValue = argument == "-o" || argument == "--scale" || argument == "--pdf";
-    if (takesValue && i + 1 >= arguments.size())
-      return Usage(err, "export: " + VisibleName(argument) + " needs a value", kExportHelp);
-    if (argument == "-o") {
-      options.directory = arguments[++i];
-    } else if (argument == "--scale") {
-      const std::optional<int> scale = ParseScale(arguments[++i]);
+  for (const auto& [name, value] : scanned.options) {
+    if (name == "-o") {
+      options.directory = value;
+    } else if (name == "--scale") {
+      const std::optional<int> scale = ParseScale(value);
       if (!scale) return Usage(err, "export: --scale takes a whole number from 1 to 16", kExportHelp);
       options.scale = *scale;
-    } else if (argument == "--pdf") {
-      options.pdf = arguments[++i];
-    } else if (argument == "--notes") {
+    } else if (name == "--pdf") {
+      options.pdf = value;
+    } else if (name == "--notes") {
       options.notes = true;
-    } else if (argument == "--canvas") {
+    } else if (name == "--canvas") {
       options.wholeCanvas = true;
-    } else {
-      return Usage(err, "export: unknown option " + VisibleName(argument), kExportHelp);
     }
   }
-  if (!file) return Usage(err, "export: no file given", kExportHelp);
-  options.file = *file;
+  if (scanned.files.empty()) return Usage(err, "export: no file given", kExportHelp);
+  if (scanned.files.size() > 1) return Usage(err, "export: give exactly one file", kExportHelp);
+  options.file = scanned.files.front();
   return RunExport(options, out, err);
 }
 
