@@ -310,7 +310,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       readingEnded();
       TellUnusablePages(load);
-      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+      Report(load, ReadFailure::kNotAKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }
