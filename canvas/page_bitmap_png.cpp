@@ -21,7 +21,7 @@ constexpr std::uint64_t kDeflateRatio = 1032;
 
 // Chunks that libpng keeps in memory (text, colour profiles) are at most
 // this long, so a file cannot make it hold more than its rows.
-constexpr png_alloc_size_t kLongestKeptChunk = 8 * 1024 * 1024;
+constexpr png_alloc_size_t kLongestKeptChunk = png_alloc_size_t{8} * 1024 * 1024;
 
 struct PngSession {
   PageBitmapBytes* bytes = nullptr;
