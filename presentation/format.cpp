@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 namespace {
 

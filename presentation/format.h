@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 #include "presentation/model.h"
 
 // Codes of the keyword table, as LookUpKeyword gives them.

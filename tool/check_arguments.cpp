@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "fonts/face_list.h"
-#include "platform/ascii.h"
-#include "platform/codepage.h"
+#include "platform/helpers/ascii.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/format.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"

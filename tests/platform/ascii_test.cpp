@@ -1,6 +1,6 @@
 // Letter case and white space: only A to Z fold, only the six C white-space
 // characters are white, for every byte value.
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 #include <gtest/gtest.h>
 
