@@ -71,7 +71,7 @@ std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
 // "go to 12": the sheet number being typed.
 std::string TypedNumberText(std::string_view digits);
 // "no sheet 99": a typed number that no sheet has.
-std::string NoSheetText(int number);
+std::string NoSuchSheetText(int number);
 // A text's extent in the current font of ps, from GpiQueryTextBox.
 struct TextMetrics {
   LONG ascent;   // above the baseline

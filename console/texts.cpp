@@ -103,7 +103,7 @@ std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute) {
 
 std::string TypedNumberText(std::string_view digits) { return "go to " + std::string(digits); }
 
-std::string NoSheetText(int number) { return "no sheet " + std::to_string(number); }
+std::string NoSuchSheetText(int number) { return "no sheet " + std::to_string(number); }
 
 std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width) {
   std::vector<std::string> lines;

@@ -64,7 +64,7 @@ void ReturnKey(HWND client, USHORT character) {
       number > INT16_MAX ? nullptr : FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number));
   if (sheet != nullptr) return JumpTo(client, sheet);
   // Only the speaker learns of it; the audience's view stays as it is.
-  programState.speakerViews.notice = NoSheetText(number);
+  programState.speakerViews.notice = NoSuchSheetText(number);
   RefreshConsole();
 }
 
