@@ -190,3 +190,8 @@ struct OverviewState {
 };
 // Draws the overview filling the surface.
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);
+// On a surface that shows the overview of state (the same first row) with
+// sheet index before framed: draws again only what a move of the frame to
+// state.selected changes, the heading and the two frames, and gives those
+// rectangles.
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before);

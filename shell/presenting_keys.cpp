@@ -101,8 +101,9 @@ void CloseOverview(HWND client, USHORT) {
 // The overview's frame moves by a number of sheets, within the file.
 void MoveFrame(HWND client, LONG by) {
   const LONG last = std::max<LONG>(0, SheetCount() - 1);
-  programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected + by, 0, last);
-  ShowSpeakerViews(client);
+  const LONG before = programState.speakerViews.selected;
+  programState.speakerViews.selected = std::clamp<LONG>(before + by, 0, last);
+  ShowOverviewFrameMoved(client, before);
 }
 
 // Rows of the overview on the view it is drawn on.

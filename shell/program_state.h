@@ -52,6 +52,12 @@ struct SpeakerViews {
   // The presenting view's own picture, for the overview and the key table
   // without a console.
   ConsoleSurface viewSurface;
+  // viewSurface holds the picture as it is now: a paint only copies it out.
+  bool viewSurfaceShows = false;
+  // The surface whose presentation space last had the overview drawn whole,
+  // and the row at its top then; 0 for none.
+  HPS overviewDrawnOn = 0;
+  LONG overviewDrawnRow = 0;
   // The overview's pictures of sheets, made on first use.
   std::unique_ptr<OverviewPictures> overviewPictures;
 };

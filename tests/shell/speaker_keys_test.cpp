@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 
 #include "console/console.h"
@@ -205,6 +206,41 @@ TEST(SpeakerKeys, OverviewOnThePresentingViewMovesTheFrameAndShowsTheChosenSheet
         });
     EXPECT_FALSE(outcome.programEndedLoop);
   }
+}
+
+// A move of the overview's frame within the rows shown puts only what it
+// changes on the screen: the heading and the rings of the two frames.
+TEST(SpeakerKeys, AMoveOfTheOverviewsFramePutsOnlyWhatChanged) {
+  const std::string path = WriteTestFile("numbers.tvx", kNumbered);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    Press(app, {kTab});
+    TakeShownRectsForTesting(app.client());
+    Press(app, {kRight, kDown});
+    const std::vector<RECTL> shown = TakeShownRectsForTesting(app.client());
+    EXPECT_TRUE(ImageShows(app.Screen(), Overview(4)));
+    const QImage screen = app.Screen();
+    const OverviewLayout layout = LayOutOverview(screen.width(), screen.height(), SIZEL{320, 240});
+    std::vector<RECTL> allowed = {layout.title};
+    for (const LONG index : {0, 1, 4}) {
+      const RECTL at = OverviewPictureRect(layout, 0, index);
+      const LONG ring = 3 * layout.textScale;
+      allowed.push_back({at.xLeft - ring, at.yBottom - ring, at.xRight + ring, at.yBottom});
+      allowed.push_back({at.xLeft - ring, at.yTop, at.xRight + ring, at.yTop + ring});
+      allowed.push_back({at.xLeft - ring, at.yBottom, at.xLeft, at.yTop});
+      allowed.push_back({at.xRight, at.yBottom, at.xRight + ring, at.yTop});
+    }
+    ASSERT_FALSE(shown.empty()) << "nothing was put";
+    long area = 0;
+    for (const RECTL& r : shown) {
+      area += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+      const bool within = std::any_of(allowed.begin(), allowed.end(), [&](const RECTL& a) {
+        return r.xLeft >= a.xLeft && r.xRight <= a.xRight && r.yBottom >= a.yBottom && r.yTop <= a.yTop;
+      });
+      EXPECT_TRUE(within) << "put (" << r.xLeft << ", " << r.yBottom << ") to (" << r.xRight << ", "
+                          << r.yTop << ")";
+    }
+    EXPECT_LT(area, screen.width() * screen.height() / 4);
+  });
 }
 
 TEST(SpeakerKeys, AClickOnTheOverviewShowsThatSheet) {
