@@ -234,6 +234,11 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
 
+// Shows a top-level window in front, with the keyboard: asked of the window
+// system by the layer itself, as no window manager may be there to give it
+// (an X server without one leaves the keyboard where it was).
+void ShowActive(QWidget& window);
+
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their
 // place, and at most 8 lines.
