@@ -153,6 +153,10 @@ start_sway() {  # outputs [xwayland]
   wait_for sh -c "ls '$XDG_RUNTIME_DIR'/sway-ipc.*.sock" || return 1
   SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | head -1)
   wait_for swaymsg -t get_outputs || return 1
+  # A keyboard that stays: without a device the seat has no keyboard, and
+  # each wtype's own virtual one would come and go before a client has
+  # bound it, its keys lost.
+  run_bg "$work/keyboard.log" wtype -s 86400000
   local i
   for ((i = 1; i < $1; i++)); do swaymsg create_output >/dev/null; done
   local x=0 n=1 size

@@ -214,8 +214,8 @@ check_console_screen() {
   screens=$(screen_rects)
   a=$(window_rect "$audience")
   s=$(window_rect "$speaker")
-  grep -qx "$a" <<<"$screens" || { why="the audience view at $a fills no screen"; return 1; }
-  grep -qx "$s" <<<"$screens" || { why="the console at $s fills no screen"; return 1; }
+  grep -qxF -- "$a" <<<"$screens" || { why="the audience view at $a fills no screen"; return 1; }
+  grep -qxF -- "$s" <<<"$screens" || { why="the console at $s fills no screen"; return 1; }
   [ "$a" != "$s" ] || { why="both views on the screen $a"; return 1; }
 }
 
