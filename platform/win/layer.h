@@ -201,9 +201,15 @@ struct Layer {
   // look at the X display, kept. None on other platforms, or where the
   // application was made by the host.
   std::shared_ptr<OwnConnection> ownConnection;
+  // The context of the connections that watch the screens; they end with it.
+  std::unique_ptr<QObject> screenWatch;
 };
 
 Layer& TheLayer();
+
+// Watches the screens from now on: every frame's client is posted
+// WM_SCREENCHANGE when one comes, goes or changes.
+void WatchScreens();
 
 // Empty when the application can be made on the window system its command
 // line and environment name, else why not (connections are tried). With

@@ -161,6 +161,7 @@ HAB WinInitialize(ULONG) {
     layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
   layer.initialised = true;
+  WatchScreens();
   return kAnchorBlock;
 }
 
