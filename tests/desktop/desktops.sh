@@ -186,6 +186,25 @@ start_weston() {  # outputs
   wayland_socket
 }
 
+# Compositors that no tool here can ask about their windows or send keys
+# to: the program is started on them, and what is seen is whether it runs.
+start_mutter_wayland() {
+  wayland_runtime
+  # shellcheck disable=SC2046
+  run_bg "$work/mutter.log" env HOME="$XDG_RUNTIME_DIR" $(wayland_user) dbus-run-session -- mutter \
+    --headless --virtual-monitor "$one_screen" --wayland --no-x11
+  wayland_socket
+}
+
+start_kwin_wayland() {
+  wayland_runtime
+  # shellcheck disable=SC2046
+  run_bg "$work/kwin.log" env HOME="$XDG_RUNTIME_DIR" QT_QPA_PLATFORM=offscreen $(wayland_user) \
+    dbus-run-session -- kwin_wayland --virtual --width "${one_screen%x*}" --height "${one_screen#*x}" \
+    --socket wayland-tvx
+  wayland_socket
+}
+
 start_desktop() {  # desktop: the server and its manager; false when either did not start
   case $1 in
     x11-*) start_xvfb && start_x_manager "${1#x11-}" ;;
@@ -195,6 +214,8 @@ start_desktop() {  # desktop: the server and its manager; false when either did 
     xwayland-sway) start_sway 1 enable ;;
     weston) start_weston 1 ;;
     weston-2) start_weston 2 ;;
+    mutter-wayland) start_mutter_wayland ;;
+    kwin-wayland) start_kwin_wayland ;;
     *) return 1 ;;
   esac
 }
@@ -267,9 +288,7 @@ screen_rects() {
 import json, sys
 for o in json.load(sys.stdin):
     if o.get("active"): r = o["rect"]; print(r["x"], r["y"], r["width"], r["height"])' ;;
-    weston)
-      local n
-      for ((n = 0; n < outputs; n++)); do echo "$((n * ${one_screen%x*})) 0 ${one_screen%x*} ${one_screen#*x}"; done ;;
+    weston | wayland) echo "0 0 ${one_screen%x*} ${one_screen#*x}" ;;
   esac
 }
 
@@ -330,7 +349,7 @@ can_type() { [ "$kind" = x11 ] || [ "$kind" = sway ]; }
 
 minimise_window() {  # id; false where the desktop has no minimising
   case $kind in
-    x11) [ "$manager" != none ] && xdotool windowminimize "$1" ;;
+    x11) [ "$manager" != none ] && [ "$manager" != sway ] && xdotool windowminimize "$1" ;;
     *) return 1 ;;
   esac
 }
@@ -346,7 +365,7 @@ window_shown() {  # id
 
 screenshot() {  # file.png
   case $kind in
-    x11) import -window root "$1" 2>/dev/null ;;
+    x11) if [ -n "${WAYLAND_DISPLAY:-}" ]; then grim "$1" 2>/dev/null; else import -window root "$1" 2>/dev/null; fi ;;
     sway) grim "$1" 2>/dev/null ;;
     weston) (cd "$work" && rm -f wayland-screenshot*.png && weston-screenshooter >/dev/null 2>&1 &&
              mv "$(ls -t wayland-screenshot*.png | head -1)" "$1") ;;

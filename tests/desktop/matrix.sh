@@ -22,6 +22,14 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
+  "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
+  "x11two-*:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
+  "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
+  "sway-2:hotplug_remove|on sway the console is an ordinary tiled window, not full screen on an output"
+  "sway-2:console_screen|on sway the console is an ordinary tiled window, not full screen on the other output"
+  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
+  "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
+  "sway*:present|on sway the first sheet of the file shows black until a key is pressed (the first paint after going full screen is not shown)"
 )
 
 talk=talk.tvx
@@ -63,7 +71,7 @@ gone() { program_running || echo yes; }
 
 # The frame of the window mode, up and drawn; sets why and returns 1 when not.
 main_window() {
-  if [ "$kind" = weston ]; then
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then
     sleep 2
     program_running || { why="the program ended: $(head -c 300 "$work/program.log")"; return 1; }
     return 0
@@ -167,7 +175,7 @@ check_present() {
 
 console_windows() {  # sets audience and speaker, the two windows of -p -c
   start_program --present --console "$talk"
-  if [ "$kind" = weston ]; then sleep 3; program_running; return; fi
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then sleep 3; program_running; return; fi
   audience=$(poll 15 window_titled "$program_pid" "$talk_title") ||
     { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
   speaker=$(poll 5 window_titled "$program_pid" "$console_title") ||
@@ -183,8 +191,8 @@ screen_count() { screen_rects | wc -l; }
 check_console_front() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
   console_windows || return 1
-  if [ "$kind" = weston ]; then
-    screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then
+    screenshot "$work/shot.png" || { why="no screenshot from $desktop"; return 2; }
     keep_shot "$work/shot.png" console
     read -r _ _ sw sh <<<"$(screen_rects | head -1)"
     expected_presenting "$sw" "$sh" "$work/expected.png"
@@ -208,7 +216,8 @@ check_console_front() {
 # Two screens: the audience fills its screen and the console the other.
 check_console_screen() {
   [ "$(screen_count)" -ge 2 ] || { why="one screen: see console_front"; return 2; }
-  [ "$kind" != weston ] || { why="Weston tells no client where its windows are"; return 2; }
+  [ "$kind" != weston ] && [ "$kind" != wayland ] ||
+    { why="$desktop tells no client where its windows are"; return 2; }
   console_windows || return 1
   local screens a s
   screens=$(screen_rects)
@@ -236,11 +245,64 @@ check_minimise() {
   console_windows || return 1
   minimise_window "$speaker"
   sleep 1
-  window_shown "$audience" || { why="minimising the console hid the audience view"; return 1; }
+  local hidden=0
+  window_shown "$audience" || hidden=1
+  window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
+  [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
+}
+
+# A screen plugged in or out while presenting with the console: on the
+# two-screen servers, the second screen (X: the output DUMMY1; sway: the
+# output HEADLESS-2) is switched off and on.
+second_screen() {  # on | off
+  case $desktop in
+    x11two-*) if [ "$1" = on ]; then add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}"
+              else xrandr --output DUMMY1 --off; fi ;;
+    sway-2) swaymsg output HEADLESS-2 "$([ "$1" = on ] && echo enable || echo disable)" >/dev/null ;;
+    *) return 1 ;;
+  esac
+}
+hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway-2 ]]; }
+
+# One screen, then a second comes: the audience view moves to it and the
+# console takes the first, each filling its screen.
+check_hotplug_add() {
+  hotplug_desktop || { why="no screens to plug in on $desktop"; return 2; }
+  second_screen off && sleep 1
+  console_windows || { second_screen on; return 1; }
+  second_screen on
+  sleep 2
+  program_running || { why="the program ended when the screen came"; return 1; }
+  local screens a s
+  screens=$(screen_rects)
+  a=$(window_rect "$audience")
+  s=$(window_rect "$speaker")
+  [ "$a" = "$(sed -n 2p <<<"$screens")" ] ||
+    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return 1; }
+  [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
+}
+
+# Two screens, then the one with the console goes: the console comes to
+# the screen that remains, shown in front of the audience's view.
+check_hotplug_remove() {
+  hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
+  console_windows || return 1
+  second_screen off
+  sleep 2
+  program_running || { why="the program ended when the screen went"; second_screen on; return 1; }
+  local remaining s
+  remaining=$(screen_rects | head -1)
+  s=$(window_rect "$speaker")
+  second_screen on
+  window_shown "$speaker" || { why="the console is not shown after its screen went"; return 1; }
+  read -r rx ry rw rh <<<"$remaining"
+  read -r cx cy cw ch <<<"$s"
+  ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) ||
+    { why="the console at $s lies outside the remaining screen $remaining"; return 1; }
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  escape minimise)
+  escape minimise hotplug_add hotplug_remove)
 
 expected_reason() {  # desktop check
   local entry
@@ -265,6 +327,7 @@ for desktop in "$@"; do
     xwayland-*) kind=x11 manager=${desktop#xwayland-} ;;
     sway*) kind=sway manager=sway ;;
     weston*) kind=weston manager=weston ;;
+    *-wayland) kind=wayland manager=${desktop%-wayland} ;;
     *) kind=none manager=none ;;
   esac
   outputs=1
