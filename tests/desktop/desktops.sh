@@ -49,10 +49,12 @@ desktop_missing() {  # desktop
   esac
 }
 
+# Each in a session of its own, so that stop_desktop ends it with all it
+# started (the bus and compositor under dbus-run-session).
 run_bg() {  # log command...: started in the background, ended by stop_desktop
   local log=$1
   shift
-  "$@" >"$log" 2>&1 &
+  setsid "$@" >"$log" 2>&1 &
   desktop_pids+=($!)
 }
 
@@ -132,9 +134,9 @@ wayland_runtime() {
 }
 
 wayland_socket() {  # waits for the compositor's socket and sets WAYLAND_DISPLAY
-  wait_for sh -c "ls '$XDG_RUNTIME_DIR' | grep -qx 'wayland-[0-9]*'" || return 1
+  wait_for sh -c "ls '$XDG_RUNTIME_DIR' | grep -qx 'wayland-[0-9a-z]*'" || return 1
   export WAYLAND_DISPLAY
-  WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -x 'wayland-[0-9]*' | head -1)
+  WAYLAND_DISPLAY=$(ls "$XDG_RUNTIME_DIR" | grep -x 'wayland-[0-9a-z]*' | head -1)
 }
 
 start_sway() {  # outputs [xwayland]
@@ -166,12 +168,36 @@ start_sway() {  # outputs [xwayland]
     n=$((n + 1))
   done
   if [ "${2:-disable}" = enable ]; then
-    # XWayland starts on the first X client; its display is the first free one.
-    export DISPLAY
-    DISPLAY=$(grep -o 'Xwayland.*:[0-9]*' "$work/sway.log" | grep -o ':[0-9]*$' | head -1)
-    [ -n "$DISPLAY" ] || DISPLAY=$(sed -n 's/.*DISPLAY=\(:[0-9]*\).*/\1/p' "$work/sway.log" | head -1)
-    [ -n "$DISPLAY" ] || return 1
+    # sway takes the first display it can lock and bind (XWayland itself
+    # starts with the first X client); its lock file holds sway's process id,
+    # which is that of the command started, as env and setpriv exec.
+    local lock
+    lock=$(poll_lock "${desktop_pids[0]}") || return 1
+    lock=${lock#/tmp/.X}
+    export DISPLAY=:${lock%-lock}
+    # A client reaches a display through its abstract socket first: where
+    # another server already holds that name (sway binds the file socket
+    # only), the clients would reach that server instead.
+    wait_for sh -c 'xdpyinfo -queryExtensions | grep -q XWAYLAND' || {
+      echo "XWayland's display $DISPLAY is answered by another X server here" >>"$work/sway.log"
+      return 1
+    }
   fi
+}
+
+# The X lock file that holds the process id; sway leaves the lock of each
+# display it could not bind, so the last of them is the one it took.
+poll_lock() {  # pid
+  local _ file found
+  for _ in $(seq 100); do
+    found=
+    for file in $(ls /tmp/.X*-lock 2>/dev/null | sort -V); do
+      [ "$(tr -cd '0-9' <"$file" 2>/dev/null)" = "$1" ] && found=$file
+    done
+    [ -z "$found" ] || { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
 }
 
 start_weston() {  # outputs
@@ -196,12 +222,16 @@ start_mutter_wayland() {
   wayland_socket
 }
 
+# KWin's binary carries a file capability (cap_sys_resource) that a
+# container may not grant, and then it cannot be started at all: a copy
+# without it runs, as the caller.
 start_kwin_wayland() {
-  wayland_runtime
-  # shellcheck disable=SC2046
-  run_bg "$work/kwin.log" env HOME="$XDG_RUNTIME_DIR" QT_QPA_PLATFORM=offscreen $(wayland_user) \
-    dbus-run-session -- kwin_wayland --virtual --width "${one_screen%x*}" --height "${one_screen#*x}" \
-    --socket wayland-tvx
+  export XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+  run_bg "$work/kwin.log" env HOME="$XDG_RUNTIME_DIR" dbus-run-session -- "$work/kwin_wayland" \
+    --virtual --width "${one_screen%x*}" --height "${one_screen#*x}" --socket wayland-tvx
   wayland_socket
 }
 
@@ -222,7 +252,7 @@ start_desktop() {  # desktop: the server and its manager; false when either did 
 
 stop_desktop() {
   local pid
-  for pid in "${desktop_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${desktop_pids[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null; done
   for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null; done
   desktop_pids=()
 }
@@ -369,5 +399,6 @@ screenshot() {  # file.png
     sway) grim "$1" 2>/dev/null ;;
     weston) (cd "$work" && rm -f wayland-screenshot*.png && weston-screenshooter >/dev/null 2>&1 &&
              mv "$(ls -t wayland-screenshot*.png | head -1)" "$1") ;;
+    *) return 1 ;;
   esac
 }

@@ -74,6 +74,7 @@ main_window() {
   if [ "$kind" = weston ] || [ "$kind" = wayland ]; then
     sleep 2
     program_running || { why="the program ended: $(head -c 300 "$work/program.log")"; return 1; }
+    why="running; $desktop cannot be asked for its windows"
     return 0
   fi
   main=$(poll 15 window_titled "$program_pid" "Tavolux!") ||
@@ -94,7 +95,7 @@ expected_presenting() {  # width height file
 # The screen's part of a screenshot against what it should show; the
 # number of pels that differ.
 pels_differing() {  # shot x y width height expected
-  convert "$1" -crop "$4x$5+$2+$3" +repage "$work/crop.png" 2>/dev/null || { echo 999999999; return; }
+  [ -s "$1" ] && convert "$1" -crop "$4x$5+$2+$3" +repage "$work/crop.png" 2>/dev/null || return 1
   compare -metric AE "$work/crop.png" "$6" /dev/null 2>&1 | awk '{print int($1)}'
 }
 
@@ -104,10 +105,19 @@ keep_shot() {  # file name
 
 # --- the checks: each returns 0 (pass), 1 (fail) or 2 (skip), with why -----
 
+# Where no window can be asked about, the screenshot shows the splash's red
+# name.
 check_window() {
   start_program
   main_window || return 1
-  return 0
+  [ "$kind" = weston ] || return 0
+  screenshot "$work/shot.png" || { why="no screenshot from $desktop"; return 2; }
+  keep_shot "$work/shot.png" window
+  local red
+  red=$(convert "$work/shot.png" -alpha off -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
+    -format '%[fx:int(mean*w*h)]' info:)
+  [ "${red:-0}" -gt 1000 ] || { why="the screenshot shows no splash"; return 1; }
+  why=""
 }
 
 open_menu_item() {  # the mnemonic of an item of the Presentation menu
@@ -169,7 +179,8 @@ check_present() {
   keep_shot "$work/shot.png" present
   expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; return 1; }
   local differ
-  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png")
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
   [ "$differ" -eq 0 ] || { why="screen $count (${sw}x${sh}+$sx+$sy): $differ pels differ from the page presented"; return 1; }
 }
 
@@ -196,7 +207,10 @@ check_console_front() {
     keep_shot "$work/shot.png" console
     read -r _ _ sw sh <<<"$(screen_rects | head -1)"
     expected_presenting "$sw" "$sh" "$work/expected.png"
-    [ "$(pels_differing "$work/shot.png" 0 0 "$sw" "$sh" "$work/expected.png")" -gt 0 ] ||
+    local differ
+    differ=$(pels_differing "$work/shot.png" 0 0 "$sw" "$sh" "$work/expected.png") ||
+      { why="the screenshot has no screen ${sw}x${sh}"; return 1; }
+    [ "$differ" -gt 0 ] ||
       { why="only the audience view shows; the console cannot be seen"; return 1; }
     return 0
   fi
@@ -335,7 +349,7 @@ for desktop in "$@"; do
   missing=$(desktop_missing "$desktop")
   started=0
   [ -n "$missing" ] || { start_desktop "$desktop" && started=1; } ||
-    missing="$desktop did not start: $(tail -c 300 "$work"/*.log 2>/dev/null | tr '\n' ' ')"
+    missing="$desktop did not start: $(tail -qn 1 "$(ls -t "$work"/*.log | head -1)" 2>/dev/null | cut -c 1-200)"
   for check in "${checks[@]}"; do
     if [ "$started" -eq 0 ]; then
       row "$desktop" "$check" SKIP "$missing"
@@ -349,7 +363,7 @@ for desktop in "$@"; do
     known=$(expected_reason "$desktop" "$check")
     case $result in
       0) if [ -n "$known" ]; then row "$desktop" "$check" XPASS "known fault not seen: $known"
-         else row "$desktop" "$check" PASS ""; fi ;;
+         else row "$desktop" "$check" PASS "$why"; fi ;;
       2) row "$desktop" "$check" SKIP "$why"; skips=$((skips + 1)) ;;
       *) if [ -n "$known" ]; then row "$desktop" "$check" XFAIL "$known ($why)"
          else row "$desktop" "$check" FAIL "$why"; failures=$((failures + 1)); fi ;;
