@@ -7,7 +7,7 @@
 # XFAIL (a known fault, with the reason, see expected_fail) or XPASS (a
 # known fault no longer seen: take it off the list). Exits 1 on a FAIL, 77
 # when every row was skipped, else 0. TAVOLUX_DESKTOP_SHOTS=DIR keeps the
-# screenshots.
+# screenshots; TAVOLUX_DESKTOP_CHECKS names the checks to run.
 set -uo pipefail
 program=$(realpath "$1") tool=$(realpath "$2") examples=$(realpath "$3")
 shift 3
@@ -29,7 +29,7 @@ expected_fail=(
   "sway-2:console_screen|on sway the console is an ordinary tiled window, not full screen on the other output"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
-  "sway*:present|on sway the first sheet of the file shows black until a key is pressed (the first paint after going full screen is not shown)"
+  "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
 )
 
 talk=talk.tvx
@@ -96,14 +96,19 @@ expected_presenting() {  # width height file
 # number of pels that differ.
 pels_differing() {  # shot x y width height expected
   [ -s "$1" ] && convert "$1" -crop "$4x$5+$2+$3" +repage "$work/crop.png" 2>/dev/null || return 1
-  compare -metric AE "$work/crop.png" "$6" /dev/null 2>&1 | awk '{print int($1)}'
+  # compare's status says whether the pictures differ; its count is the answer.
+  local count
+  count=$(compare -metric AE "$work/crop.png" "$6" /dev/null 2>&1)
+  [[ $count =~ ^[0-9.e+]+$ ]] || return 1
+  awk '{print int($1)}' <<<"$count"
 }
 
 keep_shot() {  # file name
   [ -z "$shots" ] || cp "$1" "$shots/$desktop-$2.png"
 }
 
-# --- the checks: each returns 0 (pass), 1 (fail) or 2 (skip), with why -----
+# --- the checks: each returns 0 (pass), 1 (fail) or 2 (skip), with why; 3
+# is a failure that no known fault excuses (the program ended) ------------
 
 # Where no window can be asked about, the screenshot shows the splash's red
 # name.
@@ -286,7 +291,7 @@ check_hotplug_add() {
   console_windows || { second_screen on; return 1; }
   second_screen on
   sleep 2
-  program_running || { why="the program ended when the screen came"; return 1; }
+  program_running || { why="the program ended when the screen came"; return 3; }
   local screens a s
   screens=$(screen_rects)
   a=$(window_rect "$audience")
@@ -303,7 +308,7 @@ check_hotplug_remove() {
   console_windows || return 1
   second_screen off
   sleep 2
-  program_running || { why="the program ended when the screen went"; second_screen on; return 1; }
+  program_running || { why="the program ended when the screen went"; second_screen on; return 3; }
   local remaining s
   remaining=$(screen_rects | head -1)
   s=$(window_rect "$speaker")
@@ -317,6 +322,9 @@ check_hotplug_remove() {
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
   escape minimise hotplug_add hotplug_remove)
+# TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
+# shellcheck disable=SC2206
+[ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
 
 expected_reason() {  # desktop check
   local entry
@@ -365,6 +373,7 @@ for desktop in "$@"; do
       0) if [ -n "$known" ]; then row "$desktop" "$check" XPASS "known fault not seen: $known"
          else row "$desktop" "$check" PASS "$why"; fi ;;
       2) row "$desktop" "$check" SKIP "$why"; skips=$((skips + 1)) ;;
+      3) row "$desktop" "$check" FAIL "$why"; failures=$((failures + 1)) ;;
       *) if [ -n "$known" ]; then row "$desktop" "$check" XFAIL "$known ($why)"
          else row "$desktop" "$check" FAIL "$why"; failures=$((failures + 1)); fi ;;
     esac
