@@ -21,32 +21,33 @@ sway_outputs=(1280x720 1920x1080)
 # Why the desktop cannot be started here (empty when it can): a missing
 # program names its Debian package.
 desktop_missing() {  # desktop
-  local need=()
+  # What every desktop's checks use: screenshots compared, the tool's pages.
+  local need=(convert:imagemagick compare:imagemagick)
   case $1 in
-    x11-*) need=(Xvfb:xvfb xdotool:xdotool import:imagemagick xwininfo:x11-utils) ;;
-    x11two-*) need=(Xorg:xserver-xorg-core xrandr:x11-xserver-utils xdotool:xdotool import:imagemagick) ;;
-    sway* | xwayland-sway) need=(sway:sway swaymsg:sway grim:grim wtype:wtype) ;;
-    weston*) need=(weston:weston weston-screenshooter:weston) ;;
-    mutter-wayland) need=(mutter:mutter) ;;
-    kwin-wayland) need=(kwin_wayland:kwin-wayland) ;;
+    x11-*) need+=(Xvfb:xvfb xdotool:xdotool import:imagemagick xwininfo:x11-utils xprop:x11-utils) ;;
+    x11two-*) need+=(Xorg:xserver-xorg-core xrandr:x11-xserver-utils xdotool:xdotool import:imagemagick
+                     xwininfo:x11-utils xprop:x11-utils) ;;
+    sway* | xwayland-sway) need+=(sway:sway swaymsg:sway grim:grim wtype:wtype python3:python3) ;;
+    weston*) need+=(weston:weston weston-screenshooter:weston) ;;
+    mutter-wayland) need+=(mutter:mutter dbus-run-session:dbus) ;;
+    kwin-wayland) need+=(kwin_wayland:kwin-wayland dbus-run-session:dbus) ;;
   esac
   case $1 in
     *-openbox) need+=(openbox:openbox) ;;
     *-i3) need+=(i3:i3-wm) ;;
     x11-xfwm4) need+=(xfwm4:xfwm4) ;;
-    x11-mutter) need+=(mutter:mutter) ;;
-    xwayland-sway) need+=(Xwayland:xwayland) ;;
+    x11-mutter) need+=(mutter:mutter dbus-run-session:dbus) ;;
+    xwayland-sway) need+=(Xwayland:xwayland xdotool:xdotool xwininfo:x11-utils) ;;
   esac
-  case $1 in x11two-*) [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
-    need+=(missing-dummy-driver:xserver-xorg-video-dummy) ;; esac
   local item
   for item in "${need[@]}"; do
     command -v "${item%%:*}" >/dev/null || { echo "${item%%:*} is not installed (${item#*:})"; return; }
   done
-  case $1 in x11two-* | sway* | xwayland-sway)
-    [ "$(id -u)" -eq 0 ] || [ -u "$(command -v Xorg)" ] || [[ $1 != x11two-* ]] ||
-      { echo "Xorg needs root here"; return; } ;;
-  esac
+  if [[ $1 == x11two-* ]]; then
+    [ -f /usr/lib/xorg/modules/drivers/dummy_drv.so ] ||
+      { echo "the dummy video driver is not installed (xserver-xorg-video-dummy)"; return; }
+    [ "$(id -u)" -eq 0 ] || { echo "Xorg on the dummy driver needs root here"; return; }
+  fi
 }
 
 # Each in a session of its own, so that stop_desktop ends it with all it
@@ -348,7 +349,6 @@ front_window() {  # id...
         local id
         for id in "$@"; do [ $((top)) -eq $((id)) ] && { echo "$id"; return; }; done
       done ;;
-    sway) echo "" ;;
   esac
 }
 
