@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
 #include "tests/support/records.h"

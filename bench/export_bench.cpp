@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "bench/bench_support.h"
-#include "platform/png_encoder.h"
+#include "platform/helpers/png_encoder.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"

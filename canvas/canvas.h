@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 inline constexpr std::int32_t kCanvasWidth = 640;
 inline constexpr std::int32_t kCanvasHeight = 480;

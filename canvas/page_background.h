@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "canvas/page_bitmap.h"
 
 // Loads the bitmap file into ps (PageBackground.ps); a relative path is

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/regular_file.h"
+#include "platform/helpers/regular_file.h"
 #include "canvas/page_bitmap.h"
 
 struct FoundPageBitmap {

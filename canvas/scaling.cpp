@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/pm_gpi.h"
+
 LONG LargestWholeScale(SIZEL size, SIZEL room) {
   if (size.cx <= 0 || size.cy <= 0) return 1;
   return std::max<LONG>(1, std::min(room.cx / size.cx, room.cy / size.cy));

@@ -3,7 +3,7 @@
 // a block, or smoothed by area.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 // The largest whole-number scale (at least 1) at which a picture of size
 // fits room in both directions; 1 for an empty picture.

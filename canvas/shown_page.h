@@ -2,7 +2,7 @@
 // export show as the page.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 // The page's width by height from the canvas's lower-left corner, clipped to
 // the canvas; the whole canvas for an empty page, or while the canvas holds

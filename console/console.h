@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 struct Sheet;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 namespace console {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "console/console.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "fonts/face_list.h"
 
 #include "fonts/fonts.h"
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 std::optional<int> FaceIndexOf(std::string_view faceName) {
   for (int face = 0; face < kFaceCount; ++face)

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 inline constexpr int kFaceCount = 5;
 inline constexpr int kStandardSizeCount = 6;

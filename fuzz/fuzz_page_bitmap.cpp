@@ -8,7 +8,7 @@
 #include <span>
 #include <variant>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 #include "canvas/page_bitmap.h"
 
 namespace {

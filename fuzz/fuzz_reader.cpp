@@ -8,7 +8,7 @@
 
 #include "presentation/read_observer.h"
 #include "tests/support/records.h"
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"

@@ -20,7 +20,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/png_encoder.h"
+#include "platform/helpers/png_encoder.h"
 #include "tests/support/bitmap_file.h"
 
 namespace fuzzwork {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 // Largest bitmap the layer creates: at most kMaxBitmapSide pels per side and
 // kMaxBitmapPels pels in all.

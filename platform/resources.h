@@ -1,13 +1,14 @@
 // Resource records: the menus, dialog templates, icons and pointers of a
 // program, as data. Resource set 0 (NULLHANDLE) is the program's own; the
-// program hands it to the window services at start-up.
+// program hands it to the window services at start-up
+// (WinSetProgramResources, platform/pm_win.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <span>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 // Menu item styles and attributes.
 inline constexpr USHORT MIS_TEXT = 0x0001;
@@ -72,11 +73,6 @@ struct ResourceSet {
   std::span<const PointerTemplate> icons;
   std::span<const PointerTemplate> pointers;
 };
-
-// Hands the program's own resources to the window services as resource set
-// 0 (NULLHANDLE), until WinTerminate; null takes them back. The set must
-// outlive its use. Until then resource set 0 holds nothing.
-void WinSetProgramResources(const ResourceSet* resources);
 
 // Look-ups used by the window services; null when the id is not there.
 const MenuTemplate* FindMenu(const ResourceSet& set, ULONG id);

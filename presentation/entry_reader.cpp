@@ -11,8 +11,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/ascii.h"
-#include "platform/codepage.h"
+#include "platform/helpers/ascii.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/encoding.h"
 
 namespace {

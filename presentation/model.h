@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fonts/fonts.h"
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 // The five points of a line's text box as GpiQueryTextBox gives them: top
 // left (0, top), bottom left (0, bottom), top right (width, top), bottom

@@ -12,10 +12,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/ascii.h"
-#include "platform/codepage.h"
-#include "platform/pm.h"
-#include "platform/regular_file.h"
+#include "platform/helpers/ascii.h"
+#include "platform/helpers/codepage.h"
+#include "platform/helpers/regular_file.h"
+#include "platform/pm_types.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
 #include "presentation/format.h"

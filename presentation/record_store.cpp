@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/never_destroyed.h"
-#include "platform/prefaulted_memory.h"
+#include "platform/helpers/never_destroyed.h"
+#include "platform/helpers/prefaulted_memory.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Draws one sheet into the canvas.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 struct Sheet;
 

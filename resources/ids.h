@@ -1,7 +1,7 @@
 // Ids of the program's resources and of the commands its menu gives.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 inline constexpr ULONG kMainWindowResources = 1;  // menu 1 and icon 1
 inline constexpr ULONG kAboutDialogId = 2;

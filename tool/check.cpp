@@ -11,10 +11,10 @@
 #include <optional>
 #include <unordered_map>
 
-#include "platform/ascii.h"
-#include "platform/codepage.h"
 #include "platform/font_coverage.h"
-#include "platform/regular_file.h"
+#include "platform/helpers/ascii.h"
+#include "platform/helpers/codepage.h"
+#include "platform/helpers/regular_file.h"
 #include "presentation/encoding.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fonts/fonts.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "tool/json.h"

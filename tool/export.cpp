@@ -6,7 +6,7 @@
 
 #include "canvas/canvas.h"
 #include "canvas/shown_page.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 #include "render/layout.h"
 #include "render/renderer.h"

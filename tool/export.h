@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 struct ExportOptions {
   std::string file;

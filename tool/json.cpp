@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 
 std::string JsonString(std::string_view utf8) {
   static constexpr std::array<char, 16> kHex = {'0', '1', '2', '3', '4', '5', '6', '7',

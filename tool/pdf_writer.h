@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_encoder.h"
-#include "platform/pm.h"
-#include "platform/regular_file.h"
+#include "platform/helpers/png_encoder.h"
+#include "platform/helpers/regular_file.h"
+#include "platform/pm_types.h"
 
 // A run of text at its place on a page: the baseline starts at (x, y), in
 // points from the lower-left corner; the glyphs are size points high and the

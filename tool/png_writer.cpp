@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/regular_file.h"
+#include "platform/helpers/regular_file.h"
 
 namespace {
 

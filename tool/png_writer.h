@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_encoder.h"
+#include "platform/helpers/png_encoder.h"
 
 // The PNG encoding of width * height pels, 4 bytes each (red, green, blue,
 // alpha), rows from the top down; empty when the sizes do not fit the pels.

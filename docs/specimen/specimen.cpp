@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 namespace {
 

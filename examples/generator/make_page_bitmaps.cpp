@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"

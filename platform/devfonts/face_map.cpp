@@ -1,7 +1,7 @@
 // Face names of the layer.
 #include "platform/devfonts/face_map.h"
 
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 namespace pm {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/codepage.h"
 #include "platform/devfonts/logical_font_make.h"
 #include "platform/devfonts/registry.h"
 #include "platform/gpi/internal.h"
+#include "platform/helpers/codepage.h"
 
 LONG GpiQueryFonts(HPS hps, ULONG options, PCSZ faceName, LONG* count, LONG metricsLength,
                    FONTMETRICS* metrics) {

@@ -1,8 +1,8 @@
 #include "platform/font_coverage.h"
 
-#include "platform/codepage.h"
 #include "platform/devfonts/character_table.h"
 #include "platform/devfonts/fallback_fonts.h"
+#include "platform/helpers/codepage.h"
 
 namespace pm {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/devfonts/registry.h"
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 namespace pm {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/gpi/device.h"
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 namespace pm {
 

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/codepage.h"
 #include "platform/devfonts/combining_marks.h"
 #include "platform/devfonts/realised_font.h"
 #include "platform/gpi/internal.h"
+#include "platform/helpers/codepage.h"
 
 namespace pm {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 
 namespace pm {
 namespace {

@@ -2,7 +2,7 @@
 // DevQueryCaps and used by the device's fonts to qualify bitmap fonts.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 namespace pm {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/bitmap_image.h"
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
 
 namespace pm {
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "platform/gpi/internal.h"
-#include "platform/png_encoder.h"
-#include "platform/regular_file.h"
+#include "platform/helpers/png_encoder.h"
+#include "platform/helpers/regular_file.h"
 
 namespace pm {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QByteArray>
 
-#include "platform/pm.h"
+#include "platform/pm_win.h"
 
 namespace pm::win {
 

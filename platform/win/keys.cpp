@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/win/layer.h"
 #include "platform/win/widgets.h"
 

@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_gpi.h"
+#include "platform/pm_win.h"
 #include "platform/resources.h"
 #include "platform/win/observer.h"
 #include "platform/win/own_window.h"

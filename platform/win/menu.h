@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "platform/pm.h"
+#include "platform/pm_win.h"
 #include "platform/resources.h"
 
 class QMenuBar;

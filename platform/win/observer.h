@@ -4,7 +4,7 @@
 // count paints.
 #pragma once
 
-#include "platform/pm.h"
+#include "platform/pm_win.h"
 
 class QWidget;
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/gpi/internal.h"
-#include "platform/codepage.h"
-#include "platform/never_destroyed.h"
+#include "platform/helpers/codepage.h"
+#include "platform/helpers/never_destroyed.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {

@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/win/layer.h"
 #include "platform/win/menu.h"
 #include "platform/win/widgets.h"

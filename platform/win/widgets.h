@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QWidget>
 
-#include "platform/pm.h"
+#include "platform/pm_win.h"
 
 namespace pm::win {
 

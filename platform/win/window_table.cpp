@@ -1,7 +1,7 @@
 // The window table of the layer and the small services every window file
 // uses: look-ups, the owner's top-level widget, resource sets and window
 // texts.
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/win/layer.h"
 
 namespace pm::win {

@@ -17,8 +17,8 @@
 
 #include "canvas/canvas.h"
 #include "canvas/page_background.h"
+#include "platform/helpers/png_encoder.h"
 #include "platform/pm.h"
-#include "platform/png_encoder.h"
 #include "presentation/messages.h"
 #include "presentation/reader.h"
 #include "tests/support/bitmap_file.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fonts/fonts.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "tests/console/picture_fixture.h"
 
 namespace {

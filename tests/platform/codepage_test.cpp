@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gpi_test_util.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "platform/pm.h"
 
 namespace {

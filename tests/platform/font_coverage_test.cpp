@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/font_coverage.h"
+#include "platform/helpers/codepage.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/png_encoder.h"
+#include "platform/helpers/png_encoder.h"
 #include "tests/platform/gpi_test_util.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Memory made present ahead: what is taken is where it was asked for and
 // keeps what is written to it while the pages are made present, and what
 // was not taken goes back once the taking ends.
-#include "platform/prefaulted_memory.h"
+#include "platform/helpers/prefaulted_memory.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
 #include "platform/devfonts/realised_font.h"
 #include "platform/gpi/internal.h"
+#include "platform/helpers/codepage.h"
 #include "text_fixture.h"
 
 namespace {

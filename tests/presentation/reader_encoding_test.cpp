@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/entry_reader.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"

@@ -15,7 +15,7 @@
 
 #include "fonts/fonts.h"
 #include "presentation/record_store.h"
-#include "platform/ascii.h"
+#include "platform/helpers/ascii.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
 #include "render/renderer.h"

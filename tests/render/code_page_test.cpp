@@ -16,7 +16,7 @@
 #include "canvas/canvas.h"
 #include "canvas/page_background.h"
 #include "fonts/fonts.h"
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "render/renderer.h"

@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
 #include "shell/tavolux.h"

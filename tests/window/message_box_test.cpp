@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 #include "window_fixture.h"
 
 namespace {

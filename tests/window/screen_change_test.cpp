@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,8 +46,9 @@ class DummyXServer {
     if (pid_ == 0) {
       dup2(fds[1], 3);
       const std::string config = std::string(TAVOLUX_SOURCE_DIR) + "/tests/support/xorg/dummy.conf";
-      std::freopen("/dev/null", "w", stdout);
-      std::freopen("/dev/null", "w", stderr);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDOUT_FILENO);
+      dup2(quiet, STDERR_FILENO);
       execlp("Xorg", "Xorg", "-displayfd", "3", "-config", config.c_str(), "-noreset", "-nolisten",
              "tcp", "-logfile", log_.c_str(), "-novtswitch", "-sharevts", nullptr);
       _exit(127);

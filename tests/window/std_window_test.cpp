@@ -11,8 +11,8 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
 #include "platform/gpi/internal.h"
+#include "platform/helpers/codepage.h"
 #include "platform/win/menu.h"
 #include "window_fixture.h"
 

@@ -1,5 +1,5 @@
 // Records' memory made present ahead of use by a second thread.
-#include "platform/prefaulted_memory.h"
+#include "platform/helpers/prefaulted_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

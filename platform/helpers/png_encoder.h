@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/pm.h"
+#include "platform/pm_types.h"
 
 enum class PngPels : std::uint8_t {
   kIndexed,  // palette indices of 1, 2, 4 or 8 bits, leftmost pel in the highest bits

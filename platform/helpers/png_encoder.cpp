@@ -1,5 +1,5 @@
 // PNG encoding with zlib: one IDAT chunk, filter type 0 on every row.
-#include "platform/png_encoder.h"
+#include "platform/helpers/png_encoder.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // Opening regular files without blocking, and closing written ones.
-#include "platform/regular_file.h"
+#include "platform/helpers/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

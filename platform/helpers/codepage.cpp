@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "platform/helpers/codepage.h"
 
 #include <algorithm>
 #include <array>
