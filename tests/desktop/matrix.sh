@@ -29,6 +29,10 @@ expected_fail=(
   "sway-2:console_screen|on sway the console is an ordinary tiled window, not full screen on the other output"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
+  "x11-openbox:hidpi_console|scaled by 2, the console is placed below the title bar at the screen's whole height: its bottom runs past the screen"
+  "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
+  "x11-i3:hidpi_console|scaled by 2, i3 floats the console at the screen's whole size, off its centre: it runs past the screen"
+  "sway:hidpi_console|scaled by 2, sway gives the console a rectangle wider than the output"
   "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
 )
 
@@ -38,10 +42,12 @@ console_title="Tavolux! console"
 dialog_title="Select presentation file"
 
 program_pid=
+program_env=()  # more of the program's environment, for one check
 start_program() {  # argument...: the program in the examples, on this desktop's platform
   local platform=xcb
   [ "$kind" = x11 ] || platform=wayland
-  (cd "$examples" && exec env QT_QPA_PLATFORM=$platform "$program" "$@" >"$work/program.log" 2>&1) &
+  (cd "$examples" && exec env QT_QPA_PLATFORM=$platform "${program_env[@]}" "$program" "$@" \
+    >"$work/program.log" 2>&1) &
   program_pid=$!
 }
 
@@ -320,8 +326,24 @@ check_hotplug_remove() {
     { why="the console at $s lies outside the remaining screen $remaining"; return 1; }
 }
 
+# Scaled by 2 on one screen: the console lies wholly inside the screen.
+check_hidpi_console() {
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
+  [ "$kind" = x11 ] || [ "$kind" = sway ] || { why="$desktop tells no client where its windows are"; return 2; }
+  program_env=(QT_SCALE_FACTOR=2)
+  console_windows
+  local status=$?
+  program_env=()
+  [ "$status" -eq 0 ] || return 1
+  local sx sy sw sh cx cy cw ch
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
+    { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
+}
+
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  escape minimise hotplug_add hotplug_remove)
+  escape minimise hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
