@@ -25,8 +25,9 @@ expected_fail=(
   "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
   "x11two-*:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
   "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
-  "sway-2:hotplug_remove|on sway the console is an ordinary tiled window, not full screen on an output"
-  "sway-2:console_screen|on sway the console is an ordinary tiled window, not full screen on the other output"
+  "sway-2:hotplug_remove|on sway both views go to the first output, the console over the audience's view"
+  "sway-2:console_screen|on sway both views go to the first output, the console over the audience's view; the second stays empty"
+  "sway-2:console_keys|on sway the console covers the audience's view on the first output (the keys work: the console moves on)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
   "x11-openbox:hidpi_console|scaled by 2, the console is placed below the title bar at the screen's whole height: its bottom runs past the screen"
@@ -88,14 +89,15 @@ main_window() {
   sleep 0.8
 }
 
-# The page of the first sheet of the talk as presenting shows it on a
-# screen of that size: the largest whole scale that fits, centred on black.
-expected_presenting() {  # width height file
+# A sheet of the talk (the first unless named by its exported file) as
+# presenting shows it on a screen of that size: the largest whole scale
+# that fits, centred on black.
+expected_presenting() {  # width height file [sheet-NNN-nN]
   local page_w=600 page_h=400 scale
   scale=$(($1 / page_w < $2 / page_h ? $1 / page_w : $2 / page_h))
   local pages=$work/pages-$scale
   [ -d "$pages" ] || "$tool" export "$examples/$talk" -o "$pages" --scale "$scale" >/dev/null || return 1
-  convert -size "$1x$2" xc:black "$pages/sheet-000-n1.png" -gravity center -composite "$3"
+  convert -size "$1x$2" xc:black "$pages/${4:-sheet-000-n1}.png" -gravity center -composite "$3"
 }
 
 # The screen's part of a screenshot against what it should show; the
@@ -253,6 +255,27 @@ check_console_screen() {
   [ "$a" != "$s" ] || { why="both views on the screen $a"; return 1; }
 }
 
+# Two screens: Right, typed to the window with the keyboard (the console),
+# moves the audience's view to the second sheet, pel for pel.
+check_console_keys() {
+  [ "$(screen_count)" -ge 2 ] || { why="one screen: the console covers the audience view"; return 2; }
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  console_windows || return 1
+  local screen
+  screen=$(window_rect "$audience")
+  grep -qxF -- "$screen" <<<"$(screen_rects)" || { why="the audience view at $screen fills no screen"; return 1; }
+  send_keys Right
+  sleep 1.5
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" console-keys
+  read -r sx sy sw sh <<<"$screen"
+  expected_presenting "$sw" "$sh" "$work/expected.png" sheet-001-n2 || { why="no expected picture"; return 1; }
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after Right, $differ pels of the audience's screen differ from the second sheet"; return 1; }
+}
+
 check_escape() {
   can_type || { why="no way to send keys on $desktop headless"; return 2; }
   console_windows || return 1
@@ -343,7 +366,7 @@ check_hidpi_console() {
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys escape minimise hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
