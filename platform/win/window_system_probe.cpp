@@ -17,7 +17,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +29,8 @@ namespace pm::win {
 namespace {
 
 // The interface every platform plugin of Qt 6 implements.
-constexpr const char* kPlatformInterface = "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
+constexpr const char* kPlatformInterface =
+    "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
 
 std::string Environment(const char* variable) {
   const char* value = std::getenv(variable);
@@ -85,15 +85,20 @@ bool PluginInstalled(const std::string& platform) {
   QStringList folders;
   for (const std::string& given :
        {ArgumentValue("platformpluginpath"), Environment("QT_QPA_PLATFORM_PLUGIN_PATH")})
-    if (!given.empty()) folders += QString::fromStdString(given).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-  for (const QString& path : QCoreApplication::libraryPaths()) folders += path + QStringLiteral("/platforms");
+    if (!given.empty())
+      folders += QString::fromStdString(given).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  for (const QString& path : QCoreApplication::libraryPaths())
+    folders += path + QStringLiteral("/platforms");
   const QString name = QString::fromStdString(platform);
   for (const QString& folder : folders) {
     const QDir dir(folder);
     for (const QString& file : dir.entryList(QDir::Files)) {
       const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
-      if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(kPlatformInterface)) continue;
-      for (const QJsonValue key : meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray())
+      if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(kPlatformInterface))
+        continue;
+      const QJsonArray keys =
+          meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+      for (const QJsonValue key : keys)
         if (key.toString().compare(name, Qt::CaseInsensitive) == 0) return true;
     }
   }
