@@ -12,6 +12,7 @@
 
 support=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)
 desktop_pids=()
+caller_runtime=${XDG_RUNTIME_DIR:-}
 
 # The sizes of the screens, first to last.
 one_screen=1920x1080
@@ -256,6 +257,10 @@ stop_desktop() {
   for pid in "${desktop_pids[@]}"; do kill -- "-$pid" 2>/dev/null || kill "$pid" 2>/dev/null; done
   for pid in "${desktop_pids[@]}"; do wait "$pid" 2>/dev/null; done
   desktop_pids=()
+  # The next desktop starts from the caller's environment.
+  unset DISPLAY WAYLAND_DISPLAY SWAYSOCK
+  export XDG_RUNTIME_DIR=$caller_runtime
+  [ -n "$caller_runtime" ] || unset XDG_RUNTIME_DIR
 }
 
 # --- what a test does on the desktop -------------------------------------
