@@ -8,7 +8,9 @@
 #include <QEventLoop>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,8 @@ class DummyXServer {
     if (pipe(fds) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      // The server ends with the test, however the test ends.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(fds[1], 3);
       const std::string config = std::string(TAVOLUX_SOURCE_DIR) + "/tests/support/xorg/dummy.conf";
       const int quiet = open("/dev/null", O_WRONLY);
@@ -55,7 +59,9 @@ class DummyXServer {
     }
     close(fds[1]);
     char number[16]{};
-    const ssize_t got = read(fds[0], number, sizeof number - 1);
+    pollfd ready{fds[0], POLLIN, 0};
+    const ssize_t got =
+        poll(&ready, 1, 20000) == 1 ? read(fds[0], number, sizeof number - 1) : -1;
     close(fds[0]);
     if (got <= 0) return;
     display_ = ":" + std::string(number, static_cast<std::size_t>(got));
@@ -79,7 +85,8 @@ class DummyXServer {
 
   const std::string& Display() const { return display_; }
   bool Xrandr(const std::string& arguments) const {
-    return std::system(("DISPLAY=" + display_ + " xrandr " + arguments + " 2>/dev/null").c_str()) == 0;
+    const std::string command = "DISPLAY=" + display_ + " timeout 20 xrandr " + arguments + " 2>/dev/null";
+    return std::system(command.c_str()) == 0;
   }
 
  private:
