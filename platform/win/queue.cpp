@@ -162,6 +162,7 @@ HAB WinInitialize(ULONG) {
     layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
   layer.initialised = true;
+  WatchScreens();
   return kAnchorBlock;
 }
 
