@@ -160,6 +160,7 @@ HAB WinInitialize(ULONG) {
     layer.applicationAside = PrepareApplicationAside();
     layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
+  InstallAccessibleFactory();
   layer.initialised = true;
   return kAnchorBlock;
 }
