@@ -11,8 +11,10 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "platform/helpers/codepage.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
@@ -38,6 +40,18 @@ struct TalkClock {
   TalkEnd end;             // for the countdown
 };
 
+// The minute each clock was last told to a screen reader in; none before
+// the first telling.
+struct ToldMinutes {
+  std::optional<std::int64_t> timeOfDay;
+  std::optional<std::int64_t> talkClock;
+  std::optional<std::int64_t> timeLeft;
+  bool talkClockRunning = false;
+};
+
+// The console's parts as a screen reader finds them, in reading order.
+enum ConsolePart : ULONG { kCurrentPart, kNextPart, kNotesPart, kTimeOfDayPart, kTalkClockPart, kTimeLeftPart };
+
 struct Console {
   HWND mainClient = 0;
   HWND frame = 0;
@@ -45,6 +59,7 @@ struct Console {
   LONG audienceScreen = 0;  // as the command line asked
   ConsoleSurface surface;
   TalkClock clock;  // goes on while the console is closed and opened again
+  ToldMinutes told;
 };
 
 Console console;
@@ -52,6 +67,63 @@ Console console;
 ULONG TalkMilliseconds() {
   if (!console.clock.running) return console.clock.runBefore;
   return console.clock.runBefore + (WinGetCurrentTime(anchorBlock) - console.clock.runningSince);
+}
+
+std::string Utf8(std::string_view text) { return pm::TextToUtf8(text, presentation.codePage); }
+
+// A clock as a label whose value is told when its minute changes (or a
+// talk clock starts or pauses), not each second.
+AccessiblePart ClockPart(const BarText& text, const char* what, std::optional<std::int64_t>& told,
+                         std::int64_t minute, bool changed = false) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kLabel;
+  part.rect = text.rect;
+  part.content.name = text.text;
+  part.content.description = what;
+  part.announce = changed || told != minute;
+  told = minute;
+  return part;
+}
+
+AccessiblePart SheetPart(const RECTL& rect, AccessibleSheet content) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kDocument;
+  part.rect = rect;
+  part.content = std::move(content);
+  return part;
+}
+
+// The console as a screen reader reads it: the current and the next sheet,
+// the notes and the clocks, each where it is drawn.
+void TellConsoleParts(const ConsoleState& state) {
+  const ConsoleLayout layout = LayOutConsole(console.surface.width, console.surface.height, state.page);
+  std::vector<AccessiblePart> parts;
+  parts.push_back(SheetPart(layout.current, state.blanked ? BlackScreenReadout()
+                                                          : ReadoutOfSheet(state.current)));
+  const Sheet* next = state.current != nullptr ? state.current->forward : nullptr;
+  AccessibleSheet following = ReadoutOfSheet(next);
+  following.name = "next sheet";
+  if (next == nullptr) following.lines = {PlainLine("end")};
+  parts.push_back(SheetPart(layout.next, std::move(following)));
+  AccessiblePart notes;
+  notes.role = AccessibleRole::kText;
+  notes.rect = layout.notes;
+  notes.content.name = "notes";
+  if (state.current != nullptr)
+    for (const std::string& note : state.current->notes)
+      notes.content.lines.push_back(PlainLine(Utf8(note)));
+  parts.push_back(std::move(notes));
+
+  const ConsoleBar bar = LayOutBar(console.surface, state);
+  ToldMinutes& told = console.told;
+  const std::int64_t dayMinute = std::int64_t{state.now.hours} * 60 + state.now.minutes;
+  parts.push_back(ClockPart(bar.timeOfDay, "time of day", told.timeOfDay, dayMinute));
+  const bool paused = told.talkClockRunning != state.running;
+  told.talkClockRunning = state.running;
+  parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock, ClockMinute(state.elapsedSeconds), paused));
+  if (bar.countdown)
+    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft, CountdownMinute(state.secondsLeft)));
+  WinSetAccessibleParts(console.client, parts);
 }
 
 void Redraw() {
@@ -74,7 +146,10 @@ void Redraw() {
     state.secondsLeft = SecondsUntilTimeOfDay(state.now, console.clock.end.timeOfDay->hour,
                                               console.clock.end.timeOfDay->minute);
   }
-  if (!DrawSpeakerPicture(console.surface)) DrawConsole(console.surface, state);
+  if (!DrawSpeakerPicture(console.surface)) {
+    DrawConsole(console.surface, state);
+    TellConsoleParts(state);
+  }
   WinInvalidateRect(console.client, nullptr, FALSE);
 }
 
@@ -226,6 +301,11 @@ void SetTalkEnd(const TalkEnd& end) {
 }
 
 void RefreshConsole() { Redraw(); }
+
+void FocusConsoleNotes() {
+  if (console.client == 0) return;
+  WinFocusAccessiblePart(console.client, kNotesPart);
+}
 
 void ConsoleSteppedForward() {
   if (console.client == 0 || console.clock.started) return;

@@ -5,6 +5,7 @@
 #include "render/renderer.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
@@ -15,6 +16,7 @@ void ShowSheet(HWND client, Sheet* sheet) {
 bool ShowAgainIfBlack(HWND client) {
   if (!presentingState.presenting || !presentingState.blanked) return false;
   presentingState.blanked = false;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;
