@@ -229,7 +229,7 @@ constexpr ActionText kActionTexts[] = {
     {End, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
-    {Notes, "the focus on the console's notes (read aloud)"},
+    {Notes, "the focus to the console's notes"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},
     {FrameDown, "the frame a row down"},
