@@ -32,7 +32,7 @@ def heard_after(session, since, seconds=2.0):
     end = time.monotonic() + seconds
     try:
         while time.monotonic() < end:
-            for kind, role, _, _, at in session.events:
+            for kind, role, _, _, at, _ in session.events:
                 if kind == "object:text-changed:insert" and role == "document frame" and at >= since:
                     return at
             context.iteration(True)

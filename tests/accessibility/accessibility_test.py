@@ -188,9 +188,9 @@ class Session:
         try:
             source = event.source
             self.events.append((event.type, source.getRoleName(), source.name,
-                                source.description, time.monotonic()))
+                                source.description, time.monotonic(), time.time()))
         except Exception:
-            self.events.append((event.type, None, None, None, time.monotonic()))
+            self.events.append((event.type, None, None, None, time.monotonic(), time.time()))
 
     def close(self):
         for process in reversed(self.processes):
@@ -270,7 +270,7 @@ def move_and_count(session, program, document, keys, lines):
     text_becomes(document, lines)
     pump(0.5)
     counts = {}
-    for kind, role, _, _, _ in session.events:
+    for kind, role, _, _, _, _ in session.events:
         if role == "document frame":
             counts[kind] = counts.get(kind, 0) + 1
     return counts
@@ -363,7 +363,7 @@ def case_moves(session):
         text_becomes(document, ["Third sheet two"])
         pump(0.5)
         counts = {}
-        for kind, role, _, _, _ in session.events:
+        for kind, role, _, _, _, _ in session.events:
             if role == "document frame":
                 counts[kind] = counts.get(kind, 0) + 1
         expect_one_announcement(counts, "the watched save")
@@ -437,9 +437,13 @@ def case_console(session):
         pump(1.2)
         check(countdown.name.endswith(" left") and countdown.name < "0:10:00 left",
               "the countdown did not run: %r" % countdown.name)
-        told = [e for e in session.events
-                if e[0] == "object:property-change:accessible-name" and e[1] == "label"]
-        check(len(told) <= 1, "the clocks were told %d times in two seconds: %r" % (len(told), told))
+        # The talk clock is told as it starts, the time of day at most once
+        # (its minute may change meanwhile), the countdown not at all.
+        for what, most in (("countdown", 0), ("talk clock", 1), ("time of day", 1)):
+            told = [e for e in session.events
+                    if e[0] == "object:property-change:accessible-name" and e[3] == what]
+            check(len(told) <= most, "the %s was told %d times in two seconds: %r"
+                  % (what, len(told), told))
 
         session.events.clear()
         program.key("a")
@@ -448,6 +452,38 @@ def case_console(session):
         check(any(e[0].startswith("object:state-changed:focused") and e[2] == "notes"
                   for e in session.events) or any(e[0].startswith("focus") for e in session.events),
               "no focus event for the notes: %r" % session.events)
+    finally:
+        program.close()
+
+
+def case_countdown_end(session):
+    """A talk that ends at the next whole minute: the countdown is told once,
+    as it reaches 0:00, and not in the seconds before."""
+    now = time.time()
+    end = (int(now) // 60 + 1) * 60
+    if end - now < 8:
+        end += 60
+    ends_at = time.localtime(end)
+    path = sheets_file(session.folder, "countdown.tvx", "cp850")
+    program = Program(session, ["--present", "--console", "--end",
+                                "%02d:%02d" % (ends_at.tm_hour, ends_at.tm_min), str(path)])
+    try:
+        console = program.console()
+        parts = wait_for(lambda: children(console) if console.childCount >= 6 else None)
+        check(parts is not None, "the console has %d parts" % console.childCount)
+        countdown = parts[5]
+        equal(countdown.description, "countdown", "the sixth part")
+        pump(1.0)
+        session.events.clear()
+        reached = wait_for(lambda: countdown.name.endswith(" over"), end - time.time() + 5)
+        check(reached, "the countdown never reached its end: %r" % countdown.name)
+        pump(1.5)
+        told = [e for e in session.events
+                if e[0] == "object:property-change:accessible-name" and e[3] == "countdown"]
+        equal(len(told), 1, "the countdown's tellings up to its end")
+        equal(told[0][2], "0:00:00 over", "the countdown as told")
+        check(told[0][5] >= end - 1.5, "the countdown was told %.1f s before its end"
+                                       % (end - told[0][5]))
     finally:
         program.close()
 
@@ -478,6 +514,7 @@ CASES = [
     ("moves", case_moves),
     ("splash", case_splash),
     ("console", case_console),
+    ("countdown_end", case_countdown_end),
     ("about_box", case_about_box),
 ]
 
