@@ -9,6 +9,8 @@
 #include "canvas/canvas.h"
 #include "canvas/page_bitmap_file.h"
 
+PageBackgroundRecord PageBackground;
+
 int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
                        PageBitmapError* failure) {
   if (path == nullptr) path = "";

@@ -2,10 +2,36 @@
 // under every sheet.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/pm_types.h"
 #include "canvas/page_bitmap.h"
+
+// The file a page bitmap was read from, as it was then.
+struct PageBitmapSource {
+  std::string path;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;
+
+  bool operator==(const PageBitmapSource&) const = default;
+};
+
+// The presentation space that holds the page bitmap (made by CreateCanvas)
+// and what it holds.
+struct PageBackgroundRecord {
+  HDC dc = 0;
+  HPS ps = 0;
+  std::int32_t loaded = 0;
+  std::int32_t maxX = 0;
+  std::int32_t maxY = 0;
+  // Where the bitmap in ps came from: while loaded, a page entry naming the
+  // same unchanged file takes that bitmap again without reading the file.
+  PageBitmapSource source;
+};
+
+extern PageBackgroundRecord PageBackground;
 
 // Loads the bitmap file into ps (PageBackground.ps); a relative path is
 // looked for beside presentationPath first, then from the current directory.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "canvas/over_white.h"
 #include "canvas/page_bitmap.h"
 
 namespace {
@@ -30,11 +31,6 @@ std::uint32_t PelAt(const std::uint8_t* row, std::size_t x, std::uint16_t bitCou
   const std::uint8_t* p = row + 4 * x;
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
          std::uint32_t{p[3]} << 24;
-}
-
-// A colour over the page's white by its opacity.
-std::uint8_t OverWhite(std::uint32_t colour, std::uint32_t alpha) {
-  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
 }
 
 // Whether any pel has an opacity: files that leave the alpha bits all 0

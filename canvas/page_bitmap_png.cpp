@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <optional>
 
+#include "canvas/over_white.h"
 #include "canvas/page_bitmap_forms.h"
 
 namespace {
@@ -62,10 +63,6 @@ void ReadData(png_structp png, png_bytep out, png_size_t count) {
 
 [[noreturn]] void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void OnWarning(png_structp, png_const_charp) {}
-
-std::uint8_t OverWhite(unsigned colour, unsigned alpha) {
-  return static_cast<std::uint8_t>((colour * alpha + 255 * (255 - alpha) + 127) / 255);
-}
 
 bool ReadHeader(PngSession& s) {
   if (setjmp(png_jmpbuf(s.png))) return false;

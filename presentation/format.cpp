@@ -114,22 +114,11 @@ std::uint64_t LoadWord(std::string_view word) {
   return static_cast<unsigned char>(word.front());
 }
 
-// A to Z in every byte at once become a to z.
-std::uint64_t FoldedToLower(std::uint64_t bytes) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  const std::uint64_t low7 = bytes & ~kHigh;
-  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'A');
-  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
-  const std::uint64_t upper = fromA & ~pastZ & ~bytes & kHigh;
-  return bytes | (upper >> 2);
-}
-
 }  // namespace
 
 int LookUpKeyword(std::string_view word) {
   if (word.empty() || word.size() > kLongestKeyword) return kUnknownKeyword;
-  const std::uint64_t folded = FoldedToLower(LoadWord(word));
+  const std::uint64_t folded = AsciiLowerEachByte(LoadWord(word));
   const auto first = static_cast<unsigned char>(folded & 0xFF);
   if (first < 'a' || first > 'z') return kUnknownKeyword;
   // The first letter and the length leave at most one keyword, compared in

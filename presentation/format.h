@@ -1,5 +1,5 @@
 // The rules of the presentation file format in one place: the keyword
-// table, the colour names, the letters of type and fx, the reading of
+// table, the colour names, the letters of align, mode, type and fx, the reading of
 // numbers and the format's limits (faces are looked up by FaceIndexOf). The reader carries them out and
 // the authors' tool judges files by them.
 #pragma once
@@ -81,6 +81,20 @@ inline constexpr std::array<LetterBit, 2> kFxLetters = {{
     {'S', kFxShadow, "shadow"},
     {'D', kFxDepth, "depth"},
 }};
+
+// The letters of an align entry, its first character in capitals only: the
+// line centred, at the left margin (after the bullet when its sheet has
+// bullets) or at the right margin. Any other character keeps the place of
+// the line before. Until an align entry comes, lines are centred.
+inline constexpr char kAlignCentre = 'C';
+inline constexpr char kAlignLeft = 'L';
+inline constexpr char kAlignRight = 'R';
+inline constexpr std::array<char, 3> kAlignLetters = {kAlignCentre, kAlignLeft, kAlignRight};
+
+// The letter of a mode entry, its first character in either case, that gives
+// a bullet to every left-aligned line of the sheet and the sheets after it;
+// the reader keeps it in capitals.
+inline constexpr char kModeBullets = 'B';
 
 // Limits of the format: the reader takes longer words and arguments whole.
 inline constexpr std::size_t kMaxKeywordLength = 11;

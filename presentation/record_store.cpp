@@ -146,7 +146,7 @@ void StartNewRecords(std::uint64_t fileBytes) {
         static_cast<std::size_t>(std::min(fileBytes + fileBytes / 4, kMostPrefaultedBytes)));
 }
 
-void SettleLatestRecords() {
+void FinishLatestRecords() {
   std::list<Records>& kept = KeptLoads();
   if (!kept.empty() && kept.back().ahead) kept.back().ahead->Settle();
 }

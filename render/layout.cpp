@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "presentation/format.h"
 #include "presentation/model.h"
 
 namespace {
@@ -36,7 +37,8 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
                                    std::int32_t pageHeight) {
   std::vector<PlacedLine> placed;
   std::int32_t y = Subtract(pageHeight, kTopGap);
-  // A first line aligned other than C, L or R starts at the left margin.
+  // A first line aligned by none of the align letters starts at the left
+  // margin.
   std::int32_t x = kMargin;
 
   for (const Line* line = sheet.lines; line != nullptr; line = line->next) {
@@ -47,12 +49,12 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
     const std::int32_t textWidth = box[TXTBOX_BOTTOMRIGHT].x;
 
     switch (line->align) {
-      case 'C':
+      case kAlignCentre:
         x = Subtract(pageWidth, textWidth) / 2;
         break;
-      case 'L':
+      case kAlignLeft:
         x = kMargin;
-        if (sheet.mode == 'B') {
+        if (sheet.mode == kModeBullets) {
           const std::int32_t r = ascent / 3;
           at.bullet = true;
           at.bulletRadius = r;
@@ -61,7 +63,7 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
           x = Add(kMargin, Multiply(3, r));
         }
         break;
-      case 'R':
+      case kAlignRight:
         x = Subtract(Subtract(pageWidth, textWidth), kMargin);
         break;
       default:

@@ -64,11 +64,12 @@ AccessibleSheet ReadoutOfSheet(const Sheet* sheet) {
 }
 
 void TellShownSheet(HWND client) {
-  if (loadSession.inProgress) return;
-  if (!presentingState.sheetShown || currentSheet == nullptr)
+  if (programState.load.inProgress) return;
+  const PresentingState& presenting = programState.presenting;
+  if (!presenting.sheetShown || programState.currentSheet == nullptr)
     WinSetAccessibleText(client, SplashReadout());
-  else if (presentingState.presenting && presentingState.blanked)
+  else if (presenting.presenting && presenting.blanked)
     WinSetAccessibleText(client, BlackScreenReadout());
   else
-    WinSetAccessibleText(client, ReadoutOfSheet(currentSheet));
+    WinSetAccessibleText(client, ReadoutOfSheet(programState.currentSheet));
 }

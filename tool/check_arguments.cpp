@@ -192,12 +192,16 @@ std::vector<std::string> CheckFxArgument(std::string_view argument) {
 
 std::vector<std::string> CheckAlignArgument(std::string_view argument) {
   if (argument.empty()) return {};
+  const auto isAlignLetter = [](char c) {
+    return std::find(kAlignLetters.begin(), kAlignLetters.end(), c) != kAlignLetters.end();
+  };
   const char letter = argument.front();
-  if (letter == 'C' || letter == 'L' || letter == 'R') return {};
+  if (isAlignLetter(letter)) return {};
+  std::vector<std::string> names;
+  for (char c : kAlignLetters) names.emplace_back(1, c);
   const std::string keep = "; the line keeps the place of the line before";
-  const char upper = AsciiUpper(letter);
-  if (upper == 'C' || upper == 'L' || upper == 'R')
+  if (isAlignLetter(AsciiUpper(letter)))
     return {"align " + Quote(argument) + " starts with a lower-case " + Quote(argument.substr(0, 1)) +
-            ": only the capitals C, L and R align" + keep};
-  return {"align " + Quote(argument) + " starts with none of C, L and R" + keep};
+            ": only the capitals " + JoinWithAnd(names) + " align" + keep};
+  return {"align " + Quote(argument) + " starts with none of " + JoinWithAnd(names) + keep};
 }

@@ -1,10 +1,14 @@
 // Parsing of the command line and the three commands.
 #include "tool/commands.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "tool/check.h"
 #include "tool/dump.h"
@@ -97,39 +101,79 @@ bool LooksLikeOption(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';
 }
 
-int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  for (const std::string& argument : arguments) {
+// An option a command knows; one that takes a value takes the argument after
+// it, whatever that is.
+struct Option {
+  std::string_view name;
+  bool takesValue = false;
+};
+
+// A command's arguments once scanned: its options in the order given, each
+// with its value (empty for one that takes none), and its files.
+struct ScannedArguments {
+  std::vector<std::pair<std::string_view, std::string_view>> options;
+  std::vector<std::string_view> files;
+};
+
+// The one scan of every command's arguments, from the first on: --help or
+// -h prints the command's help, an option the command does not know or one
+// without its value is bad usage, whichever comes first; any other argument
+// is a file. Gives the arguments, or the exit status when the scan ended the
+// command.
+std::variant<ScannedArguments, int> ScanArguments(std::string_view command,
+                                                  std::span<const std::string> arguments,
+                                                  std::span<const Option> known,
+                                                  std::string_view help, std::ostream& out,
+                                                  std::ostream& err) {
+  ScannedArguments scanned;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
     if (IsHelp(argument)) {
-      out << kCheckHelp;
+      out << help;
       return kExitOk;
     }
-    if (LooksLikeOption(argument)) return Usage(err, "check: unknown option " + argument, kCheckHelp);
+    const auto option = std::find_if(known.begin(), known.end(),
+                                     [&argument](const Option& o) { return o.name == argument; });
+    if (option == known.end()) {
+      if (LooksLikeOption(argument))
+        return Usage(err, std::string(command) + ": unknown option " + argument, help);
+      scanned.files.emplace_back(argument);
+    } else if (!option->takesValue) {
+      scanned.options.emplace_back(option->name, std::string_view());
+    } else if (i + 1 >= arguments.size()) {
+      return Usage(err, std::string(command) + ": " + argument + " needs a value", help);
+    } else {
+      scanned.options.emplace_back(option->name, arguments[++i]);
+    }
   }
-  if (arguments.empty()) return Usage(err, "check: no file given", kCheckHelp);
+  return scanned;
+}
+
+int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+  const auto scan = ScanArguments("check", arguments, {}, kCheckHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const std::vector<std::string_view>& files = std::get<ScannedArguments>(scan).files;
+  if (files.empty()) return Usage(err, "check: no file given", kCheckHelp);
 
   std::size_t errors = 0;
   std::size_t warnings = 0;
-  for (const std::string& file : arguments) {
-    const std::vector<Diagnostic> found = CheckPresentationFile(file);
+  for (const std::string_view file : files) {
+    const std::vector<Diagnostic> found = CheckPresentationFile(std::string(file));
     for (const Diagnostic& diagnostic : found) out << FormatDiagnostic(file, diagnostic) << "\n";
     errors += CountSeverity(found, Severity::kError);
     warnings += CountSeverity(found, Severity::kWarning);
   }
-  out << "checked " << CountOf(arguments.size(), "file") << ": " << CountOf(errors, "error")
+  out << "checked " << CountOf(files.size(), "file") << ": " << CountOf(errors, "error")
       << ", " << CountOf(warnings, "warning") << "\n";
   return errors == 0 ? kExitOk : kExitFileErrors;
 }
 
 int RunDump(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
-  for (const std::string& argument : arguments) {
-    if (IsHelp(argument)) {
-      out << kDumpHelp;
-      return kExitOk;
-    }
-    if (LooksLikeOption(argument)) return Usage(err, "dump: unknown option " + argument, kDumpHelp);
-  }
-  if (arguments.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
-  const LoadOutcome outcome = LoadForTool(arguments.front());
+  const auto scan = ScanArguments("dump", arguments, {}, kDumpHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const std::vector<std::string_view>& files = std::get<ScannedArguments>(scan).files;
+  if (files.size() != 1) return Usage(err, "dump: give exactly one file", kDumpHelp);
+  const LoadOutcome outcome = LoadForTool(std::string(files.front()));
   out << DumpPresentationJson(outcome);
   // A page bitmap that fails is an error of the file too, though the load
   // goes on.
@@ -145,42 +189,39 @@ std::optional<int> ParseScale(std::string_view text) {
   return value;
 }
 
+constexpr std::array<Option, 5> kExportOptions = {{
+    {"-o", true},
+    {"--scale", true},
+    {"--pdf", true},
+    {"--notes", false},
+    {"--canvas", false},
+}};
+
 int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
                      std::ostream& err, bool terminal) {
+  const auto scan = ScanArguments("export", arguments, kExportOptions, kExportHelp, out, err);
+  if (const int* status = std::get_if<int>(&scan)) return *status;
+  const ScannedArguments& scanned = std::get<ScannedArguments>(scan);
   ExportOptions options;
   options.progress = terminal;
-  std::optional<std::string> file;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (IsHelp(argument)) {
-      out << kExportHelp;
-      return kExitOk;
-    }
-    const bool takesValue = argument == "-o" || argument == "--scale" || argument == "--pdf";
-    if (takesValue && i + 1 >= arguments.size())
-      return Usage(err, "export: " + argument + " needs a value", kExportHelp);
-    if (argument == "-o") {
-      options.directory = arguments[++i];
-    } else if (argument == "--scale") {
-      const std::optional<int> scale = ParseScale(arguments[++i]);
+  for (const auto& [name, value] : scanned.options) {
+    if (name == "-o") {
+      options.directory = value;
+    } else if (name == "--scale") {
+      const std::optional<int> scale = ParseScale(value);
       if (!scale) return Usage(err, "export: --scale takes a whole number from 1 to 16", kExportHelp);
       options.scale = *scale;
-    } else if (argument == "--pdf") {
-      options.pdf = arguments[++i];
-    } else if (argument == "--notes") {
+    } else if (name == "--pdf") {
+      options.pdf = value;
+    } else if (name == "--notes") {
       options.notes = true;
-    } else if (argument == "--canvas") {
+    } else if (name == "--canvas") {
       options.wholeCanvas = true;
-    } else if (LooksLikeOption(argument)) {
-      return Usage(err, "export: unknown option " + argument, kExportHelp);
-    } else if (file) {
-      return Usage(err, "export: give exactly one file", kExportHelp);
-    } else {
-      file = argument;
     }
   }
-  if (!file) return Usage(err, "export: no file given", kExportHelp);
-  options.file = *file;
+  if (scanned.files.empty()) return Usage(err, "export: no file given", kExportHelp);
+  if (scanned.files.size() > 1) return Usage(err, "export: give exactly one file", kExportHelp);
+  options.file = scanned.files.front();
   return RunExport(options, out, err);
 }
 

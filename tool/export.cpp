@@ -1,6 +1,8 @@
 // Export of every sheet.
 #include "tool/export.h"
 
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -69,6 +71,13 @@ std::u32string OutlineTitle(const Sheet& sheet) {
   return title;
 }
 
+// A character as U+XXXX.
+std::string CharacterName(char32_t character) {
+  std::array<char, 16> name{};
+  std::snprintf(name.data(), name.size(), "U+%04X", static_cast<unsigned>(character));
+  return name.data();
+}
+
 std::vector<std::u32string> NotesText(const Sheet& sheet) {
   std::vector<std::u32string> lines{Decoded("Notes to sheet " + std::to_string(sheet.number)), U""};
   for (const std::string& note : sheet.notes) lines.push_back(Decoded(note));
@@ -120,7 +129,15 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
     if (pdf) {
       pdf->AddPage(*picture, shown, HiddenText(*sheets[i], shown));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
-      if (options.notes && !sheets[i]->notes.empty()) pdf->AddTextPages(shown, NotesText(*sheets[i]));
+      if (options.notes && !sheets[i]->notes.empty()) {
+        std::vector<char32_t> missing;
+        pdf->AddNotesPages(NotesText(*sheets[i]), missing);
+        if (options.progress && !missing.empty()) err << "\n";
+        for (const char32_t character : missing)
+          err << options.file << ": warning: sheet " << sheets[i]->number
+              << ": no installed TrueType font has the character " << CharacterName(character)
+              << " of the notes: it is drawn as a replacement\n";
+      }
     }
   }
   if (options.progress) err << "\n";

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <string_view>
+
+#include "platform/helpers/ascii.h"
 
 namespace pm {
 namespace {
@@ -26,8 +29,7 @@ std::size_t TrailerSize(const std::string& file) {
 
 bool IsGzipFontFile(const std::string& file) {
   if (file.size() < 3) return false;
-  const std::string tail = file.substr(file.size() - 3);
-  return tail[0] == '.' && (tail[1] | 0x20) == 'g' && (tail[2] | 0x20) == 'z';
+  return EqualIgnoringAsciiCase(std::string_view(file).substr(file.size() - 3), ".gz");
 }
 
 std::optional<std::vector<unsigned char>> InflatedFontFile(const std::string& file,

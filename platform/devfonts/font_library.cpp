@@ -37,8 +37,7 @@ FT_Fixed ShearSlant(const POINTL& shear) {
 // The family whose fonts stand in for characters the font lacks.
 std::string_view FallbackFamilyOf(const LogicalFont& font) {
   const char* face = font.metrics.szFacename;
-  const FaceMapping* mapping = FindFaceMapping(std::string_view(face, strnlen(face, FACESIZE)));
-  return mapping ? mapping->outlineFamily : kFallbackOutlineFamily;
+  return OutlineFamilyOf(std::string_view(face, strnlen(face, FACESIZE)));
 }
 
 }  // namespace

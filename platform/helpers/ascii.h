@@ -4,6 +4,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,20 @@ constexpr C AsciiLower(C c) {
 template <std::integral C>
 constexpr C AsciiUpper(C c) {
   return c >= 'a' && c <= 'z' ? static_cast<C>(c - 'a' + 'A') : c;
+}
+
+// AsciiLower on each of the eight bytes of a word at once, for code that
+// folds short words in one piece: the bytes A to Z, and only they, gain the
+// bit 0x20. Carries stay inside their byte, since its top bit is left out
+// of the sums.
+constexpr std::uint64_t AsciiLowerEachByte(std::uint64_t bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  const std::uint64_t low7 = bytes & ~kHigh;
+  const std::uint64_t fromA = low7 + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low7 + kOnes * (0x80 - 'Z' - 1);
+  const std::uint64_t upper = fromA & ~pastZ & ~bytes & kHigh;
+  return bytes | (upper >> 2);
 }
 
 constexpr bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {

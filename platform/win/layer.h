@@ -217,6 +217,10 @@ Layer& TheLayer();
 // not reset between the look and the application's own connection.
 std::string WindowSystemProblem(std::shared_ptr<void>* hold = nullptr);
 
+// Makes a write to a lost display server fail with EPIPE instead of ending
+// the process by SIGPIPE; set once, as the layer starts.
+void LetBrokenPipesFail();
+
 WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);
 // others are the modules added to the layer.

@@ -104,7 +104,7 @@ Picture Plain(std::int32_t width, std::int32_t height, int colour) {
 
 class PageBackgroundTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { CreateCanvas(); }
+  static void SetUpTestSuite() { CreateCanvas(NULLHANDLE); }
 
   void SetUp() override {
     PageBackground.loaded = 0;

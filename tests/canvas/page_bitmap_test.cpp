@@ -2,9 +2,12 @@
 // hands out, and that every broken field is refused.
 #include "canvas/page_bitmap.h"
 
+#include "canvas/over_white.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <variant>
 
@@ -22,6 +25,24 @@ std::variant<BitmapImage, PageBitmapError> Decode(const std::vector<std::uint8_t
   const auto exact = std::make_unique<std::uint8_t[]>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), exact.get());
   return DecodePageBitmap(std::span(exact.get(), bytes.size()), bytes.size());
+}
+
+// Every channel value at every opacity over white: clear is white, opaque
+// the colour itself, and between them the nearest value to the mix.
+TEST(PageBitmap, ColourOverWhiteIsTheNearestValueOfTheMix) {
+  int wrong = 0;
+  for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (std::uint32_t colour = 0; colour < 256; ++colour) {
+      const double mix = (colour * alpha + 255.0 * (255 - alpha)) / 255.0;
+      const int got = OverWhite(colour, alpha);
+      if (std::abs(got - mix) > 0.5 && ++wrong <= 10)
+        ADD_FAILURE() << "colour " << colour << " at opacity " << alpha << ": " << got
+                      << ", the mix is " << mix;
+    }
+    EXPECT_EQ(OverWhite(alpha, 255), alpha);
+  }
+  EXPECT_EQ(OverWhite(0, 0), 255);
+  EXPECT_EQ(wrong, 0);
 }
 
 struct GoodCase {

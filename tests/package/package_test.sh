@@ -5,6 +5,9 @@
 # fail, warnings are shown).
 # Usage: package_test.sh BUILD_DIR VERSION
 set -uo pipefail
+# (With pipefail a grep -q that ends before its writer fails the pipeline by
+# the writer's SIGPIPE: where the writer may still be writing, the whole
+# output is read.)
 build=$1 version=$2
 
 for tool in cpack dpkg-deb dpkg; do
@@ -60,7 +63,7 @@ names <<<"$(field Suggests)" | grep -qx fonts-noto-cjk || fail "Suggests lacks f
 if names <<<"$depends, $recommends" | grep -E -- '-dev$'; then
   fail "a development package among the dependencies"
 fi
-dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './md5sums' || fail "no md5sums"
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -x './md5sums' >/dev/null || fail "no md5sums"
 # What apt installs with the package, recommended packages and all, holds no
 # development package: installing needs nothing of the build.
 if command -v apt-cache >/dev/null && apt-cache show libc6 >/dev/null 2>&1; then
@@ -95,11 +98,14 @@ expected=(
   "share/man/man1/tavolux-tool.1.gz|644"
   "share/man/man5/tavolux.5.gz|644"
   "share/doc/tavolux/README.md.gz|644"
-  "share/tavolux/examples/tour.tvx|644"
-  "share/tavolux/examples/tour-page.bmp|644"
-  "share/tavolux/examples/talk.tvx|644"
-  "share/tavolux/examples/talk-page.bmp|644"
-  "share/tavolux/examples/faulty.tvx|644"
+  "share/doc/tavolux/docs/tour-sheet.png|644"
+  "share/doc/tavolux/docs/presenting.png|644"
+  "share/doc/tavolux/docs/console.png|644"
+  "share/doc/tavolux/examples/tour.tvx|644"
+  "share/doc/tavolux/examples/tour-page.bmp|644"
+  "share/doc/tavolux/examples/talk.tvx|644"
+  "share/doc/tavolux/examples/talk-page.bmp|644"
+  "share/doc/tavolux/examples/faulty.tvx|644"
   "share/metainfo/org.tavolux.tavolux.metainfo.xml|644"
   "share/bash-completion/completions/tavolux|644"
   "share/bash-completion/completions/tavolux-tool|644"
@@ -126,22 +132,43 @@ while IFS= read -r path; do
     fail "unexpected file ${path#"$root"}"
 done < <(find "$root" -type f)
 for binary in tavolux tavolux-tool; do
-  if readelf -S "$root/usr/bin/$binary" 2>/dev/null | grep -q '\.debug_info'; then
+  if readelf -S "$root/usr/bin/$binary" 2>/dev/null | grep '\.debug_info' >/dev/null; then
     fail "$binary is not stripped"
   fi
 done
 for page in man1/tavolux.1 man1/tavolux-tool.1 man5/tavolux.5; do
-  zcat "$root/usr/share/man/$page.gz" | grep -q "^\.TH .*\"Tavolux! $version\"" ||
+  zcat "$root/usr/share/man/$page.gz" | grep "^\.TH .*\"Tavolux! $version\"" >/dev/null ||
     fail "man page $page does not name version $version"
 done
-zcat "$root/usr/share/doc/tavolux/changelog.gz" | head -1 | grep -qF "tavolux ($version)" ||
+# Every picture and file the installed guide links to is installed beside it.
+zcat "$root/usr/share/doc/tavolux/README.md.gz" | grep -o '](\([^)#]*\))' | sed 's/^](\(.*\))$/\1/' |
+  sort -u >"$work/links.txt"
+[ -s "$work/links.txt" ] || fail "the guide links to no picture"
+while IFS= read -r link; do
+  [ -f "$root/usr/share/doc/tavolux/$link" ] || fail "the guide's link $link leads nowhere where it is installed"
+done <"$work/links.txt"
+# The copyright file is machine-readable and carries the licence of LICENSE
+# whole, word for word.
+copyright=$root/usr/share/doc/tavolux/copyright
+head -1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat licence"
+licence=$(dirname "$0")/../../LICENSE
+sed -n '/^Permission /,$p' "$licence" >"$work/licence.txt"
+sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '2,$p' | sed -e 's/^ //' -e 's/^\.$//' |
+  sed -n '/^Permission /,$p' >"$work/copyright-licence.txt"
+diff "$work/licence.txt" "$work/copyright-licence.txt" >/dev/null ||
+  fail "the copyright file's licence text differs from LICENSE"
+grep -qxF "Copyright: $(sed -n 's/^Copyright //p' "$licence")" "$copyright" ||
+  fail "the copyright file's holder differs from LICENSE"
+zcat "$root/usr/share/doc/tavolux/changelog.gz" | sed -n 1p | grep -qF "tavolux ($version)" ||
   fail "the changelog does not start with version $version"
 
 # 4. The unpacked programs run and name the package's version. The page
 # bitmaps of the examples are found from their folder.
 tool=$root/usr/bin/tavolux-tool
 [ "$("$tool" --version)" = "tavolux-tool $version" ] || fail "tavolux-tool --version: $("$tool" --version)"
-(cd "$root/usr/share/tavolux/examples" && "$tool" check tour.tvx talk.tvx >"$work/check.log") ||
+(cd "$root/usr/share/doc/tavolux/examples" && "$tool" check tour.tvx talk.tvx >"$work/check.log") ||
   { cat "$work/check.log"; fail "tavolux-tool check of the installed examples"; }
 # (A program that does not end by itself is stopped after a minute.)
 program_version=$(QT_QPA_PLATFORM=offscreen timeout 60 "$root/usr/bin/tavolux" --version)
@@ -154,6 +181,7 @@ fi
 metainfo=$root/usr/share/metainfo/org.tavolux.tavolux.metainfo.xml
 desktop=$root/usr/share/applications/tavolux.desktop
 grep -qF "<release version=\"$version\"" "$metainfo" || fail "the metadata names no release $version"
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no MIT licence"
 grep -qF '<launchable type="desktop-id">tavolux.desktop</launchable>' "$metainfo" ||
   fail "the metadata does not launch tavolux.desktop"
 # One MIME type for presentation files, named alike by all that use it.
@@ -182,11 +210,16 @@ if command -v pkg-config >/dev/null && pkg-config --exists bash-completion; then
     fail "bash-completion looks in $directory"
 fi
 
-# 6. lintian: errors fail, warnings are shown.
+# 6. lintian: errors fail, warnings and notes are shown; a hardening tag
+# (a binary built without Debian's build flags) or a tag on the copyright
+# file or the licence fails too.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" 2>&1 |
+  lintian --fail-on error --display-info "$deb" 2>&1 |
     grep -v 'running with root privileges' | tee "$work/lintian.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian found errors"
+  if grep -E '^[EWI]: [^ ]+ (hardening-|copyright-|dep5-|[a-z-]*licen[cs]e)' "$work/lintian.log"; then
+    fail "lintian: the tags above"
+  fi
 else
   echo "lintian is not installed: skipping lintian"
 fi

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -21,6 +22,32 @@ TEST(Ascii, OnlyTheLettersAToZChangeCase) {
     const auto wide = static_cast<std::uint16_t>(value | 0x100);
     EXPECT_EQ(AsciiUpper(wide), wide);
   }
+}
+
+// The eight-byte form folds as AsciiLower does on each byte: every byte
+// value in every place, beside every value of the other bytes.
+TEST(Ascii, EachByteOfAWordFoldsAsOneByteDoes) {
+  const auto foldedByteByByte = [](std::uint64_t word) {
+    std::uint64_t folded = 0;
+    for (int place = 0; place < 8; ++place) {
+      const auto byte = static_cast<unsigned char>(word >> (8 * place));
+      folded |= std::uint64_t{AsciiLower(byte)} << (8 * place);
+    }
+    return folded;
+  };
+  int mismatches = 0;
+  for (int place = 0; place < 8; ++place) {
+    for (std::uint64_t value = 0; value < 256; ++value) {
+      for (std::uint64_t beside = 0; beside < 256; ++beside) {
+        const std::uint64_t word = (beside * 0x0101010101010101u & ~(std::uint64_t{0xFF} << (8 * place))) |
+                                   value << (8 * place);
+        if (AsciiLowerEachByte(word) != foldedByteByByte(word) && ++mismatches <= 10)
+          ADD_FAILURE() << std::hex << "word 0x" << word << " folds to 0x" << AsciiLowerEachByte(word)
+                        << ", byte by byte 0x" << foldedByteByByte(word);
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
 }
 
 TEST(Ascii, NamesMatchIgnoringTheCaseOfAToZOnly) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "presentation/kept_presentation.h"
 #include "presentation/record_store.h"
 #include "tests/presentation/support.h"

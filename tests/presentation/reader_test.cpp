@@ -18,6 +18,7 @@
 #include "platform/helpers/ascii.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "render/renderer.h"
 #include "support.h"
 #include "tests/support/bitmap_file.h"

@@ -11,6 +11,7 @@
 #include "fonts/fonts.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
 

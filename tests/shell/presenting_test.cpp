@@ -17,6 +17,7 @@
 
 #include "tests/support/window/window_hooks.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
@@ -404,7 +405,7 @@ TEST(PresentingKeys, AMoveWhileBlackShowsTheSameSheetAgain) {
       app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
       ASSERT_TRUE(ScreenIsBlack(app));
       c.move(app);
-      EXPECT_FALSE(presentingState.blanked);
+      EXPECT_FALSE(programState.presenting.blanked);
       EXPECT_EQ(app.CurrentSheetNumber(), 3);
       EXPECT_EQ(ColourShown(app), CLR_GREEN);
       EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
@@ -582,7 +583,7 @@ TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
         boxSeen = true;
         SaveByRename(path, kRowChanged);
         if (c.watch)
-          EXPECT_TRUE(RunUntil(app, [] { return loadSession.changePending; }));
+          EXPECT_TRUE(RunUntil(app, [] { return programState.load.changePending; }));
         else
           app.PressKey(Qt::Key_R, Qt::NoModifier, "r");
         if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
@@ -681,7 +682,7 @@ TEST(Watch, TheWatchFollowsTheName) {
        [](const fs::path& file, RunningProgram& app) {
          fs::remove_all(file.parent_path());
          EXPECT_TRUE(RunUntil(app, [&] {
-           return loadSession.alert == NothingWatchedText(file.string());
+           return programState.load.alert == NothingWatchedText(file.string());
          })) << "the console does not say that nothing is watched";
          fs::create_directories(file.parent_path());
          SaveInPlace(file, kRowChanged);
@@ -690,7 +691,7 @@ TEST(Watch, TheWatchFollowsTheName) {
        [](const fs::path& file, RunningProgram& app) {
          fs::rename(file.parent_path(), file.parent_path().string() + ".away");
          EXPECT_TRUE(RunUntil(app, [&] {
-           return loadSession.alert == NothingWatchedText(file.string());
+           return programState.load.alert == NothingWatchedText(file.string());
          })) << "the console does not say that nothing is watched";
          fs::create_directories(file.parent_path());
          SaveInPlace(file, kRowChanged);
@@ -710,7 +711,7 @@ TEST(Watch, TheWatchFollowsTheName) {
       c.change(file, app);
       EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }))
           << "the new file is not read";
-      EXPECT_EQ(loadSession.alert, "");
+      EXPECT_EQ(programState.load.alert, "");
       // In place, into the file the name means now.
       SaveInPlace(file, kRow);
       EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }))

@@ -43,6 +43,17 @@ TEST(Commands, HelpAndBadUsage) {
       {{"export", "a.tvx", "--scale", "2x"}, kExitUsage, "", "--scale takes a whole number"},
       {{"export", "a.tvx", "-o"}, kExitUsage, "", "export: -o needs a value"},
       {{"export", "a.tvx", "--png"}, kExitUsage, "", "export: unknown option --png"},
+      // Every command scans alike: help after files, an unknown option of
+      // each, the first of help and a problem wins, a value is taken whole.
+      {{"check", "a.tvx", "-h"}, kExitOk, "Usage: tavolux-tool check FILE...", ""},
+      {{"dump", "--json", "a.tvx"}, kExitUsage, "", "dump: unknown option --json"},
+      {{"dump", "a.tvx", "--help"}, kExitOk, "Usage: tavolux-tool dump FILE", ""},
+      {{"export", "a.tvx", "--help"}, kExitOk, "Usage: tavolux-tool export FILE", ""},
+      {{"export", "a.tvx", "--png", "--help"}, kExitUsage, "", "export: unknown option --png"},
+      {{"check", "--help", "--strict"}, kExitOk, "Usage: tavolux-tool check FILE...", ""},
+      {{"export", "--notes"}, kExitUsage, "", "export: no file given"},
+      {{"export", "--pdf", "--notes"}, kExitUsage, "", "export: no file given"},
+      {{"check", "-"}, kExitFileErrors, "-:", ""},
   };
   for (const UsageCase& c : cases) {
     std::ostringstream out;
