@@ -262,6 +262,15 @@ def text_becomes(node, lines, seconds=5.0):
         equal(text_of(node), expected, "the document's text")
 
 
+def counts_of(session):
+    """The events documents sent since the log was cleared, by type."""
+    counts = {}
+    for kind, role, _, _, _, _ in session.events:
+        if role == "document frame":
+            counts[kind] = counts.get(kind, 0) + 1
+    return counts
+
+
 def move_and_count(session, program, document, keys, lines):
     """Presses keys, waits for the text, and returns the events the
     document sent meanwhile, by type."""
@@ -269,11 +278,7 @@ def move_and_count(session, program, document, keys, lines):
     program.key(*keys)
     text_becomes(document, lines)
     pump(0.5)
-    counts = {}
-    for kind, role, _, _, _, _ in session.events:
-        if role == "document frame":
-            counts[kind] = counts.get(kind, 0) + 1
-    return counts
+    return counts_of(session)
 
 
 def expect_one_announcement(counts, what):
@@ -342,8 +347,9 @@ def case_attributes(session):
 
 
 def case_moves(session):
-    """Right, a typed number and Return, a watched save and the black screen:
-    each read as the new text, each told once."""
+    """Right, a click, the overview's choice, a typed number and Return, a
+    watched save and the black screen: each read as the new text, each told
+    once."""
     path = sheets_file(session.folder, "moves.tvx", "cp850")
     program = Program(session, ["--present", "--watch", str(path)])
     try:
@@ -354,6 +360,17 @@ def case_moves(session):
         equal(document.description, "sheet 2, 2 of 3", "the description after Right")
         check(document.getState().contains(pyatspi.STATE_FOCUSED), "the focus left the document")
 
+        # A click of the first button over the sheet, and the overview's choice.
+        session.events.clear()
+        extents = document.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", str(extents.x + extents.width // 2),
+                        str(extents.y + extents.height // 2), "click", "1"], check=True)
+        text_becomes(document, ["Third sheet one"])
+        pump(0.5)
+        expect_one_announcement(counts_of(session), "a click")
+        counts = move_and_count(session, program, document, ["Tab", "Left", "Return"], SECOND_LINES)
+        expect_one_announcement(counts, "the overview's choice")
+
         counts = move_and_count(session, program, document, ["3", "Return"], ["Third sheet one"])
         expect_one_announcement(counts, "3 and Return")
         equal(document.description, "sheet 3, 3 of 3", "the description after 3 Return")
@@ -362,11 +379,7 @@ def case_moves(session):
         sheets_file(session.folder, "moves.tvx", "cp850", marker="two")
         text_becomes(document, ["Third sheet two"])
         pump(0.5)
-        counts = {}
-        for kind, role, _, _, _, _ in session.events:
-            if role == "document frame":
-                counts[kind] = counts.get(kind, 0) + 1
-        expect_one_announcement(counts, "the watched save")
+        expect_one_announcement(counts_of(session), "the watched save")
 
         counts = move_and_count(session, program, document, ["b"], ["black screen"])
         expect_one_announcement(counts, "B")
