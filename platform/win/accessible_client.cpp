@@ -308,13 +308,7 @@ void TellTextChange(QAccessibleInterface* object, const QString& before, const Q
 
 }  // namespace
 
-void InstallAccessibleFactory() {
-  static const bool installed = [] {
-    QAccessible::installFactory(ClientAccessibleFactory);
-    return true;
-  }();
-  (void)installed;
-}
+void InstallAccessibleFactory() { QAccessible::installFactory(ClientAccessibleFactory); }
 
 }  // namespace pm::win
 

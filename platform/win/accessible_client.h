@@ -16,8 +16,9 @@ struct AccessibleContent {
   int focusedPart = -1;  // the part that takes the client's focus; -1 none
 };
 
-// Makes Qt ask the layer for the accessible object of each client widget;
-// once per process, however often it is called.
+// Makes Qt ask the layer for the accessible object of each client widget.
+// Qt forgets its factories with the application, so each application is
+// told; Qt keeps one of each however often it is told.
 void InstallAccessibleFactory();
 
 }  // namespace pm::win
