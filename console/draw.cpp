@@ -94,7 +94,8 @@ ConsoleBar PlaceClocks(HPS ps, const ConsoleState& state, const ConsoleLayout& l
   const auto place = [&](BarText& text, LONG right) {
     const TextMetrics metrics = MeasureText(ps, text.text);
     text.baseline = baseline;
-    text.rect = RECTL{right - metrics.width, baseline - metrics.descent, right, baseline + metrics.ascent};
+    text.rect = RECTL{right - metrics.width, baseline - metrics.descent, right,
+                      baseline + metrics.ascent};
     return text.rect.xLeft;
   };
   bar.talkClock.text = ElapsedText(state.elapsedSeconds);

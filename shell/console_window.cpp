@@ -11,7 +11,6 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
-#include "platform/helpers/codepage.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/readout.h"
@@ -46,8 +45,6 @@ ULONG TalkMilliseconds() {
   return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
 }
 
-std::string Utf8(std::string_view text) { return pm::TextToUtf8(text, presentation.codePage); }
-
 // A clock as a label whose value is told when its minute changes (or a
 // talk clock starts or pauses), not each second.
 AccessiblePart ClockPart(const BarText& text, const char* what, std::optional<std::int64_t>& told,
@@ -74,7 +71,8 @@ AccessiblePart SheetPart(const RECTL& rect, AccessibleSheet content) {
 // the notes and the clocks, each where it is drawn.
 void TellConsoleParts(const ConsoleState& state) {
   ConsoleRecord& console = programState.console;
-  const ConsoleLayout layout = LayOutConsole(console.surface.width, console.surface.height, state.page);
+  const ConsoleLayout layout =
+      LayOutConsole(console.surface.width, console.surface.height, state.page);
   std::vector<AccessiblePart> parts;
   parts.push_back(SheetPart(layout.current, state.blanked ? BlackScreenReadout()
                                                           : ReadoutOfSheet(state.current)));
@@ -89,7 +87,7 @@ void TellConsoleParts(const ConsoleState& state) {
   notes.content.name = "notes";
   if (state.current != nullptr)
     for (const std::string& note : state.current->notes)
-      notes.content.lines.push_back(PlainLine(Utf8(note)));
+      notes.content.lines.push_back(PlainLine(ReadoutText(note)));
   parts.push_back(std::move(notes));
 
   const ConsoleBar bar = LayOutBar(console.surface, state);
@@ -98,9 +96,11 @@ void TellConsoleParts(const ConsoleState& state) {
   parts.push_back(ClockPart(bar.timeOfDay, "time of day", told.timeOfDay, dayMinute));
   const bool paused = told.talkClockRunning != state.running;
   told.talkClockRunning = state.running;
-  parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock, ClockMinute(state.elapsedSeconds), paused));
+  parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock,
+                            ClockMinute(state.elapsedSeconds), paused));
   if (bar.countdown)
-    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft, CountdownMinute(state.secondsLeft)));
+    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft,
+                              CountdownMinute(state.secondsLeft)));
   WinSetAccessibleParts(console.client, parts);
 }
 

@@ -12,15 +12,13 @@ namespace {
 
 constexpr const char* kBlackScreen = "black screen";
 
-std::string Utf8(std::string_view text) { return pm::TextToUtf8(text, presentation.codePage); }
-
 std::string ReadoutName() {
-  return presentation.title ? Utf8(*presentation.title) : std::string(kProgramName);
+  return presentation.title ? ReadoutText(*presentation.title) : std::string(kProgramName);
 }
 
 AccessibleLine ReadoutOfLine(const Line& line) {
   AccessibleLine read;
-  read.text = Utf8(line.text);
+  read.text = ReadoutText(line.text);
   const std::uint16_t typeBits = line.font != nullptr ? line.font->typeBits : 0;
   read.bold = (typeBits & FATTR_SEL_BOLD) != 0;
   read.italic = (typeBits & FATTR_SEL_ITALIC) != 0;
@@ -38,6 +36,10 @@ AccessibleSheet SplashReadout() {
 }
 
 }  // namespace
+
+std::string ReadoutText(std::string_view text) {
+  return pm::TextToUtf8(text, presentation.codePage);
+}
 
 AccessibleLine PlainLine(std::string text) {
   AccessibleLine line;
@@ -57,7 +59,7 @@ AccessibleSheet ReadoutOfSheet(const Sheet* sheet) {
   AccessibleSheet read;
   read.name = ReadoutName();
   if (sheet == nullptr) return read;
-  read.description = Utf8(SpokenPlaceText(sheet));
+  read.description = ReadoutText(SpokenPlaceText(sheet));
   for (const Line* line = sheet->lines; line != nullptr; line = line->next)
     read.lines.push_back(ReadoutOfLine(*line));
   return read;

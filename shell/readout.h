@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/pm.h"
 
@@ -14,6 +15,8 @@ struct Sheet;
 // its place ("sheet 8, 9 of 12"). Without a sheet, no lines.
 AccessibleSheet ReadoutOfSheet(const Sheet* sheet);
 
+// A text of the presentation (in its code page) as UTF-8.
+std::string ReadoutText(std::string_view text);
 // A line of plain text (black, no bold, italic or underscore).
 AccessibleLine PlainLine(std::string text);
 // The black screen: named as a sheet is, reading "black screen".

@@ -111,7 +111,8 @@ class KeptText : public QAccessibleTextInterface {
     *endOffset = static_cast<int>(read.text.size());
     if (read.starts.empty() || offset < 0 || offset > *endOffset) return {};
     const auto after = std::upper_bound(read.starts.begin(), read.starts.end(), offset);
-    const auto line = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - read.starts.begin() - 1));
+    const auto line =
+        static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, after - read.starts.begin() - 1));
     *startOffset = read.starts[line];
     if (after != read.starts.end()) *endOffset = *after;
     return AttributesOf(sheet->lines[line]);
@@ -155,7 +156,8 @@ class PartAccessible : public QAccessibleInterface, public KeptText {
     const RECTL& r = part->rect;
     const int height = widget_->height();
     const QRect inClient(QPoint(r.xLeft, height - r.yTop),
-                         QSize(std::max<LONG>(0, r.xRight - r.xLeft), std::max<LONG>(0, r.yTop - r.yBottom)));
+                         QSize(std::max<LONG>(0, r.xRight - r.xLeft),
+                               std::max<LONG>(0, r.yTop - r.yBottom)));
     return inClient.translated(widget_->mapToGlobal(QPoint(0, 0)));
   }
   QAccessible::Role role() const override {
@@ -365,7 +367,8 @@ BOOL WinFocusAccessiblePart(HWND client, ULONG part) {
   WindowRecord* record = ClientRecord(client);
   if (!record || part >= record->accessible->parts.size()) return FALSE;
   record->accessible->focusedPart = static_cast<int>(part);
-  if (record->frame) WinSetWindowPos(record->frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  if (record->frame)
+    WinSetWindowPos(record->frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
   QWidget* widget = record->widget.data();
   widget->setFocus(Qt::OtherFocusReason);
   if (QAccessible::isActive())

@@ -29,7 +29,8 @@ AccessibleLine Line(std::string text, bool bold = false, bool italic = false,
   return line;
 }
 
-AccessibleSheet Sheet(std::string name, std::string description, std::vector<AccessibleLine> lines) {
+AccessibleSheet Sheet(std::string name, std::string description,
+                      std::vector<AccessibleLine> lines) {
   AccessibleSheet sheet;
   sheet.name = std::move(name);
   sheet.description = std::move(description);
@@ -45,7 +46,8 @@ QString Text(QAccessibleInterface* object) {
 TEST_F(AccessibleTest, ClientReadsAsTheDocumentLastHanded) {
   CreateWindow();
   ASSERT_TRUE(WinSetAccessibleText(
-      client_, Sheet("Caf\xC3\xA9 talk", "sheet 4, 2 of 9", {Line("Gr\xC3\xBC\xC3\x9F" "e"), Line("two")})));
+      client_, Sheet("Caf\xC3\xA9 talk", "sheet 4, 2 of 9",
+                     {Line("Gr\xC3\xBC\xC3\x9F" "e"), Line("two")})));
   QAccessibleInterface* client = Client();
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->role(), QAccessible::Document);
@@ -54,7 +56,8 @@ TEST_F(AccessibleTest, ClientReadsAsTheDocumentLastHanded) {
   EXPECT_EQ(Text(client), QStringLiteral(u"Grüße\ntwo"));
   EXPECT_TRUE(client->state().readOnly);
 
-  ASSERT_TRUE(WinSetAccessibleText(client_, Sheet("Other", "black screen", {Line("black screen")})));
+  ASSERT_TRUE(
+      WinSetAccessibleText(client_, Sheet("Other", "black screen", {Line("black screen")})));
   EXPECT_EQ(client->text(QAccessible::Name), QStringLiteral("Other"));
   EXPECT_EQ(Text(client), QStringLiteral("black screen"));
   EXPECT_EQ(client->childCount(), 0);
