@@ -472,9 +472,12 @@ def case_console(session):
 def case_countdown_end(session):
     """A talk that ends at the next whole minute: the countdown is told once,
     as it reaches 0:00, and not in the seconds before."""
+    # Less than a minute before the end, so that no other whole minute
+    # comes between; at least 8 s, for the program to start.
     now = time.time()
     end = (int(now) // 60 + 1) * 60
     if end - now < 8:
+        time.sleep(end - now + 0.5)
         end += 60
     ends_at = time.localtime(end)
     path = sheets_file(session.folder, "countdown.tvx", "cp850")
@@ -493,7 +496,7 @@ def case_countdown_end(session):
         pump(1.5)
         told = [e for e in session.events
                 if e[0] == "object:property-change:accessible-name" and e[3] == "countdown"]
-        equal(len(told), 1, "the countdown's tellings up to its end")
+        equal(len(told), 1, "the countdown's tellings up to its end (%r)" % told)
         equal(told[0][2], "0:00:00 over", "the countdown as told")
         check(told[0][5] >= end - 1.5, "the countdown was told %.1f s before its end"
                                        % (end - told[0][5]))
