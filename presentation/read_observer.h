@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas/page_bitmap.h"
 #include "presentation/entry_reader.h"
 
 struct Line;
@@ -33,6 +34,8 @@ struct ReadFailureReport {
   // The failure's own text. A failure that ends the load is told in these
   // words; the page bitmaps of a load are told together at its end.
   std::string_view message;
+  // Why a page bitmap could not be used (kPageBitmap only).
+  const PageBitmapError* pageBitmap = nullptr;
 };
 
 // Every method does nothing unless overridden. The records handed out
