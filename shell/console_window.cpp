@@ -254,6 +254,10 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
   SWP size{};
   WinQueryWindowPos(programState.console.client, &size);
   SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
+  // A screen reader finds the console by its name; its parts say the rest.
+  AccessibleSheet named;
+  named.name = kConsoleName;
+  WinSetAccessibleText(programState.console.client, named);
   Redraw();
 }
 

@@ -408,6 +408,7 @@ def case_console(session):
     program = Program(session, ["--present", "--console", "--duration", "10", str(path)])
     try:
         console = program.console()
+        equal(console.name, "Tavolux! console", "the console's name")
         parts = wait_for(lambda: children(console) if console.childCount >= 6 else None)
         check(parts is not None, "the console has %d parts" % console.childCount)
         roles = [(p.getRoleName(), p.name if p.getRoleName() != "label" else p.description)
