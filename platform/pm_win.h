@@ -368,7 +368,7 @@ BOOL WinSetAccessibleText(HWND client, const AccessibleSheet& sheet);
 enum class AccessibleRole {
   kDocument,  // lines, as the client itself
   kText,      // read-only text that can take the focus (notes)
-  kLabel,     // a value: the sheet's name is what it reads
+  kLabel,     // a value: it reads as content.name, content.description says what it is
 };
 struct AccessiblePart {
   AccessibleRole role = AccessibleRole::kLabel;
