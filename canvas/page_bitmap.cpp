@@ -98,10 +98,10 @@ std::variant<BitmapImage, PageBitmapError> DecodeBmp(PageBitmapBytes& bytes,
   if (auto over = SpendPels(budget, layout.width, layout.height)) return *over;
   std::vector<std::uint8_t> masks;
   if (layout.masksAt != 0) {
-    if (auto failure = ReadInto(bytes, layout.masksAt, 4 * layout.maskCount, masks))
+    if (auto failure = ReadInto(bytes, layout.masksAt, std::uint64_t{4} * layout.maskCount, masks))
       return *failure;
     for (std::uint32_t i = 0; i < layout.maskCount; ++i)
-      layout.masks[i] = ReadBitmapField32(masks, 4 * i);
+      layout.masks[i] = ReadBitmapField32(masks, std::size_t{4} * i);
   }
   for (const std::uint32_t mask : layout.masks)
     if (!IsRun(mask)) return Fail("colour masks that are not runs of bits");

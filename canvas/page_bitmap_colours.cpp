@@ -66,7 +66,8 @@ struct Channels {
   std::array<int, 16> red{}, green{}, blue{};
   std::vector<std::uint8_t> nearest;
 
-  explicit Channels(std::span<const std::uint32_t, 16> colours) : nearest(32 * 32 * 32) {
+  explicit Channels(std::span<const std::uint32_t, 16> colours)
+      : nearest(std::size_t{32} * 32 * 32) {
     for (std::size_t i = 0; i < 16; ++i) {
       red[i] = static_cast<int>(colours[i] >> 16 & 0xFF);
       green[i] = static_cast<int>(colours[i] >> 8 & 0xFF);

@@ -24,7 +24,7 @@ constexpr std::uint64_t kDeflateRatio = 1032;
 
 // No chunk the decoder needs (the palette, the transparency) is longer;
 // libpng refuses to make room for a longer one.
-constexpr png_alloc_size_t kLongestKeptChunk = 64 * 1024;
+constexpr png_alloc_size_t kLongestKeptChunk = png_alloc_size_t{64} * 1024;
 // At most this many ancillary chunks are looked at.
 constexpr png_uint_32 kMostAncillaryChunks = 64;
 

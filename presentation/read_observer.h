@@ -18,7 +18,7 @@ struct Sheet;
 
 enum class ReadFailure {
   kNotFound,        // the file cannot be opened; nothing changed
-  kUnknownKeyword,  // a first word that is no keyword; the reading stopped there
+  kNotAKeyword,     // a first word that is no keyword; the reading stopped there
   kReadError,       // reading the file failed (or the file is too large); the reading stopped
   kPageBitmap,      // a page entry's bitmap cannot be used; the reading goes on
 };

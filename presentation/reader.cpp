@@ -267,7 +267,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // A large file is read in large pieces straight into the reader's
   // buffer (a read larger than the stream's buffer bypasses it), so that
   // it takes few reads of the system and no second copy.
-  constexpr std::size_t kLargeReadBytes = 256 * 1024;
+  constexpr std::size_t kLargeReadBytes = std::size_t{256} * 1024;
   const std::size_t readBytes =
       opened.size >= kLargeReadBytes ? kLargeReadBytes : EntryReader::kDefaultBufferBytes;
 
@@ -313,7 +313,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       readingEnded();
       TellUnusablePages(load);
-      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+      Report(load, ReadFailure::kNotAKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }

@@ -313,7 +313,7 @@ void FileChecker::Failed(const ReadFailureReport& report) {
       stopped_ = true;
       break;
     }
-    case ReadFailure::kUnknownKeyword: {
+    case ReadFailure::kNotAKeyword: {
       const Entry& entry = *report.entry;
       std::string text = Quote(entry.keyword) + " is no keyword";
       if (pm::CountCharacters(entry.keyword, presentation.codePage) > kMaxKeywordLength)

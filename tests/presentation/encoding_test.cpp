@@ -69,7 +69,7 @@ TEST_P(FileEncodingTest, DecidesByTheRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileEncodingTest, ::testing::ValuesIn(kEncodingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A file longer than one piece of the scan, with a sequence across the
 // pieces' edge and a bad byte far behind it.

@@ -317,8 +317,8 @@ TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PresentingKeys, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<KeyCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 struct EndCase {

@@ -276,8 +276,8 @@ TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<CheckCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CheckCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
