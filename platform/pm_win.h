@@ -319,6 +319,26 @@ LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length);
 // desktop (lower-left origin, right and top exclusive). Fills at most count
 // rectangles and returns the number of screens; 0 before WinInitialize.
 LONG WinQueryScreens(RECTL* screens, LONG count);
+// A screen as the window system names and places it.
+inline constexpr std::size_t CCHMAXSCREENNAME = 64;
+struct SCREENINFO {
+  CHAR szName[CCHMAXSCREENNAME];  // the output's name ("eDP-1", "HDMI-1"), "" when it has none
+  RECTL rcl;           // on the desktop, as WinQueryScreens gives it
+  POINTL ptlTopLeft;   // its top-left corner as the window system counts it (y down from the top)
+  SIZEL sizlDevice;    // its size in the device's own pixels: pels times the scale factor
+  LONG lScale;         // device pixels per pel each way, in hundredths (100: one)
+};
+// The screens in WinQueryScreens' order, with their names and places.
+// Fills at most count records and returns the number of screens; 0 before
+// WinInitialize.
+LONG WinQueryScreenInfo(SCREENINFO* screens, LONG count);
+// Posted to the client of every frame when a screen comes, goes, or moves
+// or changes its size: mp1 tells which (SCREEN_*), mp2 the number of
+// screens now. The window system's order of the screens may have changed.
+inline constexpr ULONG WM_SCREENCHANGE = 0x0F00;
+inline constexpr ULONG SCREEN_ADDED = 1;
+inline constexpr ULONG SCREEN_REMOVED = 2;
+inline constexpr ULONG SCREEN_CHANGED = 3;
 // Shows the frame on the whole of screen number screen (1 is the first of
 // WinQueryScreens; 0 the screen the pointer is on) without title bar, menu
 // or border, above other windows. FALSE for an unknown frame or screen.

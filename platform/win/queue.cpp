@@ -163,6 +163,7 @@ HAB WinInitialize(ULONG) {
   }
   InstallAccessibleFactory();
   layer.initialised = true;
+  WatchScreens();
   return kAnchorBlock;
 }
 
