@@ -1,6 +1,7 @@
 // Code pages 850 and 1208: decoding, counting and cutting text.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 
 #include "gpi_test_util.h"
@@ -206,3 +207,29 @@ TEST(ConvertText, EveryByteOf850GoesThroughUtf8AndBack) {
 }
 
 }  // namespace
+
+// Names and system texts in the locale's encoding, shown as UTF-8: under a
+// UTF-8 locale and under the C locale (ASCII) a valid UTF-8 name shows as
+// it is, and a byte that is no UTF-8 (Latin-1, a cut sequence) as U+FFFD.
+TEST(LocaleText, NamesShowAsTheLocaleWritesThem) {
+  struct Case {
+    const char* locale;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC.tvx", "Caf\xC3\xA9 \xE2\x82\xAC.tvx"},
+      {"C", "Caf\xC3\xA9 \xE2\x82\xAC.tvx", "Caf\xC3\xA9 \xE2\x82\xAC.tvx"},
+      {"C.UTF-8", "Caf\xE9.tvx", "Caf\xEF\xBF\xBD.tvx"},
+      {"C", "Caf\xE9.tvx", "Caf\xEF\xBF\xBD.tvx"},
+      {"C.UTF-8", "Caf\xC3", "Caf\xEF\xBF\xBD"},
+      {"C", "plain.tvx", "plain.tvx"},
+  };
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.text);
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
+    EXPECT_EQ(pm::LocaleTextToUtf8(c.text), c.shown);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
