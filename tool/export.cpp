@@ -10,6 +10,7 @@
 #include "presentation/model.h"
 #include "render/layout.h"
 #include "render/renderer.h"
+#include "tool/ordered_jobs.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"
 #include "tool/recorded_load.h"
@@ -104,25 +105,41 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
                           ? SIZEL{kCanvasWidth, kCanvasHeight}
                           : ShownPageSize(presentation.width, presentation.height, true);
 
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
+  // Each sheet is drawn on the one canvas and its rows gathered here; the
+  // rows are compressed on the pool's threads, and each picture is written,
+  // in the sheets' order, once it is done. The canvas is read and
+  // compressed once: the PNG file and the PDF page hold the same rows.
+  OrderedJobs<std::optional<PngImage>> compressions(
+      options.threads != 0 ? options.threads : MachineThreads());
+  std::size_t written = 0;
+  const auto writeOldest = [&]() -> bool {
+    const std::size_t i = written++;
     if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
-    RenderSheet(SheetCanvas.ps, sheets[i]);
-    // The canvas is read and compressed once; the PNG file and the PDF page
-    // hold the same compressed rows.
-    const std::optional<PngImage> picture = GpiDeflateBitmap(SheetCanvas.ps, options.scale, shown);
+    const std::optional<PngImage> picture = compressions.TakeOldest();
     const std::filesystem::path png =
         std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number);
     if (!picture || !WritePngFile(png.string(), *picture)) {
       if (options.progress) err << "\n";
       err << png.string() << ": cannot write the file\n";
-      return 1;
+      return false;
     }
     if (pdf) {
       pdf->AddPage(*picture, shown, HiddenText(*sheets[i], shown));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
       if (options.notes && !sheets[i]->notes.empty()) pdf->AddTextPages(shown, NotesText(*sheets[i]));
     }
+    return true;
+  };
+  for (const Sheet* sheet : sheets) {
+    RenderSheet(SheetCanvas.ps, sheet);
+    compressions.HandIn(
+        [rows = GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown)]() mutable {
+          return rows ? DeflatePngRows(std::move(*rows)) : std::nullopt;
+        });
+    if (compressions.Outstanding() >= compressions.Window() && !writeOldest()) return 1;
   }
+  while (compressions.Outstanding() > 0)
+    if (!writeOldest()) return 1;
   if (options.progress) err << "\n";
   if (pdf && !pdf->Finish()) {
     err << *options.pdf << ": cannot write the file\n";
