@@ -1,8 +1,6 @@
 // PNG files of the tool.
 #include "tool/png_writer.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
 #include "platform/helpers/regular_file.h"
@@ -40,7 +38,7 @@ std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
         const auto row = rgba.subspan(y * rowBytes, rowBytes);
         std::copy(row.begin(), row.end(), out.begin());
       },
-      Z_BEST_COMPRESSION);
+      kPngSmallestLevel);
   if (!image) return {};
   std::vector<std::uint8_t> png;
   WritePng(*image, [&png](std::span<const std::uint8_t> bytes) {

@@ -1,6 +1,8 @@
-// PNG encoding with zlib: one IDAT chunk, filter type 0 on every row.
+// PNG encoding: one IDAT chunk, filter type 0 on every row, compressed by
+// libdeflate (faster than zlib at its level 2 and smaller), CRCs by zlib.
 #include "platform/helpers/png_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <array>
@@ -45,43 +47,31 @@ bool WriteChunk(const ByteSink& sink, std::string_view type, std::span<const std
   return sink(head) && (data.empty() || sink(data)) && sink(tail);
 }
 
-// Owns a zlib deflate stream.
+// Owns a libdeflate compressor, which takes a whole buffer at once.
 class Deflater {
  public:
-  explicit Deflater(int level) { open_ = deflateInit(&stream_, level) == Z_OK; }
+  explicit Deflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {}
   ~Deflater() {
-    if (open_) deflateEnd(&stream_);
+    if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  bool Open() const { return open_; }
+  bool Open() const { return compressor_ != nullptr; }
 
-  // Compresses all of input, in one call where zlib's bound on the output
-  // is room enough (it always is), into a whole stream.
+  // All of input as one zlib stream; nothing when it does not fit its
+  // bound (which it always does).
   std::optional<std::vector<std::uint8_t>> Whole(std::span<const std::uint8_t> input) {
-    std::vector<std::uint8_t> out(deflateBound(&stream_, static_cast<uLong>(input.size())));
-    stream_.next_in = const_cast<Bytef*>(input.data());
-    stream_.avail_in = static_cast<uInt>(input.size());
-    stream_.next_out = out.data();
-    stream_.avail_out = static_cast<uInt>(out.size());
-    for (;;) {
-      const int result = deflate(&stream_, Z_FINISH);
-      if (result == Z_STREAM_END) break;
-      if (result != Z_OK && result != Z_BUF_ERROR) return std::nullopt;
-      // Not expected within the bound; make more room and go on.
-      const std::size_t used = out.size() - stream_.avail_out;
-      out.resize(out.size() * 2);
-      stream_.next_out = out.data() + used;
-      stream_.avail_out = static_cast<uInt>(out.size() - used);
-    }
-    out.resize(out.size() - stream_.avail_out);
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor_, input.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor_, input.data(), input.size(), out.data(), out.size());
+    if (size == 0) return std::nullopt;
+    out.resize(size);
     out.shrink_to_fit();
     return out;
   }
 
  private:
-  z_stream stream_{};
-  bool open_ = false;
+  libdeflate_compressor* compressor_;
 };
 
 }  // namespace
