@@ -17,7 +17,7 @@ namespace bench {
 
 void EnsureCanvas() {
   static const bool created = [] {
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
     return true;
   }();
   (void)created;

@@ -16,6 +16,7 @@
 #include "presentation/record_store.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "render/renderer.h"
 
 namespace {

@@ -33,14 +33,14 @@ void RunScenario() {
   auto scenario = std::move(pendingScenario);
   pendingScenario = nullptr;
   scenario();
-  WinPostMsg(ClientOfFrameForTesting(frameWindow), WM_QUIT, 0, 0);
+  WinPostMsg(ClientOfFrameForTesting(programState.frameWindow), WM_QUIT, 0, 0);
 }
 
 // Waits for start-up to reach its message loop. The scenario itself runs as
 // a posted call, not inside a timer's callback: Qt delivers no timer while
 // one runs, and the window's update requests come on a timer.
 void RunScenarioWhenWindowExists() {
-  if (frameWindow == NULLHANDLE) {
+  if (programState.frameWindow == NULLHANDLE) {
     QTimer::singleShot(0, RunScenarioWhenWindowExists);
     return;
   }
@@ -84,7 +84,7 @@ void BM_StartUpToFirstPaintedSplash(benchmark::State& state) {
     const auto start = Clock::now();
     double seconds = 0;
     RunProgramWith([&] {
-      if (!PumpUntilPainted(ClientOfFrameForTesting(frameWindow), 0))
+      if (!PumpUntilPainted(ClientOfFrameForTesting(programState.frameWindow), 0))
         state.SkipWithError("the splash was not painted");
       seconds = std::chrono::duration<double>(Clock::now() - start).count();
     });
@@ -100,7 +100,7 @@ BENCHMARK(BM_StartUpToFirstPaintedSplash)
 
 void BM_PaintWholeClient(benchmark::State& state) {
   RunProgramWith([&] {
-    const HWND client = ClientOfFrameForTesting(frameWindow);
+    const HWND client = ClientOfFrameForTesting(programState.frameWindow);
     QWidget* widget = ClientWidgetForTesting(client);
     // A resize to the size the client already has brings no paint to wait for.
     if (widget->size() != QSize(640, 480)) {
@@ -131,7 +131,7 @@ void Click(QWidget& widget, Qt::MouseButton button) {
 
 void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
   RunProgramWith([&] {
-    const HWND client = ClientOfFrameForTesting(frameWindow);
+    const HWND client = ClientOfFrameForTesting(programState.frameWindow);
     QWidget* widget = ClientWidgetForTesting(client);
     widget->resize(640, 480);
     std::filesystem::current_path(bench::ExamplesDir());
@@ -139,7 +139,7 @@ void BM_ButtonReleaseToNextSheetOnScreen(benchmark::State& state) {
       state.SkipWithError("tour.tvx did not load");
       return;
     }
-    currentSheet = presentation.sheets;
+    programState.currentSheet = presentation.sheets;
     WinPostMsg(client, WM_USER, 0, 0);
     PumpUntilPainted(client, PaintCountForTesting(client));
     bool forward = true;
@@ -160,15 +160,15 @@ BENCHMARK(BM_ButtonReleaseToNextSheetOnScreen)->Unit(benchmark::kMicrosecond);
 // the largest whole scale (2 at 1920 by 1080, 4 at 3840 by 2160), centred
 // on black.
 bool PresentTour(benchmark::State& state, QSize size, HWND& client, QWidget*& widget) {
-  client = ClientOfFrameForTesting(frameWindow);
+  client = ClientOfFrameForTesting(programState.frameWindow);
   widget = ClientWidgetForTesting(client);
-  FrameWidgetForTesting(frameWindow)->resize(size);
+  FrameWidgetForTesting(programState.frameWindow)->resize(size);
   std::filesystem::current_path(bench::ExamplesDir());
   if (!bench::Load("tour.tvx") || !presentation.sheets) {
     state.SkipWithError("tour.tvx did not load");
     return false;
   }
-  currentSheet = presentation.sheets;
+  programState.currentSheet = presentation.sheets;
   WinPostMsg(client, WM_USER, 0, 0);
   PumpUntilPainted(client, PaintCountForTesting(client));
   if (widget->size() != size) {

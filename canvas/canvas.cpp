@@ -2,11 +2,10 @@
 // once at start-up and kept until the program ends.
 #include "canvas/canvas.h"
 
+#include "canvas/page_background.h"
 #include "fonts/fonts.h"
 
 SheetCanvasRecord SheetCanvas;
-PageBackgroundRecord PageBackground;
-HAB anchorBlock = 0;
 
 namespace {
 
@@ -16,12 +15,13 @@ static_assert(kPresentationSpaceFlags == 0x5008);
 }  // namespace
 
 HPS CreateMemoryPS(HDC& dc) {
-  dc = DevOpenDC(anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
+  dc = DevOpenDC(SheetCanvas.anchorBlock, OD_MEMORY, "*", 0, nullptr, 0);
   const SIZEL size{0, 0};
-  return GpiCreatePS(anchorBlock, dc, &size, kPresentationSpaceFlags);
+  return GpiCreatePS(SheetCanvas.anchorBlock, dc, &size, kPresentationSpaceFlags);
 }
 
-int CreateCanvas() {
+int CreateCanvas(HAB anchorBlock) {
+  SheetCanvas.anchorBlock = anchorBlock;
   SheetCanvas.ps = CreateMemoryPS(SheetCanvas.dc);
 
   // The 12-byte header form; cbFix tells the layer which form it is.

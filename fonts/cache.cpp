@@ -11,22 +11,28 @@
 #include "fonts/entry_store.h"
 
 FontEntry* fontCache = nullptr;
-// Rises at most once per cache entry made, so it cannot pass 2^31 - 1: that
-// many entries would need far more memory than the process can have.
-std::int32_t nextLcid = 1;
 
 namespace {
 
-// Entries live until the program ends; the deque keeps their addresses
-// stable.
-std::deque<FontEntry> entryStore;
-
-// The list is the cache; beside it, every entry by its key, so a look-up
-// costs the same however many entries there are, and the lcid of each
-// face's outline font (the one all its scaled entries share; 0 for none yet).
 using FontKey = std::uint64_t;
-std::unordered_map<FontKey, FontEntry*> entriesByKey;
-std::array<std::int32_t, kFaceCount> outlineLcidOfFace{};
+
+// The cache's record beside its list.
+struct Cache {
+  // Entries live until the program ends; the deque keeps their addresses
+  // stable.
+  std::deque<FontEntry> entryStore;
+  // The list is the cache; beside it, every entry by its key, so a look-up
+  // costs the same however many entries there are, and the lcid of each
+  // face's outline font (the one all its scaled entries share; 0 for none
+  // yet).
+  std::unordered_map<FontKey, FontEntry*> entriesByKey;
+  std::array<std::int32_t, kFaceCount> outlineLcidOfFace{};
+  // The lcid the next logical font gets. Rises at most once per entry made,
+  // so it cannot pass 2^31 - 1: that many entries would need far more
+  // memory than the process can have.
+  std::int32_t nextLcid = 1;
+};
+Cache cache;
 
 constexpr FontKey KeyOf(std::uint16_t faceIndex, std::uint16_t point, std::uint16_t typeBits) {
   return FontKey{faceIndex} << 32 | FontKey{point} << 16 | FontKey{typeBits};
@@ -46,17 +52,17 @@ void CopyFaceName(CHAR (&target)[FACESIZE], const char* name) {
 
 // The entry of the key: there is never more than one.
 FontEntry* FindFontEntry(std::uint16_t faceIndex, std::uint16_t point, std::uint16_t typeBits) {
-  const auto found = entriesByKey.find(KeyOf(faceIndex, point, typeBits));
-  return found == entriesByKey.end() ? nullptr : found->second;
+  const auto found = cache.entriesByKey.find(KeyOf(faceIndex, point, typeBits));
+  return found == cache.entriesByKey.end() ? nullptr : found->second;
 }
 
 // The lcid of the face's scaled entries, as the first scaled entry of the
 // face from the front of the list would give it.
-std::int32_t FindOutlineLcid(std::uint16_t faceIndex) { return outlineLcidOfFace[faceIndex]; }
+std::int32_t FindOutlineLcid(std::uint16_t faceIndex) { return cache.outlineLcidOfFace[faceIndex]; }
 
 LONG CreateBitmapFont(HPS hps, std::int32_t lcid, int faceIndex, int sizeIndex,
                       std::uint16_t typeBits) {
-  const std::int32_t match = FontMatchTable[faceIndex][sizeIndex];
+  const std::int32_t match = FontMatchOf(faceIndex, sizeIndex);
   if (match == 0) return GPI_ERROR;
   bitmapAttributes.fsSelection = typeBits;
   bitmapAttributes.lMatch = match;
@@ -78,11 +84,11 @@ void CreateOutlineFont(HPS hps, std::int32_t lcid, const char* faceName) {
 // The entry is indexed under its key at once.
 FontEntry* AllocateFontEntry(FontKey key) {
   try {
-    FontEntry* entry = &entryStore.emplace_back();
+    FontEntry* entry = &cache.entryStore.emplace_back();
     try {
-      entriesByKey.emplace(key, entry);
+      cache.entriesByKey.emplace(key, entry);
     } catch (const std::bad_alloc&) {
-      entryStore.pop_back();
+      cache.entryStore.pop_back();
       return nullptr;
     }
     return entry;
@@ -100,7 +106,8 @@ FontEntry* AddFontEntry(FontEntry* entry, std::uint16_t faceIndex, std::uint16_t
   entry->lcid = lcid;
   entry->next = fontCache;
   fontCache = entry;
-  if (scaled != 0 && outlineLcidOfFace[faceIndex] == 0) outlineLcidOfFace[faceIndex] = lcid;
+  if (scaled != 0 && cache.outlineLcidOfFace[faceIndex] == 0)
+    cache.outlineLcidOfFace[faceIndex] = lcid;
   return entry;
 }
 
@@ -121,25 +128,25 @@ FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::u
 
   const auto sizeIndex = StandardSizeIndexOf(std::int32_t{point} * 10);
   if (sizeIndex &&
-      CreateBitmapFont(hps, nextLcid, *face, *sizeIndex, typeBits) != GPI_ERROR) {
-    const std::int32_t lcid = nextLcid++;
+      CreateBitmapFont(hps, cache.nextLcid, *face, *sizeIndex, typeBits) != GPI_ERROR) {
+    const std::int32_t lcid = cache.nextLcid++;
     return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 0);
   }
 
   std::int32_t lcid = FindOutlineLcid(faceIndex);
   if (lcid == 0) {
-    CreateOutlineFont(hps, nextLcid, faceName);
-    lcid = nextLcid++;
+    CreateOutlineFont(hps, cache.nextLcid, faceName);
+    lcid = cache.nextLcid++;
   }
   return AddFontEntry(entry, faceIndex, point, typeBits, lcid, 1);
 }
 
 void ReleaseFontEntries() {
   fontCache = nullptr;
-  entryStore.clear();
-  entriesByKey.clear();
-  outlineLcidOfFace.fill(0);
+  cache = Cache{};
 }
+
+std::int32_t NextLcid() { return cache.nextLcid; }
 
 namespace {
 

@@ -7,9 +7,14 @@
 #include "fonts/face_list.h"
 #include "fonts/fonts.h"
 
-std::int32_t FontMatchTable[kFaceCount][kStandardSizeCount] = {};
-
 namespace {
+
+// The catalogue's record: lMatch of the bitmap font found for each face and
+// standard size, 0 for none.
+struct Catalogue {
+  std::int32_t match[kFaceCount][kStandardSizeCount] = {};
+};
+Catalogue catalogue;
 
 constexpr LONG kMetricsLength = sizeof(FONTMETRICS);  // 220
 // The metrics buffer of one face must stay below 64 KiB.
@@ -50,7 +55,7 @@ bool ScanFace(HPS hps, int face, LONG xRes, LONG yRes) {
     const FONTMETRICS& font = metrics[j];
     if (!QualifiesForDisplay(font, xRes, yRes)) continue;
     if (const auto size = StandardSizeIndexOf(font.sNominalPointSize))
-      FontMatchTable[face][*size] = font.lMatch;
+      catalogue.match[face][*size] = font.lMatch;
   }
   return true;
 }
@@ -65,3 +70,7 @@ int ScanFonts(HPS hps) {
     if (!ScanFace(hps, face, xRes, yRes)) return 0;
   return 1;
 }
+
+std::int32_t FontMatchOf(int face, int sizeIndex) { return catalogue.match[face][sizeIndex]; }
+
+void ForgetScannedFonts() { catalogue = Catalogue{}; }

@@ -27,16 +27,19 @@ struct FontEntry {
   std::int32_t lcid;
 };
 
-// lMatch of the bitmap font recorded for each face and standard size; 0 for
-// none. Filled once by ScanFonts.
-extern std::int32_t FontMatchTable[kFaceCount][kStandardSizeCount];
 // Head of the font cache; new entries go to the front.
 extern FontEntry* fontCache;
 // The lcid the next logical font gets.
-extern std::int32_t nextLcid;
+std::int32_t NextLcid();
 
 // Catalogues the device's bitmap fonts; 1 when every face was scanned.
 int ScanFonts(HPS hps);
+// lMatch of the bitmap font the catalogue recorded for the face and the
+// standard size (indices into kFaceNames and kStandardSizes); 0 for none.
+std::int32_t FontMatchOf(int face, int sizeIndex);
+// Forgets what ScanFonts recorded. Only for putting the program back to its
+// start.
+void ForgetScannedFonts();
 // The cache entry for the request, made on first use; null for a face name
 // that is none of the five faces.
 FontEntry* ObtainFont(HPS hps, const char* faceName, std::uint16_t point, std::uint16_t typeBits);

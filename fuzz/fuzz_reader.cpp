@@ -41,7 +41,7 @@ int runsSinceReset = 0;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  CreateCanvas();
+  CreateCanvas(NULLHANDLE);
   inputPath = fuzzwork::EnterWorkFolder("tavolux-fuzz-reader");
   return 0;
 }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ResetFontsForTesting();
     // Logical fonts stay in the old presentation space, so go on in a fresh
     // canvas, whose making runs the font catalogue again.
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
   }
   return 0;
 }

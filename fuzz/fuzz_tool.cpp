@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (++runsSinceReset == kRunsBetweenFontResets) {
     runsSinceReset = 0;
     ResetFontsForTesting();
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
   }
   return 0;
 }

@@ -141,9 +141,9 @@ FileEncoding DecideFileEncoding(std::string_view bytes) {
   return EncodingOf(scan.ByteOrderMark(), scan.BadBytes() == 0, scan.MultiByteSequences() > 0);
 }
 
-bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled,
+bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilDecided,
               std::uint64_t alreadyRead) {
-  std::vector<char> piece(64 * 1024);
+  std::vector<char> piece(std::size_t{64} * 1024);
   std::uint64_t read = alreadyRead;
   while (read <= maxBytes) {
     const std::size_t count = std::fread(piece.data(), 1, piece.size(), file);
@@ -151,8 +151,8 @@ bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool unti
     read += count;
     scan.Feed(std::string_view(piece.data(), count));
     // With the mark nothing after it changes the answer; without it, the
-    // first bad byte settles it: code page 850.
-    if (untilSettled && (scan.ByteOrderMark() || scan.BadBytes() > 0)) break;
+    // first bad byte decides it: code page 850.
+    if (untilDecided && (scan.ByteOrderMark() || scan.BadBytes() > 0)) break;
   }
   scan.Finish();
   const bool whole = !std::ferror(file);
@@ -193,7 +193,7 @@ bool AllAscii(std::string_view bytes) {
 
 std::size_t EncodingWatch::Look(std::string_view piece, std::FILE* file,
                                 std::uint64_t alreadyRead) {
-  if (settled_) return 0;
+  if (decided_) return 0;
   // The first piece holds the file's head (the mark, when there is one); a
   // later piece of ASCII changes nothing the scan keeps.
   const bool ascii = AllAscii(piece);
@@ -206,11 +206,11 @@ std::size_t EncodingWatch::Look(std::string_view piece, std::FILE* file,
 }
 
 void EncodingWatch::Finish(std::FILE* file, std::uint64_t alreadyRead) {
-  if (!settled_) ScanOn(file, alreadyRead);
+  if (!decided_) ScanOn(file, alreadyRead);
 }
 
 void EncodingWatch::ScanOn(std::FILE* file, std::uint64_t alreadyRead) {
-  settled_ = true;
+  decided_ = true;
   encoding_ = FileEncoding{};
   bool whole = true;
   if (scan_.ByteOrderMark() || scan_.BadBytes() > 0) {

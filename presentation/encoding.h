@@ -71,10 +71,10 @@ FileEncoding EncodingOf(bool byteOrderMark, bool allValid, bool anyMultiByte);
 // The encoding of a whole file's bytes.
 FileEncoding DecideFileEncoding(std::string_view bytes);
 // Feeds the bytes of an open file, from where it stands, up to maxBytes
-// (or, untilSettled, only until the encoding is certain), and finishes the
+// (or, untilDecided, only until the encoding is certain), and finishes the
 // scan; alreadyRead bytes of the file count as read before. False after a
 // read error.
-bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilSettled,
+bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilDecided,
               std::uint64_t alreadyRead = 0);
 // The encoding of an open file, read from its start up to maxBytes (as far
 // as the answer needs); the file is left at its first byte after the
@@ -90,7 +90,7 @@ bool LooksLikeUtf8(const Utf8Scan& scan);
 // Decides a file's encoding in the pass that reads its entries, with the
 // same answer as ScanFileEncoding. Bytes of ASCII read the same in either
 // code page, so while every byte read so far is ASCII the answer waits; the
-// first piece with another byte settles it: the byte-order mark at once,
+// first piece with another byte decides it: the byte-order mark at once,
 // else a scan from there on (to the end of the file or the first bad byte),
 // after which the file goes back to where it stood. A file of ASCII alone
 // is read once.
@@ -101,14 +101,14 @@ class EncodingWatch {
   // before any of its bytes is used; alreadyRead bytes of the file were read
   // before it. Returns how many bytes of byte-order mark begin the piece.
   std::size_t Look(std::string_view piece, std::FILE* file, std::uint64_t alreadyRead);
-  // Settles the encoding once the reading has stopped, however it stopped:
+  // Decides the encoding once the reading has stopped, however it stopped:
   // what was not read yet is scanned, as ScanFileEncoding would have.
   void Finish(std::FILE* file, std::uint64_t alreadyRead);
-  bool Settled() const { return settled_; }
+  bool Decided() const { return decided_; }
   // Whether the file could not be put back where it stood after a scan on
   // (the reading cannot go on then).
   bool PositionLost() const { return positionLost_; }
-  // The encoding; code page 850 until it is settled.
+  // The encoding; code page 850 until it is decided.
   const FileEncoding& Encoding() const { return encoding_; }
 
  private:
@@ -117,7 +117,7 @@ class EncodingWatch {
   std::uint64_t maxBytes_;
   Utf8Scan scan_;
   bool headSeen_ = false;
-  bool settled_ = false;
+  bool decided_ = false;
   bool positionLost_ = false;
   FileEncoding encoding_;
 };

@@ -146,7 +146,7 @@ bool EntryReader::Fill() {
   errno = 0;
   length_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
   position_ = 0;
-  if (watch_ != nullptr && !watch_->Settled() && length_ > 0) {
+  if (watch_ != nullptr && !watch_->Decided() && length_ > 0) {
     // The byte-order mark is no text, and its bytes count as none read.
     const std::size_t mark = watch_->Look(
         std::string_view(reinterpret_cast<const char*>(buffer_.data()), length_), file_,

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "presentation/model.h"
 
 class KeptPresentation {

@@ -112,7 +112,7 @@ class StyleFonts {
 };
 
 // The reader's working state during one load.
-struct Load {
+struct Reading {
   LineStyle style = kDefaultLineStyle;
   Sheet building{};
   // The text of the pending line, kept among the load's records as soon as
@@ -127,6 +127,7 @@ struct Load {
   std::string firstUnusablePage;
   PageBitmapError firstFailure;  // why the first one could not be used
   std::unordered_set<std::string> unusablePages;
+  PageBitmapPelBudget pageBitmapPels;  // what the load's page bitmaps may still read
 };
 
 // Ends the making of the latest load's records when it goes out of scope.
@@ -134,11 +135,11 @@ struct RecordsMadeOnReturn {
   RecordsMadeOnReturn() = default;
   RecordsMadeOnReturn(const RecordsMadeOnReturn&) = delete;
   RecordsMadeOnReturn& operator=(const RecordsMadeOnReturn&) = delete;
-  ~RecordsMadeOnReturn() { SettleLatestRecords(); }
+  ~RecordsMadeOnReturn() { FinishLatestRecords(); }
 };
 
 // A failure that ends the load: told at once, and reported.
-void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
+void Report(Reading& load, ReadFailure failure, const Entry* entry, int error,
             const std::string& message) {
   load.observer.Tell(message);
   load.observer.Failed({failure, entry, error, message});
@@ -147,14 +148,14 @@ void Report(Load& load, ReadFailure failure, const Entry* entry, int error,
 // The page bitmaps that could not be used make one message, told once the
 // reading of entries has ended (however it ended), before anything else is
 // told: it names the first file and how many others there were.
-void TellUnusablePages(Load& load) {
+void TellUnusablePages(Reading& load) {
   if (load.unusablePages.empty()) return;
   load.observer.Tell(
       UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1,
                           load.firstFailure));
 }
 
-void CompleteLineOf(Load& load) {
+void CompleteLineOf(Reading& load) {
   if (!load.pendingText) return;
   const Line& line = AppendLine(load.building, load.style, *load.pendingText,
                                 load.fonts.FontOf(load.style, load.faceNumber));
@@ -162,26 +163,28 @@ void CompleteLineOf(Load& load) {
   load.observer.LineCompleted(line);
 }
 
-void CompleteSheetOf(Load& load) {
+void CompleteSheetOf(Reading& load) {
   const Sheet* sheet = CompleteSheet(presentation, load.building);
   if (sheet != nullptr) load.observer.SheetStored(*sheet);
 }
 
-void LoadPage(const Entry& entry, Load& load) {
+void LoadPage(const Entry& entry, Reading& load) {
   const std::string path(entry.argument);
   PageBitmapError failure;
-  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) != 0) return;
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure,
+                         &load.pageBitmapPels) != 0)
+    return;
   if (load.unusablePages.empty()) {
     load.firstUnusablePage = path;
     load.firstFailure = failure;
   }
   load.unusablePages.insert(path);
   load.observer.Failed(
-      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure)});
+      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure), &failure});
 }
 
 // Carries out one entry as the keyword table says.
-void CarryOut(int code, const Entry& entry, Load& load) {
+void CarryOut(int code, const Entry& entry, Reading& load) {
   // Its two halves one by one: the reader has just stored them so, and a
   // load of both at once would wait for those stores to reach the cache.
   const std::string_view argument(entry.argument.data(), entry.argument.size());
@@ -241,8 +244,8 @@ void CarryOut(int code, const Entry& entry, Load& load) {
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Load load{.pendingText = {}, .fonts = {}, .faceNumber = 0, .path = path != nullptr ? path : "", .observer = observer,
-            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}};
+  Reading load{.pendingText = {}, .fonts = {}, .faceNumber = 0, .path = path != nullptr ? path : "", .observer = observer,
+            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}, .pageBitmapPels = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -264,7 +267,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // A large file is read in large pieces straight into the reader's
   // buffer (a read larger than the stream's buffer bypasses it), so that
   // it takes few reads of the system and no second copy.
-  constexpr std::size_t kLargeReadBytes = 256 * 1024;
+  constexpr std::size_t kLargeReadBytes = std::size_t{256} * 1024;
   const std::size_t readBytes =
       opened.size >= kLargeReadBytes ? kLargeReadBytes : EntryReader::kDefaultBufferBytes;
 
@@ -278,28 +281,28 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // Default style, nothing built yet, argument empty; carry out the
   // entries until the file ends. The file's bytes decide the code page of
   // its texts, as they are read: the presentation takes it once it is
-  // settled, before any entry of other bytes than ASCII is carried out, and
+  // decided, before any entry of other bytes than ASCII is carried out, and
   // at the latest when the reading stops.
   EncodingWatch watch(kMaxPresentationBytes);
   EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch,
                      readBytes);
   bool codePageTaken = false;
-  const auto takeSettledCodePage = [&] {
-    if (codePageTaken || !watch.Settled()) return;
+  const auto takeDecidedCodePage = [&] {
+    if (codePageTaken || !watch.Decided()) return;
     TakeCodePage(watch.Encoding().codePage);
     codePageTaken = true;
   };
-  // The reading of entries has ended: the code page is settled, and no
+  // The reading of entries has ended: the code page is decided, and no
   // more memory is made ahead for records (a message box may stay open
   // for long before the load returns).
   const auto readingEnded = [&] {
     watch.Finish(opened.file.get(), reader.BytesRead());
-    takeSettledCodePage();
-    SettleLatestRecords();
+    takeDecidedCodePage();
+    FinishLatestRecords();
   };
   Entry entry;
   while (reader.Next(entry)) {
-    takeSettledCodePage();
+    takeDecidedCodePage();
     // A keyword or argument is taken as a text, which ends at its first
     // zero byte.
     if (entry.zeroByte) {
@@ -310,7 +313,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       readingEnded();
       TellUnusablePages(load);
-      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+      Report(load, ReadFailure::kNotAKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }

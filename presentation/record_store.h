@@ -25,7 +25,7 @@ std::string_view KeepText(std::string_view text);
 void StartNewRecords(std::uint64_t fileBytes = 0);
 // The latest load has made its records: no memory is made present ahead
 // any more, and what was made but not used goes back.
-void SettleLatestRecords();
+void FinishLatestRecords();
 // Releases the sheets, lines and texts of every load before the latest one.
 // Call it only once nothing refers to them any more (the current sheet has
 // moved to the latest presentation). Font entries are not touched.

@@ -29,53 +29,33 @@ constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER
 constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
 
-// The one console and its talk clock.
-struct TalkClock {
-  bool started = false;  // the talk clock has started
-  bool running = false;  // and is not paused
-  ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
-  ULONG runBefore = 0;     // milliseconds it ran before that
-  TalkEnd end;             // for the countdown
-};
-
-struct Console {
-  HWND mainClient = 0;
-  HWND frame = 0;
-  HWND client = 0;
-  LONG audienceScreen = 0;  // as the command line asked
-  ConsoleSurface surface;
-  TalkClock clock;  // goes on while the console is closed and opened again
-};
-
-Console console;
-
 ULONG TalkMilliseconds() {
-  if (!console.clock.running) return console.clock.runBefore;
-  return console.clock.runBefore + (WinGetCurrentTime(anchorBlock) - console.clock.runningSince);
+  if (!programState.console.clock.running) return programState.console.clock.runBefore;
+  return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
 }
 
 void Redraw() {
-  if (console.client == 0) return;
+  if (programState.console.client == 0) return;
   ConsoleState state;
-  state.current = presentingState.sheetShown ? currentSheet : nullptr;
-  state.page = ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+  state.current = programState.presenting.sheetShown ? programState.currentSheet : nullptr;
+  state.page = ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
   DosGetDateTime(&state.now);
   state.elapsedSeconds = TalkMilliseconds() / 1000;
-  state.started = console.clock.started;
-  state.running = console.clock.running;
-  state.blanked = presentingState.blanked;
-  state.alert = loadSession.alert;
-  state.typedDigits = speakerViews.typedDigits;
-  if (console.clock.end.durationSeconds) {
+  state.started = programState.console.clock.started;
+  state.running = programState.console.clock.running;
+  state.blanked = programState.presenting.blanked;
+  state.alert = programState.load.alert;
+  state.typedDigits = programState.speakerViews.typedDigits;
+  if (programState.console.clock.end.durationSeconds) {
     state.countdown = true;
-    state.secondsLeft = std::int64_t{*console.clock.end.durationSeconds} - state.elapsedSeconds;
-  } else if (console.clock.end.timeOfDay) {
+    state.secondsLeft = std::int64_t{*programState.console.clock.end.durationSeconds} - state.elapsedSeconds;
+  } else if (programState.console.clock.end.timeOfDay) {
     state.countdown = true;
-    state.secondsLeft = SecondsUntilTimeOfDay(state.now, console.clock.end.timeOfDay->hour,
-                                              console.clock.end.timeOfDay->minute);
+    state.secondsLeft = SecondsUntilTimeOfDay(state.now, programState.console.clock.end.timeOfDay->hour,
+                                              programState.console.clock.end.timeOfDay->minute);
   }
-  if (!DrawSpeakerPicture(console.surface)) DrawConsole(console.surface, state);
-  WinInvalidateRect(console.client, nullptr, FALSE);
+  if (!DrawSpeakerPicture(programState.console.surface)) DrawConsole(programState.console.surface, state);
+  WinInvalidateRect(programState.console.client, nullptr, FALSE);
 }
 
 // The screen that shows the audience: the one asked for, else the one that
@@ -83,7 +63,7 @@ void Redraw() {
 LONG AudienceScreen(const std::vector<RECTL>& screens, LONG asked) {
   if (asked > 0) return asked;
   SWP frame{};
-  if (!WinQueryWindowPos(frameWindow, &frame)) return 0;
+  if (!WinQueryWindowPos(programState.frameWindow, &frame)) return 0;
   for (std::size_t i = 0; i < screens.size(); ++i) {
     const RECTL& s = screens[i];
     if (frame.x >= s.xLeft && frame.x < s.xRight && frame.y >= s.yBottom && frame.y < s.yTop)
@@ -93,7 +73,7 @@ LONG AudienceScreen(const std::vector<RECTL>& screens, LONG asked) {
 }
 
 void BringConsoleToFront() {
-  WinSetWindowPos(console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
 // The screens that could take the console: every screen but the audience's,
@@ -111,32 +91,32 @@ std::vector<LONG> OtherScreens(LONG audienceScreen) {
 
 void PlaceConsole(const std::vector<LONG>& otherScreens) {
   for (const LONG screen : otherScreens)
-    if (WinSetPresenting(console.frame, screen)) return;
+    if (WinSetPresenting(programState.console.frame, screen)) return;
   // One screen: an ordinary window, as large as fits, owned by the audience's
   // frame so that it stays in front of it (and the frame above other
   // programs' windows only), shown with the focus. The owner is set before
   // the window is first shown, as the window manager reads it then.
-  if (presentingState.presenting) WinSetOwner(console.frame, frameWindow);
+  if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
   BringConsoleToFront();
   const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
   const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
-  WinSetWindowPos(console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
 }
 
 MRESULT OnCreate(HWND hwnd) {
-  console.client = hwnd;
-  WinStartTimer(anchorBlock, hwnd, kClockTimer, kClockPeriod);
+  programState.console.client = hwnd;
+  WinStartTimer(programState.anchorBlock, hwnd, kClockTimer, kClockPeriod);
   return 0;
 }
 
 MRESULT OnDestroy() {
-  console.frame = 0;
-  console.client = 0;
+  programState.console.frame = 0;
+  programState.console.client = 0;
   return 0;
 }
 
 MRESULT OnSize(MPARAM mp2) {
-  SizeConsoleSurface(console.surface, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+  SizeConsoleSurface(programState.console.surface, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
   Redraw();
   return 0;
 }
@@ -146,7 +126,7 @@ MRESULT OnPaint(HWND hwnd) {
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   const POINTL points[3] = {
       {update.xLeft, update.yBottom}, {update.xRight, update.yTop}, {update.xLeft, update.yBottom}};
-  GpiBitBlt(hps, console.surface.ps, 3, points, ROP_SRCCOPY, BBO_AND);
+  GpiBitBlt(hps, programState.console.surface.ps, 3, points, ROP_SRCCOPY, BBO_AND);
   WinEndPaint(hps);
   return 0;
 }
@@ -168,80 +148,89 @@ MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 // main window.
 MRESULT OnButton1Up(ULONG msg, MPARAM mp1, MPARAM mp2) {
   SWP size{};
-  WinQueryWindowPos(console.client, &size);
+  WinQueryWindowPos(programState.console.client, &size);
   const POINTL at{SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)};
-  if (OverviewClick(console.mainClient, at, {size.cx, size.cy}, true)) return 0;
-  return WinSendMsg(console.mainClient, msg, mp1, mp2);
+  if (OverviewClick(programState.console.mainClient, at, {size.cx, size.cy}, true)) return 0;
+  return WinSendMsg(programState.console.mainClient, msg, mp1, mp2);
 }
 
 MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
-  return WinSendMsg(console.mainClient, msg, mp1, mp2);
+  return WinSendMsg(programState.console.mainClient, msg, mp1, mp2);
 }
 
 }  // namespace
 
-void ForgetConsole() { console = Console{}; }
-
 void OpenConsole(HWND mainClient, LONG audienceScreen) {
-  if (console.frame != 0) return;
-  const TalkClock clock = console.clock;
-  console = Console{};
-  console.clock = clock;
-  console.mainClient = mainClient;
-  console.audienceScreen = audienceScreen;
-  WinRegisterClass(anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
+  if (programState.console.frame != 0) return;
+  const TalkClock clock = programState.console.clock;
+  programState.console = ConsoleRecord{};
+  programState.console.clock = clock;
+  programState.console.mainClient = mainClient;
+  programState.console.audienceScreen = audienceScreen;
+  WinRegisterClass(programState.anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
   ULONG flags = kConsoleFrameFlags;
   HWND client = 0;
   const std::vector<LONG> otherScreens = OtherScreens(audienceScreen);
   const ULONG style = WS_SYNCPAINT | (otherScreens.empty() ? 0 : WS_VISIBLE);
-  console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
+  programState.console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
                                      kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
-  if (console.frame == 0) return;
+  if (programState.console.frame == 0) return;
   PlaceConsole(otherScreens);
   // Presenting mode is a paint of the main window; the console's own client
   // does not take that path.
   SWP size{};
-  WinQueryWindowPos(console.client, &size);
-  SizeConsoleSurface(console.surface, size.cx, size.cy);
+  WinQueryWindowPos(programState.console.client, &size);
+  SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
   Redraw();
 }
 
 void ShowConsole(HWND mainClient) {
-  if (console.frame == 0) {
-    OpenConsole(mainClient, console.audienceScreen);
+  if (programState.console.frame == 0) {
+    OpenConsole(mainClient, programState.console.audienceScreen);
     return;
   }
   BringConsoleToFront();
 }
 
-bool ConsoleOpen() { return console.client != 0; }
+bool ConsoleOpen() { return programState.console.client != 0; }
 
-HWND ConsoleFrame() { return console.frame; }
+HWND ConsoleFrame() { return programState.console.frame; }
 
-HWND ConsoleClient() { return console.client; }
+HWND ConsoleClient() { return programState.console.client; }
 
 void SetTalkEnd(const TalkEnd& end) {
-  console.clock.end = end;
+  programState.console.clock.end = end;
   Redraw();
 }
 
 void RefreshConsole() { Redraw(); }
 
-void ConsoleSteppedForward() {
-  if (console.client == 0 || console.clock.started) return;
-  ToggleTalkClock();
+namespace {
+
+void RunTalkClock(ULONG now) {
+  TalkClock& clock = programState.console.clock;
+  clock.started = true;
+  clock.running = true;
+  clock.runningSince = now;
+}
+
+}  // namespace
+
+void TalkSteppedForward() {
+  if (programState.console.clock.started) return;
+  RunTalkClock(WinGetCurrentTime(programState.anchorBlock));
+  Redraw();
 }
 
 void ToggleTalkClock() {
-  if (console.client == 0) return;
-  const ULONG now = WinGetCurrentTime(anchorBlock);
-  if (console.clock.running) {
-    console.clock.runBefore += now - console.clock.runningSince;
-    console.clock.running = false;
+  if (programState.console.client == 0) return;
+  const ULONG now = WinGetCurrentTime(programState.anchorBlock);
+  TalkClock& clock = programState.console.clock;
+  if (clock.running) {
+    clock.runBefore += now - clock.runningSince;
+    clock.running = false;
   } else {
-    console.clock.started = true;
-    console.clock.running = true;
-    console.clock.runningSince = now;
+    RunTalkClock(now);
   }
   Redraw();
 }

@@ -3,11 +3,8 @@
 // the clocks. Exists when the command line asks for it, or C.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
 #include "platform/pm.h"
-#include "shell/command_line.h"
+#include "shell/program_state.h"
 
 // Opens the console for the main window's client: full screen on a screen
 // other than the audience's (audienceScreen, or the frame's for 0) when there
@@ -16,26 +13,19 @@ void OpenConsole(HWND mainClient, LONG audienceScreen);
 // The C key: opens the console again (on the screen asked before) when it
 // was closed, else brings it to the front with the focus.
 void ShowConsole(HWND mainClient);
-// Forgets a console of an earlier run of the program, its clock too.
-void ForgetConsole();
 // Whether a console is open.
 bool ConsoleOpen();
 // Draws the console afresh (the current sheet changed) and has it painted.
 void RefreshConsole();
-// The first step forward starts the talk clock, unless it runs already.
-void ConsoleSteppedForward();
+// The talk begins with its first step forward: the talk clock starts then,
+// unless it started before, whether the console is open or not.
+void TalkSteppedForward();
 // The T key: starts the talk clock, pauses it, and goes on with it.
 void ToggleTalkClock();
 // The console's frame window and its client; 0 while none is open.
 HWND ConsoleFrame();
 HWND ConsoleClient();
 
-// The talk's end, for the console's countdown: a length counted from the
-// talk clock, or a time of day; neither for no countdown.
-struct TalkEnd {
-  std::optional<std::uint32_t> durationSeconds;
-  std::optional<TimeOfDay> timeOfDay;
-};
 // Sets the end of the open console's countdown.
 void SetTalkEnd(const TalkEnd& end);
 

@@ -2,6 +2,8 @@
 // and releases what the earlier loads held.
 #include "shell/load.h"
 
+#include <optional>
+
 #include "presentation/kept_presentation.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
@@ -12,15 +14,13 @@
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
-LoadSession loadSession;
-
 namespace {
 
 // Marks a load as running for the time of a scope.
 class LoadRunning {
  public:
-  LoadRunning() { loadSession.inProgress = true; }
-  ~LoadRunning() { loadSession.inProgress = false; }
+  LoadRunning() { programState.load.inProgress = true; }
+  ~LoadRunning() { programState.load.inProgress = false; }
   LoadRunning(const LoadRunning&) = delete;
   LoadRunning& operator=(const LoadRunning&) = delete;
 };
@@ -28,58 +28,42 @@ class LoadRunning {
 // Keeps path as the file read last, and watches it when asked to (a watch
 // on it goes on across its readings).
 void RememberPath(HWND client, const std::string& path) {
-  loadSession.path = path;
-  if (!loadSession.watch || loadSession.watchedPath == path) return;
-  if (WinWatchFile(client, path.c_str(), kMsgFileChanged)) loadSession.watchedPath = path;
+  programState.load.path = path;
+  if (!programState.load.watch || programState.load.watchedPath == path) return;
+  if (WinWatchFile(client, path.c_str(), kMsgFileChanged)) programState.load.watchedPath = path;
 }
 
 std::string NoSheetText(const std::string& path) {
   return "Presentation file '" + path + "' holds no sheet";
 }
 
-// Reads the file again; true when its presentation replaced the one shown.
-bool ReadAgainKeepingTheLastGood(const std::string& path) {
-  KeptPresentation kept;
-  // With a console the speaker reads of failures there; the audience sees
-  // no box.
-  LoadReport report(loadSession.errors, path, !ConsoleOpen());
+// Reads the file and fits the window to what was read whole; true when
+// the presentation read replaced the one shown. R and the watch keep the
+// presentation shown when the reading fails or holds no sheet.
+bool Read(const std::string& path, LoadKind kind) {
+  std::optional<KeptPresentation> kept;
+  if (kind == LoadKind::kReadAgain) kept.emplace();
+  LoadReport report(kind, programState.load.errors, path);
   const bool read = LoadPresentation(path.c_str(), report) != 0;
   report.Finish();
-  if (read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
-  loadSession.alert = report.First();
-  if (!read || presentation.sheets == nullptr) {
-    kept.PutBack();
-    return false;
-  }
-  kept.Keep();
-  FitWindowToPage();
-  return true;
-}
-
-// Reads the file; true when it was read whole.
-bool Read(const std::string& path, LoadKind kind) {
-  switch (kind) {
-    case LoadKind::kOpen:
-      ReadPresentation(path.c_str());
-      return true;
-    case LoadKind::kGivenFile: {
-      LoadReport report(loadSession.errors, path, true);
-      const bool read = LoadPresentation(path.c_str(), report) != 0;
-      report.Finish();
-      if (read) FitWindowToPage();
-      loadSession.alert = report.First();
-      return true;
+  if (kept && read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
+  // Open leaves the console's line as it was.
+  if (kind != LoadKind::kOpen) programState.load.alert = report.First();
+  if (kept) {
+    if (!read || presentation.sheets == nullptr) {
+      kept->PutBack();
+      return false;
     }
-    case LoadKind::kReadAgain:
-      return ReadAgainKeepingTheLastGood(path);
+    kept->Keep();
   }
+  if (read) FitWindowToPage();
   return true;
 }
 
 Sheet* ChosenSheet(LoadKind kind, bool replaced, std::int16_t number) {
   if (kind != LoadKind::kReadAgain) return presentation.sheets;
   // A read that was not wanted leaves the speaker where they were.
-  if (!replaced) return currentSheet;
+  if (!replaced) return programState.currentSheet;
   if (Sheet* same = FirstSheetWithNumber(presentation, number)) return same;
   return presentation.sheets;
 }
@@ -87,7 +71,7 @@ Sheet* ChosenSheet(LoadKind kind, bool replaced, std::int16_t number) {
 }  // namespace
 
 bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
-  if (loadSession.inProgress) return false;
+  if (programState.load.inProgress) return false;
   bool replaced = true;
   {
     const LoadRunning running;
@@ -97,15 +81,16 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
     }
   }
   // A change of the file seen while the load ran is read next.
-  if (loadSession.changePending) {
-    loadSession.changePending = false;
+  if (programState.load.changePending) {
+    programState.load.changePending = false;
     ReadAgain(client);
   }
   // The sheet is found among the records just read; it becomes the current
   // sheet before anything is dispatched again, so nothing refers to the
   // earlier records any more and they go. The number is taken now: the
   // speaker may have moved while the load waited on a message box.
-  const std::int16_t number = currentSheet != nullptr ? currentSheet->number : 0;
+  const std::int16_t number =
+      programState.currentSheet != nullptr ? programState.currentSheet->number : std::int16_t{0};
   Sheet* const sheet = ChosenSheet(kind, replaced, number);
   ReleaseEarlierRecords();
   SheetsChangedForOverview();
@@ -115,7 +100,7 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
 }
 
 void OpenCommand(HWND client) {
-  if (loadSession.inProgress) return;
+  if (programState.load.inProgress) return;
   std::optional<std::string> chosen;
   {
     const LoadRunning running;
@@ -124,29 +109,29 @@ void OpenCommand(HWND client) {
   Load(client, chosen, LoadKind::kOpen);
 }
 
-void ReadGivenFile(HWND client) { Load(client, loadSession.path, LoadKind::kGivenFile); }
+void ReadGivenFile(HWND client) { Load(client, programState.load.path, LoadKind::kGivenFile); }
 
 void ReadAgain(HWND client) {
-  if (loadSession.path.empty()) return;
-  if (loadSession.inProgress) {
-    loadSession.changePending = true;
+  if (programState.load.path.empty()) return;
+  if (programState.load.inProgress) {
+    programState.load.changePending = true;
     return;
   }
   // Keys that came while the program was busy arrive together: the first
   // posts the reading, the others find it waiting.
-  if (loadSession.readAgainPosted) return;
-  loadSession.readAgainPosted = true;
+  if (programState.load.readAgainPosted) return;
+  programState.load.readAgainPosted = true;
   WinPostMsg(client, kMsgReadAgain, 0, 0);
 }
 
 void ReadAgainNow(HWND client) {
-  loadSession.readAgainPosted = false;
-  if (loadSession.path.empty() || loadSession.ending) return;
-  if (loadSession.inProgress) {
-    loadSession.changePending = true;
+  programState.load.readAgainPosted = false;
+  if (programState.load.path.empty() || programState.load.ending) return;
+  if (programState.load.inProgress) {
+    programState.load.changePending = true;
     return;
   }
-  Load(client, loadSession.path, LoadKind::kReadAgain);
+  Load(client, programState.load.path, LoadKind::kReadAgain);
 }
 
 std::string NothingWatchedText(const std::string& path) {
@@ -154,7 +139,7 @@ std::string NothingWatchedText(const std::string& path) {
 }
 
 void EndProgram(HWND client) {
-  loadSession.ending = true;
+  programState.load.ending = true;
   WinPostMsg(client, WM_QUIT, 0, 0);
 }
 
@@ -164,10 +149,10 @@ void WatchTold(HWND client, ULONG what) {
       ReadAgain(client);
       return;
     case WATCH_LOST:
-      loadSession.alert = NothingWatchedText(loadSession.path);
+      programState.load.alert = NothingWatchedText(programState.load.path);
       break;
     case WATCH_RESUMED:
-      if (loadSession.alert == NothingWatchedText(loadSession.path)) loadSession.alert.clear();
+      if (programState.load.alert == NothingWatchedText(programState.load.path)) programState.load.alert.clear();
       break;
     default:
       return;

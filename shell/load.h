@@ -1,7 +1,7 @@
-// The one load session of the program: every way of reading a presentation
-// file (Open, the command line's file, R and the watch) runs through Load,
-// which owns the path read last, the watch on it, a change seen while a
-// load runs, and the load in progress.
+// Loading: every way of reading a presentation file (Open, the command
+// line's file, R and the watch) runs through Load, one procedure for all
+// kinds, with the session's state in programState.load (the path read last,
+// the watch on it, a change seen while a load runs, the load in progress).
 #pragma once
 
 #include <iosfwd>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "shell/program_state.h"
 
 // Messages the main window posts itself for loading.
 inline constexpr ULONG kMsgReadGivenFile = WM_USER + 1;  // the command line's FILE
@@ -27,19 +28,6 @@ enum class LoadKind {
   // red line, or, without a console, into message boxes.
   kReadAgain,
 };
-
-struct LoadSession {
-  std::string path;            // the file read last: R and the watch read it again
-  bool watch = false;          // the file is read again when it changes on disk
-  std::string watchedPath;     // the file watched, once it is
-  bool inProgress = false;     // a load runs (or Open's dialog); another one waits
-  bool changePending = false;  // the file changed, or R came, while a load ran
-  bool readAgainPosted = false;  // kMsgReadAgain waits in the queue
-  bool ending = false;           // the program ends: a reading waiting is dropped
-  std::string alert;           // for the console: the last reading's failure
-  std::ostream* errors = nullptr;  // the program's error stream
-};
-extern LoadSession loadSession;
 
 // Runs one load: reads path (none: nothing is read, as after a cancelled
 // dialog) and fits the window when it was read whole; then a change seen

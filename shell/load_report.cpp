@@ -3,13 +3,35 @@
 
 #include <ostream>
 
+#include "shell/console_window.h"
 #include "shell/message_boxes.h"
 
-LoadReport::LoadReport(std::ostream* errors, std::string_view path, bool boxes)
-    : errors_(errors), path_(path), boxes_(boxes) {}
+namespace {
+
+// Open's failures are for the person who chose the file, in boxes alone;
+// with a console the speaker reads of a reading's failures there, and the
+// audience sees no box.
+std::ostream* ErrorStreamFor(LoadKind kind, std::ostream* errors) {
+  return kind == LoadKind::kOpen ? nullptr : errors;
+}
+
+bool BoxesFor(LoadKind kind) { return kind != LoadKind::kReadAgain || !ConsoleOpen(); }
+
+}  // namespace
+
+LoadReport::LoadReport(LoadKind kind, std::ostream* errors, std::string_view path)
+    : errors_(ErrorStreamFor(kind, errors)), path_(path), boxes_(BoxesFor(kind)) {}
 
 void LoadReport::Tell(std::string_view message) {
   Finish();
+  // The unusable pages, told first of all, have their line already: the
+  // message goes out at once. Any other waits for its failure's line, which
+  // the reader reports next.
+  if (firstPageLine_ != 0 && !pagesTold_) {
+    pagesTold_ = true;
+    Emit(std::string(message), firstPageLine_);
+    return;
+  }
   waiting_ = std::string(message);
 }
 
@@ -38,18 +60,25 @@ void LoadReport::Add(std::string_view message) {
   Emit(std::string(message), 0);
 }
 
+std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::string_view message) {
+  std::string text = "tavolux: ";
+  if (line != 0) {
+    text += path;
+    text += ':' + std::to_string(line) + ": ";
+  }
+  text += message;
+  // One line, whatever the path or the file's words hold.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text;
+}
+
 void LoadReport::Emit(const std::string& message, std::uint32_t line) {
   const std::string where = line != 0 ? "line " + std::to_string(line) + ": " : std::string();
   if (first_.empty()) first_ = where + message;
   if (errors_ != nullptr) {
-    std::string text = "tavolux: ";
-    if (line != 0) text += path_ + ':' + std::to_string(line) + ": ";
-    text += message;
-    // One line, whatever the path or the file's words hold.
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    *errors_ << text << '\n';
+    *errors_ << ErrorStreamLine(path_, line, message) << '\n';
     errors_->flush();
   }
-  if (boxes_) MessageBoxes().Tell(message);
+  if (boxes_) ShowLoadMessage(message);
 }

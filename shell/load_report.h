@@ -1,6 +1,8 @@
-// What a load tells the speaker: each message as one line on the error
-// stream ("tavolux: FILE:LINE: ..."), the first one with its line number
-// kept for the console's red line, and, when asked, each in a message box.
+// What a load tells the speaker, by its kind, as soon as a message's line
+// is known: one line on the error stream ("tavolux: FILE:LINE: ...") for all
+// but Open, then a message box for Open and the command line's file (for R
+// and the watch only without a console); the first message with its line
+// number is kept for the console's red line.
 #pragma once
 
 #include <cstdint>
@@ -10,12 +12,17 @@
 #include <string_view>
 
 #include "presentation/read_observer.h"
+#include "shell/load.h"
+
+// The error stream's line of a message: "tavolux: FILE:LINE: message", or
+// "tavolux: message" without a line; every control character a space.
+std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::string_view message);
 
 class LoadReport : public ReadObserver {
  public:
-  // errors may be null: nothing is written then. With boxes, every message
-  // is also shown in a message box, as the plain program shows them.
-  LoadReport(std::ostream* errors, std::string_view path, bool boxes);
+  // errors may be null: nothing is written then. Whether the boxes show is
+  // decided here, as the load starts.
+  LoadReport(LoadKind kind, std::ostream* errors, std::string_view path);
 
   // A message is told before the failure it belongs to is reported with its
   // entry; it goes out once its line is known.
@@ -39,5 +46,6 @@ class LoadReport : public ReadObserver {
   bool boxes_;
   std::optional<std::string> waiting_;  // told, its line not yet known
   std::uint32_t firstPageLine_ = 0;     // the first unusable page entry's line
+  bool pagesTold_ = false;              // the unusable pages' message went out
   std::string first_;
 };

@@ -2,7 +2,6 @@
 // per message, each handed to a small handler.
 #include "presentation/model.h"
 #include "canvas/canvas.h"
-#include "render/renderer.h"
 #include "resources/ids.h"
 #include "shell/console_window.h"
 #include "shell/load.h"
@@ -14,14 +13,14 @@
 namespace {
 
 MRESULT OnCreate() {
-  pointerHandle = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kStickPointerId);
+  programState.pointerHandle = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kStickPointerId);
   DrawSplash(SheetCanvas.ps);
   return 0;
 }
 
 MRESULT OnDestroy() {
-  WinDestroyPointer(pointerHandle);
-  pointerHandle = NULLHANDLE;
+  WinDestroyPointer(programState.pointerHandle);
+  programState.pointerHandle = NULLHANDLE;
   return 0;
 }
 
@@ -32,7 +31,7 @@ MRESULT OnSize(HWND hwnd) {
 
 // Copies the update rectangle of the canvas to the same place in the window.
 MRESULT OnPaint(HWND hwnd) {
-  if (presentingState.presenting) return OnPresentingPaint(hwnd);
+  if (programState.presenting.presenting) return OnPresentingPaint(hwnd);
   RECTL update{};
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &update);
   WinFillRect(hps, &update, CLR_BACKGROUND);
@@ -44,7 +43,7 @@ MRESULT OnPaint(HWND hwnd) {
 }
 
 MRESULT OnMouseMove() {
-  WinSetPointer(HWND_DESKTOP, pointerHandle);
+  WinSetPointer(HWND_DESKTOP, programState.pointerHandle);
   PointerMoved();
   return TRUE;
 }
@@ -83,21 +82,14 @@ MRESULT OnCommand(HWND hwnd, MPARAM mp1) {
 }
 
 MRESULT OnShowSheet(HWND hwnd) {
-  if (currentSheet == nullptr) return 0;
-  RenderSheet(SheetCanvas.ps, currentSheet);
-  presentingState.sheetShown = true;
-  WinInvalidateRect(hwnd, nullptr, FALSE);
-  RefreshConsole();
-  // The sheet is on the screen (the frame paints at once); the next step's
-  // sheets are made ready after it, not when the step is taken.
-  PrepareAhead();
+  DrawCurrentSheet(hwnd);
   return 0;
 }
 
 MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
   // On the presenting view's overview a click chooses a sheet.
   SWP size{};
-  if (presentingState.presenting && WinQueryWindowPos(hwnd, &size) &&
+  if (programState.presenting.presenting && WinQueryWindowPos(hwnd, &size) &&
       OverviewClick(hwnd, {SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}, {size.cx, size.cy}, false))
     return 0;
   StepAlong(hwnd, &Sheet::forward);
@@ -112,7 +104,7 @@ MRESULT OnButton2Up(HWND hwnd) {
 // Keys drive the sheets only while presenting; the plain window leaves them
 // to the default processing, as it always has.
 MRESULT OnChar(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (!presentingState.presenting) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
+  if (!programState.presenting.presenting) return WinDefWindowProc(hwnd, WM_CHAR, mp1, mp2);
   return OnPresentingChar(hwnd, mp1, mp2);
 }
 

@@ -6,7 +6,7 @@
 #include "shell/presentation_code_page.h"
 #include "version/version.h"
 
-void MessageBoxes::Tell(std::string_view message) {
+void ShowLoadMessage(std::string_view message) {
   const std::string text(message);
   // The reader's messages quote the file in its code page.
   const PresentationCodePage codePage;

@@ -1,6 +1,7 @@
 // Moving the current sheet.
 #include "shell/navigation.h"
 
+#include "canvas/canvas.h"
 #include "presentation/model.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
@@ -8,13 +9,24 @@
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
-  currentSheet = sheet;
+  programState.currentSheet = sheet;
   WinPostMsg(client, kMsgShowSheet, 0, 0);
 }
 
+void DrawCurrentSheet(HWND client) {
+  if (programState.currentSheet == nullptr) return;
+  RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  programState.presenting.sheetShown = true;
+  WinInvalidateRect(client, nullptr, FALSE);
+  RefreshConsole();
+  // The sheet is on the screen (the frame paints at once); the next step's
+  // sheets are made ready after it, not when the step is taken.
+  PrepareAhead();
+}
+
 bool ShowAgainIfBlack(HWND client) {
-  if (!presentingState.presenting || !presentingState.blanked) return false;
-  presentingState.blanked = false;
+  if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
+  programState.presenting.blanked = false;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;
@@ -27,14 +39,14 @@ void JumpTo(HWND client, Sheet* sheet) {
 
 void StepAlong(HWND client, Sheet* Sheet::*link) {
   if (ShowAgainIfBlack(client)) return;
-  if (currentSheet == nullptr || currentSheet->*link == nullptr) return;
-  if (link == &Sheet::forward) ConsoleSteppedForward();
-  ShowSheet(client, currentSheet->*link);
+  if (programState.currentSheet == nullptr || programState.currentSheet->*link == nullptr) return;
+  if (link == &Sheet::forward) TalkSteppedForward();
+  ShowSheet(client, programState.currentSheet->*link);
 }
 
 void PrepareAhead() {
-  if (currentSheet == nullptr) return;
-  for (const Sheet* sheet : {currentSheet->forward, currentSheet->back}) PrepareSheet(sheet);
+  if (programState.currentSheet == nullptr) return;
+  for (const Sheet* sheet : {programState.currentSheet->forward, programState.currentSheet->back}) PrepareSheet(sheet);
 }
 
 void ShowFirstSheetOfFile(HWND client) {

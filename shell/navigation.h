@@ -13,6 +13,9 @@ inline constexpr ULONG kMsgShowSheet = WM_USER;
 // Makes sheet (none allowed) the current sheet and posts kMsgShowSheet to
 // the client, both parameters 0.
 void ShowSheet(HWND client, Sheet* sheet);
+// kMsgShowSheet: draws the current sheet (none: nothing) into the canvas,
+// has the views show it, and makes the next steps' sheets ready.
+void DrawCurrentSheet(HWND client);
 // Every move of the speaker (a step, Home, End, a typed number, the
 // overview) asks this first: while the audience sees black it brings the
 // same sheet back instead of moving, so the audience never misses a sheet;

@@ -9,8 +9,6 @@
 #include "canvas/scaling.h"
 #include "shell/speaker_views.h"
 
-PresentingState presentingState;
-
 PagePlacement PlacePage(SIZEL page, SIZEL client) {
   PagePlacement placement;
   if (page.cx <= 0 || page.cy <= 0) return placement;
@@ -28,11 +26,11 @@ MRESULT OnPresentingPaint(HWND client) {
     return 0;
   }
   WinFillRect(hps, &update, CLR_BLACK);
-  if (!presentingState.blanked) {
+  if (!programState.presenting.blanked) {
     SWP size{};
     WinQueryWindowPos(client, &size);
     const SIZEL page =
-        ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+        ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
     const PagePlacement at = PlacePage(page, {size.cx, size.cy});
     const RECTL onto{at.x, at.y, at.x + page.cx * at.scale, at.y + page.cy * at.scale};
     CopyStretched(hps, SheetCanvas.ps, page, onto);
@@ -48,22 +46,22 @@ constexpr ULONG kPointerCheckPeriod = 250;  // milliseconds
 }  // namespace
 
 void StartPointerWatch(HWND client) {
-  presentingState.lastPointerMove = WinGetCurrentTime(anchorBlock);
-  WinStartTimer(anchorBlock, client, kPointerTimer, kPointerCheckPeriod);
+  programState.presenting.lastPointerMove = WinGetCurrentTime(programState.anchorBlock);
+  WinStartTimer(programState.anchorBlock, client, kPointerTimer, kPointerCheckPeriod);
 }
 
 void PointerMoved() {
-  if (!presentingState.presenting) return;
-  presentingState.lastPointerMove = WinGetCurrentTime(anchorBlock);
-  if (!presentingState.pointerHidden) return;
-  presentingState.pointerHidden = false;
+  if (!programState.presenting.presenting) return;
+  programState.presenting.lastPointerMove = WinGetCurrentTime(programState.anchorBlock);
+  if (!programState.presenting.pointerHidden) return;
+  programState.presenting.pointerHidden = false;
   WinShowPointer(HWND_DESKTOP, TRUE);
 }
 
 void HidePointerWhenIdle() {
-  if (!presentingState.presenting || presentingState.pointerHidden) return;
-  const ULONG rested = WinGetCurrentTime(anchorBlock) - presentingState.lastPointerMove;
+  if (!programState.presenting.presenting || programState.presenting.pointerHidden) return;
+  const ULONG rested = WinGetCurrentTime(programState.anchorBlock) - programState.presenting.lastPointerMove;
   if (rested < kPointerIdleMilliseconds) return;
-  presentingState.pointerHidden = true;
+  programState.presenting.pointerHidden = true;
   WinShowPointer(HWND_DESKTOP, FALSE);
 }

@@ -7,19 +7,9 @@
 
 #include "canvas/shown_page.h"
 #include "platform/pm.h"
+#include "shell/program_state.h"
 
 struct KeyHelpRow;
-
-// The program's state beyond the window of the plain program. Other views
-// (a presenter's console, say) read it.
-struct PresentingState {
-  bool presenting = false;  // the frame fills a screen; keys drive the sheets
-  bool blanked = false;     // the screen shows black until the next blanking key
-  bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
-  bool pointerHidden = false;  // no motion for a while: the pointer is hidden
-  ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
-};
-extern PresentingState presentingState;
 
 // Where the page goes on a screen: every canvas pel becomes a scale by
 // scale block, the page's lower-left corner at (x, y) of the client.

@@ -28,15 +28,14 @@ void LastSheet(HWND client, USHORT) {
 }
 
 void Blank(HWND client, USHORT) {
-  presentingState.blanked = !presentingState.blanked;
+  programState.presenting.blanked = !programState.presenting.blanked;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
 void Open(HWND client, USHORT) { OpenCommand(client); }
-void Quit(HWND client) { EndProgram(client); }
-void End(HWND client, USHORT) { Quit(client); }
+void Quit(HWND client, USHORT) { EndProgram(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 // The console back when it was closed, and in front.
@@ -44,22 +43,22 @@ void Console(HWND client, USHORT) { ShowConsole(client); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
-  if (speakerViews.typedDigits.size() >= kMostDigits) return;
-  speakerViews.typedDigits += static_cast<char>(character);
+  if (programState.speakerViews.typedDigits.size() >= kMostDigits) return;
+  programState.speakerViews.typedDigits += static_cast<char>(character);
   ShowSpeakerViews(client);
 }
 
 void ClearDigits(HWND client) {
-  if (speakerViews.typedDigits.empty()) return;
-  speakerViews.typedDigits.clear();
+  if (programState.speakerViews.typedDigits.empty()) return;
+  programState.speakerViews.typedDigits.clear();
   ShowSpeakerViews(client);
 }
 
 // Return: the first sheet of the typed number (nothing when there is none),
 // else the next sheet.
 void ReturnKey(HWND client, USHORT character) {
-  if (speakerViews.typedDigits.empty()) return StepForward(client, character);
-  const int number = std::stoi(speakerViews.typedDigits);
+  if (programState.speakerViews.typedDigits.empty()) return StepForward(client, character);
+  const int number = std::stoi(programState.speakerViews.typedDigits);
   ClearDigits(client);
   if (number > INT16_MAX) return;
   if (Sheet* sheet = FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number)))
@@ -68,38 +67,38 @@ void ReturnKey(HWND client, USHORT character) {
 
 // Backspace: takes back the last digit typed, else the sheet before.
 void BackspaceKey(HWND client, USHORT character) {
-  if (speakerViews.typedDigits.empty()) return StepBack(client, character);
-  speakerViews.typedDigits.pop_back();
+  if (programState.speakerViews.typedDigits.empty()) return StepBack(client, character);
+  programState.speakerViews.typedDigits.pop_back();
   ShowSpeakerViews(client);
 }
 
 // Escape: forgets the typed digits, else ends the program.
 void EscapeKey(HWND client, USHORT) {
-  if (!speakerViews.typedDigits.empty()) return ClearDigits(client);
-  Quit(client);
+  if (!programState.speakerViews.typedDigits.empty()) return ClearDigits(client);
+  EndProgram(client);
 }
 
 void ShowKeys(HWND client, USHORT) {
-  speakerViews.picture = SpeakerPicture::kKeys;
+  programState.speakerViews.picture = SpeakerPicture::kKeys;
   ShowSpeakerViews(client);
 }
 
 void OpenOverview(HWND client, USHORT) {
   if (presentation.sheets == nullptr) return;
-  speakerViews.picture = SpeakerPicture::kOverview;
-  speakerViews.selected = IndexOfSheet(currentSheet);
+  programState.speakerViews.picture = SpeakerPicture::kOverview;
+  programState.speakerViews.selected = IndexOfSheet(programState.currentSheet);
   ShowSpeakerViews(client);
 }
 
 void CloseOverview(HWND client, USHORT) {
-  speakerViews.picture = SpeakerPicture::kNone;
+  programState.speakerViews.picture = SpeakerPicture::kNone;
   ShowSpeakerViews(client);
 }
 
 // The overview's frame moves by a number of sheets, within the file.
 void MoveFrame(HWND client, LONG by) {
   const LONG last = std::max<LONG>(0, SheetCount() - 1);
-  speakerViews.selected = std::clamp<LONG>(speakerViews.selected + by, 0, last);
+  programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected + by, 0, last);
   ShowSpeakerViews(client);
 }
 
@@ -108,7 +107,7 @@ OverviewLayout ShownOverviewLayout(HWND client) {
   SWP size{};
   WinQueryWindowPos(ConsoleOpen() ? ConsoleClient() : client, &size);
   const SIZEL page =
-      ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+      ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
   return LayOutOverview(size.cx, size.cy, page);
 }
 
@@ -124,13 +123,13 @@ void FramePageUp(HWND client, USHORT) {
   const OverviewLayout layout = ShownOverviewLayout(client);
   MoveFrame(client, -layout.columns * layout.rows);
 }
-void FrameFirst(HWND client, USHORT) { MoveFrame(client, -speakerViews.selected); }
+void FrameFirst(HWND client, USHORT) { MoveFrame(client, -programState.speakerViews.selected); }
 void FrameLast(HWND client, USHORT) { MoveFrame(client, SheetCount()); }
 
 // Return in the overview: the framed sheet is shown and the overview closes.
 void ChooseFramed(HWND client, USHORT) {
-  Sheet* const sheet = SheetAtIndex(speakerViews.selected);
-  speakerViews.picture = SpeakerPicture::kNone;
+  Sheet* const sheet = SheetAtIndex(programState.speakerViews.selected);
+  programState.speakerViews.picture = SpeakerPicture::kNone;
   if (sheet != nullptr) JumpTo(client, sheet);
   ShowSpeakerViews(client);
 }
@@ -181,8 +180,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'O', "O", Open},
     {S, KeyKind::kCharacter, 'o', "O", Open},
     {S, KeyKind::kVirtual, VK_ESC, "Escape", EscapeKey, true},
-    {S, KeyKind::kCharacter, 'Q', "Q", End},
-    {S, KeyKind::kCharacter, 'q', "Q", End},
+    {S, KeyKind::kCharacter, 'Q', "Q", Quit},
+    {S, KeyKind::kCharacter, 'q', "Q", Quit},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -220,7 +219,7 @@ constexpr ActionText kActionTexts[] = {
     {Reload, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
     {EscapeKey, "forget typed digits, else end the program"},
-    {End, "end the program"},
+    {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},
@@ -251,13 +250,13 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
   // A key acts as it goes down; with Ctrl or Alt it is no presenter's key.
   if (flags & (KC_KEYUP | KC_CTRL | KC_ALT)) return 0;
   // The key table shows until the next key, which does nothing else.
-  if (speakerViews.picture == SpeakerPicture::kKeys) {
-    speakerViews.picture = SpeakerPicture::kNone;
+  if (programState.speakerViews.picture == SpeakerPicture::kKeys) {
+    programState.speakerViews.picture = SpeakerPicture::kNone;
     ShowSpeakerViews(client);
     return 0;
   }
   const KeyMode mode =
-      speakerViews.picture == SpeakerPicture::kOverview ? KeyMode::kOverview : KeyMode::kSheets;
+      programState.speakerViews.picture == SpeakerPicture::kOverview ? KeyMode::kOverview : KeyMode::kSheets;
   const USHORT character = SHORT1FROMMP(mp2);
   const USHORT vkey = SHORT2FROMMP(mp2);
   for (const KeyBinding& binding : kKeyBindings) {

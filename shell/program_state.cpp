@@ -1,6 +1,14 @@
-// The shell's program-wide values.
-#include "shell/tavolux.h"
+// The shell's state.
+#include "shell/program_state.h"
 
-HWND frameWindow = NULLHANDLE;
-HPOINTER pointerHandle = NULLHANDLE;
-Sheet* currentSheet = nullptr;
+#include "platform/helpers/never_destroyed.h"
+
+namespace {
+
+NeverDestroyed<ProgramState> theState;
+
+}  // namespace
+
+ProgramState& programState = theState.Get();
+
+void ResetProgramState() { programState = ProgramState{}; }

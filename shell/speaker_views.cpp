@@ -3,6 +3,7 @@
 #include "shell/speaker_views.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "canvas/canvas.h"
 #include "console/console.h"
@@ -12,26 +13,16 @@
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
-SpeakerViews speakerViews;
-
 namespace {
 
-// Made on first use, once the layer's tables exist, so that it goes before
-// them at the end.
 OverviewPictures& Pictures() {
-  static OverviewPictures pictures;
-  return pictures;
-}
-
-// The presenting view's own picture, for the overview and the key table
-// without a console.
-ConsoleSurface& ViewSurface() {
-  static ConsoleSurface surface;
-  return surface;
+  std::unique_ptr<OverviewPictures>& pictures = programState.speakerViews.overviewPictures;
+  if (!pictures) pictures = std::make_unique<OverviewPictures>();
+  return *pictures;
 }
 
 SIZEL ShownPage() {
-  return ShownPageSize(presentation.width, presentation.height, presentingState.sheetShown);
+  return ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
 }
 
 SIZEL ClientSize(HWND client) {
@@ -69,27 +60,27 @@ void ShowSpeakerViews(HWND client) {
 }
 
 bool DrawSpeakerPicture(ConsoleSurface& surface) {
-  switch (speakerViews.picture) {
+  switch (programState.speakerViews.picture) {
     case SpeakerPicture::kNone: return false;
     case SpeakerPicture::kKeys: DrawKeyHelp(surface, PresentingKeyRows()); return true;
     case SpeakerPicture::kOverview: break;
   }
   const SIZEL page = ShownPage();
   const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
-  speakerViews.firstRow = OverviewFirstRow(layout, speakerViews.selected, speakerViews.firstRow);
+  programState.speakerViews.firstRow = OverviewFirstRow(layout, programState.speakerViews.selected, programState.speakerViews.firstRow);
   OverviewState state;
-  state.selected = speakerViews.selected;
-  state.firstRow = speakerViews.firstRow;
-  state.current = currentSheet;
+  state.selected = programState.speakerViews.selected;
+  state.firstRow = programState.speakerViews.firstRow;
+  state.current = programState.currentSheet;
   state.page = page;
   DrawOverview(surface, Pictures(), state);
   return true;
 }
 
 bool PaintSpeakerPictureOnView(HWND client, HPS hps) {
-  if (ConsoleOpen() || speakerViews.picture == SpeakerPicture::kNone) return false;
+  if (ConsoleOpen() || programState.speakerViews.picture == SpeakerPicture::kNone) return false;
   const SIZEL size = ClientSize(client);
-  ConsoleSurface& surface = ViewSurface();
+  ConsoleSurface& surface = programState.speakerViews.viewSurface;
   SizeConsoleSurface(surface, size.cx, size.cy);
   DrawSpeakerPicture(surface);
   const POINTL points[3] = {{0, 0}, {size.cx - 1, size.cy - 1}, {0, 0}};
@@ -98,11 +89,11 @@ bool PaintSpeakerPictureOnView(HWND client, HPS hps) {
 }
 
 bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
-  if (speakerViews.picture != SpeakerPicture::kOverview || onConsole != ConsoleOpen()) return false;
+  if (programState.speakerViews.picture != SpeakerPicture::kOverview || onConsole != ConsoleOpen()) return false;
   const OverviewLayout layout = LayOutOverview(view.cx, view.cy, ShownPage());
-  const LONG index = OverviewSheetAt(layout, speakerViews.firstRow, SheetCount(), at);
+  const LONG index = OverviewSheetAt(layout, programState.speakerViews.firstRow, SheetCount(), at);
   if (index < 0) return true;  // a click beside the pictures does nothing
-  speakerViews.picture = SpeakerPicture::kNone;
+  programState.speakerViews.picture = SpeakerPicture::kNone;
   JumpTo(client, SheetAtIndex(index));
   ShowSpeakerViews(client);
   return true;
@@ -110,5 +101,5 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
 
 void SheetsChangedForOverview() {
   Pictures().Forget();
-  speakerViews.selected = std::clamp<LONG>(speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
+  programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
 }

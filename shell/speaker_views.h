@@ -7,19 +7,10 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "shell/program_state.h"
 
 struct ConsoleSurface;
 struct Sheet;
-
-enum class SpeakerPicture { kNone, kOverview, kKeys };
-
-struct SpeakerViews {
-  std::string typedDigits;  // a sheet number being typed
-  SpeakerPicture picture = SpeakerPicture::kNone;
-  LONG selected = 0;  // the overview's framed sheet, in file order from 0
-  LONG firstRow = 0;  // the overview's row at the top
-};
-extern SpeakerViews speakerViews;
 
 // The sheets in file order: how many, the one at a place (0 the first;
 // none past the last), and the place of one (0 for a sheet not among them).

@@ -23,10 +23,10 @@ static_assert(kFrameFlags == 0x4C1F);
 // What the options ask of the window just made: presenting on a screen,
 // watching, and the file to read once the message loop runs.
 void ApplyOptions(const StartOptions& options, HWND client) {
-  loadSession.watch = options.watch;
+  programState.load.watch = options.watch;
   if (options.present) {
-    presentingState.presenting = true;
-    WinSetPresenting(frameWindow, options.screen);
+    programState.presenting.presenting = true;
+    WinSetPresenting(programState.frameWindow, options.screen);
     StartPointerWatch(client);
     if (options.console) {
       OpenConsole(client, options.screen);
@@ -37,7 +37,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
     }
   }
   if (options.file) {
-    loadSession.path = *options.file;
+    programState.load.path = *options.file;
     WinPostMsg(client, kMsgReadGivenFile, 0, 0);
   }
 }
@@ -47,13 +47,10 @@ void ApplyOptions(const StartOptions& options, HWND client) {
 int RunTavolux() { return RunTavolux(StartOptions{}, std::cerr); }
 
 int RunTavolux(const StartOptions& options, std::ostream& err) {
-  presentingState = PresentingState{};
-  speakerViews = SpeakerViews{};
-  loadSession = LoadSession{};
-  loadSession.errors = &err;
-  ForgetConsole();
-  anchorBlock = WinInitialize(0);
-  if (anchorBlock == NULLHANDLE) {
+  ResetProgramState();
+  programState.load.errors = &err;
+  programState.anchorBlock = WinInitialize(0);
+  if (programState.anchorBlock == NULLHANDLE) {
     char problem[256]{};
     WinQueryWindowSystemProblem(problem, sizeof problem);
     err << "tavolux: cannot open the display (" << problem << ")\n";
@@ -62,30 +59,30 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
   if (options.present && options.screen > WinQueryScreens(nullptr, 0)) {
     err << "tavolux: there is no screen " << options.screen << "; this display has "
         << WinQueryScreens(nullptr, 0) << "\nTry 'tavolux --help'\n";
-    WinTerminate(anchorBlock);
+    WinTerminate(programState.anchorBlock);
     return kExitUsage;
   }
   WinSetProgramResources(&ProgramResources());
-  const HMQ queue = WinCreateMsgQueue(anchorBlock, 0);
-  CreateCanvas();
-  WinRegisterClass(anchorBlock, kProgramName, MainWindowProc, 0, 0);
+  const HMQ queue = WinCreateMsgQueue(programState.anchorBlock, 0);
+  CreateCanvas(programState.anchorBlock);
+  WinRegisterClass(programState.anchorBlock, kProgramName, MainWindowProc, 0, 0);
 
   ULONG frameFlags = kFrameFlags;
   HWND client = NULLHANDLE;
-  frameWindow = WinCreateStdWindow(HWND_DESKTOP, kFrameStyle, &frameFlags, kProgramName,
+  programState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, kFrameStyle, &frameFlags, kProgramName,
                                    kProgramName, 0, NULLHANDLE, kMainWindowResources, &client);
   ApplyOptions(options, client);
   // The window's first picture (the menu bar and the splash) is on the
   // screen before the file of the command line is read.
-  WinUpdateWindow(frameWindow);
+  WinUpdateWindow(programState.frameWindow);
 
   QMSG message{};
-  while (WinGetMsg(anchorBlock, &message, NULLHANDLE, 0, 0)) {
-    WinDispatchMsg(anchorBlock, &message);
+  while (WinGetMsg(programState.anchorBlock, &message, NULLHANDLE, 0, 0)) {
+    WinDispatchMsg(programState.anchorBlock, &message);
   }
 
-  WinDestroyWindow(frameWindow);
+  WinDestroyWindow(programState.frameWindow);
   WinDestroyMsgQueue(queue);
-  WinTerminate(anchorBlock);
+  WinTerminate(programState.anchorBlock);
   return kExitOk;
 }

@@ -7,17 +7,12 @@
 #include <string>
 
 #include "platform/pm.h"
+#include "shell/program_state.h"
 #include "version/version.h"
 
-struct Sheet;
 struct StartOptions;
 
 inline constexpr const char* kSplashCredit = "Sheet presentations for everyone";
-
-// Program-wide values of the shell.
-extern HWND frameWindow;       // set by start-up
-extern HPOINTER pointerHandle;  // valid from the client's WM_CREATE to its WM_DESTROY
-extern Sheet* currentSheet;     // none until a presentation with sheets is opened
 
 // The program from its command line: --help, --version and mistakes are
 // answered on out and err; otherwise start-up runs with the options.
@@ -36,8 +31,6 @@ void DrawSplash(HPS ps);
 
 // Runs the file dialog; the file chosen, or none.
 std::optional<std::string> ChooseFile(HWND owner);
-// Reads the file and, when it was read whole, fits the window to it.
-void ReadPresentation(const char* path);
 // Sets the frame's title and size from the presentation.
 void FitWindowToPage();
 // The window title for a presentation title: "Tavolux! : title", or the

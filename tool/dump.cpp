@@ -8,6 +8,7 @@
 #include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "tool/json.h"
 
 namespace {

@@ -5,7 +5,12 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <functional>
 #include <utility>
+
+#include <zlib.h>
+
+#include "tool/visual_order.h"
 
 namespace {
 
@@ -59,54 +64,81 @@ void AppendUtf16Hex(std::string& out, char32_t character) {
   }
 }
 
-// The Windows Latin 1 (WinAnsiEncoding) byte of a character; '?' for one the
-// set lacks, a blank for a tab.
-unsigned char WinAnsiByte(char32_t character) {
-  struct Extra {
-    char32_t character;
-    unsigned char byte;
-  };
-  static constexpr Extra kExtras[] = {
-      {0x20AC, 0x80}, {0x201A, 0x82}, {0x0192, 0x83}, {0x201E, 0x84}, {0x2026, 0x85},
-      {0x2020, 0x86}, {0x2021, 0x87}, {0x02C6, 0x88}, {0x2030, 0x89}, {0x0160, 0x8A},
-      {0x2039, 0x8B}, {0x0152, 0x8C}, {0x017D, 0x8E}, {0x2018, 0x91}, {0x2019, 0x92},
-      {0x201C, 0x93}, {0x201D, 0x94}, {0x2022, 0x95}, {0x2013, 0x96}, {0x2014, 0x97},
-      {0x02DC, 0x98}, {0x2122, 0x99}, {0x0161, 0x9A}, {0x203A, 0x9B}, {0x0153, 0x9C},
-      {0x017E, 0x9E}, {0x0178, 0x9F}};
-  if (character == '\t') return ' ';
-  if ((character >= 0x20 && character < 0x7F) || (character >= 0xA0 && character <= 0xFF))
-    return static_cast<unsigned char>(character);
-  for (const Extra& extra : kExtras)
-    if (extra.character == character) return extra.byte;
-  return '?';
-}
-
-// The text page's font and measures: Courier, every glyph 600/1000 wide.
-constexpr double kTextSize = 12;
-constexpr double kTextLeading = 14;
-constexpr double kTextAdvance = kTextSize * 0.6;
-constexpr double kTextMargin = 24;
-
-// The lines cut into pieces of at most width characters, at a blank where
-// there is one.
-std::vector<std::u32string> Wrapped(const std::vector<std::u32string>& lines, std::size_t width) {
+// The lines cut into pieces at most width wide (advance gives each
+// character's width), at the last blank that lets a piece fit where there is
+// one, else (a long word, or a script without blanks) before the character
+// that does not fit; a piece holds one character at least.
+std::vector<std::u32string> WrappedToWidth(const std::vector<std::u32string>& lines, double width,
+                                           const std::function<double(char32_t)>& advance) {
   std::vector<std::u32string> pieces;
   for (const std::u32string& line : lines) {
     std::u32string_view rest = line;
     if (rest.empty()) pieces.emplace_back();
     while (!rest.empty()) {
-      if (rest.size() <= width) {
+      double used = 0;
+      std::size_t fits = 0;
+      std::size_t blank = std::u32string_view::npos;
+      while (fits < rest.size()) {
+        used += advance(rest[fits]);
+        if (used > width && fits > 0) break;
+        if (rest[fits] == U' ') blank = fits;
+        ++fits;
+      }
+      if (fits == rest.size()) {
         pieces.emplace_back(rest);
         break;
       }
-      std::size_t cut = rest.substr(0, width + 1).rfind(U' ');
-      if (cut == std::u32string_view::npos || cut == 0) cut = width;
+      // A blank at the cut itself ends the piece as well as one before it.
+      if (rest[fits] == U' ') blank = fits;
+      const std::size_t cut = blank != std::u32string_view::npos && blank > 0 ? blank : fits;
       pieces.emplace_back(rest.substr(0, cut));
       rest.remove_prefix(cut);
       while (!rest.empty() && rest.front() == U' ') rest.remove_prefix(1);
     }
   }
   return pieces;
+}
+
+// The character a notes line draws for one of the text: a blank for a tab
+// or another control character.
+char32_t Drawable(char32_t character) {
+  return character < 0x20 || (character >= 0x7F && character < 0xA0) ? U' ' : character;
+}
+
+// A ToUnicode map of codes of width bytes to the characters they stand for.
+std::string UnicodeMap(int width, const std::vector<std::pair<unsigned, char32_t>>& codes) {
+  std::string map =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n";
+  map += width == 1 ? "<00> <FF>\n" : "<0000> <FFFF>\n";
+  map += "endcodespacerange\n";
+  for (std::size_t first = 0; first < codes.size(); first += 100) {
+    const std::size_t count = std::min<std::size_t>(100, codes.size() - first);
+    map += std::to_string(count) + " beginbfchar\n";
+    for (std::size_t i = first; i < first + count; ++i) {
+      std::string entry = "<";
+      if (width == 2) AppendHexByte(entry, codes[i].first >> 8);
+      AppendHexByte(entry, codes[i].first & 0xFF);
+      entry += "> <";
+      AppendUtf16Hex(entry, codes[i].second);
+      map += entry + ">\n";
+    }
+    map += "endbfchar\n";
+  }
+  map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+  return map;
+}
+
+// The bytes compressed by Flate; empty when that fails.
+std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& bytes) {
+  uLongf length = compressBound(static_cast<uLong>(bytes.size()));
+  std::vector<std::uint8_t> out(length);
+  if (compress2(out.data(), &length, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK)
+    return {};
+  out.resize(length);
+  return out;
 }
 
 }  // namespace
@@ -248,6 +280,8 @@ bool PdfWriter::AddPage(const PngImage& picture, SIZEL size, const std::vector<P
   Write("\nendstream\n");
   EndObject();
 
+  pictureObject_ = image;
+  pictureSize_ = size;
   std::string fonts;
   const std::string text = HiddenTextDrawing(hidden, fonts);
   const std::string drawing = "q " + std::to_string(size.cx) + " 0 0 " + std::to_string(size.cy) +
@@ -258,27 +292,108 @@ bool PdfWriter::AddPage(const PngImage& picture, SIZEL size, const std::vector<P
   return Ok();
 }
 
-bool PdfWriter::AddTextPages(SIZEL size, const std::vector<std::u32string>& lines) {
-  if (!Ok() || size.cx <= 0 || size.cy <= 0) return false;
-  if (textFontObject_ == 0) textFontObject_ = ReserveObject();
-  const auto columns =
-      static_cast<std::size_t>(std::max(1.0, (size.cx - 2 * kTextMargin) / kTextAdvance));
-  const auto rows =
-      static_cast<std::size_t>(std::max(1.0, (size.cy - 2 * kTextMargin) / kTextLeading));
-  const std::vector<std::u32string> pieces = Wrapped(lines, columns);
-  const std::string resources = "/Font << /T " + std::to_string(textFontObject_) + " 0 R >> ";
-  for (std::size_t first = 0; first < pieces.size() || first == 0; first += rows) {
-    std::string drawing = "BT /T " + Number(kTextSize) + " Tf " + Number(kTextLeading) +
-                          " TL 1 0 0 1 " + Number(kTextMargin) + " " +
-                          Number(size.cy - kTextMargin - kTextSize) + " Tm\n";
-    for (std::size_t i = first; i < std::min(pieces.size(), first + rows); ++i) {
-      std::string bytes;
-      for (const char32_t character : pieces[i]) AppendHexByte(bytes, WinAnsiByte(character));
-      drawing += "<" + bytes + "> Tj T*\n";
+// One notes line in its visual order, from left (a right-to-left line ends
+// at right), its glyphs in runs of one font each. When what a copy of the
+// glyphs gives differs from the line (a right-to-left line, a replacement,
+// a glyph that stands for another character too), the line's own text goes
+// with it as the text to copy.
+std::string PdfWriter::NotesLineDrawing(const std::u32string& line, double left, double right,
+                                        double y, std::set<int>& fonts,
+                                        std::vector<char32_t>& missing) {
+  const std::u32string shown = VisualOrder(line);
+  std::vector<EmbeddedGlyph> glyphs;
+  bool copiesAsShown = true;
+  double width = 0;
+  for (const char32_t character : shown) {
+    char32_t drawn = Drawable(character);
+    std::optional<EmbeddedGlyph> glyph = notesFonts_.GlyphFor(drawn);
+    if (!glyph) {
+      if (std::find(missing.begin(), missing.end(), character) == missing.end())
+        missing.push_back(character);
+      drawn = notesFonts_.ReplacementCharacter();
+      glyph = notesFonts_.GlyphFor(drawn);
+      if (!glyph) continue;
     }
-    drawing += "ET\n";
-    AddContentPage(size, drawing, resources);
-    if (pieces.empty()) break;
+    notesFonts_.Use(*glyph, drawn);
+    if (notesFonts_.CharacterOf(*glyph) != character) copiesAsShown = false;
+    width += glyph->advance * kPdfNotesTextSize / 1000;
+    glyphs.push_back(*glyph);
+  }
+  if (glyphs.empty()) return {};
+  const double x = ReadsRightToLeft(line) ? right - width : left;
+  std::string drawing = "BT 1 0 0 1 " + Number(x) + " " + Number(y) + " Tm\n";
+  if (!copiesAsShown) drawing += "/Span << /ActualText " + PdfTextString(line) + " >> BDC\n";
+  int current = -1;
+  std::string codes;
+  const auto flush = [&] {
+    if (!codes.empty()) drawing += "<" + codes + "> Tj\n";
+    codes.clear();
+  };
+  for (const EmbeddedGlyph& glyph : glyphs) {
+    if (glyph.font != current) {
+      flush();
+      current = glyph.font;
+      fonts.insert(current);
+      drawing += "/N" + std::to_string(current) + " " + Number(kPdfNotesTextSize) + " Tf\n";
+    }
+    AppendHexByte(codes, glyph.glyph >> 8);
+    AppendHexByte(codes, glyph.glyph & 0xFF);
+  }
+  flush();
+  if (!copiesAsShown) drawing += "EMC\n";
+  return drawing + "ET\n";
+}
+
+bool PdfWriter::AddNotesPages(const std::vector<std::u32string>& lines,
+                              std::vector<char32_t>& missing) {
+  if (!Ok()) return false;
+  const SIZEL page = kPdfNotesPage;
+  const double left = kPdfNotesMargin;
+  const double right = page.cx - kPdfNotesMargin;
+  const double top = page.cy - kPdfNotesMargin;
+  const double bottom = kPdfNotesMargin;
+  const auto advance = [this](char32_t character) {
+    std::optional<EmbeddedGlyph> glyph = notesFonts_.GlyphFor(Drawable(character));
+    if (!glyph) glyph = notesFonts_.ReplacementGlyph();
+    return glyph ? glyph->advance * kPdfNotesTextSize / 1000 : 0.0;
+  };
+  const std::vector<std::u32string> pieces = WrappedToWidth(lines, right - left, advance);
+
+  std::size_t next = 0;
+  for (bool first = true; first || next < pieces.size(); first = false) {
+    std::string drawing;
+    std::string resources;
+    double y = top;
+    if (first && pictureObject_ != 0) {
+      // The picture fits the upper half inside the margins, centred.
+      const double boxWidth = right - left;
+      const double boxHeight = (top - bottom) / 2;
+      const double scale =
+          std::min(boxWidth / pictureSize_.cx, boxHeight / pictureSize_.cy);
+      const double width = pictureSize_.cx * scale;
+      const double height = pictureSize_.cy * scale;
+      drawing += "q " + Number(width) + " 0 0 " + Number(height) + " " +
+                 Number(left + (boxWidth - width) / 2) + " " + Number(top - height) +
+                 " cm /Picture Do Q\n";
+      // A hairline round it shows where a white sheet ends.
+      drawing += "q 0.5 G 0.5 w " + Number(left + (boxWidth - width) / 2) + " " +
+                 Number(top - height) + " " + Number(width) + " " + Number(height) + " re S Q\n";
+      resources += "/XObject << /Picture " + std::to_string(pictureObject_) + " 0 R >> ";
+      y = top - height - kPdfNotesLeading;
+    }
+    std::set<int> fonts;
+    for (y -= kPdfNotesTextSize; next < pieces.size() && y >= bottom; y -= kPdfNotesLeading)
+      drawing += NotesLineDrawing(pieces[next++], left, right, y, fonts, missing);
+    if (!fonts.empty()) {
+      resources += "/Font << ";
+      for (const int font : fonts) {
+        EmbeddedFont& embedded = *notesFonts_.Fonts()[static_cast<std::size_t>(font)];
+        if (embedded.object == 0) embedded.object = ReserveObject();
+        resources += "/N" + std::to_string(font) + " " + std::to_string(embedded.object) + " 0 R ";
+      }
+      resources += ">> ";
+    }
+    AddContentPage(page, drawing, resources);
   }
   return Ok();
 }
@@ -293,24 +408,10 @@ void PdfWriter::AddOutlineEntry(std::u32string title) {
 void PdfWriter::WriteHiddenFonts() {
   for (std::size_t font = 0; font < hiddenFontObjects_.size(); ++font) {
     const std::vector<char32_t>& characters = hiddenFontCharacters_[font];
-    std::string map =
-        "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-        "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-        "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-        "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n";
-    for (std::size_t first = 0; first < characters.size(); first += 100) {
-      const std::size_t count = std::min<std::size_t>(100, characters.size() - first);
-      map += std::to_string(count) + " beginbfchar\n";
-      for (std::size_t code = first; code < first + count; ++code) {
-        std::string entry = "<";
-        AppendHexByte(entry, static_cast<unsigned>(code));
-        entry += "> <";
-        AppendUtf16Hex(entry, characters[code]);
-        map += entry + ">\n";
-      }
-      map += "endbfchar\n";
-    }
-    map += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+    std::vector<std::pair<unsigned, char32_t>> codes;
+    for (std::size_t code = 0; code < characters.size(); ++code)
+      codes.emplace_back(static_cast<unsigned>(code), characters[code]);
+    const std::string map = UnicodeMap(1, codes);
     const int unicode = BeginObject();
     Write("<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map + "endstream\n");
     EndObject();
@@ -325,15 +426,75 @@ void PdfWriter::WriteHiddenFonts() {
   }
 }
 
+// Every font the notes drew with: a Type 0 font of two-byte codes that are
+// glyph ids (Identity-H, CIDToGIDMap Identity) over a CID font of TrueType
+// outlines, the subset of the face embedded under Flate, each glyph's width
+// and the map from its glyphs back to the characters.
+void PdfWriter::WriteEmbeddedFonts() {
+  for (const std::unique_ptr<EmbeddedFont>& font : notesFonts_.Fonts()) {
+    if (font->object == 0) continue;
+    const TrueTypeFace& face = font->face;
+    const auto units = [&face](int value) { return std::to_string(Thousandths(face, value)); };
+    const std::string name = "/" + SubsetTag(font->used, face.postScriptName) + "+" +
+                             face.postScriptName;
+
+    int file = 0;
+    const std::vector<std::uint8_t> subset = SubsetTrueTypeFace(face, font->used);
+    const std::vector<std::uint8_t> deflated = subset.empty() ? subset : Deflated(subset);
+    if (!deflated.empty()) {
+      file = BeginObject();
+      Write("<< /Length " + std::to_string(deflated.size()) + " /Length1 " +
+            std::to_string(subset.size()) + " /Filter /FlateDecode >>\nstream\n");
+      WriteBytes(deflated);
+      Write("\nendstream\n");
+      EndObject();
+    }
+
+    const int descriptor = BeginObject();
+    std::string text = "<< /Type /FontDescriptor /FontName " + name + " /Flags 4 /FontBBox [" +
+                       units(face.box[0]) + " " + units(face.box[1]) + " " + units(face.box[2]) +
+                       " " + units(face.box[3]) + "] /ItalicAngle 0 /Ascent " +
+                       units(face.ascender) + " /Descent " + units(face.descender) +
+                       " /CapHeight " + units(face.ascender) + " /StemV 80";
+    if (file != 0) text += " /FontFile2 " + std::to_string(file) + " 0 R";
+    Write(text + " >>\n");
+    EndObject();
+
+    // Widths of consecutive glyph ids share one array.
+    std::string widths;
+    std::uint32_t expected = 0x10000;
+    for (const std::uint16_t glyph : font->used) {
+      if (glyph != expected) widths += (widths.empty() ? "" : "] ") + std::to_string(glyph) + " [";
+      widths += units(AdvanceOf(face, glyph)) + " ";
+      expected = glyph + 1u;
+    }
+    if (!widths.empty()) widths += "]";
+    const int cidFont = BeginObject();
+    Write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+          " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+          " /FontDescriptor " + std::to_string(descriptor) + " 0 R /W [" + widths +
+          "] /CIDToGIDMap /Identity >>\n");
+    EndObject();
+
+    std::vector<std::pair<unsigned, char32_t>> codes(font->unicode.begin(), font->unicode.end());
+    const std::string map = UnicodeMap(2, codes);
+    const int unicode = BeginObject();
+    Write("<< /Length " + std::to_string(map.size()) + " >>\nstream\n" + map + "endstream\n");
+    EndObject();
+
+    BeginReservedObject(font->object);
+    Write("<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+          " /Encoding /Identity-H /DescendantFonts [" + std::to_string(cidFont) +
+          " 0 R] /ToUnicode " + std::to_string(unicode) + " 0 R >>\n");
+    EndObject();
+  }
+}
+
 bool PdfWriter::Finish() {
   if (!file_) return false;
 
   WriteHiddenFonts();
-  if (textFontObject_ != 0) {
-    BeginReservedObject(textFontObject_);
-    Write("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>\n");
-    EndObject();
-  }
+  WriteEmbeddedFonts();
 
   int outlines = 0;
   if (!outline_.empty()) {

@@ -4,12 +4,14 @@
 // points, whatever the picture's size in pels. Over the image lie its texts,
 // invisible (render mode 3), so that a viewer finds and copies them: every
 // character is a code of a simple font whose ToUnicode map gives it back.
-// Pages of visible text (notes), an outline entry per picture page and the
+// Pages of notes (the picture again, small, and visible text in embedded
+// subsets of the installed fonts), an outline entry per picture page and the
 // document's title complete it.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +19,16 @@
 #include "platform/helpers/png_encoder.h"
 #include "platform/helpers/regular_file.h"
 #include "platform/pm_types.h"
+#include "tool/embedded_fonts.h"
+
+// The face of the notes' text: the screen's proportional sans serif.
+inline constexpr const char* kPdfNotesFace = "System Proportional";
+// The size of a notes page in points: A4, upright.
+inline constexpr SIZEL kPdfNotesPage{595, 842};
+// The margin of a notes page, the size and leading of its text, in points.
+inline constexpr double kPdfNotesMargin = 40;
+inline constexpr double kPdfNotesTextSize = 12;
+inline constexpr double kPdfNotesLeading = 16;
 
 // A run of text at its place on a page: the baseline starts at (x, y), in
 // points from the lower-left corner; the glyphs are size points high and the
@@ -38,10 +50,15 @@ class PdfWriter {
   // of it and the runs as invisible text. False for a format PDF images do
   // not take (RGBA) or a failed write.
   bool AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden);
-  // Adds pages of size points holding the lines as visible text from the top
-  // down (Courier, 12 points), wrapped at the page's width; as many pages as
-  // the lines need. Characters outside the Windows Latin 1 set show as '?'.
-  bool AddTextPages(SIZEL size, const std::vector<std::u32string>& lines);
+  // Adds pages of notes, A4 upright whatever the pictures' size: the first
+  // shows the picture of the page added last, scaled to fit the upper half,
+  // and below it the lines as visible text from the top down, wrapped at the
+  // page's width, on as many pages as they need. The text is drawn in the
+  // notes face's font and, for the characters it lacks, in the font the
+  // screen falls back to; a right-to-left line is shown in its visual order
+  // and copied in its own. Each character that no installed font has is
+  // drawn as a replacement and added to missing, once.
+  bool AddNotesPages(const std::vector<std::u32string>& lines, std::vector<char32_t>& missing);
   // An entry of the document outline that opens the page added last.
   void AddOutlineEntry(std::u32string title);
   // The document's title (its Info dictionary).
@@ -62,8 +79,11 @@ class PdfWriter {
   std::pair<int, std::uint8_t> CodeOf(char32_t character);
   std::string HiddenTextDrawing(const std::vector<PdfTextRun>& runs, std::string& fonts);
   void WriteHiddenFonts();
+  std::string NotesLineDrawing(const std::u32string& line, double left, double right, double y,
+                               std::set<int>& fonts, std::vector<char32_t>& missing);
+  void WriteEmbeddedFonts();
 
-  FileHandle file_;
+  WrittenFile file_;
   bool failed_ = false;
   std::uint64_t written_ = 0;
   // Byte offset of each object; index 0 is the free head of the table.
@@ -80,7 +100,10 @@ class PdfWriter {
   std::map<char32_t, std::pair<int, std::uint8_t>> codes_;
   std::vector<int> hiddenFontObjects_;
   std::vector<std::vector<char32_t>> hiddenFontCharacters_;
-  int textFontObject_ = 0;  // the font of the text pages, once used
+  // The picture of the page added last (its object) and its size in points.
+  int pictureObject_ = 0;
+  SIZEL pictureSize_{};
+  EmbeddedFonts notesFonts_{kPdfNotesFace};
 };
 
 // Object numbers reserved for the catalogue and the page tree.

@@ -6,10 +6,11 @@
 #include "presentation/reader.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 
 void PrepareCanvas() {
   static const bool prepared = [] {
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
     return true;
   }();
   (void)prepared;

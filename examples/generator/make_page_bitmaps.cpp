@@ -246,7 +246,7 @@ void SavePreview(const fs::path& path) {
 // Draws each bitmap alone, then every sheet of the presentation on it.
 void Preview(const fs::path& examples, const fs::path& previews) {
   fs::create_directories(previews);
-  CreateCanvas();
+  CreateCanvas(NULLHANDLE);
   fs::current_path(examples);  // presentations name their bitmaps relative to here
   ReadObserver unshown;  // every example names a bitmap that exists
   for (const Example& example : kExamples) {

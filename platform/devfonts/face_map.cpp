@@ -13,4 +13,9 @@ const FaceMapping* FindFaceMapping(std::string_view faceName) {
   return nullptr;
 }
 
+const char* OutlineFamilyOf(std::string_view faceName) {
+  const FaceMapping* mapping = FindFaceMapping(faceName);
+  return mapping ? mapping->outlineFamily : kFallbackOutlineFamily;
+}
+
 }  // namespace pm

@@ -31,5 +31,9 @@ inline constexpr const char* kFallbackOutlineFamily = "DejaVu Sans";
 bool SameFaceName(std::string_view a, std::string_view b);
 // The mapping of the face, or null.
 const FaceMapping* FindFaceMapping(std::string_view faceName);
+// The fontconfig family of the face's outline font, which also names the
+// fonts tried for the characters it lacks; the stand-in's for a face the
+// layer does not know.
+const char* OutlineFamilyOf(std::string_view faceName);
 
 }  // namespace pm

@@ -39,6 +39,7 @@ struct SortedFonts {
   std::unique_ptr<FcFontSet, FontSetDeleter> set;
   std::vector<Candidate> fonts;
   std::unordered_map<char32_t, int> answers;
+  std::unordered_map<char32_t, int> trueTypeAnswers;
 };
 
 bool BoolOf(const FcPattern* font, const char* object, bool otherwise) {
@@ -80,7 +81,12 @@ SortedFonts Sort(const std::string& family, bool bold, bool italic) {
     int slant = FC_SLANT_ROMAN;
     if (FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch)
       candidate.file.italic = slant != FC_SLANT_ROMAN;
-    (BoolOf(font, FC_OUTLINE, true) ? sorted.fonts : bitmapFonts).push_back(std::move(candidate));
+    const bool outline = BoolOf(font, FC_OUTLINE, true);
+    FcChar8* format = nullptr;
+    candidate.file.trueType =
+        outline && FcPatternGetString(font, FC_FONTFORMAT, 0, &format) == FcResultMatch && format &&
+        std::string_view(reinterpret_cast<const char*>(format)) == "TrueType";
+    (outline ? sorted.fonts : bitmapFonts).push_back(std::move(candidate));
   }
   std::move(bitmapFonts.begin(), bitmapFonts.end(), std::back_inserter(sorted.fonts));
   return sorted;
@@ -110,21 +116,35 @@ SortedFonts& SortedFor(std::string_view family, bool bold, bool italic) {
   return found->second;
 }
 
-}  // namespace
-
-const FallbackFile* FallbackFileFor(std::string_view family, bool bold, bool italic,
-                                    char32_t character) {
-  SortedFonts& sorted = SortedFor(family, bold, italic);
-  if (sorted.answers.size() >= kMaxAnswers) sorted.answers.clear();
-  auto [answer, fresh] = sorted.answers.try_emplace(character, -1);
+// The first font of the sorted list that has the character and that the
+// kind takes, the answer kept in answers.
+const FallbackFile* FirstHaving(SortedFonts& sorted, std::unordered_map<char32_t, int>& answers,
+                                char32_t character, bool trueTypeOnly) {
+  if (answers.size() >= kMaxAnswers) answers.clear();
+  auto [answer, fresh] = answers.try_emplace(character, -1);
   if (fresh) {
     for (std::size_t i = 0; i < sorted.fonts.size(); ++i)
-      if (FcCharSetHasChar(sorted.fonts[i].charset, static_cast<FcChar32>(character))) {
+      if ((!trueTypeOnly || sorted.fonts[i].file.trueType) &&
+          FcCharSetHasChar(sorted.fonts[i].charset, static_cast<FcChar32>(character))) {
         answer->second = static_cast<int>(i);
         break;
       }
   }
   return answer->second < 0 ? nullptr : &sorted.fonts[static_cast<std::size_t>(answer->second)].file;
+}
+
+}  // namespace
+
+const FallbackFile* FallbackFileFor(std::string_view family, bool bold, bool italic,
+                                    char32_t character) {
+  SortedFonts& sorted = SortedFor(family, bold, italic);
+  return FirstHaving(sorted, sorted.answers, character, false);
+}
+
+const FallbackFile* TrueTypeFallbackFileFor(std::string_view family, bool bold, bool italic,
+                                            char32_t character) {
+  SortedFonts& sorted = SortedFor(family, bold, italic);
+  return FirstHaving(sorted, sorted.trueTypeAnswers, character, true);
 }
 
 bool AnyFontHasCharacter(char32_t character) {

@@ -34,9 +34,7 @@ void FindStandInFile(LogicalFont& font, const std::string& faceName, USHORT styl
     font.faceIndexInFile = outline->faceIndexInFile;
     return;
   }
-  const FaceMapping* mapping = FindFaceMapping(faceName);
-  std::optional<OutlineFile> file =
-      MatchOutlineFile(mapping ? mapping->outlineFamily : kFallbackOutlineFamily, false, false);
+  std::optional<OutlineFile> file = MatchOutlineFile(OutlineFamilyOf(faceName), false, false);
   if (!file) return;
   font.file = file->file;
   font.faceIndexInFile = file->faceIndex;

@@ -120,7 +120,10 @@ struct LayerClock {
   std::chrono::milliseconds advanced{0};
 };
 
-// What a watched file was when last seen: its identity, size and time.
+// What a watched file was when last seen: its identity, size and times.
+// The modification time can be set back (cp -p, touch -d), so a save of the
+// same length could keep it; the status change time no call can set, and
+// every write or change of the times moves it.
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
@@ -128,8 +131,13 @@ struct FileStamp {
   std::int64_t size = 0;
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
+  std::int64_t changeSeconds = 0;
+  std::int64_t changeNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
+
+// The stamp of the file path names now (exists false when there is none).
+FileStamp StampOf(const std::string& path);
 
 // A file a window watches (WinWatchFile).
 struct FileWatch {
@@ -212,6 +220,10 @@ Layer& TheLayer();
 // that a server which resets when its last client leaves (a bare Xvfb) does
 // not reset between the look and the application's own connection.
 std::string WindowSystemProblem(std::shared_ptr<void>* hold = nullptr);
+
+// Makes a write to a lost display server fail with EPIPE instead of ending
+// the process by SIGPIPE; set once, as the layer starts.
+void LetBrokenPipesFail();
 
 WindowRecord* LookUpWindow(HWND hwnd);
 // Resource set 0 is the one the program handed over (null before that);

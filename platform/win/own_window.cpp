@@ -8,18 +8,17 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWindow>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <optional>
-#include <set>
 
 namespace pm::win {
 
@@ -32,41 +31,10 @@ struct FreeDeleter {
 template <typename T>
 using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
-// A write to a server that has gone raises SIGPIPE, which would end the
-// program by the signal before Qt notices the lost display and ends it in
-// order. While the connection is used the signal is held back on this
-// thread (it goes to the thread that wrote), and one raised meanwhile is
-// taken away.
-class QuietPipe {
- public:
-  QuietPipe() {
-    const sigset_t pipe = PipeSignal();
-    pthread_sigmask(SIG_BLOCK, &pipe, &saved_);
-    sigset_t pending;
-    sigpending(&pending);
-    pendingBefore_ = sigismember(&pending, SIGPIPE) == 1;
-  }
-  ~QuietPipe() {
-    const sigset_t pipe = PipeSignal();
-    const timespec none{0, 0};
-    if (!pendingBefore_)
-      while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
-      }
-    pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
-  }
-  QuietPipe(const QuietPipe&) = delete;
-  QuietPipe& operator=(const QuietPipe&) = delete;
-
- private:
-  static sigset_t PipeSignal() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGPIPE);
-    return set;
-  }
-  sigset_t saved_{};
-  bool pendingBefore_ = false;
-};
+// How many refused frames' windows are kept: a program has a few frames,
+// and a window the server has destroyed may lend its id to a new one, so
+// the oldest refusal is forgotten (and tried once more) past that.
+constexpr std::size_t kRefusedKept = 8;
 
 }  // namespace
 
@@ -78,8 +46,9 @@ struct OwnConnection {
   QMetaObject::Connection idle;
   std::map<xcb_window_t, OwnWindow*> windows;
   // Frames' X windows where no own window could be made (another visual,
-  // no shared memory for its size): not tried again on every paint.
-  std::set<xcb_window_t> refused;
+  // no shared memory for its size), newest last: not tried again on every
+  // paint.
+  std::deque<xcb_window_t> refused;
   ~OwnConnection() { QObject::disconnect(idle); }
 };
 
@@ -101,9 +70,9 @@ struct OwnWindow {
 
 namespace {
 
-// Waits until the server has carried out every request sent: its pels are
-// then free to be written again.
-void Settle(OwnWindow& window) {
+// Waits until the server has carried out every request sent (a round
+// trip): its pels are then free to be written again.
+void WaitForServer(OwnWindow& window) {
   if (!window.putPending) return;
   xcb_connection_t* c = window.owner->connection;
   XcbReply<xcb_get_input_focus_reply_t> reply(
@@ -126,35 +95,34 @@ void PutRect(OwnWindow& window, const QRect& rect) {
 
 // The round trip after a put is made once the event loop is idle, so that
 // the next paint finds its pels free without waiting.
-void SettleLater(OwnWindow& window) {
+void WaitForServerLater(OwnWindow& window) {
   const std::weak_ptr<OwnConnection> owner = window.owner;
   const xcb_window_t id = window.window;
   QTimer::singleShot(0, [owner, id] {
-    const QuietPipe quiet;
     const std::shared_ptr<OwnConnection> connection = owner.lock();
     if (!connection) return;
     const auto found = connection->windows.find(id);
-    if (found != connection->windows.end()) Settle(*found->second);
+    if (found != connection->windows.end()) WaitForServer(*found->second);
   });
 }
 
 // Takes what the server has sent: exposures are put again from the image;
 // errors (a window gone with its frame) and everything else are dropped.
 // Runs each time the event loop is about to wait, where mostly nothing has
-// come: only a put writes, so only then is SIGPIPE held back.
+// come: the connection is flushed only after a put.
 void TakeEvents(OwnConnection& connection) {
-  std::optional<QuietPipe> quiet;
+  bool put = false;
   while (xcb_generic_event_t* raw = xcb_poll_for_event(connection.connection)) {
     const XcbReply<xcb_generic_event_t> event(raw);
     if ((event->response_type & 0x7F) != XCB_EXPOSE) continue;
     const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(raw);
     const auto found = connection.windows.find(expose->window);
     if (found == connection.windows.end() || !found->second->mapped) continue;
-    if (!quiet) quiet.emplace();
     PutRect(*found->second, QRect(expose->x, expose->y, expose->width, expose->height));
-    SettleLater(*found->second);
+    WaitForServerLater(*found->second);
+    put = true;
   }
-  if (quiet) xcb_flush(connection.connection);
+  if (put) xcb_flush(connection.connection);
 }
 
 // The screen's visual when it is the one the layer writes: 24 bits deep,
@@ -210,7 +178,7 @@ bool MakeSharedImage(OwnWindow& window, const QSize& size) {
 
 void DropSharedImage(OwnWindow& window) {
   if (!window.shared) return;
-  Settle(window);
+  WaitForServer(window);
   window.image = QImage();
   xcb_shm_detach(window.owner->connection, window.segment);
   shmdt(window.shared);
@@ -271,10 +239,27 @@ OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const Cl
   return window;
 }
 
+bool Refused(const OwnConnection& connection, xcb_window_t parent) {
+  return std::find(connection.refused.begin(), connection.refused.end(), parent) !=
+         connection.refused.end();
+}
+
+void Refuse(OwnConnection& connection, xcb_window_t parent) {
+  if (connection.refused.size() == kRefusedKept) connection.refused.pop_front();
+  connection.refused.push_back(parent);
+}
+
+// The client's own window goes while the client stays: Qt's store holds
+// none of its pels, so all of the client is painted anew.
+void DropOwnWindow(QWidget& client, OwnWindowPtr& slot) {
+  if (!slot) return;
+  slot.reset();
+  client.update();
+}
+
 }  // namespace
 
 void OwnWindowDeleter::operator()(OwnWindow* window) const {
-  const QuietPipe quiet;
   const std::unique_ptr<OwnWindow> owned(window);
   if (!window->owner) return;
   OwnConnection& connection = *window->owner;
@@ -293,7 +278,6 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
   if (!xcbConnection || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
   auto* c = static_cast<xcb_connection_t*>(xcbConnection.get());
   if (xcb_connection_has_error(c) != 0) return nullptr;
-  const QuietPipe quiet;
   const xcb_setup_t* setup = xcb_get_setup(c);
   const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
   if (screen == nullptr) return nullptr;
@@ -322,40 +306,37 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
 OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWidget& client,
                           OwnWindowPtr& slot) {
   if (!connection) return nullptr;
-  const QuietPipe quiet;
   if (xcb_connection_has_error(connection->connection) != 0) {
-    slot.reset();
+    DropOwnWindow(client, slot);
     return nullptr;
   }
   const std::optional<ClientPlace> at = PlaceOf(client);
-  // Where Qt's way must show the client again, its own window goes, and
-  // all of the client is painted anew: Qt's store holds none of its pels.
+  // Where Qt's way must show the client again, its own window goes.
   if (!at) {
-    if (slot) client.update();
-    slot.reset();
+    DropOwnWindow(client, slot);
     return nullptr;
   }
   // A frame whose window Qt has made anew took the old one's children along.
-  if (slot && slot->parent != at->parent) slot.reset();
+  if (slot && slot->parent != at->parent) DropOwnWindow(client, slot);
   // Made only while the frame is on the screen; once made, it goes on
   // taking the client's pels while the frame is hidden or minimised, so
   // that it shows them when it comes back.
   if (!slot) {
-    if (!at->exposed || connection->refused.count(at->parent) != 0) return nullptr;
+    if (!at->exposed || Refused(*connection, at->parent)) return nullptr;
     slot = MakeOwnWindow(connection, *at);
-    if (!slot) connection->refused.insert(at->parent);
+    if (!slot) Refuse(*connection, at->parent);
     return slot.get();
   }
   OwnWindow& window = *slot;
   if (window.place == at->place) {
-    Settle(window);
+    WaitForServer(window);
     return &window;
   }
   xcb_connection_t* c = connection->connection;
   if (window.place.size() != at->place.size()) {
     DropSharedImage(window);
     if (!MakeSharedImage(window, at->place.size())) {
-      slot.reset();
+      DropOwnWindow(client, slot);
       return nullptr;
     }
     window.fresh = true;
@@ -371,7 +352,7 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
   // Sent now: Qt may have moved or sized the client with no paint to follow.
   xcb_flush(c);
   window.place = at->place;
-  Settle(window);
+  WaitForServer(window);
   return &window;
 }
 
@@ -380,7 +361,6 @@ QImage& OwnImage(OwnWindow& window) { return window.image; }
 bool OwnWindowFresh(const OwnWindow& window) { return window.fresh; }
 
 void PutOwnWindow(OwnWindow& window, const QRegion& region) {
-  const QuietPipe quiet;
   xcb_connection_t* c = window.owner->connection;
   // Shown with its first pels, which are put at once; the exposure that
   // follows puts what the server asks for.
@@ -391,7 +371,7 @@ void PutOwnWindow(OwnWindow& window, const QRegion& region) {
   for (const QRect& rect : region) PutRect(window, rect);
   window.fresh = false;
   xcb_flush(c);
-  SettleLater(window);
+  WaitForServerLater(window);
 }
 
 }  // namespace pm::win

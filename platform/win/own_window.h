@@ -35,7 +35,8 @@ using OwnWindowPtr = std::unique_ptr<OwnWindow, OwnWindowDeleter>;
 // client is now; null where it cannot be had (no connection, the frame not
 // on the screen, a visual or scale other than one opaque 32-bit pel per
 // pel). Its image is the client's size, top-left pel first, and may be
-// written once this returns.
+// written once this returns. Where the window in `slot` goes, all of the
+// client is painted anew, as Qt's store holds none of its pels.
 OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWidget& client,
                           OwnWindowPtr& slot);
 

@@ -6,6 +6,8 @@
 // stores, and the way to the screen is one pass through a 16-entry colour
 // table straight into the window's image. The bitmaps and images are kept
 // and reused, so a repaint allocates nothing.
+// The pels are written by pel_writers.h, which knows no Qt; this file is
+// the glue between those writers, the paint messages and Qt's or X's windows.
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -17,7 +19,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "platform/gpi/internal.h"
 #include "platform/win/layer.h"
 #include "platform/win/own_window.h"
+#include "platform/win/pel_writers.h"
 #include "platform/win/widgets.h"
 
 namespace pm::win {
@@ -97,14 +99,6 @@ void ReleaseSurface(PaintSurface surface) {
   if (surface.hps) TheLayer().spareSurfaces.push_back(std::move(surface));
 }
 
-// The colour table of the screen: the palette as opaque 32-bit pels.
-ColourTable16 ScreenColours(const Bitmap& bitmap) {
-  ColourTable16 colours{};
-  for (std::size_t i = 0; i < colours.size(); ++i)
-    colours[i] = 0xFF000000u | (i < bitmap.palette.size() ? bitmap.palette[i] : 0);
-  return colours;
-}
-
 bool Direct32(const QImage& image) {
   const QImage::Format format = image.format();
   return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32 ||
@@ -117,151 +111,11 @@ ImageRows RowsOf(QImage& image) {
                    image.height()};
 }
 
-// A whole-number stretch kept for the paint bitmap, with its source.
-struct KeptStretch {
-  ScaledCopy copy;
-  const Bitmap* source = nullptr;
-};
-
-// The row of the stretch's source shown in one row of the bitmap (`row`
-// counts from the top), or -1 where the stretch does not reach.
-std::int64_t StretchSourceRow(const KeptStretch& kept, const Bitmap& bitmap, int row) {
-  const ScaledCopy& copy = kept.copy;
-  const std::int64_t fromBottom = bitmap.height - 1 - row - std::int64_t{copy.targetY};
-  if (fromBottom < 0 || fromBottom >= std::int64_t{copy.height} * copy.scale) return -1;
-  return copy.sourceY + fromBottom / copy.scale;
-}
-
-// The kept stretch's pels in one row of the bitmap (`row` counts from the
-// top), over what the bitmap itself holds there: each source pel a block
-// of scale by scale pels.
-void StretchRow(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable16& colours,
-                int row, std::uint32_t* out) {
-  const ScaledCopy& copy = kept.copy;
-  const std::int64_t shownRow = StretchSourceRow(kept, bitmap, row);
-  if (shownRow < 0) return;
-  const std::size_t sourceRow = static_cast<std::size_t>(shownRow);
-  const std::uint8_t* pels = kept.source->indices.data() +
-                             sourceRow * static_cast<std::size_t>(kept.source->width) +
-                             static_cast<std::size_t>(copy.sourceX);
-  BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale,
-              ImageRows{out, bitmap.width, bitmap.width, 1}, copy.targetX, 0,
-              ImageRect{0, 0, bitmap.width, 1});
-}
-
-// The kept stretch over the bitmap's pels put with its top-left pel at
-// (x, y), cut to `clip`: one source row at a time, each scale rows high.
-void PutStretch(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable16& colours,
-                const ImageRows& target, int x, int y, const ImageRect& clip) {
-  const ScaledCopy& copy = kept.copy;
-  const std::int64_t top = std::int64_t{y} + bitmap.height -
-                           (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
-  for (std::int32_t j = 0; j < copy.height; ++j) {
-    const std::size_t sourceRow = static_cast<std::size_t>(copy.sourceY + copy.height - 1 - j);
-    const std::int64_t rowTop = top + std::int64_t{j} * copy.scale;
-    if (rowTop + copy.scale <= clip.y || rowTop >= std::int64_t{clip.y} + clip.height) continue;
-    const std::uint8_t* pels = kept.source->indices.data() +
-                               sourceRow * static_cast<std::size_t>(kept.source->width) +
-                               static_cast<std::size_t>(copy.sourceX);
-    // Rows met by the clip: rowTop lies within scale rows of it.
-    const std::int64_t rowBottom = rowTop + copy.scale;
-    const std::int32_t clipTop = static_cast<std::int32_t>(std::max<std::int64_t>(clip.y, rowTop));
-    const std::int32_t clipBottom = static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, rowBottom));
-    BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale, target,
-                x + copy.targetX, static_cast<std::int32_t>(rowTop),
-                ImageRect{clip.x, clipTop, clip.width, clipBottom - clipTop});
-  }
-}
-
-// A paint's pels as WinEndPaint finds them: the bitmap's own, or one index
-// everywhere when its fill was kept as a record, with the kept stretch over
-// them.
-struct PaintPels {
-  const Bitmap& bitmap;
-  std::optional<std::uint32_t> fill;
-  const KeptStretch* stretch = nullptr;
-};
-
-// Stores the pel in the part of `rect` that lies inside the target and
-// under a bitmap of the size put with its top-left pel at (x, y).
-void FillUnder(const ImageRows& target, int x, int y, int width, int height, const ImageRect& rect,
-               std::uint32_t pel) {
-  const std::int64_t left = std::max<std::int64_t>({0, rect.x, x});
-  const std::int64_t top = std::max<std::int64_t>({0, rect.y, y});
-  const std::int64_t right = std::min<std::int64_t>(
-      {target.width, std::int64_t{rect.x} + rect.width, std::int64_t{x} + width});
-  const std::int64_t bottom = std::min<std::int64_t>(
-      {target.height, std::int64_t{rect.y} + rect.height, std::int64_t{y} + height});
-  for (std::int64_t row = top; row < bottom; ++row)
-    std::fill(target.pels + row * target.stride + left, target.pels + row * target.stride + right,
-              pel);
-}
-
-// The paint's pels (bottom row first) into 32-bit rows with the bitmap's
-// top-left pel at (x, y), cut to `clip`: indexed pels through their colour
-// table, 24-bit pels as they are, made opaque.
-void PutPels(const PaintPels& paint, const ImageRows& target, int x, int y, const ImageRect& clip) {
-  const Bitmap& bitmap = paint.bitmap;
-  const KeptStretch* kept = paint.stretch;
-  if (bitmap.Indexed()) {
-    const ColourTable16 colours = ScreenColours(bitmap);
-    const IndexedRows pels{bitmap.indices.data(), bitmap.width, bitmap.height};
-    const auto own = [&](const ImageRect& rect) {
-      if (paint.fill)
-        FillUnder(target, x, y, bitmap.width, bitmap.height, rect, colours[*paint.fill & 0x0F]);
-      else
-        BlitIndexed(pels, colours, 1, target, x, y, rect);
-    };
-    if (!kept) {
-      own(clip);
-      return;
-    }
-    // The bitmap's own pels only around the stretch: the bands above and
-    // below it and the strips beside it; then the stretch.
-    const ScaledCopy& copy = kept->copy;
-    const std::int64_t copyTop = std::int64_t{y} + bitmap.height -
-                                 (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
-    const std::int64_t copyBottom = std::int64_t{y} + bitmap.height - copy.targetY;
-    const std::int64_t copyLeft = std::int64_t{x} + copy.targetX;
-    const std::int64_t copyRight = copyLeft + std::int64_t{copy.width} * copy.scale;
-    const std::int64_t clipRight = std::int64_t{clip.x} + clip.width;
-    const std::int64_t clipBottom = std::int64_t{clip.y} + clip.height;
-    const auto around = [&](std::int64_t left, std::int64_t top, std::int64_t right,
-                            std::int64_t bottom) {
-      left = std::max<std::int64_t>(left, clip.x);
-      top = std::max<std::int64_t>(top, clip.y);
-      right = std::min(right, clipRight);
-      bottom = std::min(bottom, clipBottom);
-      if (left >= right || top >= bottom) return;
-      own(ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                    static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)});
-    };
-    around(clip.x, clip.y, clipRight, copyTop);
-    around(clip.x, copyBottom, clipRight, clipBottom);
-    around(clip.x, copyTop, copyLeft, copyBottom);
-    around(copyRight, copyTop, clipRight, copyBottom);
-    PutStretch(*kept, bitmap, colours, target, x, y, clip);
-    return;
-  }
-  const int left = std::max({0, clip.x, x});
-  const int top = std::max({0, clip.y, y});
-  const int right = std::min({target.width, clip.x + clip.width, x + bitmap.width});
-  const int bottom = std::min({target.height, clip.y + clip.height, y + bitmap.height});
-  for (int row = top; row < bottom; ++row) {
-    const std::uint32_t* source = bitmap.rgb.data() +
-                                  static_cast<std::size_t>(bitmap.height - 1 - (row - y)) *
-                                      static_cast<std::size_t>(bitmap.width);
-    std::uint32_t* out = target.pels + row * target.stride;
-    for (int column = left; column < right; ++column) out[column] = source[column - x] | 0xFF000000u;
-  }
-}
-
 // Puts the bitmap on the widget at Qt's (x, y). Where the painter draws
 // into a plain 32-bit image at one device pel per pel (the window's
 // backing store, or an image the widget is rendered into), the pels go
 // straight there, inside the painter's clip; otherwise through the
-// surface's own image.
+// surface's spare image.
 void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& spare) {
   const Bitmap& bitmap = paint.bitmap;
   QPainter painter(&widget);
@@ -304,7 +158,7 @@ void SendToWindowSystem() {
 // opaque 32-bit image at one pel per device pel, made for the window's
 // present size, of a window that is on the screen.
 struct ClientStore {
-  OwnWindow* own = nullptr;
+  OwnWindow* ownWindow = nullptr;
   QBackingStore* store = nullptr;
   QWindow* window = nullptr;
   QPoint offset;  // the client's top-left corner in the store's image
@@ -322,7 +176,7 @@ QImage* StoreImage(QBackingStore& store) {
 }
 
 QImage* StoreImage(const ClientStore& target) {
-  return target.own != nullptr ? &OwnImage(*target.own) : StoreImage(*target.store);
+  return target.ownWindow != nullptr ? &OwnImage(*target.ownWindow) : StoreImage(*target.store);
 }
 
 // The client's own window, where the layer has a connection for it and the
@@ -337,7 +191,8 @@ OwnWindow* ReadyOwnWindowOf(QWidget& widget) {
 
 std::optional<ClientStore> WritableStore(QWidget& widget) {
   if (!widget.isVisible()) return std::nullopt;
-  if (OwnWindow* own = ReadyOwnWindowOf(widget)) return ClientStore{own, nullptr, nullptr, {}};
+  if (OwnWindow* ownWindow = ReadyOwnWindowOf(widget))
+    return ClientStore{ownWindow, nullptr, nullptr, {}};
   QWidget* top = widget.window();
   QWindow* window = top->windowHandle();
   QBackingStore* store = top->backingStore();
@@ -354,7 +209,7 @@ std::optional<ClientStore> WritableStore(QWidget& widget) {
 // has sent it, so Qt makes a round trip to the server before its pels may
 // be written again. That round trip is made once the event loop is idle,
 // not at the start of the next paint, where the user would wait for it.
-void SettleStoreLater(QWidget* top, const QRegion& flushed) {
+void WaitForStoreLater(QWidget* top, const QRegion& flushed) {
   QTimer::singleShot(0, top, [top = QPointer<QWidget>(top), flushed] {
     if (!top || !top->isVisible()) return;
     QBackingStore* store = top->backingStore();
@@ -362,96 +217,6 @@ void SettleStoreLater(QWidget* top, const QRegion& flushed) {
     store->beginPaint(flushed);
     store->endPaint();
   });
-}
-
-// One row of the bitmap (`row` counts from the top) as opaque 32-bit pels.
-void BitmapRow(const Bitmap& bitmap, const ColourTable16& colours, int row, std::uint32_t* out) {
-  const std::size_t first =
-      static_cast<std::size_t>(bitmap.height - 1 - row) * static_cast<std::size_t>(bitmap.width);
-  if (bitmap.Indexed()) {
-    BlitIndexed(IndexedRows{bitmap.indices.data() + first, bitmap.width, 1}, colours, 1,
-                ImageRows{out, bitmap.width, bitmap.width, 1}, 0, 0,
-                ImageRect{0, 0, bitmap.width, 1});
-    return;
-  }
-  for (int column = 0; column < bitmap.width; ++column)
-    out[column] = bitmap.rgb[first + static_cast<std::size_t>(column)] | 0xFF000000u;
-}
-
-// Writes the paint's pels into the image with the bitmap's top-left pel at
-// (x, y), cut to the image, only where they differ from what the image
-// holds. Gives what was written: one rectangle per run of changed rows, as
-// wide as the changes in those rows.
-QRegion WriteChangedPels(const PaintPels& paint, QImage& image, int x, int y) {
-  const Bitmap& bitmap = paint.bitmap;
-  const KeptStretch* kept = paint.stretch;
-  const int left = std::max(0, x);
-  const int top = std::max(0, y);
-  const int right = std::min(image.width(), x + bitmap.width);
-  const int bottom = std::min(image.height(), y + bitmap.height);
-  QRegion written;
-  if (left >= right || top >= bottom) return written;
-  const ColourTable16 colours = ScreenColours(bitmap);
-  std::vector<std::uint32_t> row(static_cast<std::size_t>(bitmap.width));
-  auto* pels = reinterpret_cast<std::uint32_t*>(image.bits());
-  const std::ptrdiff_t stride = image.bytesPerLine() / 4;
-  const std::size_t span = static_cast<std::size_t>(right - left);
-  int bandTop = -1;
-  int bandLeft = right;
-  int bandRight = left;
-  const auto closeBand = [&](int end) {
-    if (bandTop >= 0) written += QRect(bandLeft, bandTop, bandRight - bandLeft, end - bandTop);
-    bandTop = -1;
-    bandLeft = right;
-    bandRight = left;
-  };
-  // A row like the one before (same pels of the bitmap, same row of the
-  // stretch's source) gives the same pels: they are made once.
-  const std::uint8_t* madeFrom = nullptr;
-  std::int64_t madeSourceRow = -1;
-  for (int r = top; r < bottom; ++r) {
-    const std::uint8_t* own =
-        bitmap.Indexed() && !paint.fill
-            ? bitmap.indices.data() + static_cast<std::size_t>(bitmap.height - 1 - (r - y)) *
-                                          static_cast<std::size_t>(bitmap.width)
-            : nullptr;
-    const std::int64_t sourceRow = kept ? StretchSourceRow(*kept, bitmap, r - y) : -1;
-    const bool sameOwn =
-        paint.fill ? r > top
-                   : own != nullptr && madeFrom != nullptr &&
-                         std::memcmp(own, madeFrom, static_cast<std::size_t>(bitmap.width)) == 0;
-    if (!sameOwn || sourceRow != madeSourceRow) {
-      if (paint.fill)
-        std::fill(row.begin(), row.end(), colours[*paint.fill & 0x0F]);
-      else
-        BitmapRow(bitmap, colours, r - y, row.data());
-      if (kept) StretchRow(*kept, bitmap, colours, r - y, row.data());
-    }
-    madeFrom = own;
-    madeSourceRow = sourceRow;
-    const std::uint32_t* fresh = row.data() + (left - x);
-    std::uint32_t* shown = pels + r * stride + left;
-    const auto differing = DifferingSpan(shown, fresh, span);
-    if (!differing) {
-      closeBand(r);
-      continue;
-    }
-    const auto [first, last] = *differing;
-    std::memcpy(shown + first, fresh + first, (last - first) * 4);
-    if (bandTop < 0) bandTop = r;
-    bandLeft = std::min(bandLeft, left + static_cast<int>(first));
-    bandRight = std::max(bandRight, left + static_cast<int>(last));
-  }
-  closeBand(bottom);
-  return written;
-}
-
-// The frame a paint of one index with a stretch over it (or none) shows,
-// apart from the stretch's source pels; none for other paints.
-std::optional<StretchFrame> FrameOfPaint(const PaintPels& paint) {
-  if (!paint.fill || !paint.bitmap.Indexed()) return std::nullopt;
-  return FrameOf(paint.bitmap, *paint.fill, ScreenColours(paint.bitmap),
-                 paint.stretch ? &paint.stretch->copy : nullptr);
 }
 
 // The store's rectangles where the paint, whose bitmap has its top-left pel
@@ -517,7 +282,8 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
                  ImageRect{r.x(), r.y(), r.width(), r.height()});
     written = *known;
   } else if (image != nullptr) {
-    written = WriteChangedPels(paint, *image, at.x(), at.y());
+    for (const ImageRect& r : WriteChangedPels(paint, RowsOf(*image), at.x(), at.y()))
+      written += QRect(r.x, r.y, r.width, r.height);
   }
   if (target->store != nullptr) target->store->endPaint();
   if (image == nullptr) {
@@ -537,12 +303,12 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
     record.shownFrame.reset();
   }
   if (written.isEmpty()) return true;
-  if (target->own != nullptr) {
-    PutOwnWindow(*target->own, written);
+  if (target->ownWindow != nullptr) {
+    PutOwnWindow(*target->ownWindow, written);
   } else {
     target->store->flush(written, target->window, QPoint(0, 0));
     SendToWindowSystem();
-    SettleStoreLater(widget.window(), written);
+    WaitForStoreLater(widget.window(), written);
   }
   if (LayerObserver* observer = TheLayer().observer) {
     std::vector<RECTL> rects;
@@ -587,8 +353,8 @@ OpenPaint SendPaintMessages(ClientWidget& widget, const QRect& update, bool dire
 
 // The update rectangle of a paint into the client's own window: all of
 // the client while its window has never been shown.
-QRect OwnUpdate(const QWidget& widget, const OwnWindow& own, const QRect& update) {
-  return OwnWindowFresh(own) ? widget.rect() : update;
+QRect OwnUpdate(const QWidget& widget, const OwnWindow& ownWindow, const QRect& update) {
+  return OwnWindowFresh(ownWindow) ? widget.rect() : update;
 }
 
 // An invalidation of a client with WS_SYNCPAINT: painted before this
@@ -599,18 +365,19 @@ bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
   if (!TheLayer().openPaints.empty()) return false;
   const std::optional<ClientStore> target = WritableStore(widget);
   if (!target) return false;
-  const QRect rect = target->own != nullptr ? OwnUpdate(widget, *target->own, update) : update;
+  const QRect rect = target->ownWindow != nullptr ? OwnUpdate(widget, *target->ownWindow, update) : update;
   const OpenPaint finished = SendPaintMessages(widget, rect, true);
   // The procedure left the pels to the layer's erase, or the store could
-  // not take them: Qt paints the rectangle its own way.
+  // not take them: Qt paints the rectangle itself.
   if (!finished.painted && LookUpWindow(finished.client)) widget.update(rect);
   return true;
 }
 
 // A paint event of a client with its own window: painted there, the
 // layer's erase included.
-void PaintOwnWindow(ClientWidget& widget, OwnWindow& own, const QRect& update) {
-  const OpenPaint finished = SendPaintMessages(widget, OwnUpdate(widget, own, update), true);
+void PaintOwnWindow(ClientWidget& widget, OwnWindow& ownWindow, const QRect& update) {
+  const OpenPaint finished =
+      SendPaintMessages(widget, OwnUpdate(widget, ownWindow, update), true);
   if (finished.painted || !LookUpWindow(widget.Handle())) return;
   // ReadyOwnWindow again: the procedure may have moved or sized the client.
   OwnWindow* again = ReadyOwnWindowOf(widget);
@@ -628,8 +395,8 @@ void PaintOwnWindow(ClientWidget& widget, OwnWindow& own, const QRect& update) {
 void PaintClient(ClientWidget& widget, const QRect& update) {
   if (!LookUpWindow(widget.Handle())) return;
   if (TheLayer().openPaints.empty())
-    if (OwnWindow* own = ReadyOwnWindowOf(widget)) {
-      PaintOwnWindow(widget, *own, update);
+    if (OwnWindow* ownWindow = ReadyOwnWindowOf(widget)) {
+      PaintOwnWindow(widget, *ownWindow, update);
       return;
     }
   const OpenPaint finished = SendPaintMessages(widget, update, false);

@@ -135,6 +135,7 @@ HAB WinInitialize(ULONG) {
   Layer& layer = TheLayer();
   if (layer.initialised) return kAnchorBlock;
   if (!QApplication::instance()) {
+    LetBrokenPipesFail();
     // The connection of the look is kept for the clients' own windows, or
     // let go once the application has its own.
     std::shared_ptr<void> probeConnection;

@@ -3,6 +3,7 @@
 
 #include "fonts/fonts.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "tests/support/canvas_pels.h"
 
 namespace render_test {
@@ -34,7 +35,7 @@ TEST_F(CanvasTest, MakesTwoPresentationSpacesAndA640By480Canvas) {
 TEST_F(CanvasTest, RunsTheFontCatalogueOnTheCanvas) {
   EXPECT_EQ(scanResult, 1);
   for (int face = 0; face < kFaceCount; ++face)
-    EXPECT_NE(FontMatchTable[face][2], 0) << kFaceNames[face];
+    EXPECT_NE(FontMatchOf(face, 2), 0) << kFaceNames[face];
   LONG resolution[2] = {};
   ASSERT_TRUE(DevQueryCaps(SheetCanvas.dc, CAPS_HORIZONTAL_FONT_RES, 2, resolution));
   EXPECT_EQ(resolution[0], 100);

@@ -49,7 +49,7 @@ TEST(PageBitmapCandidates, BesideThePresentationThenAsWritten) {
 // A folder for the presentation, another one as the current directory.
 class PagePathTest : public testing::Test {
  protected:
-  static void SetUpTestSuite() { CreateCanvas(); }
+  static void SetUpTestSuite() { CreateCanvas(NULLHANDLE); }
 
   void SetUp() override {
     PageBackground.loaded = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "console/console.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
@@ -31,7 +32,7 @@ class ConsolePictureTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     static const bool made = [] {
-      CreateCanvas();
+      CreateCanvas(NULLHANDLE);
       return true;
     }();
     (void)made;

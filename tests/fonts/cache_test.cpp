@@ -47,22 +47,22 @@ class CacheTest : public FontsTest {
 TEST_F(CacheTest, FaceNamesMatchWithoutRegardToCase) {
   FontEntry* first = ObtainFont(canvas.ps, "Helv", 12, 0);
   ASSERT_NE(first, nullptr);
-  const std::int32_t lcidAfterFirst = nextLcid;
+  const std::int32_t lcidAfterFirst = NextLcid();
   for (const char* spelling : {"HELV", "helv", "hElV", "Helv"})
     EXPECT_EQ(ObtainFont(canvas.ps, spelling, 12, 0), first) << spelling;
-  EXPECT_EQ(nextLcid, lcidAfterFirst);
+  EXPECT_EQ(NextLcid(), lcidAfterFirst);
   EXPECT_EQ(CacheLength(), 1);
 }
 
 TEST_F(CacheTest, UnknownFaceGivesNoEntryAndUsesNoLcid) {
   ObtainFont(canvas.ps, "Helv", 12, 0);
   const FontEntry* head = fontCache;
-  const std::int32_t lcid = nextLcid;
+  const std::int32_t lcid = NextLcid();
   // Whole strings are compared; only A to Z fold.
   for (const char* name : {"Helvetica", "Helv ", " Helv", "Hel", "", "Tms_Rmn", "Courier New"}) {
     EXPECT_EQ(ObtainFont(canvas.ps, name, 12, 0), nullptr) << '"' << name << '"';
     EXPECT_EQ(fontCache, head);
-    EXPECT_EQ(nextLcid, lcid);
+    EXPECT_EQ(NextLcid(), lcid);
   }
 }
 
@@ -92,7 +92,7 @@ TEST_F(CacheTest, BitmapEntriesGetLcidsOfTheirOwn) {
   EXPECT_EQ(regular->lcid, 1);
   EXPECT_EQ(bold->lcid, 2);
   EXPECT_EQ(underscored->lcid, 3);
-  EXPECT_EQ(nextLcid, 4);
+  EXPECT_EQ(NextLcid(), 4);
   // The logical fonts were made from the catalogued font.
   EXPECT_EQ(std::count(lookups->matches.begin(), lookups->matches.end(), 13), 3);
 }
@@ -115,7 +115,7 @@ TEST_P(CachePointTest, OnlyStandardSizesUseBitmapFonts) {
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->scaled, c.bitmap ? 0 : 1);
   EXPECT_EQ(entry->lcid, 1);
-  EXPECT_EQ(nextLcid, 2);
+  EXPECT_EQ(NextLcid(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, CachePointTest,
@@ -139,7 +139,7 @@ TEST_F(CacheTest, ScaledEntriesOfOneFaceShareOneOutlineFont) {
     EXPECT_EQ(e->lcid, 1);
   }
   EXPECT_NE(p30, p30italic);
-  EXPECT_EQ(nextLcid, 2);
+  EXPECT_EQ(NextLcid(), 2);
   EXPECT_EQ(CacheLength(), 4);
 }
 
@@ -153,7 +153,7 @@ TEST_F(CacheTest, BitmapAndScaledEntriesOfOneFaceInterleave) {
   EXPECT_EQ(bitmap12->lcid, 2);
   EXPECT_EQ(scaled40->lcid, 1);
   EXPECT_EQ(tms->lcid, 3);
-  EXPECT_EQ(nextLcid, 4);
+  EXPECT_EQ(NextLcid(), 4);
 }
 
 TEST_F(CacheTest, OutlineFontKeepsTheFirstCallersSpelling) {

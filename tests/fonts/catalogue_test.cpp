@@ -1,5 +1,5 @@
-// The font catalogue on synthetic registries: which fonts enter the
-// FontMatchTable, and when the scan stops.
+// The font catalogue on synthetic registries: which fonts it records, and
+// when the scan stops.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,7 +17,7 @@ constexpr Row kEmptyRow{};
 
 Row RowOf(int face) {
   Row row{};
-  for (int size = 0; size < kStandardSizeCount; ++size) row[size] = FontMatchTable[face][size];
+  for (int size = 0; size < kStandardSizeCount; ++size) row[size] = FontMatchOf(face, size);
   return row;
 }
 

@@ -37,11 +37,11 @@ class InstalledFontsTest : public FontsTest {
 TEST_F(InstalledFontsTest, CatalogueHasEveryFaceAtEveryStandardSize) {
   for (int face = 0; face < kFaceCount; ++face)
     for (int size = 0; size < kStandardSizeCount; ++size)
-      EXPECT_NE(FontMatchTable[face][size], 0) << kFaceNames[face] << " " << kStandardSizes[size];
+      EXPECT_NE(FontMatchOf(face, size), 0) << kFaceNames[face] << " " << kStandardSizes[size];
   // Every match number is a different font.
   std::set<std::int32_t> matches;
-  for (const auto& row : FontMatchTable)
-    for (const std::int32_t match : row) matches.insert(match);
+  for (int face = 0; face < kFaceCount; ++face)
+    for (int size = 0; size < kStandardSizeCount; ++size) matches.insert(FontMatchOf(face, size));
   EXPECT_EQ(matches.size(), static_cast<std::size_t>(kFaceCount * kStandardSizeCount));
 }
 

@@ -8,6 +8,7 @@
 #include "fonts/fonts.h"
 #include "tests/support/records.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void DescribeLine(std::ostringstream& out, const Line& line) {
 
 void PresentationTest::SetUpTestSuite() {
   static const bool canvasMade = [] {
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
     return true;
   }();
   (void)canvasMade;

@@ -64,7 +64,7 @@ TEST(CallOrder, StartUpAndShutdownInTheirOrder) {
   const Calls expected = {
       "WinInitialize(0)",
       "WinCreateMsgQueue(hab, 0)",
-      "CreateCanvas()",
+      "CreateCanvas(hab)",
       "WinRegisterClass(hab, \"Tavolux!\", MainWindowProc, 0, 0)",
       // WS_VISIBLE | WS_SYNCPAINT, and the frame creation flags 19487.
       "WinCreateStdWindow(desktop, 0x82000000, 0x4C1F, \"Tavolux!\", \"Tavolux!\", 0, 0, 1)",

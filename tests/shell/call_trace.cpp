@@ -110,11 +110,11 @@ HMQ __wrap__Z17WinCreateMsgQueuemi(HAB hab, LONG size) {
   return queue;
 }
 
-int __real__Z12CreateCanvasv();
-int __wrap__Z12CreateCanvasv() {
-  Record("CreateCanvas()");
+int __real__Z12CreateCanvasm(HAB);
+int __wrap__Z12CreateCanvasm(HAB hab) {
+  Record("CreateCanvas(" + H(hab, "hab") + ")");
   const Inner inner;
-  return __real__Z12CreateCanvasv();
+  return __real__Z12CreateCanvasm(hab);
 }
 
 BOOL __real__Z16WinRegisterClassmPKcPFmmjmmEjj(HAB, PCSZ, PFNWP, ULONG, ULONG);

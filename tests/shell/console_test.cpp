@@ -5,6 +5,9 @@
 // talk clock on the layer's timer.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QImage>
 #include <QWidget>
 
@@ -48,7 +51,7 @@ bool ConsoleShows(const ConsoleState& expected) {
 
 ConsoleState StateNow(bool started, bool running, std::uint32_t seconds) {
   ConsoleState state;
-  state.current = currentSheet;
+  state.current = programState.currentSheet;
   state.page = ShownPageSize(presentation.width, presentation.height, true);
   DosGetDateTime(&state.now);
   state.started = started;
@@ -119,16 +122,16 @@ TEST(Console, ShowsTheCurrentAndNextSheetTheNotesAndThePlace) {
     EXPECT_TRUE(ShowsCanvasIn(shown, layout.current, page)) << "the current sheet";
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
     // The next sheet as the renderer draws it, at half the size.
-    RenderSheet(SheetCanvas.ps, currentSheet->forward);
+    RenderSheet(SheetCanvas.ps, programState.currentSheet->forward);
     EXPECT_TRUE(ShowsCanvasIn(shown, layout.next, page)) << "the next sheet";
-    RenderSheet(SheetCanvas.ps, currentSheet);
+    RenderSheet(SheetCanvas.ps, programState.currentSheet);
     // Notes and the place text: white pels in the notes and bar areas.
     int white = 0;
     for (LONG y = layout.notes.yBottom; y < layout.notes.yTop; ++y)
       for (LONG x = layout.notes.xLeft; x < layout.notes.xRight; ++x)
         if ((shown.pixel(x, shown.height() - 1 - y) & 0xFFFFFF) == 0xFFFFFF) ++white;
     EXPECT_GT(white, 50) << "no notes";
-    EXPECT_EQ(PlaceText(currentSheet), "sheet 1 \xFA 1 of 3");
+    EXPECT_EQ(PlaceText(programState.currentSheet), "sheet 1 \xFA 1 of 3");
   });
 }
 
@@ -173,7 +176,7 @@ TEST(Console, BlankingBlanksTheAudienceViewAndTheConsoleSaysSo) {
   RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
     HoldClock();
     app.PressKeyIn(ConsoleClient(), Qt::Key_B, Qt::NoModifier, "b");
-    EXPECT_TRUE(presentingState.blanked);
+    EXPECT_TRUE(programState.presenting.blanked);
     const QImage audience = app.Screen();
     bool black = !audience.isNull();
     for (int y = 0; y < audience.height() && black; ++y)
@@ -185,7 +188,7 @@ TEST(Console, BlankingBlanksTheAudienceViewAndTheConsoleSaysSo) {
     EXPECT_TRUE(ConsoleShows(blanked));
     // A step brings the same sheet back on both.
     app.PressKeyIn(ConsoleClient(), Qt::Key_Right);
-    EXPECT_FALSE(presentingState.blanked);
+    EXPECT_FALSE(programState.presenting.blanked);
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
   });
@@ -218,6 +221,41 @@ TEST(Console, TalkClockAdvancesWithTheLayersTimerAndPausesWithT) {
     app.Settle();
     EXPECT_TRUE(ConsoleShows(StateNow(true, true, 9)));
   });
+}
+
+// The talk begins with its first step: the clock starts then whether the
+// console shows or not, and a console opened later with C shows it running.
+TEST(Console, TheTalkClockStartsWithTheFirstStepWhetherOrNotTheConsoleIsOpen) {
+  struct ClockCase {
+    const char* name;
+    std::vector<std::string> options;
+    bool closeAtOnce;  // the console is closed before the first step
+  };
+  const ClockCase cases[] = {
+      {"the console open", {"--present", "--console"}, false},
+      {"the console closed at once", {"--present", "--console"}, true},
+      {"no console until C", {"--present"}, false},
+  };
+  for (const ClockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(WriteTestFile("talk.tvx", kTalk));
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      HoldClock();
+      if (c.closeAtOnce) {
+        WinSendMsg(ConsoleClient(), WM_CLOSE, 0, 0);
+        app.Settle();
+        ASSERT_FALSE(ConsoleOpen());
+      }
+      app.PressKey(Qt::Key_Right);
+      ASSERT_EQ(app.CurrentSheetNumber(), 2);
+      AdvanceClockForTesting(3000);
+      app.PressKey(Qt::Key_C, Qt::NoModifier, "c");
+      ASSERT_TRUE(ConsoleOpen());
+      app.Settle();
+      EXPECT_TRUE(ConsoleShows(StateNow(true, true, 3)));
+    });
+  }
 }
 
 TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {

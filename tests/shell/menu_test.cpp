@@ -70,7 +70,7 @@ TEST(Menu, ExitEndsTheProgramAfterThePointerIsDestroyed) {
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_TRUE(outcome.programEndedLoop);
   EXPECT_EQ(outcome.livePointersAtFrameDestroy, 0);
-  EXPECT_EQ(pointerHandle, NULLHANDLE);
+  EXPECT_EQ(programState.pointerHandle, NULLHANDLE);
 }
 
 TEST(Menu, ClosingTheFrameEndsTheProgramTheSameWay) {
@@ -114,9 +114,9 @@ TEST(Menu, ResumeAndUnhandledCommandsChangeNothing) {
 
 TEST(MainWindow, PointerSixOverTheClientAndNoMaximizeButton) {
   RunTavoluxWith([](RunningProgram& app) {
-    ASSERT_NE(pointerHandle, NULLHANDLE);
+    ASSERT_NE(programState.pointerHandle, NULLHANDLE);
     EXPECT_EQ(WinSendMsg(app.client(), WM_MOUSEMOVE, MPFROM2SHORT(10, 10), 0), MRESULT{TRUE});
-    EXPECT_EQ(CurrentPointerForTesting(), pointerHandle);
+    EXPECT_EQ(CurrentPointerForTesting(), programState.pointerHandle);
     EXPECT_EQ(WinSendMsg(app.client(), WM_ERASEBACKGROUND, 0, 0), MRESULT{TRUE});
     QWidget* window = FrameWidgetForTesting(app.frame());
     ASSERT_NE(window, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/helpers/codepage.h"
 #include "presentation/record_store.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
 #include "tests/support/window/window_hooks.h"
@@ -297,6 +298,20 @@ TEST(Open, MissingFileShowsItsMessageAndKeepsTheEarlierPresentation) {
     app.Click(Qt::LeftButton);
     EXPECT_EQ(app.CurrentSheetNumber(), 2) << "the earlier presentation is intact";
   });
+}
+
+// Open's failures are for the person who chose the file: a box, and
+// nothing on the error stream, which tells of the command line's file and
+// of reading again.
+TEST(Open, MessagesGoToABoxAloneNotToTheErrorStream) {
+  const std::string missing = WriteTestFile("vanishing.tvx", kGarden);
+  std::string errors = "unset";
+  std::string message;
+  RunTavoluxWithArguments({}, [&](RunningProgram& app) {
+    Open(app, missing, &message, RemoveFile(missing));
+  }, &errors);
+  EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
+  EXPECT_EQ(errors, "");
 }
 
 TEST(Open, FaultyKeywordKeepsTitleAndSizeAndShowsTheStoredSheetsUnlinked) {

@@ -11,12 +11,14 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 
 #include "tests/support/window/window_hooks.h"
 #include "canvas/canvas.h"
+#include "canvas/page_background.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
@@ -315,8 +317,8 @@ TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PresentingKeys, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<KeyCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 struct EndCase {
@@ -404,7 +406,7 @@ TEST(PresentingKeys, AMoveWhileBlackShowsTheSameSheetAgain) {
       app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
       ASSERT_TRUE(ScreenIsBlack(app));
       c.move(app);
-      EXPECT_FALSE(presentingState.blanked);
+      EXPECT_FALSE(programState.presenting.blanked);
       EXPECT_EQ(app.CurrentSheetNumber(), 3);
       EXPECT_EQ(ColourShown(app), CLR_GREEN);
       EXPECT_TRUE(ScreenShowsScaledPage(app, {320, 240}));
@@ -514,6 +516,38 @@ TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
   });
 }
 
+// A save of the same length that keeps the modification time (a copy by
+// cp -p, a time set back by touch -d) is read as any other: only the status
+// change time tells it.
+TEST(Watch, ASaveKeepingLengthAndTimeIsRead) {
+  const std::string kBlue = "title Same\nsize 320,240\n" + SheetEntries(1, 0, "blue");
+  const std::string kPink = "title Same\nsize 320,240\n" + SheetEntries(1, 0, "pink");
+  ASSERT_EQ(kBlue.size(), kPink.size());
+  const std::string commands[] = {
+      // A copy with the times of the file it replaces.
+      "touch -r '{path}' '{path}.new' && cp -p '{path}.new' '{path}'",
+      // Written in place, its time set back.
+      "touch -r '{path}' '{path}.time' && cat '{path}.new' > '{path}' && "
+      "touch -d \"$(date -r '{path}.time' '+%F %T.%N')\" '{path}'",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string path = WriteTestFile("same.tvx", kBlue);
+    std::string run = command;
+    for (std::size_t at; (at = run.find("{path}")) != std::string::npos;)
+      run.replace(at, 6, path);
+    RunTavoluxWithArguments({"--watch", path}, [&](RunningProgram& app) {
+      ASSERT_EQ(ColourShown(app), CLR_BLUE);
+      std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << kPink;
+      const auto before = std::filesystem::last_write_time(path);
+      ASSERT_EQ(std::system(run.c_str()), 0);
+      ASSERT_EQ(std::filesystem::last_write_time(path), before) << "the save changed the time";
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }))
+          << "the save was not read";
+    });
+  }
+}
+
 // A save with a mistake keeps the talk on its sheet: the box tells of it
 // (above the presenting frame), the audience sees the same pels behind it
 // and after it, the error stream has the line, the sheets stay linked, and
@@ -582,7 +616,7 @@ TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
         boxSeen = true;
         SaveByRename(path, kRowChanged);
         if (c.watch)
-          EXPECT_TRUE(RunUntil(app, [] { return loadSession.changePending; }));
+          EXPECT_TRUE(RunUntil(app, [] { return programState.load.changePending; }));
         else
           app.PressKey(Qt::Key_R, Qt::NoModifier, "r");
         if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
@@ -681,7 +715,7 @@ TEST(Watch, TheWatchFollowsTheName) {
        [](const fs::path& file, RunningProgram& app) {
          fs::remove_all(file.parent_path());
          EXPECT_TRUE(RunUntil(app, [&] {
-           return loadSession.alert == NothingWatchedText(file.string());
+           return programState.load.alert == NothingWatchedText(file.string());
          })) << "the console does not say that nothing is watched";
          fs::create_directories(file.parent_path());
          SaveInPlace(file, kRowChanged);
@@ -690,7 +724,7 @@ TEST(Watch, TheWatchFollowsTheName) {
        [](const fs::path& file, RunningProgram& app) {
          fs::rename(file.parent_path(), file.parent_path().string() + ".away");
          EXPECT_TRUE(RunUntil(app, [&] {
-           return loadSession.alert == NothingWatchedText(file.string());
+           return programState.load.alert == NothingWatchedText(file.string());
          })) << "the console does not say that nothing is watched";
          fs::create_directories(file.parent_path());
          SaveInPlace(file, kRowChanged);
@@ -710,7 +744,7 @@ TEST(Watch, TheWatchFollowsTheName) {
       c.change(file, app);
       EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }))
           << "the new file is not read";
-      EXPECT_EQ(loadSession.alert, "");
+      EXPECT_EQ(programState.load.alert, "");
       // In place, into the file the name means now.
       SaveInPlace(file, kRow);
       EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }))

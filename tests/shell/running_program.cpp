@@ -48,7 +48,7 @@ void EndLoop(RunningProgram& session) {
 void RunScenario() {
   RunningProgram session;
   ProcessQueueForTesting();
-  QObject::connect(FrameWidgetForTesting(frameWindow), &QObject::destroyed, [] {
+  QObject::connect(FrameWidgetForTesting(programState.frameWindow), &QObject::destroyed, [] {
     if (runningOutcome) runningOutcome->livePointersAtFrameDestroy = LivePointerCountForTesting();
   });
   const auto scenario = std::move(pendingScenario);
@@ -60,7 +60,7 @@ void RunScenario() {
 // The timer may fire while the main window is still being created; the
 // scenario waits for start-up to reach its message loop.
 void RunScenarioWhenWindowExists() {
-  if (frameWindow == NULLHANDLE) {
+  if (programState.frameWindow == NULLHANDLE) {
     QTimer::singleShot(0, RunScenarioWhenWindowExists);
     return;
   }
@@ -134,8 +134,8 @@ void RunningProgram::PressKeyIn(HWND target, int key, Qt::KeyboardModifiers modi
   Settle();
 }
 
-HWND RunningProgram::frame() const { return frameWindow; }
-HWND RunningProgram::client() const { return ClientOfFrameForTesting(frameWindow); }
+HWND RunningProgram::frame() const { return programState.frameWindow; }
+HWND RunningProgram::client() const { return ClientOfFrameForTesting(programState.frameWindow); }
 
 void RunningProgram::ChooseMenuItem(SHORT id) {
   QAction* action = MenuActionForTesting(frame(), id);
@@ -244,7 +244,7 @@ bool RunningProgram::ScreenShowsCanvas() const {
   return true;
 }
 
-int RunningProgram::CurrentSheetNumber() const { return currentSheet ? currentSheet->number : -1; }
+int RunningProgram::CurrentSheetNumber() const { return programState.currentSheet ? programState.currentSheet->number : -1; }
 
 void RunningProgram::MarkCanvas(LONG colour, POINTL centre) const {
   GpiSetColor(SheetCanvas.ps, colour);

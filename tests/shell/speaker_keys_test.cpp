@@ -37,7 +37,7 @@ constexpr int kForward[] = {1, 2, 4, 4, 5, 5};
 int ShownIndex(const RunningProgram& app) {
   int index = 0;
   const Sheet* sheet = presentation.sheets;
-  for (; sheet != nullptr && sheet != currentSheet; sheet = sheet->next) ++index;
+  for (; sheet != nullptr && sheet != programState.currentSheet; sheet = sheet->next) ++index;
   if (sheet == nullptr) return -1;
   for (int i = 0; i < 6; ++i)
     if ((app.CountCanvasPels(kColours[i]) > 20) != (i == index)) {
@@ -138,7 +138,7 @@ std::function<void(ConsoleSurface&)> Overview(LONG selected) {
     OverviewPictures pictures;
     OverviewState state;
     state.selected = selected;
-    state.current = currentSheet;
+    state.current = programState.currentSheet;
     state.page = ShownPageSize(presentation.width, presentation.height, true);
     state.firstRow =
         OverviewFirstRow(LayOutOverview(surface.width, surface.height, state.page), selected, 0);
@@ -254,7 +254,7 @@ TEST(SpeakerKeys, WithAConsoleTheOverviewIsTheConsolesAndTheAudienceKeepsItsShee
 // The console's state now, as the console should draw it.
 ConsoleState ConsoleNow(std::uint32_t talkSeconds) {
   ConsoleState state;
-  state.current = currentSheet;
+  state.current = programState.currentSheet;
   state.page = ShownPageSize(presentation.width, presentation.height, true);
   DosGetDateTime(&state.now);
   state.started = state.running = talkSeconds > 0;

@@ -228,7 +228,7 @@ class SmokeTest : public ::testing::Test {
 // the canvas, in file order.
 std::vector<std::vector<std::uint32_t>> RenderExample(const char* name) {
   static const bool canvasMade = [] {
-    CreateCanvas();
+    CreateCanvas(NULLHANDLE);
     return true;
   }();
   (void)canvasMade;

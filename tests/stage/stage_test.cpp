@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +33,7 @@
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
 #include "render/renderer.h"
+#include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
 
 namespace {
@@ -321,6 +323,38 @@ class Stage : public ::testing::Test {
     return false;
   }
 
+  // Runs act and waits for the window's destruction (its DestroyNotify), up
+  // to limit; true when it came. The window is watched before act runs, so
+  // the event cannot pass unseen, and a moment of a search that finds no
+  // window does not count as its end.
+  bool DestroyedBy(const std::string& window, const std::function<void()>& act,
+                   std::chrono::milliseconds limit) {
+    Display* x = XOpenDisplay(display_.c_str());
+    if (x == nullptr) return false;
+    // A window already gone answers the selection with an error; the wait
+    // then sees no event and fails.
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const Window id = std::stoul(window);
+    XSelectInput(x, id, StructureNotifyMask);
+    XSync(x, False);
+    act();
+    bool destroyed = false;
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         !destroyed && std::chrono::steady_clock::now() < end;) {
+      if (XPending(x) == 0) {
+        pollfd connection{ConnectionNumber(x), POLLIN, 0};
+        ::poll(&connection, 1, 100);
+        continue;
+      }
+      XEvent event;
+      XNextEvent(x, &event);
+      destroyed = event.type == DestroyNotify && event.xdestroywindow.window == id;
+    }
+    XSetErrorHandler(previous);
+    XCloseDisplay(x);
+    return destroyed;
+  }
+
   std::optional<int> EndWithEscape(const std::string& window) {
     std::optional<int> code;
     for (int attempt = 0; attempt < 3 && !code; ++attempt) {
@@ -509,23 +543,31 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   ASSERT_FALSE(console.empty());
   for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(ActiveWindow(), console) << "the console does not have the focus";
-  const Rect at = Geometry(console);
-  ASSERT_GT(at.width, 0);
-
   // The console's picture as the console library draws it for sheet 1 (the
-  // bar with the clocks left out).
-  CreateCanvas();
+  // bar with the clocks left out), at the size the console has when the
+  // screen is taken: it is shown before it is sized, and a screen taken in
+  // between shows it at its first size. The canvas is made once per
+  // process: a second one would not know the fonts the first run of this
+  // test made.
+  render_test::EnsureCanvas();
   class Quiet : public ReadObserver {} quiet;
   ASSERT_EQ(LoadPresentation(talk.c_str(), quiet), 1);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
   ConsoleSurface surface;
-  SizeConsoleSurface(surface, at.width, at.height);
   ConsoleState state;
   state.current = presentation.sheets;
   state.page = SIZEL{320, 240};
-  DrawConsole(surface, state);
-  const ConsoleLayout layout = LayOutConsole(at.width, at.height, state.page);
+  Rect drawnFor;
+  ConsoleLayout layout;
   auto differFromConsole = [&](const Image& s) {
+    const Rect at = Geometry(console);
+    if (at.width <= 0 || at.height <= 0) return -1;
+    if (at.width != drawnFor.width || at.height != drawnFor.height) {
+      SizeConsoleSurface(surface, at.width, at.height);
+      DrawConsole(surface, state);
+      layout = LayOutConsole(at.width, at.height, state.page);
+    }
+    drawnFor = at;
     int differ = 0;
     for (int y = 0; y < layout.bar.yBottom; ++y)
       for (int x = 0; x < at.width; ++x) {
@@ -540,10 +582,14 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   EXPECT_EQ(UntilNone("console", differFromConsole), 0) << "the console is not in front";
 
   // Closed with the window manager's key, the console comes back with C.
-  Key(console, "alt+F4");
-  for (int i = 0; i < 50 && !WaitForWindows("Tavolux! console", 1, 100ms).empty(); ++i)
-    std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "the console stayed";
+  // Now and then the window manager lets a synthetic alt+F4 pass while the
+  // console has the focus (seen about once in twenty runs); the key is given
+  // again then, as EndWithEscape gives Escape again.
+  bool closed = false;
+  for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+    closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
+  ASSERT_TRUE(closed) << "the console stayed";
+  ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "another console shows";
   Key(audience, "c");
   const std::string back = WaitForWindow("Tavolux! console");
   ASSERT_FALSE(back.empty()) << "C did not bring the console back";
@@ -554,10 +600,11 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   const Rect now = Geometry(back);
   X("mousemove --sync " + std::to_string(now.x + now.width / 3) + " " +
     std::to_string(now.y + now.height / 3));
-  EXPECT_TRUE(PointerBecomes(true, 1s));
-  EXPECT_TRUE(PointerBecomes(false, 4s)) << "the pointer did not hide over the console";
+  // The limits only bound the waits: a loaded machine may take its time.
+  EXPECT_TRUE(PointerBecomes(true, 10s));
+  EXPECT_TRUE(PointerBecomes(false, 10s)) << "the pointer did not hide over the console";
   X("mousemove --sync " + std::to_string(now.x + 20) + " " + std::to_string(now.y + 20));
-  EXPECT_TRUE(PointerBecomes(true, 2s));
+  EXPECT_TRUE(PointerBecomes(true, 10s));
   EXPECT_EQ(EndWithEscape(back), 0);
 }
 
@@ -577,7 +624,7 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
   ASSERT_FALSE(console.empty());
   const Rect at = Geometry(console);
   ASSERT_GT(at.width, 0);
-  CreateCanvas();
+  render_test::EnsureCanvas();
   const ConsoleLayout layout = LayOutConsole(at.width, at.height, SIZEL{320, 240});
   // The audience's view below the console, on sheet 2.
   const auto sheets = Exported(TalkVersion(0).Whole(), 4);

@@ -11,7 +11,7 @@ namespace render_test {
 // Makes the canvas once per process (CreateCanvas runs once in the program
 // too) and gives the result of that one call.
 inline int EnsureCanvas() {
-  static const int result = CreateCanvas();
+  static const int result = CreateCanvas(NULLHANDLE);
   return result;
 }
 

@@ -6,10 +6,8 @@
 #include "presentation/record_store.h"
 
 void ResetFontsForTesting() {
-  for (auto& row : FontMatchTable)
-    for (auto& match : row) match = 0;
+  ForgetScannedFonts();
   ReleaseFontEntries();
-  nextLcid = 1;
 }
 
 void ReleasePresentationsForTesting() {

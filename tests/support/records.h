@@ -4,7 +4,7 @@
 // it ends.
 #pragma once
 
-// Clears the FontMatchTable, empties the font cache (its entries are
+// Forgets the font catalogue, empties the font cache (its entries are
 // released) and sets next lcid back to 1. Logical fonts already made in a
 // presentation space stay there, so a caller that resets should go on in a
 // fresh presentation space.

@@ -16,6 +16,7 @@
 #include "canvas/canvas.h"
 #include "render/layout.h"
 #include "render/renderer.h"
+#include "pdf_tools.h"
 #include "support.h"
 #include "tool/commands.h"
 #include "tool/export.h"
@@ -128,14 +129,6 @@ int Occurrences(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
-}
-
-// The value of a "Name:   value" line of pdfinfo.
-std::string InfoField(const std::string& info, const std::string& name) {
-  const std::size_t at = info.find("\n" + name + ":");
-  if (at == std::string::npos) return {};
-  const std::size_t valueAt = info.find_first_not_of(' ', at + name.size() + 2);
-  return info.substr(valueAt, info.find('\n', valueAt) - valueAt);
 }
 
 TEST_F(Export, PdfHasOnePagePerSheetAndATrueCrossReferenceTable) {
@@ -283,23 +276,6 @@ TEST_F(Export, FaultyFileExportsTheStoredSheetsAndExitsWithOne) {
   EXPECT_EQ(err_.str(), file_ + ": error: Fout in presentatie bestand. (color)\n");
 }
 
-// The standard output of a command and its exit status.
-struct CommandRun {
-  int status = -1;
-  std::string output;
-};
-
-CommandRun RunCommand(const std::string& command) {
-  CommandRun run;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  for (int c; (c = std::fgetc(pipe)) != EOF;) run.output.push_back(static_cast<char>(c));
-  run.status = pclose(pipe);
-  return run;
-}
-
-std::string Quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
-
 // The part of the canvas the page shows, scale by scale pels each, against a
 // PNG file of it: the number of pels that differ.
 int PelsDifferingFromShownCanvas(const QImage& image, int scale, int shownHeight) {
@@ -397,6 +373,14 @@ TEST(ExportPdf, TextToFindAndCopyTitleAndOutline) {
        {"\xCE\xA9mega \xE2\x86\x92 \xE2\x88\x9E", "plain"},
        "\xCE\xA9mega",
        {"<FEFF0031003A002003A9006D006500670061002021920020221E>"}},
+      // Characters beyond U+FFFF are surrogate pairs in every text string
+      // and map of characters.
+      {"beyond the basic plane",
+       "\xEF\xBB\xBFtitle \xF0\x9F\x98\x80 smile\nsize 640,480\nsheet 1\n"
+       "line Smile \xF0\x9F\x98\x80 \xF0\x90\x8D\x88\n",
+       {"Smile \xF0\x9F\x98\x80 \xF0\x90\x8D\x88"},
+       "\xF0\x9F\x98\x80 smile",
+       {"<FEFF0031003A00200053006D0069006C00650020D83DDE000020D800DF48>"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,9 @@
 // the crash that deleting widgets from static destructors would give.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 
 #include "window_fixture.h"
@@ -26,6 +29,24 @@ void ExitWithWindowsOpen() {
 TEST(ProcessEnd, ExitWithWindowsOpenEndsWithItsCode) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(ExitWithWindowsOpen(), ::testing::ExitedWithCode(1), "");
+}
+
+// A write to a display server that has gone, as to any pipe or socket
+// whose reader has gone, fails with EPIPE once the layer has started: it
+// does not end the process by SIGPIPE before Qt can end it in order.
+void WriteToAGoneReader() {
+  WinInitialize(0);
+  int ends[2];
+  if (pipe(ends) != 0) std::_Exit(3);
+  close(ends[0]);
+  const char byte = 0;
+  const bool failed = write(ends[1], &byte, 1) == -1 && errno == EPIPE;
+  std::_Exit(failed ? 0 : 2);
+}
+
+TEST(ProcessEnd, AWriteToAGoneReaderFailsInsteadOfEndingTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(WriteToAGoneReader(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -4,6 +4,5 @@
 #pragma once
 
 // The presentation, the fonts, the page background's loaded flag and the
-// shell's values (main window, pointer, current sheet, an Open running) as
-// they are when the program starts.
+// shell's state (ResetProgramState) as they are when the program starts.
 void ResetToProgramStart();

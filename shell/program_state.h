@@ -1,0 +1,101 @@
+// The shell's state: everything the program keeps between two messages, in
+// one record with one reset at start-up. The records below the shell (the
+// presentation, the canvas, the page background, the font cache) have homes
+// of their own.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "platform/pm.h"
+#include "shell/command_line.h"
+
+struct Sheet;
+
+// The one load session of the program: every way of reading a presentation
+// file (Open, the command line's file, R and the watch) runs through it.
+struct LoadSession {
+  std::string path;            // the file read last: R and the watch read it again
+  bool watch = false;          // the file is read again when it changes on disk
+  std::string watchedPath;     // the file watched, once it is
+  bool inProgress = false;     // a load runs (or Open's dialog); another one waits
+  bool changePending = false;  // the file changed, or R came, while a load ran
+  bool readAgainPosted = false;  // kMsgReadAgain waits in the queue
+  bool ending = false;           // the program ends: a reading waiting is dropped
+  std::string alert;           // for the console: the last reading's failure
+  std::ostream* errors = nullptr;  // the program's error stream
+};
+
+// Presenting mode's state beyond the window of the plain program. Other
+// views (the console, say) read it.
+struct PresentingState {
+  bool presenting = false;  // the frame fills a screen; keys drive the sheets
+  bool blanked = false;     // the screen shows black until the next blanking key
+  bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
+  bool pointerHidden = false;  // no motion for a while: the pointer is hidden
+  ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
+};
+
+enum class SpeakerPicture { kNone, kOverview, kKeys };
+
+// What presenting mode shows the speaker beyond the sheets.
+struct SpeakerViews {
+  std::string typedDigits;  // a sheet number being typed
+  SpeakerPicture picture = SpeakerPicture::kNone;
+  LONG selected = 0;  // the overview's framed sheet, in file order from 0
+  LONG firstRow = 0;  // the overview's row at the top
+  // The presenting view's own picture, for the overview and the key table
+  // without a console.
+  ConsoleSurface viewSurface;
+  // The overview's pictures of sheets, made on first use.
+  std::unique_ptr<OverviewPictures> overviewPictures;
+};
+
+// The talk's end, for the console's countdown: a length counted from the
+// talk clock, or a time of day; neither for no countdown.
+struct TalkEnd {
+  std::optional<std::uint32_t> durationSeconds;
+  std::optional<TimeOfDay> timeOfDay;
+};
+
+struct TalkClock {
+  bool started = false;  // the talk clock has started
+  bool running = false;  // and is not paused
+  ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
+  ULONG runBefore = 0;     // milliseconds it ran before that
+  TalkEnd end;             // for the countdown
+};
+
+// The presenter console's window and its talk clock.
+struct ConsoleRecord {
+  HWND mainClient = 0;
+  HWND frame = 0;
+  HWND client = 0;
+  LONG audienceScreen = 0;  // as the command line asked
+  ConsoleSurface surface;
+  TalkClock clock;  // goes on while the console is closed and opened again
+};
+
+struct ProgramState {
+  HAB anchorBlock = NULLHANDLE;      // obtained by start-up
+  HWND frameWindow = NULLHANDLE;     // set by start-up
+  HPOINTER pointerHandle = NULLHANDLE;  // valid from the client's WM_CREATE to its WM_DESTROY
+  Sheet* currentSheet = nullptr;     // none until a presentation with sheets is opened
+  LoadSession load;
+  PresentingState presenting;
+  SpeakerViews speakerViews;
+  ConsoleRecord console;
+};
+
+// The one instance. It is never destroyed by a static destructor: the
+// bitmaps it holds belong to the layer's tables, which may go first at the
+// end.
+extern ProgramState& programState;
+
+// Puts the shell's state back to its start: no window, no sheet, no load,
+// not presenting, no console; what the state held is released.
+void ResetProgramState();
