@@ -7,16 +7,23 @@
 
 namespace {
 
-// Writes everything the writer hands its sink to the file at path.
-bool WriteThroughSink(const std::string& path,
-                      const std::function<bool(const ByteSink& sink)>& writer) {
+// Writes everything the writer hands its sink to a file for path, settled
+// on the disk; none when a byte could not be written.
+WrittenFile SettledThroughSink(const std::string& path,
+                               const std::function<bool(const ByteSink& sink)>& writer) {
   WrittenFile file = CreateFileForWriting(path.c_str());
-  if (!file) return false;
+  if (!file) return {};
   const bool written = writer([&file](std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   });
   // A failed write is never put at the name: the old file stays.
-  return written && CloseWrittenFile(std::move(file));
+  if (!written || !file.Settle()) return {};
+  return file;
+}
+
+bool WriteThroughSink(const std::string& path,
+                      const std::function<bool(const ByteSink& sink)>& writer) {
+  return CloseWrittenFile(SettledThroughSink(path, writer));
 }
 
 }  // namespace
@@ -51,6 +58,10 @@ bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes
   return WriteThroughSink(path, [bytes](const ByteSink& sink) { return sink(bytes); });
 }
 
+WrittenFile SettledPngFile(const std::string& path, const PngImage& image) {
+  return SettledThroughSink(path, [&image](const ByteSink& sink) { return WritePng(image, sink); });
+}
+
 bool WritePngFile(const std::string& path, const PngImage& image) {
-  return WriteThroughSink(path, [&image](const ByteSink& sink) { return WritePng(image, sink); });
+  return CloseWrittenFile(SettledPngFile(path, image));
 }

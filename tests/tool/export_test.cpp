@@ -569,6 +569,10 @@ TEST(ExportThreads, AFileThatCannotBeWrittenStopsTheSheetsAfterIt) {
   EXPECT_EQ(ExportSheets(options, messages, errors), 1);
   EXPECT_EQ(errors.str(), (out / SheetPngName(4, 5)).string() + ": cannot write the file\n");
   EXPECT_EQ(messages.str(), "");
+  // The sheets before it, the folder in its way, and no file half made.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            5);
   for (int i = 0; i < 30; ++i) {
     const std::int16_t number = static_cast<std::int16_t>(i + 1);
     if (i != 4) {
