@@ -34,6 +34,12 @@ ULONG TalkMilliseconds() {
   return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
 }
 
+// The reset key came once within its window of time.
+bool ResetAsked(ULONG now) {
+  const std::optional<ULONG>& asked = programState.console.clock.resetAskedAt;
+  return asked && now - *asked < kTalkClockResetWindow;
+}
+
 void Redraw() {
   if (programState.console.client == 0) return;
   ConsoleState state;
@@ -44,6 +50,8 @@ void Redraw() {
   state.started = programState.console.clock.started;
   state.running = programState.console.clock.running;
   state.blanked = programState.presenting.blanked;
+  state.white = programState.presenting.white;
+  state.resetAsked = ResetAsked(WinGetCurrentTime(programState.anchorBlock));
   state.alert = programState.load.alert;
   state.typedDigits = programState.speakerViews.typedDigits;
   if (programState.console.clock.end.durationSeconds) {
@@ -232,6 +240,21 @@ void ToggleTalkClock() {
   } else {
     RunTalkClock(now);
   }
+  Redraw();
+}
+
+void AskToResetTalkClock() {
+  if (programState.console.client == 0) return;
+  const ULONG now = WinGetCurrentTime(programState.anchorBlock);
+  TalkClock& clock = programState.console.clock;
+  if (!ResetAsked(now)) {
+    clock.resetAskedAt = now;
+    Redraw();
+    return;
+  }
+  clock.resetAskedAt.reset();
+  clock.runBefore = 0;
+  RunTalkClock(now);
   Redraw();
 }
 

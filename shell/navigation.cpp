@@ -27,6 +27,7 @@ void DrawCurrentSheet(HWND client) {
 bool ShowAgainIfBlack(HWND client) {
   if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
   programState.presenting.blanked = false;
+  programState.presenting.white = false;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;

@@ -27,17 +27,26 @@ void LastSheet(HWND client, USHORT) {
   if (presentation.lastSheet != nullptr) JumpTo(client, presentation.lastSheet);
 }
 
-void Blank(HWND client, USHORT) {
-  programState.presenting.blanked = !programState.presenting.blanked;
+// The screen blanked in black or white, and back: the key of the colour
+// shown ends the blanking, the other one changes the colour.
+void BlankIn(HWND client, bool white) {
+  PresentingState& state = programState.presenting;
+  const bool back = state.blanked && state.white == white;
+  state.blanked = !back;
+  state.white = white && !back;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
+
+void Blank(HWND client, USHORT) { BlankIn(client, false); }
+void WhiteScreen(HWND client, USHORT) { BlankIn(client, true); }
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
 void Open(HWND client, USHORT) { OpenCommand(client); }
 void Quit(HWND client, USHORT) { EndProgram(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
+void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
 
@@ -175,6 +184,9 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'B', "B", Blank},
     {S, KeyKind::kCharacter, 'b', "B", Blank},
     {S, KeyKind::kCharacter, '.', ". (period)", Blank},
+    {S, KeyKind::kCharacter, 'W', "W", WhiteScreen},
+    {S, KeyKind::kCharacter, 'w', "W", WhiteScreen},
+    {S, KeyKind::kCharacter, ',', ", (comma)", WhiteScreen},
     {S, KeyKind::kCharacter, 'R', "R", Reload},
     {S, KeyKind::kCharacter, 'r', "R", Reload},
     {S, KeyKind::kCharacter, 'O', "O", Open},
@@ -184,6 +196,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'q', "Q", Quit},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
+    {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
+    {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
     {S, KeyKind::kCharacter, 'c', "C", Console},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
@@ -216,11 +230,13 @@ constexpr ActionText kActionTexts[] = {
     {OpenOverview, "the overview of every sheet"},
     {ShowKeys, "this table of keys, until the next key"},
     {Blank, "black screen, and back"},
+    {WhiteScreen, "white screen, and back"},
     {Reload, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
     {EscapeKey, "forget typed digits, else end the program"},
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
+    {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},

@@ -35,6 +35,7 @@ struct LoadSession {
 struct PresentingState {
   bool presenting = false;  // the frame fills a screen; keys drive the sheets
   bool blanked = false;     // the screen shows black until the next blanking key
+  bool white = false;       // while blanked: white instead of black
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
   bool pointerHidden = false;  // no motion for a while: the pointer is hidden
   ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
@@ -68,7 +69,13 @@ struct TalkClock {
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
   TalkEnd end;             // for the countdown
+  // When the reset key came once: the same key again within
+  // kTalkClockResetWindow resets the clock.
+  std::optional<ULONG> resetAskedAt;
 };
+
+// How long the reset key waits for its second press, in milliseconds.
+inline constexpr ULONG kTalkClockResetWindow = 2000;
 
 // The presenter console's window and its talk clock.
 struct ConsoleRecord {
