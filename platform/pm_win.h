@@ -139,6 +139,30 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // before the program goes on, for instance to read a long file.
 BOOL WinUpdateWindow(HWND hwnd);
 
+// Overlays: a dot, a spotlight or a magnifying lens the layer draws over
+// what the client's last paint showed, without a paint of the client. Only
+// the rectangles an overlay changes go to the window system, so it follows
+// the mouse at once; the client's paints keep it on top. Drawn over a
+// client whose last paint was one colour with a whole-number stretch of an
+// indexed bitmap over it (presenting mode's page); nothing over others.
+inline constexpr ULONG OVL_NONE = 0;
+inline constexpr ULONG OVL_DOT = 1;        // a dot of the colour with a soft edge
+inline constexpr ULONG OVL_SPOTLIGHT = 2;  // all dark but a bright circle
+inline constexpr ULONG OVL_MAGNIFIER = 3;  // the circle's middle enlarged over it
+
+struct OVERLAY {
+  ULONG kind = OVL_NONE;
+  POINTL centre{0, 0};  // in the client's pels, from its lower-left corner
+  LONG radius = 0;      // the dot's, the bright circle's or the lens's, in pels
+  ULONG colour = 0;     // the dot's, 0xRRGGBB
+  ULONG shade = 0;      // the spotlight's darkness outside, in 256ths (192: 75 % black)
+  ULONG factor = 256;   // the lens's enlargement, in 256ths (512: twice)
+};
+
+// Sets the overlay over the client and shows it now; OVL_NONE takes it
+// away. FALSE for a window that is no client.
+BOOL WinSetOverlay(HWND client, const OVERLAY& overlay);
+
 // ---------------------------------------------------------------------------
 // Window text, size and system values
 // ---------------------------------------------------------------------------

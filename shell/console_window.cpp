@@ -12,6 +12,7 @@
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "shell/load.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
@@ -148,6 +149,11 @@ MRESULT OnClose(HWND hwnd) {
 // view.
 MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   PointerMoved();
+  SWP size{};
+  WinQueryWindowPos(hwnd, &size);
+  PointFromConsole(programState.console.mainClient,
+                   {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))},
+                   {size.cx, size.cy});
   return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/console_window.h"
 #include "shell/load.h"
 #include "shell/navigation.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
@@ -42,9 +43,10 @@ MRESULT OnPaint(HWND hwnd) {
   return 0;
 }
 
-MRESULT OnMouseMove() {
+MRESULT OnMouseMove(HWND hwnd, MPARAM mp1) {
   WinSetPointer(HWND_DESKTOP, programState.pointerHandle);
   PointerMoved();
+  PointAt(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))});
   return TRUE;
 }
 
@@ -52,6 +54,7 @@ MRESULT OnTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMP(mp1) != kPointerTimer)
     return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   HidePointerWhenIdle();
+  HidePointWhenIdle(hwnd);
   return 0;
 }
 
@@ -133,7 +136,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND: return OnCommand(hwnd, mp1);
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
-    case WM_MOUSEMOVE: return OnMouseMove();
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1);
     case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case kMsgShowSheet: return OnShowSheet(hwnd);

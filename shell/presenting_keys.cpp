@@ -10,6 +10,7 @@
 #include "shell/console_window.h"
 #include "shell/load.h"
 #include "shell/navigation.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
@@ -49,6 +50,8 @@ void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
+
+void LaserPointer(HWND client, USHORT) { ToggleTool(client, PointingTool::kLaser); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -196,6 +199,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'q', "Q", Quit},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
+    {S, KeyKind::kCharacter, 'L', "L", LaserPointer},
+    {S, KeyKind::kCharacter, 'l', "L", LaserPointer},
     {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -236,6 +241,7 @@ constexpr ActionText kActionTexts[] = {
     {EscapeKey, "forget typed digits, else end the program"},
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
+    {LaserPointer, "laser pointer on and off (the mouse points)"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},

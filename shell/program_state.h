@@ -43,6 +43,18 @@ struct PresentingState {
 
 enum class SpeakerPicture { kNone, kOverview, kKeys };
 
+// What the speaker points with over the audience's view.
+enum class PointingTool { kNone, kLaser };
+
+// Presenting mode's pointing tools: the one that is on, and where the
+// speaker points (in the audience view's pels, lower-left origin).
+struct PointingState {
+  PointingTool tool = PointingTool::kNone;
+  bool pointing = false;  // the mouse is over a view and has moved lately
+  POINTL point{0, 0};
+  ULONG lastMove = 0;     // WinGetCurrentTime of the last motion that pointed
+};
+
 // What presenting mode shows the speaker beyond the sheets.
 struct SpeakerViews {
   std::string typedDigits;  // a sheet number being typed
@@ -95,6 +107,7 @@ struct ProgramState {
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;
+  PointingState pointing;
   ConsoleRecord console;
 };
 

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -671,3 +672,82 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
 }
 
 }  // namespace
+
+// Pels of the screen that break the laser dot's rule around (cx, cy) over
+// the page centred on black: pure red out to two thirds of the radius, the
+// audience's pels from the radius on, between them no less red and no more
+// green or blue than the audience's pel.
+int BreakTheDot(const Image& shot, const Image& page, int cx, int cy, int radius) {
+  const int left = (shot.width - page.width) / 2;
+  const int top = (shot.height - page.height) / 2;
+  int broken = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const int px = x - left, py = y - top;
+      const bool inside = px >= 0 && py >= 0 && px < page.width && py < page.height;
+      const std::uint32_t was = inside ? page.At(px, py) : 0u;
+      const std::uint32_t now = shot.At(x, y);
+      const double d = std::hypot(double(x - cx), double(y - cy));
+      const auto channel = [](std::uint32_t pel, int shift) { return (pel >> shift) & 0xFFu; };
+      if (d <= radius * 2.0 / 3.0)
+        broken += now != 0xFF0000u;
+      else if (d >= radius)
+        broken += now != was;
+      else
+        broken += channel(now, 16) < channel(was, 16) || channel(now, 8) > channel(was, 8) ||
+                  channel(now, 0) > channel(was, 0);
+    }
+  return broken;
+}
+
+// L and the mouse: a red dot 1.5 % of the screen's height across where the
+// mouse is, every other pel the audience's sheet; it moves with the mouse,
+// leaving the sheet whole behind it, and goes when the mouse rests.
+TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "l");
+  const int radius = 8;  // 1024 * 1.5 % / 2, rounded
+  struct PointCase {
+    const char* name;
+    int x, y;
+  };
+  const PointCase cases[] = {
+      {"over the page's lines", 400, 300},
+      {"moved on", 700, 520},
+      {"on the black below the page", 640, 1010},
+      {"at the screen's corner", 1279, 0},
+  };
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
+    EXPECT_EQ(UntilNone("dot", [&](const Image& s) { return BreakTheDot(s, sheets[0], c.x, c.y, radius); }), 0);
+  }
+  // Resting: after two seconds the sheet alone.
+  std::this_thread::sleep_for(2500ms);
+  const auto rested = Screenshot("rested");
+  ASSERT_TRUE(rested);
+  EXPECT_EQ(DifferFromAudience(*rested, sheets[0]), 0) << "the dot stayed on a resting mouse";
+  // A step with the pointer on a pel the next sheet changes: the next
+  // sheet under the dot, and the dot over it.
+  const int left = (1280 - sheets[0].width) / 2, top = (1024 - sheets[0].height) / 2;
+  int at = 0;
+  while (at < sheets[0].width * sheets[0].height &&
+         sheets[0].At(at % sheets[0].width, at / sheets[0].width) ==
+             sheets[1].At(at % sheets[0].width, at / sheets[0].width))
+    ++at;
+  ASSERT_LT(at, sheets[0].width * sheets[0].height);
+  const int x = left + at % sheets[0].width, y = top + at / sheets[0].width;
+  X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  ASSERT_EQ(UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets[0], x, y, radius); }), 0);
+  Key(window, "Right");
+  EXPECT_EQ(UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets[1], x, y, radius); }), 0);
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
