@@ -241,7 +241,7 @@ constexpr ActionText kActionTexts[] = {
     {EscapeKey, "forget typed digits, else end the program"},
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
-    {LaserPointer, "laser pointer: a red dot where the mouse is"},
+    {LaserPointer, "laser pointer: a red dot at the mouse"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},
