@@ -6,13 +6,15 @@
 #include <variant>
 
 #include "platform/bitmap_image.h"
+#include "platform/colour_table.h"
+#include "canvas/page_bitmap_colours.h"
 #include "canvas/canvas.h"
 #include "canvas/page_bitmap_file.h"
 
 PageBackgroundRecord PageBackground;
 
 int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath,
-                       PageBitmapError* failure) {
+                       PageBitmapError* failure, PageBitmapPelBudget* budget) {
   if (path == nullptr) path = "";
   // Anything but a regular file (a directory, a FIFO, a device) counts as a
   // file that cannot be opened.
@@ -27,14 +29,17 @@ int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   // bitmap in ps is what reading it would make.
   if (PageBackground.loaded && ps == PageBackground.ps && source == PageBackground.source) return 1;
 
-  const auto read = ReadPageBitmapFile(opened.file.get(), opened.size);
+  const auto read = ReadPageBitmapFile(opened.file.get(), opened.size, budget);
   opened.file.reset();
   const auto* image = std::get_if<BitmapImage>(&read);
   if (image == nullptr) {
     if (failure != nullptr) *failure = std::get<PageBitmapError>(read);
     return 0;
   }
-  const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, *image);
+  // The canvas holds 16 colours; the page's other colours are spread over
+  // them here, once, so that every copy of the page is a plain one.
+  const BitmapImage shown = MapToCanvasColours(*image, DefaultColourTable());
+  const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, shown);
   if (bitmap == 0) {
     if (failure != nullptr) *failure = PageBitmapError{"the layer cannot make the bitmap"};
     return 0;
@@ -42,8 +47,8 @@ int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPa
   // The bitmap of an earlier page entry is never used again: release its
   // pels, so a file of many page entries does not pile them up.
   if (const HBITMAP earlier = GpiSetBitmap(ps, bitmap)) GpiDeleteBitmap(earlier);
-  PageBackground.maxX = static_cast<std::int32_t>(image->width) - 1;
-  PageBackground.maxY = static_cast<std::int32_t>(image->height) - 1;
+  PageBackground.maxX = static_cast<std::int32_t>(shown.width) - 1;
+  PageBackground.maxY = static_cast<std::int32_t>(shown.height) - 1;
   PageBackground.loaded = 1;
   PageBackground.source = std::move(source);
   return 1;

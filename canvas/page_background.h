@@ -38,9 +38,11 @@ extern PageBackgroundRecord PageBackground;
 // 1 when the bitmap is loaded; 0 when the file cannot be opened or read as a
 // page bitmap, and then nothing changes and failure, when given, says why.
 // The caller reports the failure (the reader tells its observer); nothing
-// here shows a window.
+// here shows a window. A load passes its budget of pels (the same bitmap
+// named again takes none).
 int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {},
-                       PageBitmapError* failure = nullptr);
+                       PageBitmapError* failure = nullptr,
+                       PageBitmapPelBudget* budget = nullptr);
 // Erases ps and copies the page bitmap, if one is loaded, into its
 // lower-left corner.
 void DrawPageBackground(HPS ps);

@@ -93,13 +93,15 @@ std::optional<PageBitmapError> ReadInto(PageBitmapBytes& bytes, std::uint64_t at
 
 // The rest of a BMP file once its headers are checked.
 std::variant<BitmapImage, PageBitmapError> DecodeBmp(PageBitmapBytes& bytes,
-                                                     PageBitmapLayout layout) {
+                                                     PageBitmapLayout layout,
+                                                     PageBitmapPelBudget* budget) {
+  if (auto over = SpendPels(budget, layout.width, layout.height)) return *over;
   std::vector<std::uint8_t> masks;
   if (layout.masksAt != 0) {
-    if (auto failure = ReadInto(bytes, layout.masksAt, 4 * layout.maskCount, masks))
+    if (auto failure = ReadInto(bytes, layout.masksAt, std::uint64_t{4} * layout.maskCount, masks))
       return *failure;
     for (std::uint32_t i = 0; i < layout.maskCount; ++i)
-      layout.masks[i] = ReadBitmapField32(masks, 4 * i);
+      layout.masks[i] = ReadBitmapField32(masks, std::size_t{4} * i);
   }
   for (const std::uint32_t mask : layout.masks)
     if (!IsRun(mask)) return Fail("colour masks that are not runs of bits");
@@ -138,7 +140,10 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   if (!Readable(info)) return CompressedBmp(info);
   if (info.width == 0 || info.height == 0) return Fail("empty bitmap");
   // Deeper pels are made 24-bit ones; the bound is the same.
-  if (!BitmapShapeFits(info.width, info.height, 24)) return TooLarge(info.width, info.height);
+  // The 32-bit width field is signed (a 16-bit one never reaches its top
+  // bit): the message shows what the file says, -1 and not 4294967295.
+  if (!BitmapShapeFits(info.width, info.height, 24))
+    return TooLarge(static_cast<std::int32_t>(info.width), info.height);
 
   PageBitmapLayout layout;
   std::uint64_t tableAt = tableStart;
@@ -169,8 +174,18 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
   return layout;
 }
 
+std::optional<PageBitmapError> SpendPels(PageBitmapPelBudget* budget, std::uint64_t width,
+                                         std::uint64_t height) {
+  if (budget == nullptr) return std::nullopt;
+  const std::uint64_t pels = width * height;
+  if (pels > budget->left) return TooManyPelsInALoad(width, height);
+  budget->left -= pels;
+  return std::nullopt;
+}
+
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& bytes,
-                                                            std::uint64_t fileLength) {
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget) {
   if (fileLength == 0) return EmptyFile();
   // The first bytes tell a PNG file; a BMP file's info header is then read
   // as far as its cbFix goes.
@@ -178,7 +193,7 @@ std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& byt
   if (auto failure =
           ReadInto(bytes, 0, std::min<std::uint64_t>(fileLength, kMinimumFileLength), head))
     return *failure;
-  if (IsPngSignature(head)) return DecodePngPageBitmap(bytes, fileLength);
+  if (IsPngSignature(head)) return DecodePngPageBitmap(bytes, fileLength, budget);
   if (head.size() == kMinimumFileLength) {
     const std::uint32_t cbFix = ReadBitmapField32(head, kCbFixAt);
     const std::uint64_t headers =
@@ -195,7 +210,7 @@ std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& byt
   auto found = ReadPageBitmapLayout(head, fileLength);
   std::variant<BitmapImage, PageBitmapError> decoded =
       std::holds_alternative<PageBitmapLayout>(found)
-          ? DecodeBmp(bytes, std::get<PageBitmapLayout>(found))
+          ? DecodeBmp(bytes, std::get<PageBitmapLayout>(found), budget)
           : std::move(std::get<PageBitmapError>(found));
   const auto* failure = std::get_if<PageBitmapError>(&decoded);
   if (failure == nullptr || IsBmpSignature(head) || failure->systemError != 0) return decoded;
@@ -204,7 +219,8 @@ std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& byt
 }
 
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t fileLength) {
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget) {
   MemoryBytes memory(bytes);
-  return DecodePageBitmap(memory, fileLength);
+  return DecodePageBitmap(memory, fileLength, budget);
 }

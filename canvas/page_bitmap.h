@@ -78,13 +78,30 @@ std::variant<PageBitmapLayout, PageBitmapError> ReadPageBitmapLayout(
 BitmapImage AssemblePageBitmap(const PageBitmapLayout& layout, std::span<const std::uint8_t> table,
                                std::vector<std::uint8_t> rows);
 
+// The pels one load's page bitmaps may have together, each counted whole
+// from its header: reading them is what takes the time (libpng inflates
+// every row, also those the page never shows). Two bitmaps of the largest
+// size a bitmap may have.
+inline constexpr std::uint64_t kPageBitmapPelsPerLoad = 2 * std::uint64_t{kMaxBitmapPels};
+
+// What is left of a load's pels; each bitmap's come off once its headers
+// are checked, and a bitmap of more than is left is refused unread.
+struct PageBitmapPelBudget {
+  std::uint64_t left = kPageBitmapPelsPerLoad;
+};
+
 // The whole decode, as the program runs it: the headers, then (once they
 // are checked) the colour table and the rows, from bytes, a file of
 // fileLength bytes. Returns the image, ready for GpiCreateBitmapFromImage,
-// or a reason.
+// or a reason. With a budget, the bitmap's pels come off it.
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(PageBitmapBytes& bytes,
-                                                            std::uint64_t fileLength);
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget = nullptr);
+// Takes a bitmap's pels off the budget (when there is one), or says why not.
+std::optional<PageBitmapError> SpendPels(PageBitmapPelBudget* budget, std::uint64_t width,
+                                         std::uint64_t height);
 // The same on bytes in memory: bytes is the file from its first byte on;
 // asking for bytes past its end counts as a truncated file.
 std::variant<BitmapImage, PageBitmapError> DecodePageBitmap(std::span<const std::uint8_t> bytes,
-                                                            std::uint64_t fileLength);
+                                                            std::uint64_t fileLength,
+                                                            PageBitmapPelBudget* budget = nullptr);

@@ -58,8 +58,8 @@ FoundPageBitmap OpenPageBitmapFile(std::string_view path, std::string_view prese
   return found;
 }
 
-std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(std::FILE* file,
-                                                              std::uint64_t fileLength) {
+std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(
+    std::FILE* file, std::uint64_t fileLength, PageBitmapPelBudget* budget) {
   FileBytes bytes(file);
-  return DecodePageBitmap(bytes, fileLength);
+  return DecodePageBitmap(bytes, fileLength, budget);
 }

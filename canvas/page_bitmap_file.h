@@ -24,5 +24,5 @@ FoundPageBitmap OpenPageBitmapFile(std::string_view path, std::string_view prese
 // file is open for reading at any position, fileLength its length. A file
 // whose headers the decoder refuses is read no further; otherwise no byte at
 // or past cbSize is read.
-std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(std::FILE* file,
-                                                              std::uint64_t fileLength);
+std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(
+    std::FILE* file, std::uint64_t fileLength, PageBitmapPelBudget* budget = nullptr);

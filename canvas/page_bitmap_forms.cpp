@@ -117,7 +117,15 @@ PageBitmapError CompressedBmp(const BitmapInfoHeader& info) {
                   "use an uncompressed BMP or a PNG file");
 }
 
-PageBitmapError TooLarge(std::uint64_t width, std::uint64_t height) {
+PageBitmapError TooManyPelsInALoad(std::uint64_t width, std::uint64_t height) {
+  return Unusable("too many page bitmap pels in one file",
+                  "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) +
+                      " pels past the " + std::to_string(kPageBitmapPelsPerLoad) +
+                      " pels that the page bitmaps of one file may have in all",
+                  "use smaller page bitmaps or fewer page entries");
+}
+
+PageBitmapError TooLarge(std::int64_t width, std::int64_t height) {
   return Unusable(
       "bitmap too large",
       "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pels",

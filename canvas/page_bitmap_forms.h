@@ -22,4 +22,5 @@ PageBitmapError NeitherBmpNorPng();
 PageBitmapError UnknownInfoHeader(std::uint32_t cbFix);
 PageBitmapError UnsupportedDepth(std::uint16_t bitCount);
 PageBitmapError CompressedBmp(const BitmapInfoHeader& info);
-PageBitmapError TooLarge(std::uint64_t width, std::uint64_t height);
+PageBitmapError TooLarge(std::int64_t width, std::int64_t height);
+PageBitmapError TooManyPelsInALoad(std::uint64_t width, std::uint64_t height);

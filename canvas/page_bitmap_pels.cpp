@@ -59,7 +59,7 @@ std::vector<std::uint8_t> MaskedToRgb(const PageBitmapLayout& layout,
     for (std::uint32_t x = 0; x < layout.width; ++x) {
       const std::uint32_t pel = PelAt(in, x, layout.bitCount);
       const std::uint32_t a = alpha.bits ? alpha.Of(pel) : 255;
-      to[3 * x] = OverWhite(blue.Of(pel), a);
+      to[std::size_t{3} * x] = OverWhite(blue.Of(pel), a);
       to[3 * x + 1] = OverWhite(green.Of(pel), a);
       to[3 * x + 2] = OverWhite(red.Of(pel), a);
     }

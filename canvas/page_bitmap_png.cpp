@@ -6,10 +6,12 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <csetjmp>
 #include <optional>
 
+#include "canvas/canvas.h"
 #include "canvas/over_white.h"
 #include "canvas/page_bitmap_forms.h"
 
@@ -20,9 +22,24 @@ namespace {
 // before the rows are made room for.
 constexpr std::uint64_t kDeflateRatio = 1032;
 
-// Chunks that libpng keeps in memory (text, colour profiles) are at most
-// this long, so a file cannot make it hold more than its rows.
-constexpr png_alloc_size_t kLongestKeptChunk = 8 * 1024 * 1024;
+// No chunk the decoder needs (the palette, the transparency) is longer;
+// libpng refuses to make room for a longer one.
+constexpr png_alloc_size_t kLongestKeptChunk = png_alloc_size_t{64} * 1024;
+// At most this many ancillary chunks are looked at.
+constexpr png_uint_32 kMostAncillaryChunks = 64;
+
+// Chunks of no use to a page: texts (zTXt and iTXt ones inflate to many times
+// their length), colour profiles, suggested palettes, Exif data. Skipped
+// unread, as every chunk libpng does not know is.
+constexpr png_byte kSkippedChunks[] = {'t', 'E', 'X', 't', '\0', 'z', 'T', 'X', 't', '\0',
+                                       'i', 'T', 'X', 't', '\0', 'i', 'C', 'C', 'P', '\0',
+                                       's', 'P', 'L', 'T', '\0', 'e', 'X', 'I', 'f', '\0'};
+
+// The page shows a bitmap's lower-left part, at most the canvas: only those
+// rows and columns are kept. The rows come from the top down, one at a
+// time, so nothing holds the rows above them.
+constexpr png_uint_32 kKeptColumns = kCanvasWidth;
+constexpr png_uint_32 kKeptRows = kCanvasHeight;
 
 struct PngSession {
   PageBitmapBytes* bytes = nullptr;
@@ -42,6 +59,7 @@ struct PngSession {
   std::array<std::uint32_t, 256> palette{};
   int paletteSize = 0;
   png_size_t rowBytes = 0;
+  int passes = 1;
 
   ~PngSession() { png_destroy_read_struct(&png, &info, nullptr); }
 
@@ -70,6 +88,10 @@ bool ReadHeader(PngSession& s) {
   // The layer's own bounds are checked once the header is in.
   png_set_user_limits(s.png, 0x7FFFFFFF, 0x7FFFFFFF);
   png_set_chunk_malloc_max(s.png, kLongestKeptChunk);
+  png_set_chunk_cache_max(s.png, kMostAncillaryChunks);
+  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(s.png, PNG_HANDLE_CHUNK_NEVER, kSkippedChunks,
+                              static_cast<int>(sizeof kSkippedChunks / 5));
   png_read_info(s.png, s.info);
   s.width = png_get_image_width(s.png, s.info);
   s.height = png_get_image_height(s.png, s.info);
@@ -105,15 +127,20 @@ bool PrepareRows(PngSession& s) {
     png_set_bgr(s.png);
     s.alpha = (s.colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparency;
   }
-  png_set_interlace_handling(s.png);
+  s.passes = png_set_interlace_handling(s.png);
   png_read_update_info(s.png, s.info);
   s.rowBytes = png_get_rowbytes(s.png, s.info);
   return true;
 }
 
-bool ReadRows(PngSession& s, png_bytepp rows) {
+// Reads the rows of every pass: those from firstKept on into kept, one
+// after the other, the others into scratch. An interlaced file's later
+// passes fill in the rows its earlier ones began, so kept rows stay.
+bool ReadRows(PngSession& s, png_uint_32 firstKept, png_bytep kept, png_bytep scratch) {
   if (setjmp(png_jmpbuf(s.png))) return false;
-  png_read_image(s.png, rows);
+  for (int pass = 0; pass < s.passes; ++pass)
+    for (png_uint_32 y = 0; y < s.height; ++y)
+      png_read_row(s.png, y >= firstKept ? kept + (y - firstKept) * s.rowBytes : scratch, nullptr);
   return true;
 }
 
@@ -124,8 +151,8 @@ PageBitmapError Damaged(const PngSession& s) {
 
 }  // namespace
 
-std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& bytes,
-                                                               std::uint64_t fileLength) {
+std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(
+    PageBitmapBytes& bytes, std::uint64_t fileLength, PageBitmapPelBudget* budget) {
   PngSession s;
   s.bytes = &bytes;
   s.length = fileLength;
@@ -137,36 +164,37 @@ std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& 
   // Each row starts with its filter byte.
   if ((std::uint64_t{s.fileRowBytes} + 1) * s.height > fileLength * kDeflateRatio)
     return PageBitmapError{"PNG file too short for its rows"};
+  if (auto over = SpendPels(budget, s.width, s.height)) return *over;
   if (!PrepareRows(s)) return Damaged(s);
 
   BitmapImage image;
-  image.width = s.width;
-  image.height = s.height;
+  image.width = s.width < kKeptColumns ? s.width : kKeptColumns;
+  image.height = s.height < kKeptRows ? s.height : kKeptRows;
   image.bitCount = s.colourType == PNG_COLOR_TYPE_PALETTE ? 8 : 24;
   const std::size_t pelBytes = image.bitCount == 8 ? 1 : s.alpha ? 4 : 3;
   if (s.rowBytes != std::size_t{s.width} * pelBytes) return Damaged(s);
-  const std::size_t stride = BitmapRowBytes(s.width, image.bitCount);
-  image.rows.assign(stride * s.height, 0);
   image.palette.assign(s.palette.begin(), s.palette.begin() + s.paletteSize);
 
-  // libpng gives rows from the top down; the image keeps them from the
-  // bottom up. Rows with alpha go through a buffer of their own first.
-  std::vector<std::uint8_t> withAlpha(s.alpha ? s.rowBytes * s.height : 0);
-  std::vector<png_bytep> rows(s.height);
-  for (png_uint_32 y = 0; y < s.height; ++y)
-    rows[y] = s.alpha ? withAlpha.data() + y * s.rowBytes
-                      : image.rows.data() + (s.height - 1 - y) * stride;
-  if (!ReadRows(s, rows.data())) return Damaged(s);
+  // The kept rows whole as libpng gives them, from the top down.
+  std::vector<std::uint8_t> kept(s.rowBytes * image.height);
+  std::vector<std::uint8_t> scratch(s.rowBytes);
+  if (!ReadRows(s, s.height - image.height, kept.data(), scratch.data())) return Damaged(s);
 
-  if (s.alpha)
-    for (png_uint_32 y = 0; y < s.height; ++y) {
-      const std::uint8_t* in = rows[y];
-      std::uint8_t* out = image.rows.data() + (s.height - 1 - y) * stride;
-      for (png_uint_32 x = 0; x < s.width; ++x, in += 4, out += 3) {
-        out[0] = OverWhite(in[0], in[3]);
-        out[1] = OverWhite(in[1], in[3]);
-        out[2] = OverWhite(in[2], in[3]);
-      }
+  // Their left part from the bottom up, rows with alpha laid over white.
+  const std::size_t stride = BitmapRowBytes(image.width, image.bitCount);
+  image.rows.assign(stride * image.height, 0);
+  for (png_uint_32 y = 0; y < image.height; ++y) {
+    const std::uint8_t* in = kept.data() + y * s.rowBytes;
+    std::uint8_t* out = image.rows.data() + (image.height - 1 - y) * stride;
+    if (!s.alpha) {
+      std::copy_n(in, std::size_t{image.width} * pelBytes, out);
+      continue;
     }
+    for (png_uint_32 x = 0; x < image.width; ++x, in += 4, out += 3) {
+      out[0] = OverWhite(in[0], in[3]);
+      out[1] = OverWhite(in[1], in[3]);
+      out[2] = OverWhite(in[2], in[3]);
+    }
+  }
   return image;
 }

@@ -10,5 +10,5 @@
 // checked against the layer's bounds before any row is read. Palette
 // images become 8-bit ones with their colour table, the others 24-bit ones;
 // transparent pels are laid over the page's white.
-std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& bytes,
-                                                               std::uint64_t fileLength);
+std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(
+    PageBitmapBytes& bytes, std::uint64_t fileLength, PageBitmapPelBudget* budget = nullptr);

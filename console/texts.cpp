@@ -88,15 +88,15 @@ std::string CountdownText(std::int64_t secondsLeft) {
 }
 
 LONG CountdownColour(std::int64_t secondsLeft) {
-  constexpr std::int64_t kLastMinutes = 5 * 60;
+  constexpr std::int64_t kLastMinutes = std::int64_t{5} * 60;
   if (secondsLeft <= 0) return CLR_RED;
   return secondsLeft <= kLastMinutes ? CLR_YELLOW : CLR_WHITE;
 }
 
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute) {
-  constexpr std::int64_t kDay = 24 * 3600;
-  const std::int64_t at = std::int64_t{now.hours} * 3600 + now.minutes * 60 + now.seconds;
-  std::int64_t until = (std::int64_t{hour} * 3600 + minute * 60 - at) % kDay;
+  constexpr std::int64_t kDay = std::int64_t{24} * 3600;
+  const std::int64_t at = std::int64_t{now.hours} * 3600 + std::int64_t{now.minutes} * 60 + now.seconds;
+  std::int64_t until = (std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 - at) % kDay;
   if (until < 0) until += kDay;
   return until > kDay / 2 ? until - kDay : until;
 }

@@ -79,7 +79,7 @@ std::optional<BitmapInfoHeader> ReadBitmapInfoHeader(std::span<const std::uint8_
   if (info.maskPlace == MaskPlace::kInHeader) {
     info.masksHeld = info.cbFix == kWindowsMasksInfo ? 3 : 4;
     for (std::uint32_t i = 0; i < info.masksHeld; ++i)
-      info.masks[i] = ReadBitmapField32(padded, kMasksAt + 4 * i);
+      info.masks[i] = ReadBitmapField32(padded, kMasksAt + std::size_t{4} * i);
   }
   return info;
 }

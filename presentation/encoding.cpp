@@ -143,7 +143,7 @@ FileEncoding DecideFileEncoding(std::string_view bytes) {
 
 bool FeedFile(std::FILE* file, std::uint64_t maxBytes, Utf8Scan& scan, bool untilDecided,
               std::uint64_t alreadyRead) {
-  std::vector<char> piece(64 * 1024);
+  std::vector<char> piece(std::size_t{64} * 1024);
   std::uint64_t read = alreadyRead;
   while (read <= maxBytes) {
     const std::size_t count = std::fread(piece.data(), 1, piece.size(), file);

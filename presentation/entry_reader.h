@@ -19,7 +19,7 @@ class EncodingWatch;
 // that holds more than kMaxPresentationBytes is not read on (its reading
 // fails as a read error), so neither a huge nor an endless file can take the
 // program's memory.
-inline constexpr std::size_t kMaxEntryText = 64 * 1024;
+inline constexpr std::size_t kMaxEntryText = std::size_t{64} * 1024;
 inline constexpr std::uint64_t kMaxPresentationBytes = std::uint64_t{256} * 1024 * 1024;
 
 // The texts of an entry are the reader's: they stay valid until its next

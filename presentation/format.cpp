@@ -126,7 +126,7 @@ int LookUpKeyword(std::string_view word) {
   const std::int8_t code = kByFirstLetterAndLength[first - 'a'][word.size()];
   if (code < 0) return kUnknownKeyword;
   const std::uint64_t packed = folded | (static_cast<std::uint64_t>(word.size()) << 56);
-  return kPackedKeywords[static_cast<std::size_t>(code)] == packed ? code : kUnknownKeyword;
+  return kPackedKeywords[static_cast<std::uint8_t>(code)] == packed ? code : kUnknownKeyword;
 }
 
 std::uint16_t ParseTypeBits(std::string_view argument) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas/page_bitmap.h"
 #include "presentation/entry_reader.h"
 
 struct Line;
@@ -17,7 +18,7 @@ struct Sheet;
 
 enum class ReadFailure {
   kNotFound,        // the file cannot be opened; nothing changed
-  kUnknownKeyword,  // a first word that is no keyword; the reading stopped there
+  kNotAKeyword,     // a first word that is no keyword; the reading stopped there
   kReadError,       // reading the file failed (or the file is too large); the reading stopped
   kPageBitmap,      // a page entry's bitmap cannot be used; the reading goes on
 };
@@ -33,6 +34,8 @@ struct ReadFailureReport {
   // The failure's own text. A failure that ends the load is told in these
   // words; the page bitmaps of a load are told together at its end.
   std::string_view message;
+  // Why a page bitmap could not be used (kPageBitmap only).
+  const PageBitmapError* pageBitmap = nullptr;
 };
 
 // Every method does nothing unless overridden. The records handed out

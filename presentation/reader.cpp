@@ -127,6 +127,7 @@ struct Reading {
   std::string firstUnusablePage;
   PageBitmapError firstFailure;  // why the first one could not be used
   std::unordered_set<std::string> unusablePages;
+  PageBitmapPelBudget pageBitmapPels;  // what the load's page bitmaps may still read
 };
 
 // Ends the making of the latest load's records when it goes out of scope.
@@ -170,14 +171,16 @@ void CompleteSheetOf(Reading& load) {
 void LoadPage(const Entry& entry, Reading& load) {
   const std::string path(entry.argument);
   PageBitmapError failure;
-  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure) != 0) return;
+  if (LoadPageBackground(PageBackground.ps, path.c_str(), load.path, &failure,
+                         &load.pageBitmapPels) != 0)
+    return;
   if (load.unusablePages.empty()) {
     load.firstUnusablePage = path;
     load.firstFailure = failure;
   }
   load.unusablePages.insert(path);
   load.observer.Failed(
-      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure)});
+      {ReadFailure::kPageBitmap, &entry, 0, PageBitmapFailureText(path, failure), &failure});
 }
 
 // Carries out one entry as the keyword table says.
@@ -242,7 +245,7 @@ void CarryOut(int code, const Entry& entry, Reading& load) {
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
   Reading load{.pendingText = {}, .fonts = {}, .faceNumber = 0, .path = path != nullptr ? path : "", .observer = observer,
-            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}};
+            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}, .pageBitmapPels = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -264,7 +267,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // A large file is read in large pieces straight into the reader's
   // buffer (a read larger than the stream's buffer bypasses it), so that
   // it takes few reads of the system and no second copy.
-  constexpr std::size_t kLargeReadBytes = 256 * 1024;
+  constexpr std::size_t kLargeReadBytes = std::size_t{256} * 1024;
   const std::size_t readBytes =
       opened.size >= kLargeReadBytes ? kLargeReadBytes : EntryReader::kDefaultBufferBytes;
 
@@ -310,7 +313,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       readingEnded();
       TellUnusablePages(load);
-      Report(load, ReadFailure::kUnknownKeyword, &entry, 0,
+      Report(load, ReadFailure::kNotAKeyword, &entry, 0,
              PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
       return 0;
     }

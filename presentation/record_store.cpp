@@ -16,7 +16,7 @@ namespace {
 // A load of a file this large makes its records' memory present ahead: a
 // quarter more than the file's size (its lines and texts take about as much
 // as the file), up to a bound; what is not used goes back at the end.
-constexpr std::uint64_t kPrefaultFromFileBytes = 8 * 1024 * 1024;
+constexpr std::uint64_t kPrefaultFromFileBytes = std::uint64_t{8} * 1024 * 1024;
 constexpr std::uint64_t kMostPrefaultedBytes = std::uint64_t{320} * 1024 * 1024;
 
 // Records in blocks that grow from a few to many, so that a small
@@ -92,7 +92,7 @@ class TextBlocks {
   std::size_t Bytes() const { return bytes_; }
 
  private:
-  static constexpr std::size_t kBlockBytes = 64 * 1024;
+  static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;  // those not in memory made ahead
   char* at_ = nullptr;  // the block being filled
   std::size_t room_ = 0;

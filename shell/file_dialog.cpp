@@ -7,7 +7,7 @@ namespace {
 
 constexpr ULONG kFileDialogSize = 328;
 constexpr char kFileDialogTitle[] = "Select presentation file";
-constexpr const char* kPresentationPattern = "*.TVX";
+constexpr char kPresentationPattern[] = "*.TVX";
 
 }  // namespace
 
@@ -19,7 +19,8 @@ std::optional<std::string> ChooseFile(HWND owner) {
   char title[sizeof kFileDialogTitle];
   std::memcpy(title, kFileDialogTitle, sizeof title);
   dialog.pszTitle = title;
-  std::strcpy(dialog.szFullFile, kPresentationPattern);
+  static_assert(sizeof kPresentationPattern <= sizeof dialog.szFullFile);
+  std::memcpy(dialog.szFullFile, kPresentationPattern, sizeof kPresentationPattern);
 
   WinFileDlg(HWND_DESKTOP, owner, &dialog);
   if (dialog.lReturn != static_cast<LONG>(DID_OK)) return std::nullopt;

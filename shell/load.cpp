@@ -89,7 +89,8 @@ bool Load(HWND client, const std::optional<std::string>& path, LoadKind kind) {
   // sheet before anything is dispatched again, so nothing refers to the
   // earlier records any more and they go. The number is taken now: the
   // speaker may have moved while the load waited on a message box.
-  const std::int16_t number = programState.currentSheet != nullptr ? programState.currentSheet->number : 0;
+  const std::int16_t number =
+      programState.currentSheet != nullptr ? programState.currentSheet->number : std::int16_t{0};
   Sheet* const sheet = ChosenSheet(kind, replaced, number);
   ReleaseEarlierRecords();
   SheetsChangedForOverview();

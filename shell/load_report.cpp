@@ -60,17 +60,24 @@ void LoadReport::Add(std::string_view message) {
   Emit(std::string(message), 0);
 }
 
+std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::string_view message) {
+  std::string text = "tavolux: ";
+  if (line != 0) {
+    text += path;
+    text += ':' + std::to_string(line) + ": ";
+  }
+  text += message;
+  // One line, whatever the path or the file's words hold.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text;
+}
+
 void LoadReport::Emit(const std::string& message, std::uint32_t line) {
   const std::string where = line != 0 ? "line " + std::to_string(line) + ": " : std::string();
   if (first_.empty()) first_ = where + message;
   if (errors_ != nullptr) {
-    std::string text = "tavolux: ";
-    if (line != 0) text += path_ + ':' + std::to_string(line) + ": ";
-    text += message;
-    // One line, whatever the path or the file's words hold.
-    for (char& c : text)
-      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    *errors_ << text << '\n';
+    *errors_ << ErrorStreamLine(path_, line, message) << '\n';
     errors_->flush();
   }
   if (boxes_) ShowLoadMessage(message);

@@ -14,6 +14,10 @@
 #include "presentation/read_observer.h"
 #include "shell/load.h"
 
+// The error stream's line of a message: "tavolux: FILE:LINE: message", or
+// "tavolux: message" without a line; every control character a space.
+std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::string_view message);
+
 class LoadReport : public ReadObserver {
  public:
   // errors may be null: nothing is written then. Whether the boxes show is

@@ -23,6 +23,7 @@
 #include "tool/check_arguments.h"
 #include "tool/check_bitmap.h"
 #include "tool/check_cut_off.h"
+#include "tool/nearest_keyword.h"
 #include "tool/recorded_load.h"
 
 namespace {
@@ -312,12 +313,14 @@ void FileChecker::Failed(const ReadFailureReport& report) {
       stopped_ = true;
       break;
     }
-    case ReadFailure::kUnknownKeyword: {
+    case ReadFailure::kNotAKeyword: {
       const Entry& entry = *report.entry;
       std::string text = Quote(entry.keyword) + " is no keyword";
       if (pm::CountCharacters(entry.keyword, presentation.codePage) > kMaxKeywordLength)
         text += " (and longer than the " + std::to_string(kMaxKeywordLength) +
                 " characters of a keyword)";
+      else if (const auto meant = NearestKeyword(entry.keyword))
+        text += " (did you mean '" + std::string(*meant) + "'?)";
       Fail(entry.keywordLine, text + "; the program stops reading here");
       stopped_ = true;
       break;
@@ -330,7 +333,8 @@ void FileChecker::Failed(const ReadFailureReport& report) {
     case ReadFailure::kPageBitmap: {
       // Given after the page entry's own warnings, when the entry is read.
       const std::string path(report.entry->argument);
-      const std::string reason = DescribeBitmapProblem(path, path_);
+      const std::string reason =
+          report.pageBitmap != nullptr ? DescribeBitmapProblem(*report.pageBitmap) : "";
       pageError_ = Diagnostic{report.entry->keywordLine, Severity::kError,
                               "cannot access bitmap file " + Quote(path) +
                                   (reason.empty() ? std::string() : ": " + reason)};

@@ -3,9 +3,10 @@
 
 #include <string>
 
-// The reason the page bitmap at path cannot be loaded, looked for as the
-// program looks for it (a relative path beside presentationPath first, then
-// from the current directory): the system's reason when it cannot be opened
-// or read, the decoder's reason when it is malformed; empty when it reads
-// and decodes.
-std::string DescribeBitmapProblem(const std::string& path, const std::string& presentationPath);
+#include "canvas/page_bitmap.h"
+
+// The reason a page bitmap could not be loaded, from the loader's failure:
+// the system's reason when it cannot be opened or read, what a whole file of
+// a form that cannot be used is and what would work, the decoder's reason
+// when it is malformed.
+std::string DescribeBitmapProblem(const PageBitmapError& failure);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tool/check.h"
+#include "tool/diagnostics.h"
 #include "tool/dump.h"
 #include "tool/export.h"
 #include "tool/recorded_load.h"
@@ -29,6 +30,7 @@ constexpr std::string_view kToolHelp =
     "  dump FILE       print the loaded presentation as JSON\n"
     "  export FILE     draw every sheet as a PNG file (and a PDF)\n"
     "\n"
+    "An argument '--' ends the options: every argument after it is a file.\n"
     "'tavolux-tool COMMAND --help' tells more about each command;\n"
     "'tavolux-tool --version' prints the version.\n"
     "Exit status: 0 success, 1 a file has errors, 2 bad usage.\n";
@@ -118,7 +120,7 @@ struct ScannedArguments {
 // The one scan of every command's arguments, from the first on: --help or
 // -h prints the command's help, an option the command does not know or one
 // without its value is bad usage, whichever comes first; any other argument
-// is a file. Gives the arguments, or the exit status when the scan ended the
+// is a file, and so is every argument after "--". Gives the arguments, or the exit status when the scan ended the
 // command.
 std::variant<ScannedArguments, int> ScanArguments(std::string_view command,
                                                   std::span<const std::string> arguments,
@@ -128,6 +130,10 @@ std::variant<ScannedArguments, int> ScanArguments(std::string_view command,
   ScannedArguments scanned;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    if (argument == "--") {
+      for (++i; i < arguments.size(); ++i) scanned.files.emplace_back(arguments[i]);
+      break;
+    }
     if (IsHelp(argument)) {
       out << help;
       return kExitOk;
@@ -136,12 +142,13 @@ std::variant<ScannedArguments, int> ScanArguments(std::string_view command,
                                      [&argument](const Option& o) { return o.name == argument; });
     if (option == known.end()) {
       if (LooksLikeOption(argument))
-        return Usage(err, std::string(command) + ": unknown option " + argument, help);
+        return Usage(err, std::string(command) + ": unknown option " + VisibleName(argument), help);
       scanned.files.emplace_back(argument);
     } else if (!option->takesValue) {
       scanned.options.emplace_back(option->name, std::string_view());
     } else if (i + 1 >= arguments.size()) {
-      return Usage(err, std::string(command) + ": " + argument + " needs a value", help);
+      return Usage(err, std::string(command) + ": " + VisibleName(argument) + " needs a value",
+                   help);
     } else {
       scanned.options.emplace_back(option->name, arguments[++i]);
     }

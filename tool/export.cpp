@@ -1,6 +1,8 @@
 // Export of every sheet.
 #include "tool/export.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "presentation/model.h"
 #include "render/layout.h"
 #include "render/renderer.h"
+#include "tool/diagnostics.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"
 #include "tool/recorded_load.h"
@@ -22,16 +25,42 @@ std::string SheetPngName(std::size_t index, std::int16_t number) {
   return "sheet-" + digits + "-n" + std::to_string(number) + ".png";
 }
 
+namespace {
+
+// Whether output names the file that input names: the same device and
+// inode, so also through a link or another spelling of the path. A name
+// that means no file yet is no file that can be lost.
+bool IsSameFile(const std::string& input, const std::string& output) {
+  struct stat in {};
+  struct stat out {};
+  return ::stat(input.c_str(), &in) == 0 && ::stat(output.c_str(), &out) == 0 &&
+         in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+// The first output of the export that is its input file; empty when none is.
+std::string OutputThatIsTheInput(const ExportOptions& options) {
+  if (options.pdf && IsSameFile(options.file, *options.pdf)) return *options.pdf;
+  std::size_t index = 0;
+  for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next, ++index) {
+    const std::string png =
+        (std::filesystem::path(options.directory) / SheetPngName(index, sheet->number)).string();
+    if (IsSameFile(options.file, png)) return png;
+  }
+  return {};
+}
+
+}  // namespace
+
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err) {
+  const std::string file = VisibleName(options.file);
   const LoadOutcome outcome = LoadForTool(options.file);
   // Every message the program would show is an error of the file, also a
   // page bitmap's, after which the load goes on.
-  for (const std::string& message : outcome.messages)
-    err << options.file << ": error: " << message << "\n";
+  for (const std::string& message : outcome.messages) err << file << ": error: " << VisibleName(message) << "\n";
   int status = outcome.result == 0 || !outcome.messages.empty() ? 1 : 0;
 
   if (presentation.sheets == nullptr) {
-    err << options.file << ": no sheets to export\n";
+    err << file << ": no sheets to export\n";
     return status;
   }
   const int written = ExportSheets(options, out, err);
@@ -94,7 +123,13 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   std::error_code directoryError;
   std::filesystem::create_directories(options.directory, directoryError);
   if (directoryError) {
-    err << options.directory << ": " << directoryError.message() << "\n";
+    err << VisibleName(options.directory) << ": " << directoryError.message() << "\n";
+    return 1;
+  }
+  // Checked once the folder is there: a path through it means a file only
+  // then.
+  if (const std::string input = OutputThatIsTheInput(options); !input.empty()) {
+    err << VisibleName(input) << ": is the presentation file itself; nothing is written\n";
     return 1;
   }
 
@@ -102,7 +137,7 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   if (options.pdf) {
     pdf.emplace(*options.pdf);
     if (!pdf->Ok()) {
-      err << *options.pdf << ": cannot write the file\n";
+      err << VisibleName(*options.pdf) << ": cannot write the file\n";
       return 1;
     }
     if (presentation.title) pdf->SetTitle(Decoded(*presentation.title));
@@ -123,7 +158,7 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
         std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number);
     if (!picture || !WritePngFile(png.string(), *picture)) {
       if (options.progress) err << "\n";
-      err << png.string() << ": cannot write the file\n";
+      err << VisibleName(png.string()) << ": cannot write the file\n";
       return 1;
     }
     if (pdf) {
@@ -142,10 +177,11 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   }
   if (options.progress) err << "\n";
   if (pdf && !pdf->Finish()) {
-    err << *options.pdf << ": cannot write the file\n";
+    err << VisibleName(*options.pdf) << ": cannot write the file\n";
     return 1;
   }
   out << "exported " << sheets.size() << (sheets.size() == 1 ? " sheet" : " sheets") << " to "
-      << options.directory << (options.pdf ? " and " + *options.pdf : std::string()) << "\n";
+      << VisibleName(options.directory)
+      << (options.pdf ? " and " + VisibleName(*options.pdf) : std::string()) << "\n";
   return 0;
 }

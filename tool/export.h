@@ -29,5 +29,6 @@ std::string SheetPngName(std::size_t index, std::int16_t number);
 // Runs the export; the exit status of the command.
 int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err);
 // Draws and writes every sheet of the loaded presentation as options say
-// (options.file is not read); 0 when every file was written, else 1.
+// (options.file is not read, only refused as an output); 0 when every file
+// was written, else 1.
 int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& err);

@@ -83,7 +83,7 @@ class PdfWriter {
                                std::set<int>& fonts, std::vector<char32_t>& missing);
   void WriteEmbeddedFonts();
 
-  FileHandle file_;
+  WrittenFile file_;
   bool failed_ = false;
   std::uint64_t written_ = 0;
   // Byte offset of each object; index 0 is the free head of the table.

@@ -12,14 +12,13 @@ namespace {
 // Writes everything the writer hands its sink to the file at path.
 bool WriteThroughSink(const std::string& path,
                       const std::function<bool(const ByteSink& sink)>& writer) {
-  FileHandle file = CreateFileForWriting(path.c_str());
+  WrittenFile file = CreateFileForWriting(path.c_str());
   if (!file) return false;
   const bool written = writer([&file](std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   });
-  if (CloseWrittenFile(std::move(file)) && written) return true;
-  std::remove(path.c_str());
-  return false;
+  // A failed write is never put at the name: the old file stays.
+  return written && CloseWrittenFile(std::move(file));
 }
 
 }  // namespace

@@ -15,6 +15,6 @@ std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
                                         std::span<const std::uint8_t> rgba);
 // Writes the bytes to the file; true on success.
 bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes);
-// Writes the image as a PNG file; true on success, and no file is left
-// after a failure.
+// Writes the image as a PNG file; true on success, and after a failure a
+// file that was at path stays as it was.
 bool WritePngFile(const std::string& path, const PngImage& image);

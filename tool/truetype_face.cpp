@@ -117,13 +117,14 @@ std::uint16_t GlyphInFormat4(const Reader& read, std::uint64_t at, char32_t char
   const std::uint64_t ranges = deltas + 2 * std::uint64_t{segments};
   if (ranges + 2 * std::uint64_t{segments} > at + length) return 0;
   for (std::uint32_t s = 0; s < segments; ++s) {
-    if (character > read.U16(ends + 2 * s)) continue;
-    const std::uint16_t start = read.U16(starts + 2 * s);
+    if (character > read.U16(ends + std::uint64_t{2} * s)) continue;
+    const std::uint16_t start = read.U16(starts + std::uint64_t{2} * s);
     if (character < start) return 0;
-    const std::uint16_t delta = read.U16(deltas + 2 * s);
-    const std::uint16_t range = read.U16(ranges + 2 * s);
+    const std::uint16_t delta = read.U16(deltas + std::uint64_t{2} * s);
+    const std::uint16_t range = read.U16(ranges + std::uint64_t{2} * s);
     if (range == 0) return static_cast<std::uint16_t>(character + delta);
-    const std::uint64_t glyphAt = ranges + 2 * s + range + 2 * (character - start);
+    const std::uint64_t glyphAt =
+        ranges + std::uint64_t{2} * s + range + std::uint64_t{2} * (character - start);
     if (glyphAt + 2 > at + length) return 0;
     const std::uint16_t glyph = read.U16(glyphAt);
     return glyph == 0 ? 0 : static_cast<std::uint16_t>(glyph + delta);
@@ -364,7 +365,7 @@ std::vector<std::uint8_t> SubsetTrueTypeFace(const TrueTypeFace& face,
   PutU16(out, log2);
   PutU16(out, count * 16u - power * 16u);
   const std::size_t directory = out.size();
-  out.resize(directory + 16u * count);
+  out.resize(directory + std::size_t{16} * count);
   std::size_t headAt = 0;
   std::size_t entry = directory;
   for (const auto& [tag, bytes] : tables) {

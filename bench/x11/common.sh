@@ -1,18 +1,17 @@
 # What the on-screen benchmark scripts share; sourced by them once `root`
 # (the repository), `build` and `script` (their name, for messages) are set.
-# Sets `program`, `tools` (the built timing tools) and `work` (a folder
-# removed at exit, with every server and program started through
-# start_server and `pids`).
+# Sets `program`, `tools` (the timing tools of bench/x11, built into the
+# build folder) and `work` (a folder removed at exit, with every server and
+# program started through start_server and `pids`).
 
 program=$build/shell/tavolux
-tools_src=${TAVOLUX_X11_TOOLS:-$root/../shared/tools}
 [ -x "$program" ] || { echo "$script: build the program first ($program)" >&2; exit 2; }
 command -v sent >/dev/null || { echo "$script: sent is not installed (scripts/setup)" >&2; exit 2; }
-[ -f "$tools_src/build.sh" ] ||
-  { echo "$script: no X11 timing tools at $tools_src (TAVOLUX_X11_TOOLS)" >&2; exit 2; }
 tools=$build/x11-tools
-bash "$tools_src/build.sh" "$tools" 2>/dev/null
-cc -O2 -Wall -Wextra "$root/bench/x11/firstsheet.c" -o "$tools/firstsheet" -lX11
+mkdir -p "$tools"
+for tool in firstpicture eventclicks xfloor; do
+  cc -O2 -Wall -Wextra "$root/bench/x11/$tool.c" -o "$tools/$tool" -lX11 -lXext -lXtst
+done
 
 work=$(mktemp -d)
 servers=()
@@ -64,4 +63,30 @@ with open(f"{path}.tvx", "w") as tvx, open(f"{path}.txt", "w") as txt:
             n += 1
         txt.write("\n".join(slide) + "\n\n")
 PY
+}
+
+# The settled first picture of a command's window (start-up with the file):
+# written to FILE once it has not changed for a second; prints the window's
+# size. Run in `work`.
+settled_picture() {  # file command...
+  local file=$1
+  shift
+  (cd "$work" && "$tools/firstpicture" -t 60000 -o "$file" "$@" 2>/dev/null) |
+    sed -n 's/.*size \([0-9x]*\).*/\1/p'
+}
+# The ms from the start of a command to its window's first picture that is
+# not one flat colour and to the first that equals FILE: "FIRST COMPLETE".
+first_picture() {  # timeout_ms file command...
+  local timeout=$1 file=$2
+  shift 2
+  (cd "$work" && "$tools/firstpicture" -t "$timeout" -m "$file" "$@" 2>/dev/null) |
+    sed -n 's/.*drawn_ms \([0-9.-]*\) complete_ms \([0-9.-]*\).*/\1 \2/p'
+}
+# The size of the program's frame (menu bar and client) on a screen larger
+# than it, so that the peer's window, which takes the whole screen, can be
+# given a screen of just that size.
+frame_size() {  # file...
+  local display
+  start_server display 1024x768
+  DISPLAY=$display settled_picture frame.probe "$program" "$@"
 }

@@ -1,24 +1,33 @@
-/* eventclicks: clicks on a window that is already up and prints, per click,
-   the ms from the event the program acts on to the first change of the pels
-   in a centred region of the window (default 400x300), grabbed through
-   shared memory and polled as the shared `clicks` tool polls.
+/* eventclicks: clicks or taps keys on a window that is already up and
+   prints, per step, the ms from the event the program acts on to the first
+   change of the pels in a centred region of the window (default 400x300)
+   and to the complete frame there (the last change before the region stays
+   unchanged for the quiet time), grabbed through shared memory.
 
-   A program that moves on the button press is timed from the press (-p):
-   the press is sent and synced, the clock starts, and the release is sent
-   only once the change has been seen (or the timeout has passed). A program
-   that moves on the release is timed from the release (no -p): the press is
-   sent and synced, the tool waits a fixed gap, in which a program acting on
-   the press would already have moved, takes its reference grab after that
-   gap, sends the release, syncs and starts the clock. A timer that starts at
-   the release gives a program acting on the press a head start of the
-   release's round trip; timing each from its own event takes that away.
+   The clock starts as the timed event is sent. A program that moves on the
+   press is timed from the press (-p), and the release is sent once the frame
+   is complete (or the timeout has passed). A program that moves on the
+   release is timed from the release (no -p): the press is sent and synced,
+   the tool waits a fixed gap, in which a program acting on the press would
+   already have moved, takes its reference grab after that gap and sends the
+   release. With -R the clock starts at the release whichever event the
+   program acts on, the reference taken before the press: a program acting
+   on the press gets the press's round trip as a head start (the X server's
+   floor shows how much).
+
+   With -j STEP:COUNT each step first types a sheet number (key taps of its
+   digits, then a pause) and the timed key (-k, say Return) jumps to it: the
+   numbers 1 + (k * STEP) % COUNT for the k-th step from 1, so that a step
+   never lands on a neighbour of the sheet before when STEP is not 1.
 
    It also prints its own floor: the mean ms of one grab and compare of an
    unchanged region. Give both programs the same region.
 
-   Usage: eventclicks -w WIN [-p] [-n N] [-b B] [-B Bback] [-a] [-s settle_ms]
-                      [-g gap_ms] [-t timeout_ms] [-r WxH] [-y y0]
-     -a       alternate forward (-b, default 1) and back (-B, default 3)
+   Usage: eventclicks -w WIN [-p] [-R] [-n N] [-b B] [-B Bback] [-k KEY] [-K KEYback]
+                      [-j STEP:COUNT] [-a] [-s settle_ms] [-q quiet_ms] [-g gap_ms]
+                      [-t timeout_ms] [-r WxH] [-y y0]
+     -a       alternate forward (-b, default 1; -k) and back (-B, default 3; -K)
+     -k KEY   tap the key (an X keysym name) instead of clicking
      -r 0x0   the whole window (below y0)
      -y y0    leave out the window's top y0 rows (a menu bar)
    cc -O2 eventclicks.c -o eventclicks -lX11 -lXext -lXtst */
@@ -100,9 +109,45 @@ static double wait_for_change(Grabbed* r, double start, int timeout) {
   return -1;
 }
 
-static void send_button(Display* d, unsigned button, Bool down) {
-  XTestFakeButtonEvent(d, button, down, 0);
+/* After a first change seen at `first` ms from `start`: polls until the
+   region has stayed the same for `quiet` ms; the ms from `start` to the grab
+   that saw its last change. The reference is left as that last picture. */
+static double wait_for_complete(Grabbed* r, double start, double first, int quiet, int timeout) {
+  memcpy(r->reference, r->image->data, r->bytes);
+  double last = first;
+  while (now_ms() - start < timeout && now_ms() - start - last < quiet) {
+    usleep(100);
+    if (changed(r)) {
+      last = now_ms() - start;
+      memcpy(r->reference, r->image->data, r->bytes);
+    }
+  }
+  return last;
+}
+
+/* A button (key == 0) or a key going down or up, synced with the server. */
+static void send_input(Display* d, unsigned button, KeyCode key, Bool down) {
+  if (key != 0) XTestFakeKeyEvent(d, key, down, 0);
+  else XTestFakeButtonEvent(d, button, down, 0);
   XSync(d, False);
+}
+
+static KeyCode key_code(Display* d, const char* name) {
+  const KeySym sym = XStringToKeysym(name);
+  return sym == NoSymbol ? 0 : XKeysymToKeycode(d, sym);
+}
+
+/* Taps the keys of the number's decimal digits. */
+static void type_number(Display* d, int number) {
+  char digits[16];
+  snprintf(digits, sizeof digits, "%d", number);
+  for (const char* c = digits; *c != '\0'; ++c) {
+    const char name[2] = {*c, '\0'};
+    const KeyCode code = key_code(d, name);
+    send_input(d, 0, code, True);
+    send_input(d, 0, code, False);
+    usleep(5000);
+  }
 }
 
 /* The integer after option argv[*i], or exits with a usage message. */
@@ -118,13 +163,24 @@ static int number_after(int argc, char** argv, int* i) {
 }
 
 int main(int argc, char** argv) {
-  int clicks = 6, forward = 1, back = 3, alternate = 0, on_press = 0;
-  int settle = 300, gap = 20, timeout = 3000, top = 0, want_width = 400, want_height = 300;
+  int clicks = 6, forward = 1, back = 3, alternate = 0, on_press = 0, after_release = 0;
+  int settle = 300, quiet = 50, gap = 20, timeout = 3000, top = 0, want_width = 400, want_height = 300;
+  int jump_step = 0, jump_count = 0;
+  const char* forward_key = NULL;
+  const char* back_key = NULL;
   Window window = 0;
   for (int i = 1; i < argc; ++i) {
     const char* o = argv[i];
     if (!strcmp(o, "-w") && i + 1 < argc) window = strtoul(argv[++i], NULL, 0);
     else if (!strcmp(o, "-p")) on_press = 1;
+    else if (!strcmp(o, "-R")) after_release = 1;
+    else if (!strcmp(o, "-k") && i + 1 < argc) forward_key = argv[++i];
+    else if (!strcmp(o, "-K") && i + 1 < argc) back_key = argv[++i];
+    else if (!strcmp(o, "-q")) quiet = number_after(argc, argv, &i);
+    else if (!strcmp(o, "-j") && i + 1 < argc &&
+             sscanf(argv[++i], "%d:%d", &jump_step, &jump_count) == 2 && jump_step > 0 &&
+             jump_count > 0) {
+    }
     else if (!strcmp(o, "-a")) alternate = 1;
     else if (!strcmp(o, "-n")) clicks = number_after(argc, argv, &i);
     else if (!strcmp(o, "-b")) forward = number_after(argc, argv, &i);
@@ -178,29 +234,53 @@ int main(int argc, char** argv) {
   const double floor_start = now_ms();
   for (int k = 0; k < kFloorGrabs; ++k) (void)changed(&region);
   printf("region %dx%d floor_grab_ms %.3f timed_from %s\n", width, height,
-         (now_ms() - floor_start) / kFloorGrabs, on_press ? "press" : "release");
+         (now_ms() - floor_start) / kFloorGrabs,
+         after_release ? "release (whichever acts)" : on_press ? "press" : "release");
 
+  const KeyCode keys[2] = {forward_key ? key_code(display, forward_key) : 0,
+                           back_key ? key_code(display, back_key) : 0};
+  if ((forward_key && !keys[0]) || (back_key && !keys[1])) {
+    fputs("eventclicks: no such key\n", stderr);
+    return 2;
+  }
   double sum = 0;
   int seen = 0;
   for (int k = 0; k < clicks; ++k) {
-    const unsigned button = (unsigned)(alternate && k % 2 == 1 ? back : forward);
+    const int backward = alternate && k % 2 == 1;
+    const unsigned button = (unsigned)(backward ? back : forward);
+    const KeyCode key = backward && keys[1] ? keys[1] : keys[0];
+    if (jump_count > 0) {
+      type_number(display, 1 + ((k + 1) * jump_step) % jump_count);
+      usleep((useconds_t)settle * 1000);
+    }
     if (!take_reference(&region)) return 2;
-    double elapsed;
+    double start, elapsed;
     int moved_on_press = 0;
-    if (on_press) {
-      send_button(display, button, True);
-      elapsed = wait_for_change(&region, now_ms(), timeout);
-      send_button(display, button, False);
+    /* The clock starts as the event is sent: on a busy machine the program
+       may draw before this tool hears back that the event arrived. */
+    if (after_release) {
+      send_input(display, button, key, True);
+      start = now_ms();
+      send_input(display, button, key, False);
+      elapsed = wait_for_change(&region, start, timeout);
+    } else if (on_press) {
+      start = now_ms();
+      send_input(display, button, key, True);
+      elapsed = wait_for_change(&region, start, timeout);
     } else {
-      send_button(display, button, True);
+      send_input(display, button, key, True);
       usleep((useconds_t)gap * 1000);
       moved_on_press = changed(&region);
       if (!take_reference(&region)) return 2;
-      send_button(display, button, False);
-      elapsed = wait_for_change(&region, now_ms(), timeout);
+      start = now_ms();
+      send_input(display, button, key, False);
+      elapsed = wait_for_change(&region, start, timeout);
     }
+    const double complete =
+        elapsed >= 0 ? wait_for_complete(&region, start, elapsed, quiet, timeout) : -1;
+    if (on_press && !after_release) send_input(display, button, key, False);
     if (elapsed >= 0) {
-      printf("click %d: %.2f ms%s\n", k + 1, elapsed,
+      printf("click %d: %.2f ms complete %.2f ms%s\n", k + 1, elapsed, complete,
              moved_on_press ? " (the press had changed the region already)" : "");
       sum += elapsed;
       ++seen;

@@ -111,11 +111,11 @@ std::size_t ReadAt(int fd, std::size_t offset, unsigned char* buffer, std::size_
   return done;
 }
 
-constexpr std::size_t kReadWindow = 2 * 1024;
+constexpr std::size_t kReadWindow = std::size_t{2} * 1024;
 // Larger files are mapped: FreeType would copy whole tables of them (the
 // character map and metrics of a font of every script) that a mapping
 // reads only where it is used.
-constexpr off_t kLargestReadFile = 1024 * 1024;
+constexpr off_t kLargestReadFile = off_t{1024} * 1024;
 
 }  // namespace
 

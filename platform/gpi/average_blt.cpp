@@ -260,6 +260,8 @@ void MeanColours(const Sum* sums, const std::vector<double>& scales,
   for (std::size_t x = 0; x < colours.size(); ++x) {
     const double scale = scales[x];
     const auto mean = [&](std::size_t channel) {
+      // The sums are never negative, so adding a half and truncating rounds to nearest.
+      // NOLINTNEXTLINE(bugprone-incorrect-roundings)
       return static_cast<std::uint32_t>(double(sums[3 * x + channel]) * scale + 0.5);
     };
     colours[x] = mean(0) << 16 | mean(1) << 8 | mean(2);

@@ -97,7 +97,7 @@ bool CornersOf(const Rect& r, const PresentationSpace& targetPS,
   for (const std::int64_t v : values)
     if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max())
       return false;
-  for (int i = 0; i < 4; ++i)
+  for (std::size_t i = 0; i < 4; ++i)
     corners[i] = POINTL{static_cast<LONG>(values[2 * i]), static_cast<LONG>(values[2 * i + 1])};
   return true;
 }

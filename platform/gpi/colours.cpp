@@ -1,5 +1,6 @@
 // Colour indices of the default colour table, their RGB values, and how a
 // colour becomes the pel value of a bitmap of any depth.
+#include "platform/colour_table.h"
 #include "platform/gpi/internal.h"
 
 namespace pm {
@@ -75,4 +76,8 @@ BOOL GpiSetColor(HPS hps, LONG colour) {
 LONG GpiQueryColor(HPS hps) {
   const pm::PresentationSpace* ps = pm::LookUpPS(hps);
   return ps ? ps->colour : pm::kColourError;
+}
+
+std::span<const std::uint32_t, 16> DefaultColourTable() {
+  return std::span<const std::uint32_t, 16>(pm::kDefaultPalette);
 }

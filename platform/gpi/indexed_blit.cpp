@@ -141,7 +141,7 @@ __attribute__((target("avx2"))) void WideReplicateRun(const std::uint32_t* in,
     for (; i + 8 <= count; i += 8) {
       const __m256i pels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
       for (std::int32_t k = 0; k < scale; ++k)
-        StoreInOrder(out + scale * i + 8 * k, pels, orders[k]);
+        StoreInOrder(out + scale * i + std::ptrdiff_t{8} * k, pels, orders[k]);
     }
   }
   ReplicateRun(in + i, count - i, out + i * scale, scale);

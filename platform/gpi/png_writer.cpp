@@ -92,18 +92,17 @@ std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part) {
 }
 
 // FALSE without a bitmap or path, for a scale outside 1..64 or an image of
-// more than 256 Mi pels, or when the file cannot be written (no file is
-// left then).
+// more than 256 Mi pels, or when the file cannot be written (a file that
+// was at path then stays as it was).
 BOOL GpiSaveBitmapPNG(HPS hps, PCSZ path, LONG scale) {
   if (!path) return FALSE;
   const std::optional<PngImage> image = GpiDeflateBitmap(hps, scale);
   if (!image) return FALSE;
-  FileHandle file = CreateFileForWriting(path);
+  WrittenFile file = CreateFileForWriting(path);
   if (!file) return FALSE;
   const bool written = WritePng(*image, [&file](std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   });
-  if (CloseWrittenFile(std::move(file)) && written) return TRUE;
-  std::remove(path);
-  return FALSE;
+  // A failed write is never put at the name: the old file stays.
+  return written && CloseWrittenFile(std::move(file)) ? TRUE : FALSE;
 }

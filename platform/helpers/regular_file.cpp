@@ -36,13 +36,86 @@ OpenedFile OpenRegularFile(const char* path) {
   return opened;
 }
 
-FileHandle CreateFileForWriting(const char* path) {
-  if (path == nullptr) return nullptr;
-  return FileHandle(std::fopen(path, "wb"));
+namespace {
+
+// The folder part of path ("." for a bare name), for its temporary file and
+// its fsync after the rename.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
 }
 
-bool CloseWrittenFile(FileHandle file) {
-  if (!file) return false;
-  const bool flushed = std::ferror(file.get()) == 0;
-  return std::fclose(file.release()) == 0 && flushed;
+// The name after the last slash.
+std::string BaseOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// The rename reaches the disk with the folder's own flush.
+void FlushFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    file_ = std::move(other.file_);
+    temporary_ = std::move(other.temporary_);
+    path_ = std::move(other.path_);
+  }
+  return *this;
+}
+
+void WrittenFile::Discard() {
+  if (!file_) return;
+  file_.reset();
+  ::unlink(temporary_.c_str());
+}
+
+bool WrittenFile::Commit() {
+  if (!file_) return false;
+  std::FILE* file = file_.release();
+  bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+  ok = ::fsync(::fileno(file)) == 0 && ok;
+  ok = std::fclose(file) == 0 && ok;
+  if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
+    FlushFolder(FolderOf(path_));
+    return true;
+  }
+  ::unlink(temporary_.c_str());
+  return false;
+}
+
+WrittenFile CreateFileForWriting(const char* path) {
+  if (path == nullptr || *path == '\0') return {};
+  const std::string target(path);
+  const std::string stem = FolderOf(target) + "/." + BaseOf(target) + ".tmp-" +
+                           std::to_string(::getpid()) + "-";
+  // A name nobody has, made with the mode a new file gets (the umask
+  // applies); a few tries in case one is taken.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temporary = stem + std::to_string(attempt);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return {};
+    }
+    FileHandle file(::fdopen(fd, "wb"));
+    if (!file) {
+      ::close(fd);
+      ::unlink(temporary.c_str());
+      return {};
+    }
+    return WrittenFile(std::move(file), std::move(temporary), target);
+  }
+  return {};
+}
+
+bool CloseWrittenFile(WrittenFile file) { return file.Commit(); }

@@ -125,7 +125,10 @@ struct LayerClock {
   std::chrono::milliseconds advanced{0};
 };
 
-// What a watched file was when last seen: its identity, size and time.
+// What a watched file was when last seen: its identity, size and times.
+// The modification time can be set back (cp -p, touch -d), so a save of the
+// same length could keep it; the status change time no call can set, and
+// every write or change of the times moves it.
 struct FileStamp {
   bool exists = false;
   std::uint64_t device = 0;
@@ -133,8 +136,13 @@ struct FileStamp {
   std::int64_t size = 0;
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
+  std::int64_t changeSeconds = 0;
+  std::int64_t changeNanoseconds = 0;
   bool operator==(const FileStamp&) const = default;
 };
+
+// The stamp of the file path names now (exists false when there is none).
+FileStamp StampOf(const std::string& path);
 
 // A file a window watches (WinWatchFile).
 struct FileWatch {

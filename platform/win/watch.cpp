@@ -22,19 +22,6 @@ namespace {
 // watch nothing.
 constexpr int kLookAgainMs = 250;
 
-FileStamp StampOf(const std::string& path) {
-  FileStamp stamp;
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return stamp;
-  stamp.exists = true;
-  stamp.device = static_cast<std::uint64_t>(status.st_dev);
-  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
-  stamp.size = static_cast<std::int64_t>(status.st_size);
-  stamp.seconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-  stamp.nanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
-  return stamp;
-}
-
 bool SameFile(const FileStamp& a, const FileStamp& b) {
   return a.exists == b.exists && a.device == b.device && a.inode == b.inode;
 }
@@ -113,6 +100,21 @@ void Settled(HWND hwnd) {
 }
 
 }  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  FileStamp stamp;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return stamp;
+  stamp.exists = true;
+  stamp.device = static_cast<std::uint64_t>(status.st_dev);
+  stamp.inode = static_cast<std::uint64_t>(status.st_ino);
+  stamp.size = static_cast<std::int64_t>(status.st_size);
+  stamp.seconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+  stamp.nanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+  stamp.changeSeconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+  stamp.changeNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_nsec);
+  return stamp;
+}
 
 }  // namespace pm::win
 

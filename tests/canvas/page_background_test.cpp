@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -430,3 +432,79 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// The canvas's pels in the page bitmap's place, as 0xRRGGBB.
+std::uint32_t CanvasColour(LONG x, LONG y) {
+  const POINTL at{x, y};
+  return static_cast<std::uint32_t>(GpiQueryPelRGB(SheetCanvas.ps, &at)) & 0xFFFFFF;
+}
+
+int Grey(std::uint32_t rgb) {
+  return static_cast<int>((rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF)) / 3;
+}
+
+}  // namespace
+
+// A grey ramp from black to white, drawn into the canvas: every block of 16
+// by 16 pels is on average as light as the ramp there (within 8 of 255),
+// where the nearest colours alone give bands up to 64 off; and at least
+// four of the 16 colours' greys take part, mixed.
+TEST_F(PageBackgroundTest, AGradientIsSpreadOverTheColoursAndKeepsItsShades) {
+  constexpr int kWidth = 256;
+  constexpr int kHeight = 64;
+  bmpfile::Image ramp{kWidth, kHeight, 24, {}, {}};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      ramp.pels.push_back(static_cast<std::uint32_t>(x) * 0x010101u);
+  ASSERT_EQ(LoadPageBackground(PageBackground.ps, Write("ramp.bmp", bmpfile::Encode(ramp)).c_str()),
+            1);
+  DrawPageBackground(SheetCanvas.ps);
+  int worst = 0;
+  std::set<std::uint32_t> used;
+  for (int blockX = 0; blockX < kWidth; blockX += 16)
+    for (int blockY = 0; blockY < kHeight; blockY += 16) {
+      int shown = 0;
+      int wanted = 0;
+      for (int y = blockY; y < blockY + 16; ++y)
+        for (int x = blockX; x < blockX + 16; ++x) {
+          const std::uint32_t colour = CanvasColour(x, y);
+          used.insert(colour);
+          shown += Grey(colour);
+          wanted += x;
+        }
+      worst = std::max(worst, std::abs(shown - wanted) / 256);
+    }
+  EXPECT_LE(worst, 8) << "a block of the ramp is this much darker or lighter";
+  EXPECT_GE(used.size(), 4u);
+  // Outside the bitmap the page is erased.
+  EXPECT_EQ(CanvasColour(kWidth, 0), 0xFFFFFFu);
+}
+
+// In a photograph, pels of (nearly) one of the 16 colours are that colour,
+// whatever the diffusion carried to them: a red line (a few steps off it)
+// through a busy picture of other colours stays red pel for pel.
+TEST_F(PageBackgroundTest, ColoursOfTheSixteenInAPictureStayThemselves) {
+  constexpr int kWidth = 64;
+  constexpr int kHeight = 32;
+  bmpfile::Image picture{kWidth, kHeight, 24, {}, {}};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const auto u = static_cast<std::uint32_t>(x);
+      const auto v = static_cast<std::uint32_t>(y);
+      const std::uint32_t busy = (u * 37 + v * 11) % 256 << 16 | (v * 53 + u * 7) % 256 << 8 |
+                                 (u + v) * 17 % 256;
+      const bool line = y == 10 || x == 20;
+      picture.pels.push_back(line ? 0xFA0305u : busy);
+    }
+  ASSERT_EQ(LoadPageBackground(PageBackground.ps, Write("photo.bmp", bmpfile::Encode(picture)).c_str()),
+            1);
+  DrawPageBackground(SheetCanvas.ps);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      if (y == 10 || x == 20) {
+        ASSERT_EQ(CanvasColour(x, y), 0xFF0000u) << x << "," << y;
+      }
+    }
+}

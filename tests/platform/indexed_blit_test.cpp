@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ScaleFiveTheGeneralWay", 20, 8, 5, 3, -2, pm::ImageRect{4, 0, 60, 40}},
         Case{"NothingWhereClipIsEmpty", 70, 40, 1, 0, 0, pm::ImageRect{10, 10, 0, 5}},
         Case{"NothingWhereTheSourceLiesOutside", 20, 20, 1, 80, 0, kAll}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Case>& test) { return std::string(test.param.name); });
 
 TEST(BlitIndexed, RefusesAScaleBelowOne) {
   std::vector<std::uint32_t> target(16, kUntouched);

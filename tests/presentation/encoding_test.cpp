@@ -69,7 +69,7 @@ TEST_P(FileEncodingTest, DecidesByTheRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileEncodingTest, ::testing::ValuesIn(kEncodingCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A file longer than one piece of the scan, with a sequence across the
 // pieces' edge and a bad byte far behind it.
@@ -107,6 +107,8 @@ TEST(Utf8Scan, NamesTheLinesOfBadBytes) {
       // Two bad bytes and one accidental sequence (U+037B) on each line.
       {"Cp850BoxDrawing", "line \xC9\xCD\xCD\xBB\nline \xC8\xCD\xCD\xBC\n", {1, 2}, 4, false},
       {"BadLineTwice", "line \x82\x82\n\xC3\xA9\xC3\xA9\xC3\xA9", {1}, 2, true},
+      // As many sequences as bad bytes: no more like UTF-8 than not.
+      {"TieOfSequencesAndBadBytes", "line \xC3\xA9\xC3\xA9\nline \x82\x82\n", {2}, 2, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

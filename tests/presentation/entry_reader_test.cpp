@@ -141,7 +141,7 @@ TEST_P(EntryCaseTest, ReadsTheEntries) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntryCaseTest, ::testing::ValuesIn(kEntryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // A stream that gives its bytes and then fails with EIO.
 struct FailingStream {

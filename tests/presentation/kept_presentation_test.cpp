@@ -14,15 +14,17 @@ namespace {
 
 class KeptPresentationTest : public PresentationTest {
  protected:
-  // A 4 by 2 page bitmap of one colour.
-  std::string Page(const char* name, std::uint32_t rgb) {
-    bmpfile::Image image{4, 2, 24, {}, std::vector<std::uint32_t>(8, rgb)};
+  // A page bitmap of one colour, 4 by 2 pels unless told.
+  std::string Page(const char* name, std::uint32_t rgb, std::int32_t width = 4,
+                   std::int32_t height = 2) {
+    bmpfile::Image image{width, height, 24, {},
+                         std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), rgb)};
     const std::string path = PathIn(name);
     bmpfile::WriteFile(path, bmpfile::Encode(image));
     return path;
   }
   static std::uint32_t PagePel() {
-    const POINTL at{1, 1};
+    const POINTL at{1, 0};
     return static_cast<std::uint32_t>(GpiQueryPelRGB(PageBackground.ps, &at)) & 0xFFFFFF;
   }
 };
@@ -39,7 +41,9 @@ struct KeptCase {
 
 TEST_F(KeptPresentationTest, PutBackRestoresAllOfItAndKeepKeepsTheLoad) {
   const std::string red = Page("red.bmp", 0xFF0000);
-  const std::string blue = Page("blue.bmp", 0x0000FF);
+  // Smaller than the red one: drawn by the red one's record it would show
+  // only a part of it.
+  const std::string blue = Page("blue.bmp", 0x0000FF, 2, 1);
   const std::string good = WriteFile(
       "good.tvx", "title Good\nsize 320,240\npage " + red + "\nsheet 1\nline A\nsheet 2\nline B\n");
   const std::string other = "title Other\nsize 200,100\npage " + blue + "\nsheet 1\nline C\n";
@@ -74,6 +78,18 @@ TEST_F(KeptPresentationTest, PutBackRestoresAllOfItAndKeepKeepsTheLoad) {
     if (c.putBack) {
       EXPECT_EQ(presentation.sheets, before);
       EXPECT_EQ(FirstSheetWithNumber(presentation, 2), before->next);
+      // The page record is the bitmap put back's: the page shows all of it,
+      // and a later load of the bitmap the failed load read reads it.
+      EXPECT_EQ(PageBackground.source.path, red);
+      DrawPageBackground(SheetCanvas.ps);
+      const POINTL corner{3, 1};
+      EXPECT_EQ(static_cast<std::uint32_t>(GpiQueryPelRGB(SheetCanvas.ps, &corner)) & 0xFFFFFF,
+                0xFF0000u)
+          << "the page shows only a part of the bitmap put back";
+      ASSERT_EQ(Load(WriteFile("third.tvx", "size 200,100\npage " + blue + "\nsheet 1\nline D\n")),
+                1);
+      ReleaseEarlierRecords();
+      EXPECT_EQ(PagePel(), 0x0000FFu) << "the load took the kept bitmap's pels for " << blue;
     }
   }
 }

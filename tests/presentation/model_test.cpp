@@ -65,7 +65,7 @@ TEST_P(LinkCaseTest, LinksFollowTheNumbers) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkCaseTest, ::testing::ValuesIn(kLinkCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ModelTest, CompleteSheetStoresACopyOnlyWithANumber) {
   Presentation target;

@@ -57,7 +57,7 @@ TEST_P(NotesCaseTest, KeepsTheNotesOfEachSheet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NotesCaseTest, ::testing::ValuesIn(kNotesCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using NotesTest = PresentationTest;
 

@@ -18,7 +18,7 @@ namespace {
 const char* FailureName(ReadFailure failure) {
   switch (failure) {
     case ReadFailure::kNotFound: return "not found";
-    case ReadFailure::kUnknownKeyword: return "unknown keyword";
+    case ReadFailure::kNotAKeyword: return "unknown keyword";
     case ReadFailure::kReadError: return "read error";
     case ReadFailure::kPageBitmap: return "page bitmap";
   }
@@ -126,7 +126,7 @@ TEST_P(ObserverCaseTest, ReportsWhatTheReaderDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ObserverCaseTest, ::testing::ValuesIn(kObserverCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 using ReadObserverTest = PresentationTest;
 

@@ -308,7 +308,7 @@ TEST_P(ReaderCaseTest, GivesThePresentationOfTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderCaseTest, ::testing::ValuesIn(kReaderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The same file with a sub entry before every entry that a note cannot
 // change and one after the last: never after a keyword that still waits
@@ -439,7 +439,7 @@ std::vector<ReaderCase> FileCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderNotesCaseTest, ::testing::ValuesIn(FileCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The read error case relies on /proc/self/mem being a regular file whose
 // first read fails; this shows that it is.

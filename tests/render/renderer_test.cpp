@@ -212,7 +212,7 @@ TEST_P(RendererTest, DrawsWhereTheLayoutPutsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, RendererTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // The bullet of a left-aligned line of ascent 20, read pel by pel: a disc of radius 3
 // around (16, 450) in the line's colour, clear of the text at x = 28.

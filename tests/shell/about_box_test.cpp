@@ -75,8 +75,8 @@ TEST_P(AboutBox, StandsAt10_60WithoutTitleBarAndClosesLeavingEverythingAsItWas) 
 
 INSTANTIATE_TEST_SUITE_P(EachWayOut, AboutBox,
                          testing::Values(Dismiss::kClickOk, Dismiss::kEnter, Dismiss::kEscape),
-                         [](const testing::TestParamInfo<Dismiss>& info) {
-                           switch (info.param) {
+                         [](const testing::TestParamInfo<Dismiss>& test) {
+                           switch (test.param) {
                              case Dismiss::kClickOk: return "ClickOk";
                              case Dismiss::kEnter: return "Enter";
                              case Dismiss::kEscape: return "Escape";

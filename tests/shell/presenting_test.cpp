@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -316,8 +317,8 @@ TEST_P(PresentingKeys, MoveAsTheirRowSaysWhilePresentingAndNeverInTheWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PresentingKeys, testing::ValuesIn(kKeyCases),
-                         [](const testing::TestParamInfo<KeyCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<KeyCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 struct EndCase {
@@ -513,6 +514,38 @@ TEST(Watch, AWriteAndRenameIsReadAgainOnTheSameSheet) {
     EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }));
     EXPECT_EQ(app.CurrentSheetNumber(), 2);
   });
+}
+
+// A save of the same length that keeps the modification time (a copy by
+// cp -p, a time set back by touch -d) is read as any other: only the status
+// change time tells it.
+TEST(Watch, ASaveKeepingLengthAndTimeIsRead) {
+  const std::string kBlue = "title Same\nsize 320,240\n" + SheetEntries(1, 0, "blue");
+  const std::string kPink = "title Same\nsize 320,240\n" + SheetEntries(1, 0, "pink");
+  ASSERT_EQ(kBlue.size(), kPink.size());
+  const std::string commands[] = {
+      // A copy with the times of the file it replaces.
+      "touch -r '{path}' '{path}.new' && cp -p '{path}.new' '{path}'",
+      // Written in place, its time set back.
+      "touch -r '{path}' '{path}.time' && cat '{path}.new' > '{path}' && "
+      "touch -d \"$(date -r '{path}.time' '+%F %T.%N')\" '{path}'",
+  };
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string path = WriteTestFile("same.tvx", kBlue);
+    std::string run = command;
+    for (std::size_t at; (at = run.find("{path}")) != std::string::npos;)
+      run.replace(at, 6, path);
+    RunTavoluxWithArguments({"--watch", path}, [&](RunningProgram& app) {
+      ASSERT_EQ(ColourShown(app), CLR_BLUE);
+      std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << kPink;
+      const auto before = std::filesystem::last_write_time(path);
+      ASSERT_EQ(std::system(run.c_str()), 0);
+      ASSERT_EQ(std::filesystem::last_write_time(path), before) << "the save changed the time";
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_PINK; }))
+          << "the save was not read";
+    });
+  }
 }
 
 // A save with a mistake keeps the talk on its sheet: the box tells of it

@@ -245,7 +245,7 @@ inline std::vector<BrokenFile> BrokenFiles() {
     return Refusal{"a BMP file of " + std::to_string(bits) + " bits per pel",
                    "use 1, 4, 8, 16, 24 or 32 bits per pel, or a PNG file"};
   };
-  const auto size = [](std::uint32_t width, std::uint32_t height) {
+  const auto size = [](std::int64_t width, std::int64_t height) {
     return Refusal{
         "a bitmap of " + std::to_string(width) + " by " + std::to_string(height) + " pels",
         "use at most 32768 pels a side and 67108864 pels in all"};
@@ -307,7 +307,9 @@ inline std::vector<BrokenFile> BrokenFiles() {
   add("long height 0", long4, set32(kLongCyAt, 0));
   add("long height -2^31", long4, set32(kLongCyAt, 0x80000000u), size(9, 0x80000000u));
   add("long width above 65535", long4, set32(kLongCxAt, 0x10009), size(0x10009, 5));
-  add("long width 4 GiB - 1", long4, set32(kLongCxAt, 0xFFFFFFFFu), size(0xFFFFFFFFu, 5));
+  // The width field is signed: its value is named as the file holds it.
+  add("long width -1", long4, set32(kLongCxAt, 0xFFFFFFFFu), size(-1, 5));
+  add("long width -2^31", long4, set32(kLongCxAt, 0x80000000u), size(-2147483648, 5));
   add("width 32769", short4, set16(kShortCxAt, 32769), size(32769, 5));
   add("height 65535", short4, set16(kShortCyAt, 65535), size(9, 65535));
   add("top-down, 32769 rows", long4, set32(kLongCyAt, static_cast<std::uint32_t>(-32769)),

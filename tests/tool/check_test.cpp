@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "canvas/page_bitmap.h"
+#include "platform/helpers/png_encoder.h"
 #include "support.h"
 #include "tool/check.h"
 #include "tool/commands.h"
@@ -34,7 +37,24 @@ const std::vector<CheckCase>& Cases() {
       {"GardenPlanIsClean", kGardenPlan, {}},
       {"UnknownKeywordStopsTheWalk",
        "size 640,480\nsheet 1\nline a\ncolor red\ncolour purple\n",
-       {"4: error: 'color' is no keyword; the program stops reading here"}},
+       {"4: error: 'color' is no keyword (did you mean 'colour'?); the program stops reading "
+        "here"}},
+      // The nearest keyword within two edits: a swap counts as one, the
+      // case of the letters as none, and of keywords as near the first in
+      // the table's order (font before point for "pont").
+      {"SwappedLettersSuggestTheKeyword", "size 640,480\nsheet 1\nlnie a\n",
+       {"3: error: 'lnie' is no keyword (did you mean 'line'?); the program stops reading here"}},
+      {"TwoEditsAwayInCapitals", "size 640,480\nSHET 1\n",
+       {"2: error: 'SHET' is no keyword (did you mean 'sheet'?); the program stops reading here"}},
+      {"TiesGoToTheKeywordFirstInTheTable", "pont 12\n",
+       {"1: error: 'pont' is no keyword (did you mean 'font'?); the program stops reading here"}},
+      {"TheNearestOfSeveral", "sizes 1,2\n",
+       {"1: error: 'sizes' is no keyword (did you mean 'size'?); the program stops reading here"}},
+      {"ThreeEditsAwayNoSuggestion", "size 640,480\nsheet 1\nalignment c\n",
+       {"3: error: 'alignment' is no keyword; the program stops reading here"}},
+      // Two changes make "fx" of any two letters: no suggestion then.
+      {"NoKeywordWhollyChanged", "xy 1\n",
+       {"1: error: 'xy' is no keyword; the program stops reading here"}},
       {"LongKeyword",
        "size 640,480\nsheet 1\nbackgroundcolour red\n",
        {"3: error: 'backgroundcolour' is no keyword (and longer than the 11 characters of a "
@@ -256,8 +276,8 @@ TEST_P(CheckTable, GivesExactlyTheExpectedFindings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckTable, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<CheckCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<CheckCase>& test) {
+                           return std::string(test.param.name);
                          });
 
 TEST(Check, MalformedPageBitmapIsAnErrorOfItsPageEntry) {
@@ -298,6 +318,33 @@ TEST(Check, APageBitmapOfAnUnusableFormIsNamed) {
                 "file",
                 "3: error: cannot access bitmap file 'packed.bmp': a BMP file with RLE8 "
                 "compression; use an uncompressed BMP or a PNG file"}));
+}
+
+// The page bitmaps of one file share a budget of pels: two of the largest
+// size fit it, a third is refused with what it is and what would work, and
+// a page entry naming a loaded file again takes no pels.
+TEST(Check, ThePageBitmapsOfAFileShareABudgetOfPels) {
+  const std::filesystem::path folder = ScratchFolder();
+  const PngFormat format{8192, 8192, PngPels::kIndexed, 1, {0x000000, 0xFFFFFF}};
+  const auto image = DeflatePngRows(format, [](std::uint32_t, std::span<std::uint8_t> out) {
+    std::fill(out.begin(), out.end(), 0);
+  });
+  ASSERT_TRUE(image);
+  std::string png;
+  ASSERT_TRUE(WritePng(*image, [&png](std::span<const std::uint8_t> more) {
+    png.append(more.begin(), more.end());
+    return true;
+  }));
+  for (const char* name : {"a.png", "b.png", "c.png"}) WriteScratchFile(folder, name, png);
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "case.tvx",
+      "size 640,480\npage a.png\npage a.png\npage b.png\npage c.png\nsheet 1\nline a\n");
+  const CurrentDirectory inFolder(folder);
+  EXPECT_EQ(Findings(file.string()),
+            std::vector<std::string>{
+                "5: error: cannot access bitmap file 'c.png': a bitmap of 8192 by 8192 pels past "
+                "the 134217728 pels that the page bitmaps of one file may have in all; use "
+                "smaller page bitmaps or fewer page entries"});
 }
 
 // The check looks for page bitmaps where the program does: beside the
@@ -361,7 +408,8 @@ TEST(Check, CommandPrintsFindingsThenASummaryAndExitsByErrors) {
   const std::vector<std::string> both = {"check", good, bad};
   EXPECT_EQ(RunTool(both, out, err), kExitFileErrors);
   EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n" +
-                           bad + ":2: error: 'shet' is no keyword; the program stops reading here\n"
+                           bad + ":2: error: 'shet' is no keyword (did you mean 'sheet'?); the program "
+                                 "stops reading here\n"
                                  "checked 2 files: 1 error, 1 warning\n");
   EXPECT_EQ(err.str(), "");
 }

@@ -54,6 +54,19 @@ TEST(Commands, HelpAndBadUsage) {
       {{"export", "--notes"}, kExitUsage, "", "export: no file given"},
       {{"export", "--pdf", "--notes"}, kExitUsage, "", "export: no file given"},
       {{"check", "-"}, kExitFileErrors, "-:", ""},
+      // "--" ends the options: what follows is a file, whatever it looks like.
+      {{"check", "--", "-x.tvx"}, kExitFileErrors, "-x.tvx: error: ", ""},
+      {{"check", "--", "--help"}, kExitFileErrors, "--help: error: ", ""},
+      {{"dump", "--", "-x.tvx"}, kExitFileErrors, "{", ""},
+      {{"export", "--", "-x.tvx"}, kExitFileErrors, "", "-x.tvx: error: "},
+      {{"export", "--scale", "2", "--", "-o"}, kExitFileErrors, "", "-o: error: "},
+      // Names reach the terminal with their controls written out, as
+      // contents do: ESC, a newline, a right-to-left override, a stray byte.
+      {{"check", "a\x1B[31mb\nc\u202E.tvx"}, kExitFileErrors,
+       "a\\x1B[31mb\\x0Ac\\u202E.tvx: error: cannot open the file", ""},
+      {{"check", "\xFF\x80.tvx"}, kExitFileErrors, "\\xFF\\x80.tvx: error: ", ""},
+      {{"export", "\x1B]0;t\a.tvx"}, kExitFileErrors, "", "\\x1B]0;t\\x07.tvx: error: "},
+      {{"check", "-\x1B[2J"}, kExitUsage, "", "check: unknown option -\\x1B[2J\n"},
   };
   for (const UsageCase& c : cases) {
     std::ostringstream out;
