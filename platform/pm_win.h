@@ -66,6 +66,11 @@ inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
 inline constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 inline constexpr ULONG WM_CHAR = 0x007A;
+// The mouse wheel over a client, one message a notch: mp1 the pointer's
+// position, SHORT2FROMMP(mp2) SB_LINEUP (away from the user) or SB_LINEDOWN.
+inline constexpr ULONG WM_VSCROLL = 0x0031;
+inline constexpr USHORT SB_LINEUP = 1;
+inline constexpr USHORT SB_LINEDOWN = 2;
 inline constexpr ULONG WM_USER = 0x1000;
 
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP windowProc, ULONG classStyle,

@@ -50,6 +50,11 @@ MRESULT OnMouseMove(HWND hwnd, MPARAM mp1) {
   return TRUE;
 }
 
+MRESULT OnWheel(HWND hwnd, MPARAM mp2) {
+  TurnToolWheel(hwnd, SHORT2FROMMP(mp2) == SB_LINEUP ? 1 : -1);
+  return 0;
+}
+
 MRESULT OnTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMP(mp1) != kPointerTimer)
     return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
@@ -137,6 +142,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1);
+    case WM_VSCROLL: return OnWheel(hwnd, mp2);
     case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case kMsgShowSheet: return OnShowSheet(hwnd);

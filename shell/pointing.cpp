@@ -3,6 +3,7 @@
 #include "shell/pointing.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "canvas/shown_page.h"
 #include "console/console.h"
@@ -54,6 +55,16 @@ OVERLAY PointingOverlay(SIZEL view) {
       overlay.colour = 0xFF0000;
       overlay.radius = std::max<LONG>(2, (view.cy * kLaserDiameterPerMille + 1000) / 2000);
       break;
+    case PointingTool::kSpotlight:
+      overlay.kind = OVL_SPOTLIGHT;
+      overlay.shade = kSpotlightShade;
+      overlay.radius = std::max<LONG>(2, (view.cy * pointing.spotlightRadius + 500) / 1000);
+      break;
+    case PointingTool::kMagnifier:
+      overlay.kind = OVL_MAGNIFIER;
+      overlay.factor = pointing.magnifierFactor;
+      overlay.radius = std::max<LONG>(2, (view.cy * kLensRadiusPerMille + 500) / 1000);
+      break;
   }
   overlay.centre = pointing.point;
   return overlay;
@@ -89,9 +100,28 @@ void PointFromConsole(HWND client, POINTL at, SIZEL console) {
                    placed.y + pageY * placed.scale + placed.scale / 2});
 }
 
+void TurnToolWheel(HWND client, LONG notches) {
+  PointingState& pointing = programState.pointing;
+  if (!programState.presenting.presenting || notches == 0) return;
+  if (pointing.tool == PointingTool::kSpotlight) {
+    LONG radius = pointing.spotlightRadius;
+    for (LONG i = 0; i < std::abs(notches); ++i) radius += notches > 0 ? radius / 8 : -radius / 9;
+    pointing.spotlightRadius = std::clamp(radius, kSpotlightSmallest, kSpotlightLargest);
+  } else if (pointing.tool == PointingTool::kMagnifier) {
+    const LONG factor = static_cast<LONG>(pointing.magnifierFactor) + notches * static_cast<LONG>(kLensStep);
+    pointing.magnifierFactor = static_cast<ULONG>(
+        std::clamp<LONG>(factor, kLensSmallest, kLensLargest));
+  } else {
+    return;
+  }
+  ShowPoint(client);
+}
+
+// Only the dot goes: a spotlight or a lens stays on what it shows while
+// the speaker talks about it.
 void HidePointWhenIdle(HWND client) {
   const PointingState& pointing = programState.pointing;
-  if (!pointing.pointing) return;
+  if (!pointing.pointing || pointing.tool != PointingTool::kLaser) return;
   if (WinGetCurrentTime(programState.anchorBlock) - pointing.lastMove < kPointerIdleMilliseconds)
     return;
   StopPointing(client);

@@ -52,6 +52,8 @@ void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 void Console(HWND client, USHORT) { ShowConsole(client); }
 
 void LaserPointer(HWND client, USHORT) { ToggleTool(client, PointingTool::kLaser); }
+void Spotlight(HWND client, USHORT) { ToggleTool(client, PointingTool::kSpotlight); }
+void Magnifier(HWND client, USHORT) { ToggleTool(client, PointingTool::kMagnifier); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -201,6 +203,10 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
     {S, KeyKind::kCharacter, 'L', "L", LaserPointer},
     {S, KeyKind::kCharacter, 'l', "L", LaserPointer},
+    {S, KeyKind::kCharacter, 'H', "H", Spotlight},
+    {S, KeyKind::kCharacter, 'h', "H", Spotlight},
+    {S, KeyKind::kCharacter, 'M', "M", Magnifier},
+    {S, KeyKind::kCharacter, 'm', "M", Magnifier},
     {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -242,6 +248,8 @@ constexpr ActionText kActionTexts[] = {
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {LaserPointer, "laser pointer: a red dot at the mouse"},
+    {Spotlight, "spotlight at the mouse (wheel: its size)"},
+    {Magnifier, "magnifier at the mouse (wheel: 1.5x-4x)"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},

@@ -44,7 +44,7 @@ struct PresentingState {
 enum class SpeakerPicture { kNone, kOverview, kKeys };
 
 // What the speaker points with over the audience's view.
-enum class PointingTool { kNone, kLaser };
+enum class PointingTool { kNone, kLaser, kSpotlight, kMagnifier };
 
 // Presenting mode's pointing tools: the one that is on, and where the
 // speaker points (in the audience view's pels, lower-left origin).
@@ -53,6 +53,8 @@ struct PointingState {
   bool pointing = false;  // the mouse is over a view and has moved lately
   POINTL point{0, 0};
   ULONG lastMove = 0;     // WinGetCurrentTime of the last motion that pointed
+  LONG spotlightRadius = 125;  // the bright circle's, in thousandths of the view's height
+  ULONG magnifierFactor = 512;  // the lens's enlargement, in 256ths
 };
 
 // What presenting mode shows the speaker beyond the sheets.
