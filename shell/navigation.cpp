@@ -5,6 +5,7 @@
 #include "presentation/model.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 
@@ -16,6 +17,7 @@ void ShowSheet(HWND client, Sheet* sheet) {
 void DrawCurrentSheet(HWND client) {
   if (programState.currentSheet == nullptr) return;
   RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  DrawCurrentSheetInk();
   programState.presenting.sheetShown = true;
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();

@@ -49,7 +49,8 @@ OVERLAY PointingOverlay(SIZEL view) {
   OVERLAY overlay;
   if (!pointing.pointing || !programState.presenting.presenting) return overlay;
   switch (pointing.tool) {
-    case PointingTool::kNone: return overlay;
+    case PointingTool::kNone:
+    case PointingTool::kPen: return overlay;
     case PointingTool::kLaser:
       overlay.kind = OVL_DOT;
       overlay.colour = 0xFF0000;

@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/load.h"
 #include "shell/navigation.h"
 #include "shell/pointing.h"
@@ -54,6 +55,9 @@ void Console(HWND client, USHORT) { ShowConsole(client); }
 void LaserPointer(HWND client, USHORT) { ToggleTool(client, PointingTool::kLaser); }
 void Spotlight(HWND client, USHORT) { ToggleTool(client, PointingTool::kSpotlight); }
 void Magnifier(HWND client, USHORT) { ToggleTool(client, PointingTool::kMagnifier); }
+void Pen(HWND client, USHORT) { TogglePen(client); }
+void Eraser(HWND client, USHORT) { ToggleEraser(client); }
+void ClearInk(HWND client, USHORT) { ClearSheetInk(client); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -207,6 +211,11 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'h', "H", Spotlight},
     {S, KeyKind::kCharacter, 'M', "M", Magnifier},
     {S, KeyKind::kCharacter, 'm', "M", Magnifier},
+    {S, KeyKind::kCharacter, 'D', "D", Pen},
+    {S, KeyKind::kCharacter, 'd', "D", Pen},
+    {S, KeyKind::kCharacter, 'E', "E", Eraser},
+    {S, KeyKind::kCharacter, 'e', "E", Eraser},
+    {S, KeyKind::kVirtual, VK_DELETE, "Delete", ClearInk},
     {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -250,6 +259,9 @@ constexpr ActionText kActionTexts[] = {
     {LaserPointer, "laser pointer: a red dot at the mouse"},
     {Spotlight, "spotlight at the mouse (wheel: its size)"},
     {Magnifier, "magnifier at the mouse (wheel: 1.5x-4x)"},
+    {Pen, "pen: button 1 draws on the sheet"},
+    {Eraser, "pen's eraser: button 1 takes strokes away"},
+    {ClearInk, "clear the sheet's ink"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {FrameRight, "the frame to the next sheet"},

@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/pm.h"
@@ -44,7 +46,7 @@ struct PresentingState {
 enum class SpeakerPicture { kNone, kOverview, kKeys };
 
 // What the speaker points with over the audience's view.
-enum class PointingTool { kNone, kLaser, kSpotlight, kMagnifier };
+enum class PointingTool { kNone, kLaser, kSpotlight, kMagnifier, kPen };
 
 // Presenting mode's pointing tools: the one that is on, and where the
 // speaker points (in the audience view's pels, lower-left origin).
@@ -101,6 +103,25 @@ struct ConsoleRecord {
   TalkClock clock;  // goes on while the console is closed and opened again
 };
 
+// One stroke of the pen: its points in the page's pels (lower-left
+// origin), drawn as a line of round dots of the radius in the colour.
+struct InkStroke {
+  LONG colour = 0;  // CLR_*
+  LONG radius = 1;  // page pels
+  std::vector<POINTL> points;
+};
+
+// The pen's ink: each sheet number's strokes, and the pen as it is now.
+struct InkState {
+  std::map<std::int16_t, std::vector<InkStroke>> sheets;
+  bool drawing = false;   // button 1 is down with the pen on: a stroke grows
+  bool erasing = false;   // the pen takes strokes away instead
+  LONG colour = CLR_RED;  // of the next stroke
+  LONG radius = 1;        // of the next stroke
+  bool paintPosted = false;  // kMsgPaintInk waits in the queue
+  ULONG consoleShownAt = 0;  // WinGetCurrentTime the console last showed the ink
+};
+
 struct ProgramState {
   HAB anchorBlock = NULLHANDLE;      // obtained by start-up
   HWND frameWindow = NULLHANDLE;     // set by start-up
@@ -110,6 +131,7 @@ struct ProgramState {
   PresentingState presenting;
   SpeakerViews speakerViews;
   PointingState pointing;
+  InkState ink;
   ConsoleRecord console;
 };
 

@@ -191,7 +191,7 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
         "-platform", "T  ",
         "Right, Down, Page Down, Space, N", "Left, Up, Page Up, P", "Home  ", "End  ",
         "0 to 9  ", "Return, Enter  ", "Backspace  ", "Tab  ", "?, F1  ", "B, . (period)", "R  ",
-        "W, , (comma)", "Z  ", "L  ", "H  ", "M  ",
+        "W, , (comma)", "Z  ", "L  ", "H  ", "M  ", "D  ", "E  ", "Delete  ",
         "O  ", "Escape  ", "Q  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
         "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;
