@@ -157,6 +157,16 @@ std::vector<ImageRect> OverlayChange(const OverlayShape& before, const OverlaySh
   return rects;
 }
 
+std::vector<ImageRect> OverlayBands(const OverlayShape& shape, const ImageRect& clip) {
+  std::vector<ImageRect> bands;
+  if (Empty(clip)) return bands;
+  if (shape.kind == OverlayKind::kMagnifier) return {clip};
+  for (std::int32_t top = clip.y; top < clip.y + clip.height; top += kOverlayBandRows)
+    bands.push_back(ImageRect{clip.x, top, clip.width,
+                              std::min(kOverlayBandRows, clip.y + clip.height - top)});
+  return bands;
+}
+
 ImageRect FrameNeeded(const OverlayShape& shape, const ImageRect& clip, const ImageRect& within) {
   if (shape.kind != OverlayKind::kMagnifier) return clip;
   return Intersect(Union(clip, Square(shape)), within);
@@ -216,14 +226,14 @@ void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageR
 void PutOverlayInPlace(const OverlayShape& shape, const ImageRows& rows, const ImageRect& clip,
                        std::vector<std::uint32_t>& scratch) {
   const ImageRect area = Intersect(clip, ImageRect{0, 0, rows.width, rows.height});
-  const ImageRect bounds = OverlayBounds(shape, area);
-  if (bounds.width <= 0) return;
-  const ImageRect need = FrameNeeded(shape, bounds, area);
-  scratch.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
-  for (std::int32_t y = 0; y < need.height; ++y)
-    std::copy_n(rows.pels + (need.y + y) * rows.stride + need.x, need.width,
-                scratch.data() + static_cast<std::ptrdiff_t>(y) * need.width);
-  PutOverlaid(shape, FrameView{scratch.data(), need.width, need}, rows, bounds);
+  for (const ImageRect& band : OverlayBands(shape, OverlayBounds(shape, area))) {
+    const ImageRect need = FrameNeeded(shape, band, area);
+    scratch.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
+    for (std::int32_t y = 0; y < need.height; ++y)
+      std::copy_n(rows.pels + (need.y + y) * rows.stride + need.x, need.width,
+                  scratch.data() + static_cast<std::ptrdiff_t>(y) * need.width);
+    PutOverlaid(shape, FrameView{scratch.data(), need.width, need}, rows, band);
+  }
 }
 
 }  // namespace pm::win

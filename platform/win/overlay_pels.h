@@ -49,6 +49,12 @@ ImageRect OverlayBounds(const OverlayShape& shape, const ImageRect& within);
 std::vector<ImageRect> OverlayChange(const OverlayShape& before, const OverlayShape& after,
                                      const ImageRect& within);
 
+// The parts `clip` is written in, so that the frame's pels kept while an
+// overlay is drawn stay small: bands of at most kOverlayBandRows rows, but
+// the lens whole (its middle is read all over it).
+inline constexpr std::int32_t kOverlayBandRows = 64;
+std::vector<ImageRect> OverlayBands(const OverlayShape& shape, const ImageRect& clip);
+
 // The part of the store a rule needs the frame's pels of to write `clip`:
 // the clip itself, and the lens's square for the magnifier.
 ImageRect FrameNeeded(const OverlayShape& shape, const ImageRect& clip, const ImageRect& within);

@@ -143,10 +143,10 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
     if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
-      const ImageRect clip{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
-      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), clip);
+      const ImageRect inside{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
+      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), inside);
       if (overlaid)
-        PutOverlayInPlace(moved(offset), RowsOf(image), clip, TheLayer().overlayFrame);
+        PutOverlayInPlace(moved(offset), RowsOf(image), inside, TheLayer().overlayFrame);
       return;
     }
   }
@@ -307,13 +307,14 @@ QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
   const ImageRect area = Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
   QRegion written;
   for (const ImageRect& rect : rects) {
-    const ImageRect clip = Intersect(rect, area);
-    const ImageRect need = FrameNeeded(shape, clip, area);
-    if (clip.width <= 0 || need.width <= 0) continue;
-    under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
-    PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
-    PutOverlaid(shape, FrameView{under.data(), need.width, need}, RowsOf(image), clip);
-    written += QRect(clip.x, clip.y, clip.width, clip.height);
+    for (const ImageRect& clip : OverlayBands(shape, Intersect(rect, area))) {
+      const ImageRect need = FrameNeeded(shape, clip, area);
+      if (need.width <= 0) continue;
+      under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
+      PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
+      PutOverlaid(shape, FrameView{under.data(), need.width, need}, RowsOf(image), clip);
+      written += QRect(clip.x, clip.y, clip.width, clip.height);
+    }
   }
   return written;
 }
