@@ -292,7 +292,7 @@ void BM_PresentingMotionToLaserDotOnScreen(benchmark::State& state) {
           MoveMouse(*widget, QPoint(300 + (step % 600), 200 + (step % 400)));
           step += 7;
         }
-        if (TakeShownRectsForTesting(client).size() < state.iterations())
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
           state.SkipWithError("a motion did not put the dot on the screen");
       },
       Presenting());
@@ -320,7 +320,7 @@ void BM_PresentingMotionToToolOnScreen(benchmark::State& state) {
           MoveMouse(*widget, QPoint(600 + (step % 600), 400 + (step % 400)));
           step += 7;
         }
-        if (TakeShownRectsForTesting(client).size() < state.iterations())
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
           state.SkipWithError("a motion did not put the tool on the screen");
       },
       Presenting());
@@ -360,7 +360,7 @@ void BM_PenStrokeOf200Motions(benchmark::State& state) {
         std::size_t points = 0;
         for (const auto& [number, strokes] : programState.ink.sheets)
           for (const InkStroke& stroke : strokes) points += stroke.points.size();
-        if (points < state.iterations() * 200) state.SkipWithError("the pen drew fewer points");
+        if (static_cast<benchmark::IterationCount>(points) < state.iterations() * 200) state.SkipWithError("the pen drew fewer points");
         // Starts every round from the sheet without ink.
         PressKey(*widget, Qt::Key_Delete);
       },

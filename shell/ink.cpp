@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 
 #include "canvas/canvas.h"
 #include "canvas/shown_page.h"
@@ -16,27 +17,6 @@
 namespace {
 
 const std::vector<InkStroke> kNoInk;
-
-void Dot(HPS ps, POINTL at, LONG radius) {
-  GpiMove(ps, &at);
-  GpiFullArc(ps, DRO_FILL, MAKEFIXED(radius, 0));
-}
-
-// The dots of the segment from `from` to `to`, one a pel along it, `from`
-// left out (the segment before drew it).
-void Segment(HPS ps, POINTL from, POINTL to, LONG radius) {
-  const LONG steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
-  for (LONG i = 1; i <= steps; ++i)
-    Dot(ps, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, radius);
-}
-
-void DrawStroke(HPS ps, const InkStroke& stroke) {
-  if (stroke.points.empty()) return;
-  GpiSetColor(ps, stroke.colour);
-  Dot(ps, stroke.points.front(), stroke.radius);
-  for (std::size_t i = 1; i < stroke.points.size(); ++i)
-    Segment(ps, stroke.points[i - 1], stroke.points[i], stroke.radius);
-}
 
 // The page pel under a point of the audience's view; none off the page.
 std::optional<POINTL> PagePel(HWND client, POINTL at) {
@@ -55,7 +35,12 @@ bool PenOn() {
          programState.currentSheet != nullptr && programState.presenting.sheetShown;
 }
 
-std::vector<InkStroke>& SheetInk() { return programState.ink.sheets[programState.currentSheet->number]; }
+std::vector<InkStroke>& CurrentStrokes() { return programState.ink.sheets[programState.currentSheet->number]; }
+
+// The change goes to the ink file, whole, before the program goes on.
+void Record(const std::string& line) {
+  if (programState.ink.file.IsOpen()) programState.ink.file.Append(line);
+}
 
 // Has the view (and now and then the console) show the canvas, once for
 // all motions until the message comes.
@@ -74,29 +59,38 @@ void RedrawSheet(HWND client) {
   RefreshConsole();
 }
 
-bool Near(POINTL a, POINTL b, LONG distance) {
-  const LONG dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy <= distance * distance;
+// Whether the point lies within distance of the segment from a to b.
+bool Near(POINTL at, POINTL a, POINTL b, LONG distance) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  double t = length2 > 0 ? ((at.x - a.x) * dx + (at.y - a.y) * dy) / length2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double ex = a.x + t * dx - at.x, ey = a.y + t * dy - at.y;
+  return ex * ex + ey * ey <= double(distance) * distance;
 }
 
 // Takes away the current sheet's strokes that come near the point.
 void EraseAt(HWND client, POINTL at) {
-  std::vector<InkStroke>& strokes = SheetInk();
+  std::vector<InkStroke>& strokes = CurrentStrokes();
   const auto near = [at](const InkStroke& stroke) {
-    return std::any_of(stroke.points.begin(), stroke.points.end(),
-                       [at, &stroke](POINTL p) { return Near(p, at, kEraserRadius + stroke.radius); });
+    const LONG reach = kEraserRadius + stroke.radius;
+    if (stroke.points.size() == 1) return Near(at, stroke.points[0], stroke.points[0], reach);
+    for (std::size_t i = 1; i < stroke.points.size(); ++i)
+      if (Near(at, stroke.points[i - 1], stroke.points[i], reach)) return true;
+    return false;
   };
-  const auto end = std::remove_if(strokes.begin(), strokes.end(), near);
-  if (end == strokes.end()) return;
-  strokes.erase(end, strokes.end());
-  RedrawSheet(client);
+  bool erased = false;
+  // From the last, so the indices the file names are those of the moment.
+  for (std::size_t i = strokes.size(); i-- > 0;) {
+    if (!near(strokes[i])) continue;
+    strokes.erase(strokes.begin() + static_cast<std::ptrdiff_t>(i));
+    Record(InkEraseLine(programState.currentSheet->number, i));
+    erased = true;
+  }
+  if (erased) RedrawSheet(client);
 }
 
 }  // namespace
-
-void DrawInk(HPS ps, const std::vector<InkStroke>& strokes) {
-  for (const InkStroke& stroke : strokes) DrawStroke(ps, stroke);
-}
 
 const std::vector<InkStroke>& CurrentSheetInk() {
   if (programState.currentSheet == nullptr) return kNoInk;
@@ -123,6 +117,7 @@ void ToggleEraser(HWND client) {
 void ClearSheetInk(HWND client) {
   if (programState.currentSheet == nullptr) return;
   programState.ink.sheets.erase(programState.currentSheet->number);
+  Record(InkClearLine(programState.currentSheet->number));
   RedrawSheet(client);
 }
 
@@ -139,9 +134,9 @@ bool PenDown(HWND client, POINTL at) {
   stroke.colour = programState.ink.colour;
   stroke.radius = programState.ink.radius;
   stroke.points.push_back(*pel);
-  SheetInk().push_back(std::move(stroke));
+  CurrentStrokes().push_back(std::move(stroke));
   GpiSetColor(SheetCanvas.ps, programState.ink.colour);
-  Dot(SheetCanvas.ps, *pel, programState.ink.radius);
+  DrawInkDot(SheetCanvas.ps, *pel, programState.ink.radius);
   PostInkPaint(client);
   return true;
 }
@@ -151,23 +146,42 @@ void PenMoved(HWND client, POINTL at) {
   const std::optional<POINTL> pel = PagePel(client, at);
   if (!pel) return;
   if (programState.ink.erasing) return EraseAt(client, *pel);
-  std::vector<InkStroke>& strokes = SheetInk();
+  std::vector<InkStroke>& strokes = CurrentStrokes();
   if (strokes.empty()) return;
   InkStroke& stroke = strokes.back();
   const POINTL last = stroke.points.back();
   if (last.x == pel->x && last.y == pel->y) return;
   stroke.points.push_back(*pel);
   GpiSetColor(SheetCanvas.ps, stroke.colour);
-  Segment(SheetCanvas.ps, last, *pel, stroke.radius);
+  DrawInkSegment(SheetCanvas.ps, last, *pel, stroke.radius);
   PostInkPaint(client);
 }
 
 bool PenUp(HWND client) {
   if (!programState.ink.drawing) return PenOn();
   programState.ink.drawing = false;
+  const auto found = programState.currentSheet == nullptr
+                         ? programState.ink.sheets.end()
+                         : programState.ink.sheets.find(programState.currentSheet->number);
+  if (!programState.ink.erasing && found != programState.ink.sheets.end() && !found->second.empty())
+    Record(InkStrokeLine(found->first, found->second.back()));
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   programState.ink.consoleShownAt = WinGetCurrentTime(programState.anchorBlock);
+  return true;
+}
+
+bool StartInkFile(const std::string& path, std::ostream& errors) {
+  programState.ink.path = path;
+  if (const auto error = ReadInkFile(path, programState.ink.sheets)) {
+    programState.ink.sheets.clear();
+    errors << "tavolux: " << InkFileMessage(path, *error) << "; the pen's ink is not kept\n";
+    return false;
+  }
+  if (!programState.ink.file.Open(path)) {
+    errors << "tavolux: ink file " << path << " cannot be written; the pen's ink is not kept\n";
+    return false;
+  }
   return true;
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
+#include <string>
 #include <vector>
 
 #include "platform/pm.h"
@@ -18,8 +20,6 @@ inline constexpr ULONG kInkConsolePeriod = 100;  // milliseconds
 // The eraser takes away strokes that come this near, in page pels.
 inline constexpr LONG kEraserRadius = 6;
 
-// Draws the strokes into ps (the canvas, over the sheet just drawn).
-void DrawInk(HPS ps, const std::vector<InkStroke>& strokes);
 // Draws the current sheet's ink into the canvas (after the sheet).
 void DrawCurrentSheetInk();
 // The current sheet's strokes; empty for none.
@@ -36,5 +36,9 @@ void ClearSheetInk(HWND client);
 bool PenDown(HWND client, POINTL at);
 void PenMoved(HWND client, POINTL at);
 bool PenUp(HWND client);
+// --ink: reads the file's ink (a file that is not there holds none) and
+// opens it for the talk's changes. A broken file is told on errors and
+// left as it is; the talk goes on without keeping ink. False then.
+bool StartInkFile(const std::string& path, std::ostream& errors);
 // kMsgPaintInk.
 void PaintInk(HWND client);

@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "platform/pm.h"
+#include "render/ink.h"
 #include "shell/command_line.h"
 
 struct Sheet;
@@ -103,17 +104,11 @@ struct ConsoleRecord {
   TalkClock clock;  // goes on while the console is closed and opened again
 };
 
-// One stroke of the pen: its points in the page's pels (lower-left
-// origin), drawn as a line of round dots of the radius in the colour.
-struct InkStroke {
-  LONG colour = 0;  // CLR_*
-  LONG radius = 1;  // page pels
-  std::vector<POINTL> points;
-};
-
 // The pen's ink: each sheet number's strokes, and the pen as it is now.
 struct InkState {
-  std::map<std::int16_t, std::vector<InkStroke>> sheets;
+  SheetInk sheets;
+  std::string path;  // --ink's file; empty for none
+  InkFile file;      // open while the changes go to that file
   bool drawing = false;   // button 1 is down with the pen on: a stroke grows
   bool erasing = false;   // the pen takes strokes away instead
   LONG colour = CLR_RED;  // of the next stroke

@@ -5,6 +5,9 @@
 // the sheet's ink.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 #include "console/console.h"
 #include "presentation/model.h"
+#include "render/ink.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"
 #include "tests/shell/running_program.h"
@@ -165,6 +169,96 @@ TEST(Pen, TheEraserTakesAStrokeAwayAndDeleteAllOfTheSheetsInk) {
     app.PressKey(Qt::Key_Left);
     EXPECT_EQ(app.Canvas(), clean) << "cleared ink came back";
   });
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// --ink: the strokes, the eraser's work and Delete go to the file as they
+// happen, and a talk started again with it shows each sheet's ink.
+TEST(InkFile, TheTalksInkComesBackWhenItStartsAgain) {
+  const std::string path = WriteTestFile("ink.tvx", kTalk);
+  const std::string ink = TestDirectory() + "/talk.ink";
+  std::filesystem::remove(ink);
+  RunTavoluxWithArguments({"--present", "--ink", ink, path}, [&](RunningProgram& app) {
+    app.PressKey(Qt::Key_D, Qt::NoModifier, "d");
+    Drag(app, kStroke);
+    Drag(app, {{10, 200}, {30, 220}});
+    app.PressKey(Qt::Key_E, Qt::NoModifier, "e");
+    Drag(app, {{20, 210}});
+    app.PressKey(Qt::Key_E, Qt::NoModifier, "e");
+    app.PressKey(Qt::Key_Right);
+    Drag(app, kOther);
+    app.PressKey(Qt::Key_End);
+    Drag(app, {{100, 100}, {110, 100}});
+    app.PressKey(Qt::Key_Delete);
+  });
+  const std::string text = ReadAll(ink);
+  EXPECT_EQ(text.substr(0, 14), "tavolux ink 1\n");
+  EXPECT_NE(text.find("stroke 1 red 1 40,40 80,60 120,60 160,100\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("erase 1 1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("clear 3\n"), std::string::npos) << text;
+  std::string errors;
+  RunTavoluxWithArguments({"--present", "--ink", ink, path}, [&](RunningProgram& app) {
+    EXPECT_EQ(InkMissing(app, kStroke), 0) << "sheet 1's stroke did not come back";
+    EXPECT_NE(app.CanvasPel(20, 210), CLR_RED) << "the erased stroke came back";
+    app.PressKey(Qt::Key_Right);
+    EXPECT_EQ(InkMissing(app, kOther), 0) << "sheet 2's stroke did not come back";
+    app.PressKey(Qt::Key_End);
+    EXPECT_EQ(RedOnCanvas(app), 0) << "cleared ink came back";
+  }, &errors);
+  EXPECT_EQ(errors, "");
+}
+
+// A broken ink file is refused with its line and what is wrong, on the
+// error stream; the talk goes on without ink, and the file is left as it
+// was. A last line cut short (a kill while writing) is no fault: the lines
+// before it count, and it is cut off before the next change.
+TEST(InkFile, ABrokenFileIsRefusedWithItsLineAndLeftAlone) {
+  struct FileCase {
+    const char* name;
+    std::string text;
+    std::string message;  // empty: read
+  };
+  const std::string head = "tavolux ink 1\n";
+  const FileCase cases[] = {
+      {"no first line", "stroke 1 red 1 4,4\n", "line 1: the first line is not \"tavolux ink 1\""},
+      {"an unknown entry", head + "paint 1 red\n", "line 2: 'paint' is none of stroke, erase and clear"},
+      {"a point of letters", head + "stroke 1 red 1 4,4 x,5\n", "line 2: the point 'x,5' is no X,Y of numbers from 0 to 32767"},
+      {"a radius too large", head + "stroke 1 red 99 4,4\n", "line 2: the radius '99' is no number from 1 to 32"},
+      {"an unknown colour", head + "stroke 2 mauve 1 4,4\n", "line 2: 'mauve' is none of the ink's colours"},
+      {"an erase of no stroke", head + "stroke 1 red 1 4,4\nerase 1 1\n", "line 3: sheet 1 has no stroke 1"},
+      {"a sheet beyond", head + "clear 40000\n", "line 2: the sheet number '40000' is no number from -32768 to 32767"},
+      {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: the first line is not \"tavolux ink 1\""},
+      {"a last line cut short", head + "stroke 1 red 1 40,40 80,60 120,60 160,100\nstroke 1 red 1 2", ""},
+  };
+  const std::string path = WriteTestFile("ink.tvx", kTalk);
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ink = WriteTestFile("broken.ink", c.text);
+    std::string errors;
+    RunTavoluxWithArguments({"--present", "--ink", ink, path}, [&](RunningProgram& app) {
+      EXPECT_EQ(app.CurrentSheetNumber(), 1) << "the presentation is not shown";
+      app.PressKey(Qt::Key_D, Qt::NoModifier, "d");
+      Drag(app, kOther);
+      EXPECT_EQ(InkMissing(app, kOther), 0) << "the pen does not draw";
+      if (c.message.empty()) {
+        EXPECT_EQ(InkMissing(app, kStroke), 0) << "the whole lines' ink is gone";
+      }
+    }, &errors);
+    if (c.message.empty()) {
+      EXPECT_EQ(errors, "");
+      EXPECT_EQ(ReadAll(ink), head + "stroke 1 red 1 40,40 80,60 120,60 160,100\n" +
+                                  "stroke 1 red 1 200,200 260,180\n");
+    } else {
+      EXPECT_EQ(errors, "tavolux: ink file " + ink + " " + c.message + "; the pen's ink is not kept\n");
+      EXPECT_EQ(ReadAll(ink), c.text) << "the broken file was written";
+    }
+  }
 }
 
 }  // namespace
