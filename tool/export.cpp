@@ -15,7 +15,9 @@
 #include "render/layout.h"
 #include "render/renderer.h"
 #include "tool/diagnostics.h"
+#include "tool/pdf_ink.h"
 #include "tool/pdf_writer.h"
+#include "render/ink.h"
 #include "tool/png_writer.h"
 #include "tool/recorded_load.h"
 
@@ -120,6 +122,13 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
     sheets.push_back(sheet);
 
+  SheetInk ink;
+  if (options.ink) {
+    if (const auto error = ReadInkFile(*options.ink, ink)) {
+      err << VisibleName(InkFileMessage(*options.ink, *error)) << "; nothing is written\n";
+      return 1;
+    }
+  }
   std::error_code directoryError;
   std::filesystem::create_directories(options.directory, directoryError);
   if (directoryError) {
@@ -151,8 +160,16 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
     RenderSheet(SheetCanvas.ps, sheets[i]);
+    const auto inked = ink.find(sheets[i]->number);
+    const std::vector<InkStroke> noInk;
+    const std::vector<InkStroke>& strokes = inked == ink.end() ? noInk : inked->second;
+    // The PDF's page shows the sheet's picture with the ink as vector
+    // strokes above it; the PNG file has the ink in its pels.
+    std::optional<PngImage> bare;
+    if (pdf && !strokes.empty()) bare = GpiDeflateBitmap(SheetCanvas.ps, options.scale, shown);
+    DrawInk(SheetCanvas.ps, strokes);
     // The canvas is read and compressed once; the PNG file and the PDF page
-    // hold the same compressed rows.
+    // hold the same compressed rows where there is no ink.
     const std::optional<PngImage> picture = GpiDeflateBitmap(SheetCanvas.ps, options.scale, shown);
     const std::filesystem::path png =
         std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number);
@@ -162,7 +179,7 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
       return 1;
     }
     if (pdf) {
-      pdf->AddPage(*picture, shown, HiddenText(*sheets[i], shown));
+      pdf->AddPage(bare ? *bare : *picture, shown, HiddenText(*sheets[i], shown), PdfInkDrawing(strokes));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
       if (options.notes && !sheets[i]->notes.empty()) {
         std::vector<char32_t> missing;
