@@ -33,6 +33,7 @@
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
+#include "render/ink.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
@@ -884,5 +885,57 @@ TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
                 return BreakTheLens(s, sheets[0], c.x, c.y, radius, c.factor);
               }), 0);
   }
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// --ink with the real program: two strokes drawn, then SIGKILL mid-talk;
+// the ink file holds both, and the talk started again with it shows them
+// on their sheet, red where the mouse went.
+TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  const fs::path ink = dir_ / "talk.ink";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "d");
+  // The page (320 by 240 at scale 4) fills the screen's width, from row 32.
+  const std::vector<std::pair<int, int>> first = {{200, 300}, {400, 300}, {600, 500}};
+  const std::vector<std::pair<int, int>> second = {{800, 700}, {1000, 700}};
+  for (const auto* stroke : {&first, &second}) {
+    X("mousemove --sync " + std::to_string(stroke->front().first) + " " +
+      std::to_string(stroke->front().second) + " mousedown 1");
+    for (const auto& [x, y] : *stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    X("mouseup 1");
+  }
+  // The strokes on the screen, then the kill.
+  ASSERT_EQ(UntilNone("drawn", [&](const Image& s) {
+              return int(s.At(400, 300) != 0xFF0000u) + int(s.At(900, 700) != 0xFF0000u);
+            }), 0);
+  ::kill(program_->Pid(), SIGKILL);
+  ASSERT_TRUE(program_->Wait(10s));
+  SheetInk kept;
+  ASSERT_FALSE(ReadInkFile(ink.string(), kept).has_value()) << ReadFile(ink);
+  ASSERT_EQ(kept.size(), 1u) << ReadFile(ink);
+  ASSERT_EQ(kept[1].size(), 2u) << ReadFile(ink);
+  // Page pels: the screen's x over 4, its row from the page's bottom over 4.
+  EXPECT_EQ(kept[1][0].points.front().x, 200 / 4);
+  EXPECT_EQ(kept[1][0].points.front().y, (32 + 960 - 1 - 300) / 4);
+  EXPECT_EQ(kept[1][1].points.back().x, 1000 / 4);
+
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(UntilNone("again", [&](const Image& s) {
+              int missing = 0;
+              for (const auto& [x, y] : {std::pair{300, 300}, std::pair{400, 300}, std::pair{500, 400},
+                                         std::pair{900, 700}, std::pair{1000, 700}})
+                missing += s.At(x, y) != 0xFF0000u;
+              return missing;
+            }), 0) << "the kept ink is not on the sheet";
   EXPECT_EQ(EndWithEscape(window), 0);
 }
