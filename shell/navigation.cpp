@@ -7,6 +7,7 @@
 #include "shell/console_window.h"
 #include "shell/ink.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
@@ -19,6 +20,7 @@ void DrawCurrentSheet(HWND client) {
   RenderSheet(SheetCanvas.ps, programState.currentSheet);
   DrawCurrentSheetInk();
   programState.presenting.sheetShown = true;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   // The sheet is on the screen (the frame paints at once); the next step's
@@ -30,6 +32,7 @@ bool ShowAgainIfBlack(HWND client) {
   if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
   programState.presenting.blanked = false;
   programState.presenting.white = false;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;

@@ -13,6 +13,7 @@
 #include "shell/navigation.h"
 #include "shell/pointing.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
@@ -36,6 +37,7 @@ void BlankIn(HWND client, bool white) {
   const bool back = state.blanked && state.white == white;
   state.blanked = !back;
   state.white = white && !back;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
@@ -51,6 +53,8 @@ void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
+// The focus on the console's notes, for a screen reader to read them.
+void Notes(HWND, USHORT) { FocusConsoleNotes(); }
 
 void LaserPointer(HWND client, USHORT) { ToggleTool(client, PointingTool::kLaser); }
 void Spotlight(HWND client, USHORT) { ToggleTool(client, PointingTool::kSpotlight); }
@@ -220,6 +224,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
     {S, KeyKind::kCharacter, 'c', "C", Console},
+    {S, KeyKind::kCharacter, 'A', "A", Notes},
+    {S, KeyKind::kCharacter, 'a', "A", Notes},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
     {V, KeyKind::kVirtual, VK_LEFT, "Left", FrameLeft},
     {V, KeyKind::kVirtual, VK_DOWN, "Down", FrameDown},
@@ -264,6 +270,7 @@ constexpr ActionText kActionTexts[] = {
     {ClearInk, "clear the sheet's ink"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
+    {Notes, "the focus to the console's notes"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},
     {FrameDown, "the frame a row down"},

@@ -109,7 +109,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
     if (client) *client = 0;
     return 0;
   }
-  if (frameStyle & WS_VISIBLE) frame->show();
+  if (frameStyle & WS_VISIBLE) ShowActive(*frame);
   return frameHandle;
 }
 
