@@ -24,7 +24,6 @@ constexpr TextStyle kEndStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_DARKGRAY};
 constexpr TextStyle kNotesStyle{"Helv", 24, 0, CLR_WHITE};
 constexpr TextStyle kBlackStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_YELLOW};
 constexpr TextStyle kWhiteStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_BLACK};
-constexpr TextStyle kAskStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_YELLOW};
 constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 
 constexpr LONG kFrameColour = CLR_DARKGRAY;
@@ -83,13 +82,14 @@ void DrawPlace(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   if (!UseStyle(ps, kPlaceStyle, k)) return;
   const std::string place = PlaceText(state.current);
   DrawText(ps, 16 * k, baseline, place);
+  const std::string beside = !state.typedDigits.empty() ? TypedNumberText(state.typedDigits)
+                             : !state.notice.empty()    ? state.notice
+                             : state.resetAsked         ? std::string(kResetAskText)
+                                                        : std::string();
+  if (beside.empty()) return;
   const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
-  if (!state.typedDigits.empty()) {
-    GpiSetColor(ps, kTypedColour);
-    DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
-  } else if (state.resetAsked && UseStyle(ps, kAskStyle, k)) {
-    DrawText(ps, x, baseline, kResetAskText);
-  }
+  GpiSetColor(ps, kTypedColour);
+  DrawText(ps, x, baseline, beside);
 }
 
 // The clocks, in the clock style: from the right, the time left, the talk
@@ -172,8 +172,6 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   const HPS ps = surface.ps;
   const SIZEL page = ShownPage(state);
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
-  // Notes and places are texts of the presentation, in its code page.
-  GpiSetCp(ps, presentation.codePage);
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
   DrawCurrent(ps, state, page, layout);
   if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);
