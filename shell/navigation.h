@@ -29,7 +29,11 @@ void JumpTo(HWND client, Sheet* sheet);
 void StepAlong(HWND client, Sheet* Sheet::*link);
 // Shows the first sheet of the file; nothing without sheets.
 void ShowFirstSheetOfFile(HWND client);
-// Makes the sheets one step away from the current sheet (forward and back)
-// ready to draw: their lines measured and their glyphs made, so that a step
-// opens no font file.
+// Draws the sheets one step away from the current sheet (forward and back)
+// ahead into bitmaps of the canvas's size, so that a step to one of them
+// swaps its bitmap into the canvas: it opens no font file and draws
+// nothing while the user waits.
 void PrepareAhead();
+// Drops what was drawn ahead (the bitmaps stay for the next sheets): a
+// read of a file may lend a sheet's place in memory to another sheet.
+void ForgetSheetsAhead();

@@ -80,11 +80,20 @@ struct ConsoleRecord {
   TalkClock clock;  // goes on while the console is closed and opened again
 };
 
+// A sheet one step from the current one drawn ahead into a bitmap of the
+// canvas's size: a step to it swaps that bitmap into the canvas instead of
+// drawing the sheet while the user waits. Forgotten at every read of a file.
+struct SheetAhead {
+  HBITMAP bitmap = NULLHANDLE;
+  const Sheet* sheet = nullptr;  // drawn in the bitmap; none: nothing kept
+};
+
 struct ProgramState {
   HAB anchorBlock = NULLHANDLE;      // obtained by start-up
   HWND frameWindow = NULLHANDLE;     // set by start-up
   HPOINTER pointerHandle = NULLHANDLE;  // valid from the client's WM_CREATE to its WM_DESTROY
   Sheet* currentSheet = nullptr;     // none until a presentation with sheets is opened
+  SheetAhead sheetsAhead[2];         // forward and back of the current sheet
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;
