@@ -29,10 +29,11 @@ void JumpTo(HWND client, Sheet* sheet);
 void StepAlong(HWND client, Sheet* Sheet::*link);
 // Shows the first sheet of the file; nothing without sheets.
 void ShowFirstSheetOfFile(HWND client);
-// Draws the sheets one step away from the current sheet (forward and back)
-// ahead into bitmaps of the canvas's size, so that a step to one of them
-// swaps its bitmap into the canvas: it opens no font file and draws
-// nothing while the user waits.
+// Draws the sheets one step away from the current sheet ahead, the next
+// one first, into the bitmaps kept for that (programState.sheetsAhead), so
+// that a step to one of them swaps its bitmap into the canvas and draws
+// nothing while the user waits; a sheet no bitmap is left for is made
+// ready (measured, its glyphs made), so that a step opens no font file.
 void PrepareAhead();
 // Drops what was drawn ahead (the bitmaps stay for the next sheets): a
 // read of a file may lend a sheet's place in memory to another sheet.

@@ -244,11 +244,11 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
     Calls expected;
   };
   const Case cases[] = {
-      // Sheet 1 was drawn ahead as the sheet before 2: it is shown as it
-      // is, and its next sheet is drawn ahead again.
+      // Sheet 1, the one before 2, is drawn as it is shown, then its next
+      // sheet ahead.
       {"cancel", Cancelling(),
        {"WinFileDlg(desktop, client)", "WinPostMsg(client, 0x1000, 0, 0)",
-        "RenderSheet(canvas, sheet 2)"}},
+        "RenderSheet(canvas, sheet 1)", "RenderSheet(canvas, sheet 2)"}},
       {"faulty keyword", Choose(faulty),
        {"WinFileDlg(desktop, client)", "LoadPresentation(" + Text(faulty.c_str()) + ")",
         "WinPostMsg(client, 0x1000, 0, 0)", "RenderSheet(canvas, sheet 4)"}},
@@ -275,7 +275,8 @@ TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
     SendOpen(app, Choose(garden));
     app.Settle();
     // A sheet stepped to was drawn ahead: it is shown without drawing, and
-    // then the sheets one step from it that no kept bitmap holds are drawn.
+    // then the next sheet, else the one before, is drawn into the kept
+    // bitmap (the other is only made ready, which draws no canvas).
     struct Step {
       ULONG msg;
       int sheet;  // current sheet afterwards
@@ -284,10 +285,10 @@ TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
     };
     const Step steps[] = {
         {WM_BUTTON2UP, 1, false, {}},  // no sheet leads to 1
-        {WM_BUTTON1UP, 2, true, {3, 1}},
+        {WM_BUTTON1UP, 2, true, {3}},
         {WM_BUTTON1UP, 3, true, {2}},  // 3 names 99, which does not exist
         {WM_BUTTON1UP, 3, false, {}},
-        {WM_BUTTON2UP, 2, true, {3}},  // 1 is still kept
+        {WM_BUTTON2UP, 2, true, {3}},
     };
     for (const Step& step : steps) {
       SCOPED_TRACE(testing::Message() << std::hex << step.msg << std::dec << " to " << step.sheet);
