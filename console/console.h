@@ -21,12 +21,17 @@ struct ConsoleState {
   bool started = false;              // the talk clock has started
   bool running = false;              // and is not paused
   bool blanked = false;              // the audience sees black
+  bool white = false;                // with blanked: the audience sees white
+  bool resetAsked = false;           // the clock's reset key came once: again resets
   // A line for the speaker in red: the last reading's failure with its line
   // number, or that nothing is watched; empty when there is none.
   std::string alert;
   bool countdown = false;        // the talk has an end (a duration or a time of day)
   std::int64_t secondsLeft = 0;  // till that end; below 0 past it
   std::string typedDigits;       // a sheet number being typed; empty for none
+  // A word for the speaker beside the place while no digits are typed
+  // ("no sheet 99"); empty for none.
+  std::string notice;
 };
 
 // Where the parts go on a console of a given size, in its pels (lower-left
@@ -54,6 +59,15 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
 // "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and
 // the number of sheets (\xFA is the middle dot of code page 850).
 std::string PlaceText(const Sheet* current);
+// "sheet 8, 9 of 12": the same place as it is read aloud.
+std::string SpokenPlaceText(const Sheet* current);
+// The sheet's place in file order (from 1; 0 for a sheet not among them)
+// and the number of sheets.
+struct SheetPlace {
+  int place = 0;
+  int count = 0;
+};
+SheetPlace PlaceOfSheet(const Sheet* current);
 // "14:05:09"
 std::string TimeOfDayText(const DATETIME& now);
 // "0:07:45"; hours grow as needed.
@@ -65,8 +79,18 @@ LONG CountdownColour(std::int64_t secondsLeft);
 // The seconds from now to the next hour:minute of the day, or since the
 // last one when that was at most 12 hours ago (a talk that ran over).
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
+// What the bar says after the clock's reset key came once.
+inline constexpr const char* kResetAskText = "the same key again: the clock to 0:00:00";
 // "go to 12": the sheet number being typed.
 std::string TypedNumberText(std::string_view digits);
+// "no sheet 99": a typed number that no sheet has.
+std::string NoSuchSheetText(int number);
+// The minute a clock's value belongs to, for telling it to a screen reader
+// once a minute and not each second: the time of day's and the talk
+// clock's minute, and for the countdown the minute that starts at a whole
+// minute left (so that 5:00 left and 0:00 each begin one).
+std::int64_t ClockMinute(std::int64_t seconds);
+std::int64_t CountdownMinute(std::int64_t secondsLeft);
 // A text's extent in the current font of ps, from GpiQueryTextBox.
 struct TextMetrics {
   LONG ascent;   // above the baseline
@@ -85,6 +109,7 @@ std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width);
 // The console's own memory presentation space and bitmap (24 bits a pel, so
 // that sheets shrunk by area keep their smooth colours), and a 640 by 480
 // one of the canvas's kind that the next sheet is drawn in.
+// The surface owns them: they go with it (and with what is moved over it).
 struct ConsoleSurface {
   HDC dc = 0;
   HPS ps = 0;
@@ -93,11 +118,35 @@ struct ConsoleSurface {
   LONG height = 0;
   HDC previewDc = 0;
   HPS previewPs = 0;
+
+  ConsoleSurface() = default;
+  ConsoleSurface(const ConsoleSurface&) = delete;
+  ConsoleSurface& operator=(const ConsoleSurface&) = delete;
+  ConsoleSurface(ConsoleSurface&& other) noexcept;
+  ConsoleSurface& operator=(ConsoleSurface&& other) noexcept;
+  ~ConsoleSurface();
 };
 
 // Makes the presentation spaces on first use and gives the surface a bitmap
 // of width by height (at least 1 by 1), replacing one of another size.
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height);
+// The clocks of the bar as the console draws them: each text and where it
+// goes (its baseline's left end and its extent).
+struct BarText {
+  std::string text;
+  RECTL rect{};  // from the descent to the ascent of the text, lower-left origin
+  LONG baseline = 0;
+  LONG colour = CLR_WHITE;
+};
+struct ConsoleBar {
+  BarText timeOfDay;
+  BarText talkClock;
+  bool countdown = false;
+  BarText timeLeft;  // only with a countdown
+};
+// Lays out the bar's clocks in the clock style of the console; state as
+// for DrawConsole. The surface's font changes.
+ConsoleBar LayOutBar(ConsoleSurface& surface, const ConsoleState& state);
 // Draws the whole console picture into the surface's bitmap. The current
 // sheet is copied from the canvas, which holds it.
 void DrawConsole(ConsoleSurface& surface, const ConsoleState& state);
@@ -177,3 +226,8 @@ struct OverviewState {
 };
 // Draws the overview filling the surface.
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);
+// On a surface that shows the overview of state (the same first row) with
+// sheet index before framed: draws again only what a move of the frame to
+// state.selected changes, the heading and the two frames, and gives those
+// rectangles.
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before);

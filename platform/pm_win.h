@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/pm_types.h"
 
@@ -66,6 +68,11 @@ inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
 inline constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 inline constexpr ULONG WM_CHAR = 0x007A;
+// The mouse wheel over a client, one message a notch: mp1 the pointer's
+// position, SHORT2FROMMP(mp2) SB_LINEUP (away from the user) or SB_LINEDOWN.
+inline constexpr ULONG WM_VSCROLL = 0x0031;
+inline constexpr USHORT SB_LINEUP = 1;
+inline constexpr USHORT SB_LINEDOWN = 2;
 inline constexpr ULONG WM_USER = 0x1000;
 
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP windowProc, ULONG classStyle,
@@ -138,6 +145,30 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // it (at most three seconds), so that its first picture is on the screen
 // before the program goes on, for instance to read a long file.
 BOOL WinUpdateWindow(HWND hwnd);
+
+// Overlays: a dot, a spotlight or a magnifying lens the layer draws over
+// what the client's last paint showed, without a paint of the client. Only
+// the rectangles an overlay changes go to the window system, so it follows
+// the mouse at once; the client's paints keep it on top. Drawn over a
+// client whose last paint was one colour with a whole-number stretch of an
+// indexed bitmap over it (presenting mode's page); nothing over others.
+inline constexpr ULONG OVL_NONE = 0;
+inline constexpr ULONG OVL_DOT = 1;        // a dot of the colour with a soft edge
+inline constexpr ULONG OVL_SPOTLIGHT = 2;  // all dark but a bright circle
+inline constexpr ULONG OVL_MAGNIFIER = 3;  // the circle's middle enlarged over it
+
+struct OVERLAY {
+  ULONG kind = OVL_NONE;
+  POINTL centre{0, 0};  // in the client's pels, from its lower-left corner
+  LONG radius = 0;      // the dot's, the bright circle's or the lens's, in pels
+  ULONG colour = 0;     // the dot's, 0xRRGGBB
+  ULONG shade = 0;      // the spotlight's darkness outside, in 256ths (192: 75 % black)
+  ULONG factor = 256;   // the lens's enlargement, in 256ths (512: twice)
+};
+
+// Sets the overlay over the client and shows it now; OVL_NONE takes it
+// away. FALSE for a window that is no client.
+BOOL WinSetOverlay(HWND client, const OVERLAY& overlay);
 
 // ---------------------------------------------------------------------------
 // Window text, size and system values
@@ -317,6 +348,26 @@ LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length);
 // desktop (lower-left origin, right and top exclusive). Fills at most count
 // rectangles and returns the number of screens; 0 before WinInitialize.
 LONG WinQueryScreens(RECTL* screens, LONG count);
+// A screen as the window system names and places it.
+inline constexpr std::size_t CCHMAXSCREENNAME = 64;
+struct SCREENINFO {
+  CHAR szName[CCHMAXSCREENNAME];  // the output's name ("eDP-1", "HDMI-1"), "" when it has none
+  RECTL rcl;           // on the desktop, as WinQueryScreens gives it
+  POINTL ptlTopLeft;   // its top-left corner as the window system counts it (y down from the top)
+  SIZEL sizlDevice;    // its size in the device's own pixels: pels times the scale factor
+  LONG lScale;         // device pixels per pel each way, in hundredths (100: one)
+};
+// The screens in WinQueryScreens' order, with their names and places.
+// Fills at most count records and returns the number of screens; 0 before
+// WinInitialize.
+LONG WinQueryScreenInfo(SCREENINFO* screens, LONG count);
+// Posted to the client of every frame when a screen comes, goes, or moves
+// or changes its size: mp1 tells which (SCREEN_*), mp2 the number of
+// screens now. The window system's order of the screens may have changed.
+inline constexpr ULONG WM_SCREENCHANGE = 0x0F00;
+inline constexpr ULONG SCREEN_ADDED = 1;
+inline constexpr ULONG SCREEN_REMOVED = 2;
+inline constexpr ULONG SCREEN_CHANGED = 3;
 // Shows the frame on the whole of screen number screen (1 is the first of
 // WinQueryScreens; 0 the screen the pointer is on) without title bar, menu
 // or border, above other windows. FALSE for an unknown frame or screen.
@@ -333,3 +384,55 @@ inline constexpr ULONG WATCH_SETTLE_MS = 200;
 inline constexpr ULONG WATCH_CHANGED = 0;  // the file changed, and has settled
 inline constexpr ULONG WATCH_LOST = 1;     // the file's folder is gone: nothing is watched
 inline constexpr ULONG WATCH_RESUMED = 2;  // the folder is back, and watched again
+
+// ---------------------------------------------------------------------------
+// Accessibility: what a screen reader reads of a client the program draws
+// itself. The layer keeps what it is handed and builds the objects of the
+// accessibility bus only when a client of that bus asks for them.
+// ---------------------------------------------------------------------------
+
+// One line of an accessible text, as it is drawn.
+struct AccessibleLine {
+  std::string text;  // UTF-8
+  bool bold = false;
+  bool italic = false;
+  bool underscore = false;
+  LONG colour = CLR_BLACK;  // a colour index of the default table: read as its RGB
+};
+
+// A document: a name, a description and its lines, one paragraph each.
+struct AccessibleSheet {
+  std::string name;         // UTF-8
+  std::string description;  // UTF-8
+  std::vector<AccessibleLine> lines;
+};
+
+// The client reads as a document (whatever parts it has besides). Each
+// call announces the change: a text change, a name change and a
+// description change of the client, once each; the keyboard focus stays
+// where it is. FALSE for a handle that is no client.
+BOOL WinSetAccessibleText(HWND client, const AccessibleSheet& sheet);
+
+// Parts of a client, each drawn by the program into a rectangle of it.
+enum class AccessibleRole {
+  kDocument,  // lines, as the client itself
+  kText,      // read-only text that can take the focus (notes)
+  kLabel,     // a value: it reads as content.name, content.description says what it is
+};
+struct AccessiblePart {
+  AccessibleRole role = AccessibleRole::kLabel;
+  RECTL rect{};  // in the client: lower-left origin, right and top exclusive
+  AccessibleSheet content;  // a label reads as content.name
+  // A label's value is told (a name change) only in a call that sets
+  // this, so a clock that changes each second is not told each second; a
+  // document's or text's change is told whenever its name, description or
+  // lines differ from before, whatever this says.
+  bool announce = false;
+};
+
+// The client's parts, in reading order; replaces those of an earlier call
+// (a part keeps its place, so the same part is the same object).
+BOOL WinSetAccessibleParts(HWND client, const std::vector<AccessiblePart>& parts);
+// Gives the keyboard focus to part number part (from 0) of the client: its
+// frame comes in front with the focus, and the part reads as focused.
+BOOL WinFocusAccessiblePart(HWND client, ULONG part);

@@ -12,7 +12,9 @@
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "shell/load.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
@@ -29,9 +31,84 @@ constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER
 constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
 
+// The console's parts as a screen reader finds them, in reading order.
+enum ConsolePart : ULONG {
+  kCurrentPart,
+  kNextPart,
+  kNotesPart,
+  kTimeOfDayPart,
+  kTalkClockPart,
+  kTimeLeftPart
+};
+
 ULONG TalkMilliseconds() {
   if (!programState.console.clock.running) return programState.console.clock.runBefore;
   return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
+}
+
+// The reset key came once within its window of time.
+bool ResetAsked(ULONG now) {
+  const std::optional<ULONG>& asked = programState.console.clock.resetAskedAt;
+  return asked && now - *asked < kTalkClockResetWindow;
+}
+
+// A clock as a label whose value is told when its minute changes (or a
+// talk clock starts or pauses), not each second.
+AccessiblePart ClockPart(const BarText& text, const char* what, std::optional<std::int64_t>& told,
+                         std::int64_t minute, bool changed = false) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kLabel;
+  part.rect = text.rect;
+  part.content.name = text.text;
+  part.content.description = what;
+  part.announce = changed || told != minute;
+  told = minute;
+  return part;
+}
+
+AccessiblePart SheetPart(const RECTL& rect, AccessibleSheet content) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kDocument;
+  part.rect = rect;
+  part.content = std::move(content);
+  return part;
+}
+
+// The console as a screen reader reads it: the current and the next sheet,
+// the notes and the clocks, each where it is drawn.
+void TellConsoleParts(const ConsoleState& state) {
+  ConsoleRecord& console = programState.console;
+  const ConsoleLayout layout =
+      LayOutConsole(console.surface.width, console.surface.height, state.page);
+  std::vector<AccessiblePart> parts;
+  parts.push_back(SheetPart(layout.current, state.blanked ? BlackScreenReadout()
+                                                          : ReadoutOfSheet(state.current)));
+  const Sheet* next = state.current != nullptr ? state.current->forward : nullptr;
+  AccessibleSheet following = ReadoutOfSheet(next);
+  following.name = "next sheet";
+  if (next == nullptr) following.lines = {PlainLine("end")};
+  parts.push_back(SheetPart(layout.next, std::move(following)));
+  AccessiblePart notes;
+  notes.role = AccessibleRole::kText;
+  notes.rect = layout.notes;
+  notes.content.name = "notes";
+  if (state.current != nullptr)
+    for (const std::string& note : state.current->notes)
+      notes.content.lines.push_back(PlainLine(ReadoutText(note)));
+  parts.push_back(std::move(notes));
+
+  const ConsoleBar bar = LayOutBar(console.surface, state);
+  ToldMinutes& told = console.told;
+  const std::int64_t dayMinute = std::int64_t{state.now.hours} * 60 + state.now.minutes;
+  parts.push_back(ClockPart(bar.timeOfDay, "time of day", told.timeOfDay, dayMinute));
+  const bool paused = told.talkClockRunning != state.running;
+  told.talkClockRunning = state.running;
+  parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock,
+                            ClockMinute(state.elapsedSeconds), paused));
+  if (bar.countdown)
+    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft,
+                              CountdownMinute(state.secondsLeft)));
+  WinSetAccessibleParts(console.client, parts);
 }
 
 void Redraw() {
@@ -44,8 +121,11 @@ void Redraw() {
   state.started = programState.console.clock.started;
   state.running = programState.console.clock.running;
   state.blanked = programState.presenting.blanked;
+  state.white = programState.presenting.white;
+  state.resetAsked = ResetAsked(WinGetCurrentTime(programState.anchorBlock));
   state.alert = programState.load.alert;
   state.typedDigits = programState.speakerViews.typedDigits;
+  state.notice = programState.speakerViews.notice;
   if (programState.console.clock.end.durationSeconds) {
     state.countdown = true;
     state.secondsLeft = std::int64_t{*programState.console.clock.end.durationSeconds} - state.elapsedSeconds;
@@ -54,7 +134,10 @@ void Redraw() {
     state.secondsLeft = SecondsUntilTimeOfDay(state.now, programState.console.clock.end.timeOfDay->hour,
                                               programState.console.clock.end.timeOfDay->minute);
   }
-  if (!DrawSpeakerPicture(programState.console.surface)) DrawConsole(programState.console.surface, state);
+  if (!DrawSpeakerPicture(programState.console.surface)) {
+    DrawConsole(programState.console.surface, state);
+    TellConsoleParts(state);
+  }
   WinInvalidateRect(programState.console.client, nullptr, FALSE);
 }
 
@@ -109,9 +192,11 @@ MRESULT OnCreate(HWND hwnd) {
   return 0;
 }
 
+// The console's pictures go with its window.
 MRESULT OnDestroy() {
   programState.console.frame = 0;
   programState.console.client = 0;
+  programState.console.surface = ConsoleSurface{};
   return 0;
 }
 
@@ -140,6 +225,11 @@ MRESULT OnClose(HWND hwnd) {
 // view.
 MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   PointerMoved();
+  SWP size{};
+  WinQueryWindowPos(hwnd, &size);
+  PointFromConsole(programState.console.mainClient,
+                   {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))},
+                   {size.cx, size.cy});
   return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
 }
 
@@ -181,6 +271,10 @@ void OpenConsole(HWND mainClient, LONG audienceScreen) {
   SWP size{};
   WinQueryWindowPos(programState.console.client, &size);
   SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
+  // A screen reader finds the console by its name; its parts say the rest.
+  AccessibleSheet named;
+  named.name = kConsoleName;
+  WinSetAccessibleText(programState.console.client, named);
   Redraw();
 }
 
@@ -204,6 +298,11 @@ void SetTalkEnd(const TalkEnd& end) {
 }
 
 void RefreshConsole() { Redraw(); }
+
+void FocusConsoleNotes() {
+  if (programState.console.client == 0) return;
+  WinFocusAccessiblePart(programState.console.client, kNotesPart);
+}
 
 namespace {
 
@@ -235,6 +334,21 @@ void ToggleTalkClock() {
   Redraw();
 }
 
+void AskToResetTalkClock() {
+  if (programState.console.client == 0) return;
+  const ULONG now = WinGetCurrentTime(programState.anchorBlock);
+  TalkClock& clock = programState.console.clock;
+  if (!ResetAsked(now)) {
+    clock.resetAskedAt = now;
+    Redraw();
+    return;
+  }
+  clock.resetAskedAt.reset();
+  clock.runBefore = 0;
+  RunTalkClock(now);
+  Redraw();
+}
+
 MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: return OnCreate(hwnd);
@@ -247,6 +361,7 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
     case WM_CHAR:
+    case WM_VSCROLL:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

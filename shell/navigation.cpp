@@ -5,7 +5,9 @@
 #include "presentation/model.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
@@ -64,9 +66,12 @@ void DrawAhead(const Sheet* sheet, const Sheet* keep) {
 
 void DrawCurrentSheet(HWND client) {
   if (programState.currentSheet == nullptr) return;
+  // A sheet drawn ahead holds no ink: the sheet's own is drawn over it.
   if (!SwapInSheetAhead(programState.currentSheet))
     RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  DrawCurrentSheetInk();
   programState.presenting.sheetShown = true;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   // The sheet is on the screen (the frame paints at once); the next step's
@@ -77,6 +82,8 @@ void DrawCurrentSheet(HWND client) {
 bool ShowAgainIfBlack(HWND client) {
   if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
   programState.presenting.blanked = false;
+  programState.presenting.white = false;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;

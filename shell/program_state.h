@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/pm.h"
+#include "render/ink.h"
 #include "shell/command_line.h"
 
 struct Sheet;
@@ -35,6 +38,7 @@ struct LoadSession {
 struct PresentingState {
   bool presenting = false;  // the frame fills a screen; keys drive the sheets
   bool blanked = false;     // the screen shows black until the next blanking key
+  bool white = false;       // while blanked: white instead of black
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
   bool pointerHidden = false;  // no motion for a while: the pointer is hidden
   ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
@@ -42,15 +46,36 @@ struct PresentingState {
 
 enum class SpeakerPicture { kNone, kOverview, kKeys };
 
+// What the speaker points with over the audience's view.
+enum class PointingTool { kNone, kLaser, kSpotlight, kMagnifier, kPen };
+
+// Presenting mode's pointing tools: the one that is on, and where the
+// speaker points (in the audience view's pels, lower-left origin).
+struct PointingState {
+  PointingTool tool = PointingTool::kNone;
+  bool pointing = false;  // the mouse is over a view and has moved lately
+  POINTL point{0, 0};
+  ULONG lastMove = 0;     // WinGetCurrentTime of the last motion that pointed
+  LONG spotlightRadius = 125;  // the bright circle's, in thousandths of the view's height
+  ULONG magnifierFactor = 512;  // the lens's enlargement, in 256ths
+};
+
 // What presenting mode shows the speaker beyond the sheets.
 struct SpeakerViews {
   std::string typedDigits;  // a sheet number being typed
+  std::string notice;       // for the console until the next key: "no sheet 99"
   SpeakerPicture picture = SpeakerPicture::kNone;
   LONG selected = 0;  // the overview's framed sheet, in file order from 0
   LONG firstRow = 0;  // the overview's row at the top
   // The presenting view's own picture, for the overview and the key table
   // without a console.
   ConsoleSurface viewSurface;
+  // viewSurface holds the picture as it is now: a paint only copies it out.
+  bool viewSurfaceShows = false;
+  // The surface whose presentation space last had the overview drawn whole,
+  // and the row at its top then; 0 for none.
+  HPS overviewDrawnOn = 0;
+  LONG overviewDrawnRow = 0;
   // The overview's pictures of sheets, made on first use.
   std::unique_ptr<OverviewPictures> overviewPictures;
 };
@@ -68,6 +93,21 @@ struct TalkClock {
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
   TalkEnd end;             // for the countdown
+  // When the reset key came once: the same key again within
+  // kTalkClockResetWindow resets the clock.
+  std::optional<ULONG> resetAskedAt;
+};
+
+// How long the reset key waits for its second press, in milliseconds.
+inline constexpr ULONG kTalkClockResetWindow = 2000;
+
+// The minute each of the console's clocks was last told to a screen
+// reader in; none before the first telling.
+struct ToldMinutes {
+  std::optional<std::int64_t> timeOfDay;
+  std::optional<std::int64_t> talkClock;
+  std::optional<std::int64_t> timeLeft;
+  bool talkClockRunning = false;
 };
 
 // The presenter console's window and its talk clock.
@@ -78,6 +118,20 @@ struct ConsoleRecord {
   LONG audienceScreen = 0;  // as the command line asked
   ConsoleSurface surface;
   TalkClock clock;  // goes on while the console is closed and opened again
+  ToldMinutes told;
+};
+
+// The pen's ink: each sheet number's strokes, and the pen as it is now.
+struct InkState {
+  SheetInk sheets;
+  std::string path;  // --ink's file; empty for none
+  InkFile file;      // open while the changes go to that file
+  bool drawing = false;   // button 1 is down with the pen on: a stroke grows
+  bool erasing = false;   // the pen takes strokes away instead
+  LONG colour = CLR_RED;  // of the next stroke
+  LONG radius = 1;        // of the next stroke
+  bool paintPosted = false;  // kMsgPaintInk waits in the queue
+  ULONG consoleShownAt = 0;  // WinGetCurrentTime the console last showed the ink
 };
 
 // A sheet one step from the current one drawn ahead into a bitmap of the
@@ -99,6 +153,8 @@ struct ProgramState {
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;
+  PointingState pointing;
+  InkState ink;
   ConsoleRecord console;
 };
 

@@ -12,20 +12,34 @@
 
 namespace {
 
-// The screens as --screen numbers them, when a window system can be reached.
+// A scale given in hundredths, as a person writes it: 2, 1.5, 1.25.
+std::string ScaleText(LONG hundredths) {
+  std::string text = std::to_string(hundredths / 100);
+  if (const LONG part = hundredths % 100; part != 0)
+    text += part % 10 == 0 ? "." + std::to_string(part / 10)
+                           : (part < 10 ? ".0" : ".") + std::to_string(part);
+  return text;
+}
+
+// The screens as --screen numbers them, when a window system can be reached:
+// each one's name, and its size and top-left corner in the window system's
+// pixels, as xrandr writes them (1920x1080+0+0).
 void ListScreens(std::ostream& out) {
   if (!WinWindowSystemReachable()) {
     out << "\nScreens: none listed (no display)\n";
     return;
   }
   const HAB hab = WinInitialize(0);
-  RECTL screens[16]{};
-  const LONG count = WinQueryScreens(screens, 16);
+  SCREENINFO screens[16]{};
+  const LONG count = WinQueryScreenInfo(screens, 16);
   out << "\nScreens:\n";
   for (LONG i = 0; i < count && i < 16; ++i) {
-    const RECTL& r = screens[i];
-    out << "  " << i + 1 << "  " << r.xRight - r.xLeft << "x" << r.yTop - r.yBottom << " at "
-        << r.xLeft << "," << r.yBottom << (i == 0 ? " (the first)" : "") << "\n";
+    const SCREENINFO& s = screens[i];
+    out << "  " << i + 1 << "  " << (s.szName[0] != '\0' ? s.szName : "(no name)") << "  "
+        << s.sizlDevice.cx << "x" << s.sizlDevice.cy << "+" << s.ptlTopLeft.x << "+"
+        << s.ptlTopLeft.y;
+    if (s.lScale != 100) out << ", scale " << ScaleText(s.lScale);
+    out << (i == 0 ? " (the first)" : "") << "\n";
   }
   WinTerminate(hab);
 }

@@ -210,7 +210,7 @@ ULONG WinDlgBox(HWND, HWND owner, PFNWP dialogProc, HMODULE resources, ULONG dia
     if (ownerWindow && ownerWindow->windowHandle() && dialog->windowHandle())
       dialog->windowHandle()->setTransientParent(ownerWindow->windowHandle());
     if (ownerWindow) ownerWindow->setEnabled(false);
-    dialog->show();
+    ShowActive(*dialog);
     quit = !RunModalLoop(dialog, [handle] {
       const WindowRecord* r = LookUpWindow(handle);
       return !r || r->dismissed;

@@ -76,7 +76,7 @@ HWND WinFileDlg(HWND, HWND owner, FILEDLG* record) {
   if (ownerWindow) ownerWindow->setEnabled(false);
   bool finished = false;
   QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
-  dialog.show();
+  ShowActive(dialog);
   if (record->fl & FDS_CENTER) CentreOver(dialog, ownerWindow);
   const bool quit = !RunModalLoop(&dialog, [&finished] { return finished; });
   if (ownerWindow) ownerWindow->setEnabled(true);

@@ -27,7 +27,9 @@
 #include "platform/pm_gpi.h"
 #include "platform/pm_win.h"
 #include "platform/resources.h"
+#include "platform/win/accessible_client.h"
 #include "platform/win/observer.h"
+#include "platform/win/overlay_pels.h"
 #include "platform/win/own_window.h"
 #include "platform/win/shown_frame.h"
 
@@ -70,9 +72,16 @@ struct WindowRecord {
   // A client: what its last paint at once left in the window's store, when
   // that paint was one colour with a stretch over it.
   std::optional<ShownFrame> shownFrame;
+  // A client: the overlay asked for, and what of it the store shows now (in
+  // the store's pels; none when no overlay is drawn there).
+  OVERLAY overlay;
+  OverlayShape overlayShown;
   // A client painted at once: its own X window over its part of the frame,
   // once made.
   OwnWindowPtr ownWindow;
+  // A client: what it reads as on the accessibility bus, once the program
+  // has said (WinSetAccessibleText, WinSetAccessibleParts).
+  std::shared_ptr<AccessibleContent> accessible;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;
@@ -187,6 +196,8 @@ struct Layer {
   LayerObserver* observer = nullptr;  // kept across WinTerminate
   std::vector<const ResourceSet*> modules;
   std::vector<PaintSurface> spareSurfaces;
+  // The frame's pels under an overlay as it is drawn, kept for the next.
+  std::vector<std::uint32_t> overlayFrame;
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
@@ -210,9 +221,15 @@ struct Layer {
   // look at the X display, kept. None on other platforms, or where the
   // application was made by the host.
   std::shared_ptr<OwnConnection> ownConnection;
+  // The context of the connections that watch the screens; they end with it.
+  std::unique_ptr<QObject> screenWatch;
 };
 
 Layer& TheLayer();
+
+// Watches the screens from now on: every frame's client is posted
+// WM_SCREENCHANGE when one comes, goes or changes.
+void WatchScreens();
 
 // Empty when the application can be made on the window system its command
 // line and environment name, else why not (connections are tried). With
@@ -246,6 +263,11 @@ bool RunModalLoop(QWidget* modal, const std::function<bool()>& finished);
 
 // The owner's top-level widget (the frame of a client, or the window itself).
 QWidget* TopLevelOf(HWND owner);
+
+// Shows a top-level window in front, with the keyboard: asked of the window
+// system by the layer itself, as no window manager may be there to give it
+// (an X server without one leaves the keyboard where it was).
+void ShowActive(QWidget& window);
 
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their

@@ -138,12 +138,8 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   if (ownerWindow) ownerWindow->setEnabled(false);
   bool finished = false;
   QObject::connect(&box, &QMessageBox::finished, [&finished] { finished = true; });
-  box.show();
+  ShowActive(box);
   KeepOnScreen(box);
-  if (inFront != nullptr) {
-    box.raise();
-    box.activateWindow();
-  }
   RunModalLoop(&box, [&finished] { return finished; });
   if (ownerWindow) ownerWindow->setEnabled(true);
   return MBID_ENTER;

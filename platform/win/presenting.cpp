@@ -1,5 +1,5 @@
-// Screens, and a frame shown on the whole of one of them: no title bar,
-// menu bar or border, above other windows, with its client taking the keys.
+// A frame shown on the whole of a screen: no title bar, menu bar or border,
+// above other windows, with its client taking the keys.
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMainWindow>
@@ -23,29 +23,9 @@ QScreen* ScreenNumbered(LONG number) {
   return screens.at(static_cast<int>(number - 1));
 }
 
-// The lowest top edge of the screens, so rectangles can be given with the
-// desktop's lower-left origin.
-int DesktopBottom() {
-  int bottom = 0;
-  for (const QScreen* screen : QGuiApplication::screens())
-    bottom = std::max(bottom, screen->geometry().bottom() + 1);
-  return bottom;
-}
-
 }  // namespace
 
 using namespace pm::win;
-
-LONG WinQueryScreens(RECTL* screens, LONG count) {
-  if (!TheLayer().initialised) return 0;
-  const QList<QScreen*> all = QGuiApplication::screens();
-  const int bottom = DesktopBottom();
-  for (LONG i = 0; screens != nullptr && i < count && i < all.size(); ++i) {
-    const QRect g = all.at(static_cast<int>(i))->geometry();
-    screens[i] = RECTL{g.left(), bottom - (g.bottom() + 1), g.right() + 1, bottom - g.top()};
-  }
-  return static_cast<LONG>(all.size());
-}
 
 BOOL WinSetPresenting(HWND frame, LONG screen) {
   WindowRecord* record = LookUpWindow(frame);

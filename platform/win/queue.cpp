@@ -161,7 +161,9 @@ HAB WinInitialize(ULONG) {
     layer.applicationAside = PrepareApplicationAside();
     layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
+  InstallAccessibleFactory();
   layer.initialised = true;
+  WatchScreens();
   return kAnchorBlock;
 }
 

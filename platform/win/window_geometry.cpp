@@ -102,6 +102,12 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   return TRUE;
 }
 
+void pm::win::ShowActive(QWidget& window) {
+  window.show();
+  window.raise();
+  window.activateWindow();
+}
+
 SIZEL WinQueryMinimumFrameSize(HWND hwnd) {
   const WindowRecord* record = LookUpWindow(hwnd);
   if (!record || record->kind != WindowKind::Frame || !record->widget) return {0, 0};

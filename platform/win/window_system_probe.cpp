@@ -1,27 +1,37 @@
 // Whether the window system can be reached, asked before the application
 // is made: Qt ends a process it cannot connect with an abort, so the layer
 // tries the connection itself first (the X display, the Wayland socket) and
-// checks that a named platform exists.
-#include <QLibraryInfo>
+// asks Qt's plugin loader whether a plugin serves the named platform.
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QStringList>
 
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/win/layer.h"
+#include "platform/win/x_screen_depth.h"
 
 namespace pm::win {
 
 namespace {
+
+// The interface every platform plugin of Qt 6 implements.
+constexpr const char* kPlatformInterface =
+    "org.qt-project.Qt.QPA.QPlatformIntegrationFactoryInterface.5.3";
 
 std::string Environment(const char* variable) {
   const char* value = std::getenv(variable);
@@ -46,7 +56,7 @@ std::string ArgumentValue(std::string_view name) {
 
 // The platforms the application will try, in order: the one named on the
 // command line or in the environment (a list separated by ';'), each
-// without its own arguments; else the session's.
+// without its own arguments and in small letters; else the session's.
 std::vector<std::string> Platforms() {
   std::string named = ArgumentValue("platform");
   if (named.empty()) named = Environment("QT_QPA_PLATFORM");
@@ -60,21 +70,40 @@ std::vector<std::string> Platforms() {
     const std::size_t end = std::min(named.find(';', start), named.size());
     std::string entry = named.substr(start, end - start);
     entry = entry.substr(0, entry.find(':'));
+    // Qt matches platform names in any letter case.
+    for (char& c : entry) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!entry.empty()) platforms.push_back(entry);
     start = end + 1;
   }
   return platforms;
 }
 
+// Whether a platform plugin of that name is installed where the application
+// will look: each plugin's own metadata names the platforms it serves
+// (libqwayland-generic.so serves "wayland"), read by Qt's plugin loader
+// without loading the library.
 bool PluginInstalled(const std::string& platform) {
-  // Plugins looked for elsewhere are left to the application to find.
-  if (!Environment("QT_QPA_PLATFORM_PLUGIN_PATH").empty() ||
-      !ArgumentValue("platformpluginpath").empty())
-    return true;
-  const std::string folder =
-      QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms/";
-  std::error_code ignored;
-  return std::filesystem::exists(folder + "libq" + platform + ".so", ignored);
+  QStringList folders;
+  for (const std::string& given :
+       {ArgumentValue("platformpluginpath"), Environment("QT_QPA_PLATFORM_PLUGIN_PATH")})
+    if (!given.empty())
+      folders += QString::fromStdString(given).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+  for (const QString& path : QCoreApplication::libraryPaths())
+    folders += path + QStringLiteral("/platforms");
+  const QString name = QString::fromStdString(platform);
+  for (const QString& folder : folders) {
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList(QDir::Files)) {
+      const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
+      if (meta.value(QStringLiteral("IID")).toString() != QLatin1String(kPlatformInterface))
+        continue;
+      const QJsonArray keys =
+          meta.value(QStringLiteral("MetaData")).toObject().value(QStringLiteral("Keys")).toArray();
+      for (const QJsonValue key : keys)
+        if (key.toString().compare(name, Qt::CaseInsensitive) == 0) return true;
+    }
+  }
+  return false;
 }
 
 // An X display: the connection is made, and kept in hold when there is one
@@ -83,10 +112,15 @@ std::string XDisplayProblem(std::shared_ptr<void>* hold) {
   std::string display = ArgumentValue("display");
   if (display.empty()) display = Environment("DISPLAY");
   if (display.empty()) return "DISPLAY is not set";
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
     return "no X display at " + display;
+  }
+  if (std::string depth = XScreenDepthProblem(connection, screenNumber, display); !depth.empty()) {
+    xcb_disconnect(connection);
+    return depth;
   }
   if (hold != nullptr)
     *hold = std::shared_ptr<void>(connection, [](void* kept) {

@@ -2,6 +2,11 @@
 // --help, --version and mistakes, and where presenting puts the page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "shell/command_line.h"
@@ -42,6 +47,9 @@ TEST(ParseCommandLine, OptionsAndFile) {
       {{"--end=9:05", "-pc"}, {}},  // "-pc" is no option of ours: refused below
       {{"-p", "-c", "--end=0:00"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{0, 0}}},
       {{"-p", "-c", "--end", "23:59"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{23, 59}}},
+      // The pen's ink file.
+      {{"-p", "--ink", "talk.ink", "a.tvx"}, {"a.tvx", true, 0, false, false, {}, {}, "talk.ink"}},
+      {{"--ink=x y.ink", "-p"}, {std::nullopt, true, 0, false, false, {}, {}, "x y.ink"}},
   };
   for (const ParseCase& c : cases) {
     std::string joined;
@@ -61,6 +69,7 @@ TEST(ParseCommandLine, OptionsAndFile) {
       EXPECT_EQ(options->end->minute, c.expected.end->minute);
     }
     EXPECT_EQ(options->file, c.expected.file);
+    EXPECT_EQ(options->inkFile, c.expected.inkFile);
     EXPECT_EQ(options->present, c.expected.present);
     EXPECT_EQ(options->screen, c.expected.screen);
     EXPECT_EQ(options->watch, c.expected.watch);
@@ -134,6 +143,9 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
       {{"--console", "a.tvx"}, 2, "",
        "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
       {{"-c"}, 2, "", "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
+      {{"--ink", "t.ink", "a.tvx"}, 2, "", "tavolux: option '--ink' is for presenting: add '--present'" + tryHelp},
+      {{"-p", "--ink"}, 2, "", "tavolux: option '--ink' needs the ink file's name" + tryHelp},
+      {{"-p", "--ink="}, 2, "", "tavolux: option '--ink' needs the ink file's name" + tryHelp},
       {{"-p", "-c", "--duration"}, 2, "",
        "tavolux: option '--duration' needs the talk's length in minutes" + tryHelp},
       {{"-p", "-c", "--duration", "0"}, 2, "",
@@ -187,17 +199,76 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
   ASSERT_EQ(RunMain({"--help"}, out, err), 0);
   for (const char* word :
        {"-p, --present", "--screen N", "-c, --console", "-w, --watch", "--help", "--version",
-        "--duration MINUTES", "--end HH:MM",
+        "--duration MINUTES", "--end HH:MM", "--ink FILE",
         "-platform", "T  ",
         "Right, Down, Page Down, Space, N", "Left, Up, Page Up, P", "Home  ", "End  ",
         "0 to 9  ", "Return, Enter  ", "Backspace  ", "Tab  ", "?, F1  ", "B, . (period)", "R  ",
-        "O  ", "Escape  ", "Q  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
+        "W, , (comma)", "Z  ", "L  ", "H  ", "M  ", "D  ", "E  ", "Delete  ",
+        "O  ", "Escape  ", "Q  ", "A  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
         "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;
   for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
        start = end + 1)
     EXPECT_LE(end - start, 79u) << out.substr(start, end - start);
 }
+
+// The screens --help lists, on screens the offscreen platform is told of:
+// each with its name, its size and top-left corner in the window system's
+// pixels, y counted from the top, as xrandr writes them.
+struct ScreenListCase {
+  const char* screens;      // the offscreen platform's "screens" in JSON
+  const char* scaleFactor;  // QT_SCALE_FACTOR, or null
+  const char* listed;       // what follows "Screens:\n"
+};
+
+class HelpScreenList : public ::testing::TestWithParam<ScreenListCase> {};
+
+TEST_P(HelpScreenList, NamesSizesAndTopLeftCorners) {
+  const ScreenListCase& c = GetParam();
+  const std::string config = std::string(TAVOLUX_BINARY_DIR) + "/help-screens-" +
+                             std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                             "-" + std::to_string(getpid()) + ".json";
+  {
+    std::ofstream file(config);
+    file << "{\"screens\": [" << c.screens << "]}";
+  }
+  if (c.scaleFactor != nullptr) setenv("QT_SCALE_FACTOR", c.scaleFactor, 1);
+  std::string out;
+  std::string err;
+  const int code = RunMain({"-platform", "offscreen:configfile=" + config, "--help"}, out, err);
+  unsetenv("QT_SCALE_FACTOR");
+  std::remove(config.c_str());
+  ASSERT_EQ(code, 0) << err;
+  const std::size_t list = out.find("\nScreens:\n");
+  ASSERT_NE(list, std::string::npos) << out;
+  EXPECT_EQ(out.substr(list + 10), c.listed);
+}
+
+// Qt's offscreen platform lists its screens last first.
+INSTANTIATE_TEST_SUITE_P(
+    Screens, HelpScreenList,
+    ::testing::Values(
+        // A laptop's panel and a shorter projector to its right: both tops at 0.
+        ScreenListCase{R"({"name": "eDP-1", "x": 0, "y": 0, "width": 1920, "height": 1080},
+                        {"name": "HDMI-1", "x": 1920, "y": 0, "width": 1280, "height": 1024})",
+                       nullptr,
+                       "  1  HDMI-1  1280x1024+1920+0 (the first)\n"
+                       "  2  eDP-1  1920x1080+0+0\n"},
+        // One above the other: the lower one's top is the upper one's height.
+        ScreenListCase{R"({"name": "DP-2", "x": 0, "y": 1024, "width": 1920, "height": 1080},
+                        {"name": "DP-1", "x": 0, "y": 0, "width": 1280, "height": 1024})",
+                       nullptr,
+                       "  1  DP-1  1280x1024+0+0 (the first)\n"
+                       "  2  DP-2  1920x1080+0+1024\n"},
+        // Scaled: sizes and corners stay the window system's own.
+        ScreenListCase{R"({"name": "eDP-1", "x": 0, "y": 0, "width": 3840, "height": 2160},
+                        {"name": "HDMI-1", "x": 3840, "y": 0, "width": 1920, "height": 1080})",
+                       "2",
+                       "  1  HDMI-1  1920x1080+3840+0, scale 2 (the first)\n"
+                       "  2  eDP-1  3840x2160+0+0, scale 2\n"},
+        // A screen without a name says so.
+        ScreenListCase{R"({"x": 0, "y": 0, "width": 1366, "height": 768})", nullptr,
+                       "  1  (no name)  1366x768+0+0 (the first)\n"}));
 
 struct PlacementCase {
   SIZEL page;

@@ -1,0 +1,432 @@
+#!/usr/bin/env bash
+# The desktop matrix: the real program on each desktop, started headless on
+# its own server, checked as a user sees it (the windows the server shows,
+# keys typed to whatever has the keyboard, screenshots from the server).
+#   matrix.sh PROGRAM TOOL EXAMPLES DESKTOP...
+# Prints one row a desktop and check: PASS, FAIL, SKIP (with the reason),
+# XFAIL (a known fault, with the reason, see expected_fail) or XPASS (a
+# known fault no longer seen: take it off the list). Exits 1 on a FAIL, 77
+# when every row was skipped, else 0. TAVOLUX_DESKTOP_SHOTS=DIR keeps the
+# screenshots; TAVOLUX_DESKTOP_CHECKS names the checks to run.
+set -uo pipefail
+program=$(realpath "$1") tool=$(realpath "$2") examples=$(realpath "$3")
+shift 3
+work=$(mktemp -d /tmp/tavolux-desktops.XXXXXX)
+chmod 755 "$work"
+trap 'stop_program; stop_desktop; rm -rf "$work"' EXIT
+# shellcheck source=tests/desktop/desktops.sh
+source "$(dirname "$0")/desktops.sh"
+shots=${TAVOLUX_DESKTOP_SHOTS:-}
+[ -z "$shots" ] || mkdir -p "$shots"
+
+# Faults known today, each with what the user sees: desktop (a shell
+# pattern) and check, then the reason.
+expected_fail=(
+  "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
+  "x11two-*:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
+  "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
+  "sway-2:hotplug_remove|on sway both views go to the first output, the console over the audience's view"
+  "sway-2:console_screen|on sway both views go to the first output, the console over the audience's view; the second stays empty"
+  "sway-2:console_keys|on sway the console covers the audience's view on the first output (the keys work: the console moves on)"
+  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
+  "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
+  "x11-openbox:hidpi_console|scaled by 2, the console is placed below the title bar at the screen's whole height: its bottom runs past the screen"
+  "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
+  "x11-i3:hidpi_console|scaled by 2, i3 floats the console at the screen's whole size, off its centre: it runs past the screen"
+  "sway:hidpi_console|scaled by 2, sway gives the console a rectangle wider than the output"
+  "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
+)
+
+talk=talk.tvx
+talk_title="Tavolux! : Keeping bees in the city"
+console_title="Tavolux! console"
+dialog_title="Select presentation file"
+
+program_pid=
+program_env=()  # more of the program's environment, for one check
+start_program() {  # argument...: the program in the examples, on this desktop's platform
+  local platform=xcb
+  [ "$kind" = x11 ] || platform=wayland
+  (cd "$examples" && exec env QT_QPA_PLATFORM=$platform "${program_env[@]}" "$program" "$@" \
+    >"$work/program.log" 2>&1) &
+  program_pid=$!
+}
+
+stop_program() {
+  [ -n "$program_pid" ] || return 0
+  kill "$program_pid" 2>/dev/null
+  wait "$program_pid" 2>/dev/null
+  program_pid=
+}
+
+program_running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# Waits up to seconds for command to succeed, printing its output.
+poll() {  # seconds command...
+  local tries=$(($1 * 10)) out
+  shift
+  while ((tries-- > 0)); do
+    out=$("$@" 2>/dev/null) && [ -n "$out" ] && { echo "$out"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+window_count() { program_windows "$program_pid" | wc -l; }
+count_is() { [ "$(window_count)" -eq "$1" ] && echo yes; }
+gone() { program_running || echo yes; }
+
+# The frame of the window mode, up and drawn; sets why and returns 1 when not.
+main_window() {
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then
+    sleep 2
+    program_running || { why="the program ended: $(head -c 300 "$work/program.log")"; return 1; }
+    why="running; $desktop cannot be asked for its windows"
+    return 0
+  fi
+  main=$(poll 15 window_titled "$program_pid" "Tavolux!") ||
+    { why="no window 'Tavolux!' ($(head -c 300 "$work/program.log"))"; return 1; }
+  sleep 0.8
+}
+
+# A sheet of the talk (the first unless named by its exported file) as
+# presenting shows it on a screen of that size: the largest whole scale
+# that fits, centred on black.
+expected_presenting() {  # width height file [sheet-NNN-nN]
+  local page_w=600 page_h=400 scale
+  scale=$(($1 / page_w < $2 / page_h ? $1 / page_w : $2 / page_h))
+  local pages=$work/pages-$scale
+  [ -d "$pages" ] || "$tool" export "$examples/$talk" -o "$pages" --scale "$scale" >/dev/null || return 1
+  convert -size "$1x$2" xc:black "$pages/${4:-sheet-000-n1}.png" -gravity center -composite "$3"
+}
+
+# The screen's part of a screenshot against what it should show; the
+# number of pels that differ.
+pels_differing() {  # shot x y width height expected
+  [ -s "$1" ] && convert "$1" -crop "$4x$5+$2+$3" +repage "$work/crop.png" 2>/dev/null || return 1
+  # compare's status says whether the pictures differ; its count is the answer.
+  local count
+  count=$(compare -metric AE "$work/crop.png" "$6" /dev/null 2>&1)
+  [[ $count =~ ^[0-9.e+]+$ ]] || return 1
+  awk '{print int($1)}' <<<"$count"
+}
+
+keep_shot() {  # file name
+  [ -z "$shots" ] || cp "$1" "$shots/$desktop-$2.png"
+}
+
+# --- the checks: each returns 0 (pass), 1 (fail) or 2 (skip), with why; 3
+# is a failure that no known fault excuses (the program ended) ------------
+
+# Where no window can be asked about, the screenshot shows the splash's red
+# name.
+check_window() {
+  start_program
+  main_window || return 1
+  [ "$kind" = weston ] || return 0
+  screenshot "$work/shot.png" || { why="no screenshot from $desktop"; return 2; }
+  keep_shot "$work/shot.png" window
+  local red
+  red=$(convert "$work/shot.png" -alpha off -fill black +opaque '#FF0000' -fill white -opaque '#FF0000' \
+    -format '%[fx:int(mean*w*h)]' info:)
+  [ "${red:-0}" -gt 1000 ] || { why="the screenshot shows no splash"; return 1; }
+  why=""
+}
+
+open_menu_item() {  # the mnemonic of an item of the Presentation menu
+  send_keys alt+p
+  sleep 0.5
+  send_keys "$1"
+}
+
+check_mnemonic() {
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  start_program
+  main_window || return 1
+  open_menu_item o
+  poll 5 window_titled "$program_pid" "$dialog_title" >/dev/null ||
+    { why="Alt+P, O showed no file dialog"; return 1; }
+}
+
+about_closes_on() {  # key
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  start_program
+  main_window || return 1
+  open_menu_item a
+  poll 5 count_is 2 >/dev/null || { why="Alt+P, A showed no about box"; return 1; }
+  sleep 0.5
+  send_keys "$1"
+  poll 3 count_is 1 >/dev/null || { why="$1 did not close the about box"; return 1; }
+}
+check_about_enter() { about_closes_on Return; }
+check_about_escape() { about_closes_on Escape; }
+
+check_file_dialog() {
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  start_program
+  main_window || return 1
+  open_menu_item o
+  poll 5 window_titled "$program_pid" "$dialog_title" >/dev/null ||
+    { why="Alt+P, O showed no file dialog"; return 1; }
+  sleep 0.6
+  type_text "$talk"
+  sleep 0.2
+  send_keys Return
+  poll 5 window_titled "$program_pid" "$talk_title" >/dev/null ||
+    { why="typing $talk and Return did not open it"; return 1; }
+}
+
+# Presenting on the last screen, asked by number: the screenshot of that
+# screen is the page at the largest whole scale, centred on black, pel for
+# pel (no title bar, border or other window over it).
+check_present() {
+  local screens count rect
+  screens=$(screen_rects)
+  count=$(wc -l <<<"$screens")
+  rect=$(tail -1 <<<"$screens")
+  read -r sx sy sw sh <<<"$rect"
+  start_program --present --screen "$count" "$talk"
+  sleep 2.5
+  program_running || { why="the program ended: $(head -c 300 "$work/program.log")"; return 1; }
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" present
+  expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; return 1; }
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
+  [ "$differ" -eq 0 ] || { why="screen $count (${sw}x${sh}+$sx+$sy): $differ pels differ from the page presented"; return 1; }
+}
+
+console_windows() {  # sets audience and speaker, the two windows of -p -c
+  start_program --present --console "$talk"
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then sleep 3; program_running; return; fi
+  audience=$(poll 15 window_titled "$program_pid" "$talk_title") ||
+    { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
+  speaker=$(poll 5 window_titled "$program_pid" "$console_title") ||
+    { why="no console window shown"; return 1; }
+  sleep 1
+}
+
+screen_count() { screen_rects | wc -l; }
+
+# One screen: the console is shown, in front of the audience's view, with
+# the keyboard; on Weston, where no window can be asked about, the
+# screenshot shows more than the presented page.
+check_console_front() {
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
+  console_windows || return 1
+  if [ "$kind" = weston ] || [ "$kind" = wayland ]; then
+    screenshot "$work/shot.png" || { why="no screenshot from $desktop"; return 2; }
+    keep_shot "$work/shot.png" console
+    read -r _ _ sw sh <<<"$(screen_rects | head -1)"
+    expected_presenting "$sw" "$sh" "$work/expected.png"
+    local differ
+    differ=$(pels_differing "$work/shot.png" 0 0 "$sw" "$sh" "$work/expected.png") ||
+      { why="the screenshot has no screen ${sw}x${sh}"; return 1; }
+    [ "$differ" -gt 0 ] ||
+      { why="only the audience view shows; the console cannot be seen"; return 1; }
+    return 0
+  fi
+  screenshot "$work/shot.png" && keep_shot "$work/shot.png" console
+  window_shown "$speaker" || { why="the console is not shown"; return 1; }
+  if [ "$kind" = x11 ]; then
+    local front
+    front=$(front_window "$audience" "$speaker")
+    [ "$front" = "$speaker" ] || { why="the audience view is in front of the console"; return 1; }
+  fi
+  local focus
+  focus=$(focused_window)
+  [ "$((focus))" -eq "$((speaker))" ] ||
+    { why="the console has not the keyboard (focus on $focus)"; return 1; }
+}
+
+# Two screens: the audience fills its screen and the console the other.
+check_console_screen() {
+  [ "$(screen_count)" -ge 2 ] || { why="one screen: see console_front"; return 2; }
+  [ "$kind" != weston ] && [ "$kind" != wayland ] ||
+    { why="$desktop tells no client where its windows are"; return 2; }
+  console_windows || return 1
+  local screens a s
+  screens=$(screen_rects)
+  a=$(window_rect "$audience")
+  s=$(window_rect "$speaker")
+  grep -qxF -- "$a" <<<"$screens" || { why="the audience view at $a fills no screen"; return 1; }
+  grep -qxF -- "$s" <<<"$screens" || { why="the console at $s fills no screen"; return 1; }
+  [ "$a" != "$s" ] || { why="both views on the screen $a"; return 1; }
+}
+
+# Two screens: Right, typed to the window with the keyboard (the console),
+# moves the audience's view to the second sheet, pel for pel.
+check_console_keys() {
+  [ "$(screen_count)" -ge 2 ] || { why="one screen: the console covers the audience view"; return 2; }
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  console_windows || return 1
+  local screen
+  screen=$(window_rect "$audience")
+  grep -qxF -- "$screen" <<<"$(screen_rects)" || { why="the audience view at $screen fills no screen"; return 1; }
+  send_keys Right
+  sleep 1.5
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" console-keys
+  read -r sx sy sw sh <<<"$screen"
+  expected_presenting "$sw" "$sh" "$work/expected.png" sheet-001-n2 || { why="no expected picture"; return 1; }
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after Right, $differ pels of the audience's screen differ from the second sheet"; return 1; }
+}
+
+check_escape() {
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  console_windows || return 1
+  send_keys Escape
+  poll 5 gone >/dev/null || { why="Escape did not end the program"; return 1; }
+  wait "$program_pid"
+  local status=$?
+  program_pid=
+  [ "$status" -eq 0 ] || { why="the program ended with status $status"; return 1; }
+}
+
+check_minimise() {
+  [ "$kind" = x11 ] && [ "$manager" != none ] ||
+    { why="no minimising on $desktop"; return 2; }
+  console_windows || return 1
+  minimise_window "$speaker"
+  sleep 1
+  local hidden=0
+  window_shown "$audience" || hidden=1
+  window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
+  [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
+}
+
+# A screen plugged in or out while presenting with the console: on the
+# two-screen servers, the second screen (X: the output DUMMY1; sway: the
+# output HEADLESS-2) is switched off and on.
+second_screen() {  # on | off
+  case $desktop in
+    x11two-*) if [ "$1" = on ]; then add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}"
+              else xrandr --output DUMMY1 --off; fi ;;
+    sway-2) swaymsg output HEADLESS-2 "$([ "$1" = on ] && echo enable || echo disable)" >/dev/null ;;
+    *) return 1 ;;
+  esac
+}
+hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway-2 ]]; }
+
+# One screen, then a second comes: the audience view moves to it and the
+# console takes the first, each filling its screen.
+check_hotplug_add() {
+  hotplug_desktop || { why="no screens to plug in on $desktop"; return 2; }
+  second_screen off && sleep 1
+  console_windows || { second_screen on; return 1; }
+  second_screen on
+  sleep 2
+  program_running || { why="the program ended when the screen came"; return 3; }
+  local screens a s
+  screens=$(screen_rects)
+  a=$(window_rect "$audience")
+  s=$(window_rect "$speaker")
+  [ "$a" = "$(sed -n 2p <<<"$screens")" ] ||
+    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return 1; }
+  [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
+}
+
+# Two screens, then the one with the console goes: the console comes to
+# the screen that remains, shown in front of the audience's view.
+check_hotplug_remove() {
+  hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
+  console_windows || return 1
+  second_screen off
+  sleep 2
+  program_running || { why="the program ended when the screen went"; second_screen on; return 3; }
+  local remaining s
+  remaining=$(screen_rects | head -1)
+  s=$(window_rect "$speaker")
+  second_screen on
+  window_shown "$speaker" || { why="the console is not shown after its screen went"; return 1; }
+  read -r rx ry rw rh <<<"$remaining"
+  read -r cx cy cw ch <<<"$s"
+  ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) ||
+    { why="the console at $s lies outside the remaining screen $remaining"; return 1; }
+}
+
+# Scaled by 2 on one screen: the console lies wholly inside the screen.
+check_hidpi_console() {
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
+  [ "$kind" = x11 ] || [ "$kind" = sway ] || { why="$desktop tells no client where its windows are"; return 2; }
+  program_env=(QT_SCALE_FACTOR=2)
+  console_windows
+  local status=$?
+  program_env=()
+  [ "$status" -eq 0 ] || return 1
+  local sx sy sw sh cx cy cw ch
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
+    { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
+}
+
+checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
+  console_keys escape minimise hotplug_add hotplug_remove hidpi_console)
+# TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
+# shellcheck disable=SC2206
+[ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
+
+expected_reason() {  # desktop check
+  local entry
+  for entry in "${expected_fail[@]}"; do
+    local where=${entry%%|*}
+    # shellcheck disable=SC2053
+    [[ $1 == ${where%%:*} && $2 == "${where#*:}" ]] && { echo "${entry#*|}"; return 0; }
+  done
+  return 1
+}
+
+failures=0 rows=0 skips=0
+row() {  # desktop check result reason
+  printf '%-16s %-15s %-5s %s\n' "$1" "$2" "$3" "$4"
+  rows=$((rows + 1))
+}
+
+for desktop in "$@"; do
+  case $desktop in
+    x11two-*) kind=x11 manager=${desktop#x11two-} ;;
+    x11-*) kind=x11 manager=${desktop#x11-} ;;
+    xwayland-*) kind=x11 manager=${desktop#xwayland-} ;;
+    sway*) kind=sway manager=sway ;;
+    weston*) kind=weston manager=weston ;;
+    *-wayland) kind=wayland manager=${desktop%-wayland} ;;
+    *) kind=none manager=none ;;
+  esac
+  outputs=1
+  [[ $desktop != *-2 ]] || outputs=2
+  missing=$(desktop_missing "$desktop")
+  started=0
+  [ -n "$missing" ] || { start_desktop "$desktop" && started=1; } ||
+    missing="$desktop did not start: $(tail -qn 1 "$(ls -t "$work"/*.log | head -1)" 2>/dev/null | cut -c 1-200)"
+  for check in "${checks[@]}"; do
+    if [ "$started" -eq 0 ]; then
+      row "$desktop" "$check" SKIP "$missing"
+      skips=$((skips + 1))
+      continue
+    fi
+    why=""
+    "check_$check"
+    result=$?
+    stop_program
+    known=$(expected_reason "$desktop" "$check")
+    case $result in
+      0) if [ -n "$known" ]; then row "$desktop" "$check" XPASS "known fault not seen: $known"
+         else row "$desktop" "$check" PASS "$why"; fi ;;
+      2) row "$desktop" "$check" SKIP "$why"; skips=$((skips + 1)) ;;
+      3) row "$desktop" "$check" FAIL "$why"; failures=$((failures + 1)) ;;
+      *) if [ -n "$known" ]; then row "$desktop" "$check" XFAIL "$known ($why)"
+         else row "$desktop" "$check" FAIL "$why"; failures=$((failures + 1)); fi ;;
+    esac
+  done
+  stop_desktop
+done
+
+echo "desktop matrix: $rows rows, $failures failed, $skips skipped"
+[ "$failures" -eq 0 ] || exit 1
+[ "$skips" -lt "$rows" ] || exit 77
+exit 0
