@@ -46,6 +46,7 @@ bool Read(const std::string& path, LoadKind kind) {
   if (kind == LoadKind::kReadAgain) kept.emplace();
   LoadReport report(kind, programState.load.errors, path);
   const bool read = LoadPresentation(path.c_str(), report) != 0;
+  ForgetSheetsAhead();
   report.Finish();
   if (kept && read && presentation.sheets == nullptr) report.Add(WithLocaleText(NoSheetText, path));
   // Open leaves the console's line as it was.

@@ -15,9 +15,60 @@ void ShowSheet(HWND client, Sheet* sheet) {
   WinPostMsg(client, kMsgShowSheet, 0, 0);
 }
 
+namespace {
+
+// Puts the bitmap drawn ahead for the sheet into the canvas, and the
+// canvas's bitmap in its place, to be drawn into again; false when no
+// bitmap holds the sheet.
+bool SwapInSheetAhead(const Sheet* sheet) {
+  for (SheetAhead& ahead : programState.sheetsAhead) {
+    if (ahead.sheet != sheet || ahead.bitmap == NULLHANDLE) continue;
+    ahead.sheet = nullptr;
+    // The canvas had no bitmap: the one drawn ahead stays there alone.
+    ahead.bitmap = GpiSetBitmap(SheetCanvas.ps, ahead.bitmap);
+    return true;
+  }
+  return false;
+}
+
+HBITMAP CanvasSizedBitmap() {
+  const BITMAPINFOHEADER header{12, kCanvasWidth, kCanvasHeight, 1, 4};
+  return GpiCreateBitmap(SheetCanvas.ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0,
+                         nullptr, nullptr);
+}
+
+// Draws the sheet (none: nothing) into a bitmap kept for it, one that does
+// not hold `keep`, through the canvas's presentation space; where no
+// bitmap can be had, only makes it ready.
+void DrawAhead(const Sheet* sheet, const Sheet* keep) {
+  if (sheet == nullptr) return;
+  for (const SheetAhead& ahead : programState.sheetsAhead)
+    if (ahead.sheet == sheet) return;
+  for (SheetAhead& ahead : programState.sheetsAhead) {
+    if (ahead.sheet != nullptr && ahead.sheet == keep) continue;
+    ahead.sheet = nullptr;
+    if (ahead.bitmap == NULLHANDLE) ahead.bitmap = CanvasSizedBitmap();
+    if (ahead.bitmap == NULLHANDLE) break;
+    const HBITMAP canvas = GpiSetBitmap(SheetCanvas.ps, ahead.bitmap);
+    if (canvas == NULLHANDLE) {
+      GpiSetBitmap(SheetCanvas.ps, NULLHANDLE);
+      break;
+    }
+    RenderSheet(SheetCanvas.ps, sheet);
+    GpiSetBitmap(SheetCanvas.ps, canvas);
+    ahead.sheet = sheet;
+    return;
+  }
+  PrepareSheet(sheet);
+}
+
+}  // namespace
+
 void DrawCurrentSheet(HWND client) {
   if (programState.currentSheet == nullptr) return;
-  RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  // A sheet drawn ahead holds no ink: the sheet's own is drawn over it.
+  if (!SwapInSheetAhead(programState.currentSheet))
+    RenderSheet(SheetCanvas.ps, programState.currentSheet);
   DrawCurrentSheetInk();
   programState.presenting.sheetShown = true;
   TellShownSheet(client);
@@ -52,7 +103,14 @@ void StepAlong(HWND client, Sheet* Sheet::*link) {
 
 void PrepareAhead() {
   if (programState.currentSheet == nullptr) return;
-  for (const Sheet* sheet : {programState.currentSheet->forward, programState.currentSheet->back}) PrepareSheet(sheet);
+  const Sheet* forward = programState.currentSheet->forward;
+  const Sheet* back = programState.currentSheet->back;
+  DrawAhead(forward, back);
+  DrawAhead(back, forward);
+}
+
+void ForgetSheetsAhead() {
+  for (SheetAhead& ahead : programState.sheetsAhead) ahead.sheet = nullptr;
 }
 
 void ShowFirstSheetOfFile(HWND client) {

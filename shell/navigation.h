@@ -29,7 +29,12 @@ void JumpTo(HWND client, Sheet* sheet);
 void StepAlong(HWND client, Sheet* Sheet::*link);
 // Shows the first sheet of the file; nothing without sheets.
 void ShowFirstSheetOfFile(HWND client);
-// Makes the sheets one step away from the current sheet (forward and back)
-// ready to draw: their lines measured and their glyphs made, so that a step
-// opens no font file.
+// Draws the sheets one step away from the current sheet ahead, the next
+// one first, into the bitmaps kept for that (programState.sheetsAhead), so
+// that a step to one of them swaps its bitmap into the canvas and draws
+// nothing while the user waits; a sheet no bitmap is left for is made
+// ready (measured, its glyphs made), so that a step opens no font file.
 void PrepareAhead();
+// Drops what was drawn ahead (the bitmaps stay for the next sheets): a
+// read of a file may lend a sheet's place in memory to another sheet.
+void ForgetSheetsAhead();

@@ -134,11 +134,22 @@ struct InkState {
   ULONG consoleShownAt = 0;  // WinGetCurrentTime the console last showed the ink
 };
 
+// A sheet one step from the current one drawn ahead into a bitmap of the
+// canvas's size: a step to it swaps that bitmap into the canvas instead of
+// drawing the sheet while the user waits. Forgotten at every read of a file.
+// One such bitmap, for the next sheet (0.3 MiB): the sheet before is only
+// made ready, as the window's peak memory stays within its bound.
+struct SheetAhead {
+  HBITMAP bitmap = NULLHANDLE;
+  const Sheet* sheet = nullptr;  // drawn in the bitmap; none: nothing kept
+};
+
 struct ProgramState {
   HAB anchorBlock = NULLHANDLE;      // obtained by start-up
   HWND frameWindow = NULLHANDLE;     // set by start-up
   HPOINTER pointerHandle = NULLHANDLE;  // valid from the client's WM_CREATE to its WM_DESTROY
   Sheet* currentSheet = nullptr;     // none until a presentation with sheets is opened
+  SheetAhead sheetsAhead[1];         // the next sheet, else the one before
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;

@@ -202,7 +202,10 @@ TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
     EXPECT_EQ(app.CurrentSheetNumber(), 1);
     ClearCallTrace();
     app.Settle();
-    const Calls onWmUser = {"RenderSheet(canvas, sheet 1)", "WinInvalidateRect(client, null, 0)"};
+    // A read drops what was drawn ahead: sheet 1 is drawn as it is shown,
+    // then its next sheet ahead.
+    const Calls onWmUser = {"RenderSheet(canvas, sheet 1)", "WinInvalidateRect(client, null, 0)",
+                            "RenderSheet(canvas, sheet 2)"};
     EXPECT_EQ(CallTraceOf({"RenderSheet", "WinInvalidateRect", "WinPostMsg"}), onWmUser);
   });
 }
@@ -241,9 +244,11 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
     Calls expected;
   };
   const Case cases[] = {
+      // Sheet 1, the one before 2, is drawn as it is shown, then its next
+      // sheet ahead.
       {"cancel", Cancelling(),
        {"WinFileDlg(desktop, client)", "WinPostMsg(client, 0x1000, 0, 0)",
-        "RenderSheet(canvas, sheet 1)"}},
+        "RenderSheet(canvas, sheet 1)", "RenderSheet(canvas, sheet 2)"}},
       {"faulty keyword", Choose(faulty),
        {"WinFileDlg(desktop, client)", "LoadPresentation(" + Text(faulty.c_str()) + ")",
         "WinPostMsg(client, 0x1000, 0, 0)", "RenderSheet(canvas, sheet 4)"}},
@@ -269,16 +274,21 @@ TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
   RunTavoluxWith([&](RunningProgram& app) {
     SendOpen(app, Choose(garden));
     app.Settle();
+    // A sheet stepped to was drawn ahead: it is shown without drawing, and
+    // then the next sheet, else the one before, is drawn into the kept
+    // bitmap (the other is only made ready, which draws no canvas).
     struct Step {
       ULONG msg;
       int sheet;  // current sheet afterwards
       bool moves;
+      std::vector<int> drawnAhead;  // after the sheet is shown
     };
     const Step steps[] = {
-        {WM_BUTTON2UP, 1, false},  // no sheet leads to 1
-        {WM_BUTTON1UP, 2, true},  {WM_BUTTON1UP, 3, true},
-        {WM_BUTTON1UP, 3, false},  // 3 names 99, which does not exist
-        {WM_BUTTON2UP, 2, true},
+        {WM_BUTTON2UP, 1, false, {}},  // no sheet leads to 1
+        {WM_BUTTON1UP, 2, true, {3}},
+        {WM_BUTTON1UP, 3, true, {2}},  // 3 names 99, which does not exist
+        {WM_BUTTON1UP, 3, false, {}},
+        {WM_BUTTON2UP, 2, true, {3}},
     };
     for (const Step& step : steps) {
       SCOPED_TRACE(testing::Message() << std::hex << step.msg << std::dec << " to " << step.sheet);
@@ -289,9 +299,9 @@ TEST(CallOrder, ButtonReleasesMoveTheSheetAndPostWithoutDrawing) {
       EXPECT_EQ(CallTrace(), posted) << "a release only moves and posts";
       ClearCallTrace();
       app.Settle();
-      const Calls drawn = step.moves ? Calls{"RenderSheet(canvas, sheet " + std::to_string(step.sheet) + ")",
-                                             "WinInvalidateRect(client, null, 0)"}
-                                     : Calls{};
+      Calls drawn = step.moves ? Calls{"WinInvalidateRect(client, null, 0)"} : Calls{};
+      for (const int ahead : step.drawnAhead)
+        drawn.push_back("RenderSheet(canvas, sheet " + std::to_string(ahead) + ")");
       EXPECT_EQ(CallTraceOf({"RenderSheet", "WinInvalidateRect"}), drawn);
     }
   });
