@@ -40,6 +40,8 @@ void Quit(HWND client, USHORT) { EndProgram(client); }
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
+// The audience's view and the console change screens.
+void Exchange(HWND, USHORT) { SwapScreens(); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -186,6 +188,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
     {S, KeyKind::kCharacter, 'c', "C", Console},
+    {S, KeyKind::kCharacter, 'X', "X", Exchange},
+    {S, KeyKind::kCharacter, 'x', "X", Exchange},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
     {V, KeyKind::kVirtual, VK_LEFT, "Left", FrameLeft},
     {V, KeyKind::kVirtual, VK_DOWN, "Down", FrameDown},
@@ -222,6 +226,7 @@ constexpr ActionText kActionTexts[] = {
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
+    {Exchange, "swap the audience's and the console's screens"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},
     {FrameDown, "the frame a row down"},

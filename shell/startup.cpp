@@ -26,7 +26,8 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   programState.load.watch = options.watch;
   if (options.present) {
     programState.presenting.presenting = true;
-    WinSetPresenting(programState.frameWindow, options.screen);
+    // With a console, the console chooses both screens.
+    if (!options.console) WinSetPresenting(programState.frameWindow, options.screen);
     StartPointerWatch(client);
     if (options.console) {
       OpenConsole(client, options.screen);

@@ -46,3 +46,15 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
     client->widget->setFocus(Qt::OtherFocusReason);
   return TRUE;
 }
+
+BOOL WinEndPresenting(HWND frame) {
+  WindowRecord* record = LookUpWindow(frame);
+  if (!record || record->kind != WindowKind::Frame || !record->widget) return FALSE;
+  auto* widget = static_cast<QMainWindow*>(record->widget.data());
+  if (!(widget->windowFlags() & Qt::FramelessWindowHint)) return TRUE;
+  if (TheLayer().presentingFrame == frame) TheLayer().presentingFrame = 0;
+  widget->setWindowFlags(Qt::Window);
+  if (QWidget* menu = widget->menuWidget()) menu->show();
+  widget->showNormal();
+  return TRUE;
+}

@@ -23,7 +23,6 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # pattern) and check, then the reason.
 expected_fail=(
   "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
-  "x11two-*:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
   "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
   "sway-2:hotplug_remove|on sway both views go to the first output, the console over the audience's view"
   "sway-2:console_screen|on sway both views go to the first output, the console over the audience's view; the second stays empty"
@@ -209,6 +208,14 @@ console_windows() {  # sets audience and speaker, the two windows of -p -c
 
 screen_count() { screen_rects | wc -l; }
 
+# The two windows found again by their titles: a window that changes from
+# an ordinary window to a full-screen one may get a new id.
+find_console_windows() {
+  [ "$kind" = weston ] || [ "$kind" = wayland ] && return 0
+  audience=$(poll 5 window_titled "$program_pid" "$talk_title") || { why="no audience view"; return 1; }
+  speaker=$(poll 5 window_titled "$program_pid" "$console_title") || { why="no console window shown"; return 1; }
+}
+
 # One screen: the console is shown, in front of the audience's view, with
 # the keyboard; on Weston, where no window can be asked about, the
 # screenshot shows more than the presented page.
@@ -321,6 +328,7 @@ check_hotplug_add() {
   second_screen on
   sleep 2
   program_running || { why="the program ended when the screen came"; return 3; }
+  find_console_windows || return 1
   local screens a s
   screens=$(screen_rects)
   a=$(window_rect "$audience")
@@ -340,6 +348,7 @@ check_hotplug_remove() {
   program_running || { why="the program ended when the screen went"; second_screen on; return 3; }
   local remaining s
   remaining=$(screen_rects | head -1)
+  find_console_windows || { second_screen on; return 1; }
   s=$(window_rect "$speaker")
   second_screen on
   window_shown "$speaker" || { why="the console is not shown after its screen went"; return 1; }
