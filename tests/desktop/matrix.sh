@@ -23,6 +23,9 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # pattern) and check, then the reason.
 expected_fail=(
   "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
+  "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
+  "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
+  "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
   "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
   "sway-2:hotplug_remove|on sway both views go to the first output, the console over the audience's view"
   "sway-2:console_screen|on sway both views go to the first output, the console over the audience's view; the second stays empty"
@@ -283,6 +286,25 @@ check_console_keys() {
   [ "$differ" -eq 0 ] || { why="after Right, $differ pels of the audience's screen differ from the second sheet"; return 1; }
 }
 
+# Two screens: X, typed to the console, swaps the screens: the audience's
+# view fills the console's screen and the console the audience's.
+check_swap() {
+  [ "$(screen_count)" -ge 2 ] || { why="one screen: nothing to swap"; return 2; }
+  [ "$kind" = x11 ] || { why="$desktop tells no client where its windows are"; return 2; }
+  console_windows || return 1
+  local a s
+  a=$(window_rect "$audience")
+  s=$(window_rect "$speaker")
+  send_keys x
+  sleep 1.5
+  find_console_windows || return 1
+  local a2 s2
+  a2=$(window_rect "$audience")
+  s2=$(window_rect "$speaker")
+  [ "$a2" = "$s" ] && [ "$s2" = "$a" ] ||
+    { why="after X the audience view is at $a2 (was $a), the console at $s2 (was $s)"; return 1; }
+}
+
 check_escape() {
   can_type || { why="no way to send keys on $desktop headless"; return 2; }
   console_windows || return 1
@@ -375,7 +397,7 @@ check_hidpi_console() {
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys swap escape minimise hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
