@@ -360,8 +360,9 @@ check_hotplug_add() {
   [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
 }
 
-# Two screens, then the one with the console goes: the console comes to
-# the screen that remains, shown in front of the audience's view.
+# Two screens, then the second goes: the audience's view fills the screen
+# that remains and the console is the one-screen console there, an
+# ordinary window in front of it.
 check_hotplug_remove() {
   hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
   console_windows || return 1
@@ -372,12 +373,19 @@ check_hotplug_remove() {
   remaining=$(screen_rects | head -1)
   find_console_windows || { second_screen on; return 1; }
   s=$(window_rect "$speaker")
+  local a front
+  a=$(window_rect "$audience")
+  front=$(front_window "$audience" "$speaker")
   second_screen on
   window_shown "$speaker" || { why="the console is not shown after its screen went"; return 1; }
   read -r rx ry rw rh <<<"$remaining"
   read -r cx cy cw ch <<<"$s"
   ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) ||
     { why="the console at $s lies outside the remaining screen $remaining"; return 1; }
+  [ "$a" = "$remaining" ] || { why="the audience view at $a does not fill the remaining screen $remaining"; return 1; }
+  [ "$front" = "$speaker" ] || { why="the console is not in front of the audience view"; return 1; }
+  # The one-screen console: an ordinary window, not a second full screen.
+  [ "$s" != "$remaining" ] || { why="the console fills the remaining screen over the audience view"; return 1; }
 }
 
 # Scaled by 2 on one screen: the console lies wholly inside the screen.
