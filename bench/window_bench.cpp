@@ -4,6 +4,7 @@
 // and acts from inside its message loop.
 #include <benchmark/benchmark.h>
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -21,6 +22,7 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "shell/command_line.h"
+#include "shell/readout.h"
 #include "shell/tavolux.h"
 
 namespace {
@@ -238,5 +240,30 @@ BENCHMARK(BM_PresentingKeyToNextSheetOnScreen)
     ->Args({1920, 1080})
     ->Args({3840, 2160})
     ->Unit(benchmark::kMicrosecond);
+
+// What each sheet shown costs for screen readers when none is on the bus:
+// the tour's sheets in turn made into the client's accessible text and
+// handed to the window services, which keep it and tell nothing. Set
+// beside the key-to-screen time above.
+void BM_AccessibleTextWithoutAReader(benchmark::State& state) {
+  RunProgramWith([&] {
+    const HWND client = ClientOfFrameForTesting(programState.frameWindow);
+    std::filesystem::current_path(bench::ExamplesDir());
+    if (!bench::Load("tour.tvx") || !presentation.sheets) {
+      state.SkipWithError("tour.tvx did not load");
+      return;
+    }
+    if (QAccessible::isActive()) {
+      state.SkipWithError("accessibility is active: this measures the program without it");
+      return;
+    }
+    Sheet* sheet = presentation.sheets;
+    for (auto _ : state) {
+      WinSetAccessibleText(client, ReadoutOfSheet(sheet));
+      sheet = sheet->next != nullptr ? sheet->next : presentation.sheets;
+    }
+  });
+}
+BENCHMARK(BM_AccessibleTextWithoutAReader)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -54,6 +54,15 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
 // "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and
 // the number of sheets (\xFA is the middle dot of code page 850).
 std::string PlaceText(const Sheet* current);
+// "sheet 8, 9 of 12": the same place as it is read aloud.
+std::string SpokenPlaceText(const Sheet* current);
+// The sheet's place in file order (from 1; 0 for a sheet not among them)
+// and the number of sheets.
+struct SheetPlace {
+  int place = 0;
+  int count = 0;
+};
+SheetPlace PlaceOfSheet(const Sheet* current);
 // "14:05:09"
 std::string TimeOfDayText(const DATETIME& now);
 // "0:07:45"; hours grow as needed.
@@ -67,6 +76,12 @@ LONG CountdownColour(std::int64_t secondsLeft);
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
 // "go to 12": the sheet number being typed.
 std::string TypedNumberText(std::string_view digits);
+// The minute a clock's value belongs to, for telling it to a screen reader
+// once a minute and not each second: the time of day's and the talk
+// clock's minute, and for the countdown the minute that starts at a whole
+// minute left (so that 5:00 left and 0:00 each begin one).
+std::int64_t ClockMinute(std::int64_t seconds);
+std::int64_t CountdownMinute(std::int64_t secondsLeft);
 // A text's extent in the current font of ps, from GpiQueryTextBox.
 struct TextMetrics {
   LONG ascent;   // above the baseline
@@ -98,6 +113,23 @@ struct ConsoleSurface {
 // Makes the presentation spaces on first use and gives the surface a bitmap
 // of width by height (at least 1 by 1), replacing one of another size.
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height);
+// The clocks of the bar as the console draws them: each text and where it
+// goes (its baseline's left end and its extent).
+struct BarText {
+  std::string text;
+  RECTL rect{};  // from the descent to the ascent of the text, lower-left origin
+  LONG baseline = 0;
+  LONG colour = CLR_WHITE;
+};
+struct ConsoleBar {
+  BarText timeOfDay;
+  BarText talkClock;
+  bool countdown = false;
+  BarText timeLeft;  // only with a countdown
+};
+// Lays out the bar's clocks in the clock style of the console; state as
+// for DrawConsole. The surface's font changes.
+ConsoleBar LayOutBar(ConsoleSurface& surface, const ConsoleState& state);
 // Draws the whole console picture into the surface's bitmap. The current
 // sheet is copied from the canvas, which holds it.
 void DrawConsole(ConsoleSurface& surface, const ConsoleState& state);

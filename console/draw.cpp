@@ -28,6 +28,7 @@ constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 constexpr LONG kFrameColour = CLR_DARKGRAY;
 constexpr LONG kTypedColour = CLR_YELLOW;
 constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
+constexpr LONG kBarBaseline = 14;  // the bar's texts' baseline above its bottom
 
 // The current sheet as the audience sees it: black while the screen is
 // blanked, with a word for the speaker.
@@ -71,42 +72,63 @@ void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const Cons
   CopySmoothed(ps, surface.previewPs, page, layout.next);
 }
 
-void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
+// The place and the sheet number being typed, from the left.
+void DrawPlace(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   const LONG k = layout.textScale;
-  const LONG baseline = layout.bar.yBottom + 14 * k;
-  if (UseStyle(ps, kPlaceStyle, k)) {
-    const std::string place = PlaceText(state.current);
-    DrawText(ps, 16 * k, baseline, place);
-    if (!state.typedDigits.empty()) {
-      const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
-      GpiSetColor(ps, kTypedColour);
-      DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
-    }
-  }
-  if (!UseStyle(ps, kClockStyle, k)) return;
-  std::string talk = ElapsedText(state.elapsedSeconds);
-  LONG talkColour = CLR_WHITE;
-  if (!state.started) talkColour = CLR_DARKGRAY;
+  const LONG baseline = layout.bar.yBottom + kBarBaseline * k;
+  if (!UseStyle(ps, kPlaceStyle, k)) return;
+  const std::string place = PlaceText(state.current);
+  DrawText(ps, 16 * k, baseline, place);
+  if (state.typedDigits.empty()) return;
+  const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
+  GpiSetColor(ps, kTypedColour);
+  DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
+}
+
+// The clocks, in the clock style: from the right, the time left, the talk
+// clock, the time of day.
+ConsoleBar PlaceClocks(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
+  const LONG k = layout.textScale;
+  const LONG baseline = layout.bar.yBottom + kBarBaseline * k;
+  ConsoleBar bar;
+  const auto place = [&](BarText& text, LONG right) {
+    const TextMetrics metrics = MeasureText(ps, text.text);
+    text.baseline = baseline;
+    text.rect = RECTL{right - metrics.width, baseline - metrics.descent, right,
+                      baseline + metrics.ascent};
+    return text.rect.xLeft;
+  };
+  bar.talkClock.text = ElapsedText(state.elapsedSeconds);
+  if (!state.started) bar.talkClock.colour = CLR_DARKGRAY;
   if (state.started && !state.running) {
-    talk += " paused";
-    talkColour = CLR_YELLOW;
+    bar.talkClock.text += " paused";
+    bar.talkClock.colour = CLR_YELLOW;
   }
-  // From the right: the time left, the talk clock, the time of day.
   LONG right = layout.bar.xRight - 16 * k;
   if (state.countdown) {
-    const std::string left = CountdownText(state.secondsLeft);
-    right -= MeasureText(ps, left).width;
-    GpiSetColor(ps, CountdownColour(state.secondsLeft));
-    DrawText(ps, right, baseline, left);
-    right -= kClockGap * k;
+    bar.countdown = true;
+    bar.timeLeft.text = CountdownText(state.secondsLeft);
+    bar.timeLeft.colour = CountdownColour(state.secondsLeft);
+    right = place(bar.timeLeft, right) - kClockGap * k;
   }
-  const std::string day = TimeOfDayText(state.now);
-  const LONG talkX = right - MeasureText(ps, talk).width;
-  const LONG dayX = talkX - kClockGap * k - MeasureText(ps, day).width;
-  GpiSetColor(ps, CLR_WHITE);
-  DrawText(ps, dayX, baseline, day);
-  GpiSetColor(ps, talkColour);
-  DrawText(ps, talkX, baseline, talk);
+  right = place(bar.talkClock, right) - kClockGap * k;
+  bar.timeOfDay.text = TimeOfDayText(state.now);
+  place(bar.timeOfDay, right);
+  return bar;
+}
+
+void DrawClocks(HPS ps, const ConsoleBar& bar) {
+  for (const BarText* text : {&bar.timeLeft, &bar.timeOfDay, &bar.talkClock}) {
+    if (text == &bar.timeLeft && !bar.countdown) continue;
+    GpiSetColor(ps, text->colour);
+    DrawText(ps, text->rect.xLeft, text->baseline, text->text);
+  }
+}
+
+void DrawBar(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
+  DrawPlace(ps, state, layout);
+  if (!UseStyle(ps, kClockStyle, layout.textScale)) return;
+  DrawClocks(ps, PlaceClocks(ps, state, layout));
 }
 
 void DrawNotes(HPS ps, const Sheet* current, const ConsoleLayout& layout) {
@@ -126,12 +148,22 @@ void DrawNotes(HPS ps, const Sheet* current, const ConsoleLayout& layout) {
   }
 }
 
+SIZEL ShownPage(const ConsoleState& state) {
+  return SIZEL{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+}
+
 }  // namespace
+
+ConsoleBar LayOutBar(ConsoleSurface& surface, const ConsoleState& state) {
+  const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, ShownPage(state));
+  if (surface.ps == 0 || !UseStyle(surface.ps, kClockStyle, layout.textScale)) return {};
+  return PlaceClocks(surface.ps, state, layout);
+}
 
 void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   if (surface.ps == 0 || surface.bitmap == 0) return;
   const HPS ps = surface.ps;
-  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const SIZEL page = ShownPage(state);
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
   // Notes and places are texts of the presentation, in its code page.
   GpiSetCp(ps, presentation.codePage);

@@ -52,20 +52,39 @@ TextMetrics MeasureText(HPS ps, std::string_view text) {
   return {box[TXTBOX_TOPLEFT].y, -box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_CONCAT].x};
 }
 
-std::string PlaceText(const Sheet* current) {
-  if (current == nullptr) return "no sheet";
-  int place = 0;
-  int count = 0;
+SheetPlace PlaceOfSheet(const Sheet* current) {
+  SheetPlace found;
   for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next) {
-    ++count;
-    if (sheet == current) place = count;
+    ++found.count;
+    if (sheet == current) found.place = found.count;
   }
-  std::string text = "sheet " + std::to_string(current->number) + " " + MiddleDot() + " ";
+  return found;
+}
+
+namespace {
+
+// The sheet's number, then its place after the separator.
+std::string PlaceWith(const Sheet* current, const std::string& separator) {
+  if (current == nullptr) return "no sheet";
+  const SheetPlace found = PlaceOfSheet(current);
+  std::string text = "sheet " + std::to_string(current->number) + separator;
   // A sheet of an earlier file (still current while a load failed) has no
   // place among the sheets now in the list.
-  if (place == 0) return text + "not in this file";
-  return text + std::to_string(place) + " of " + std::to_string(count);
+  if (found.place == 0) return text + "not in this file";
+  return text + std::to_string(found.place) + " of " + std::to_string(found.count);
 }
+
+}  // namespace
+
+std::string PlaceText(const Sheet* current) { return PlaceWith(current, " " + MiddleDot() + " "); }
+
+std::string SpokenPlaceText(const Sheet* current) { return PlaceWith(current, ", "); }
+
+std::int64_t ClockMinute(std::int64_t seconds) {
+  return seconds >= 0 ? seconds / 60 : -((59 - seconds) / 60);
+}
+
+std::int64_t CountdownMinute(std::int64_t secondsLeft) { return -ClockMinute(-secondsLeft); }
 
 std::string TimeOfDayText(const DATETIME& now) {
   std::array<char, 16> text{};

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/pm_types.h"
 
@@ -359,3 +361,55 @@ inline constexpr ULONG WATCH_SETTLE_MS = 200;
 inline constexpr ULONG WATCH_CHANGED = 0;  // the file changed, and has settled
 inline constexpr ULONG WATCH_LOST = 1;     // the file's folder is gone: nothing is watched
 inline constexpr ULONG WATCH_RESUMED = 2;  // the folder is back, and watched again
+
+// ---------------------------------------------------------------------------
+// Accessibility: what a screen reader reads of a client the program draws
+// itself. The layer keeps what it is handed and builds the objects of the
+// accessibility bus only when a client of that bus asks for them.
+// ---------------------------------------------------------------------------
+
+// One line of an accessible text, as it is drawn.
+struct AccessibleLine {
+  std::string text;  // UTF-8
+  bool bold = false;
+  bool italic = false;
+  bool underscore = false;
+  LONG colour = CLR_BLACK;  // a colour index of the default table: read as its RGB
+};
+
+// A document: a name, a description and its lines, one paragraph each.
+struct AccessibleSheet {
+  std::string name;         // UTF-8
+  std::string description;  // UTF-8
+  std::vector<AccessibleLine> lines;
+};
+
+// The client reads as a document (whatever parts it has besides). Each
+// call announces the change: a text change, a name change and a
+// description change of the client, once each; the keyboard focus stays
+// where it is. FALSE for a handle that is no client.
+BOOL WinSetAccessibleText(HWND client, const AccessibleSheet& sheet);
+
+// Parts of a client, each drawn by the program into a rectangle of it.
+enum class AccessibleRole {
+  kDocument,  // lines, as the client itself
+  kText,      // read-only text that can take the focus (notes)
+  kLabel,     // a value: it reads as content.name, content.description says what it is
+};
+struct AccessiblePart {
+  AccessibleRole role = AccessibleRole::kLabel;
+  RECTL rect{};  // in the client: lower-left origin, right and top exclusive
+  AccessibleSheet content;  // a label reads as content.name
+  // A label's value is told (a name change) only in a call that sets
+  // this, so a clock that changes each second is not told each second; a
+  // document's or text's change is told whenever its name, description or
+  // lines differ from before, whatever this says.
+  bool announce = false;
+};
+
+// The client's parts, in reading order; replaces those of an earlier call
+// (a part keeps its place, so the same part is the same object).
+BOOL WinSetAccessibleParts(HWND client, const std::vector<AccessiblePart>& parts);
+// Gives the keyboard focus to part number part (from 0) of the client: its
+// frame comes in front with the focus, and the part reads as focused.
+BOOL WinFocusAccessiblePart(HWND client, ULONG part);

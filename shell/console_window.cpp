@@ -13,6 +13,7 @@
 #include "canvas/canvas.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
@@ -29,9 +30,78 @@ constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER
 constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
 
+// The console's parts as a screen reader finds them, in reading order.
+enum ConsolePart : ULONG {
+  kCurrentPart,
+  kNextPart,
+  kNotesPart,
+  kTimeOfDayPart,
+  kTalkClockPart,
+  kTimeLeftPart
+};
+
 ULONG TalkMilliseconds() {
   if (!programState.console.clock.running) return programState.console.clock.runBefore;
   return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
+}
+
+// A clock as a label whose value is told when its minute changes (or a
+// talk clock starts or pauses), not each second.
+AccessiblePart ClockPart(const BarText& text, const char* what, std::optional<std::int64_t>& told,
+                         std::int64_t minute, bool changed = false) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kLabel;
+  part.rect = text.rect;
+  part.content.name = text.text;
+  part.content.description = what;
+  part.announce = changed || told != minute;
+  told = minute;
+  return part;
+}
+
+AccessiblePart SheetPart(const RECTL& rect, AccessibleSheet content) {
+  AccessiblePart part;
+  part.role = AccessibleRole::kDocument;
+  part.rect = rect;
+  part.content = std::move(content);
+  return part;
+}
+
+// The console as a screen reader reads it: the current and the next sheet,
+// the notes and the clocks, each where it is drawn.
+void TellConsoleParts(const ConsoleState& state) {
+  ConsoleRecord& console = programState.console;
+  const ConsoleLayout layout =
+      LayOutConsole(console.surface.width, console.surface.height, state.page);
+  std::vector<AccessiblePart> parts;
+  parts.push_back(SheetPart(layout.current, state.blanked ? BlackScreenReadout()
+                                                          : ReadoutOfSheet(state.current)));
+  const Sheet* next = state.current != nullptr ? state.current->forward : nullptr;
+  AccessibleSheet following = ReadoutOfSheet(next);
+  following.name = "next sheet";
+  if (next == nullptr) following.lines = {PlainLine("end")};
+  parts.push_back(SheetPart(layout.next, std::move(following)));
+  AccessiblePart notes;
+  notes.role = AccessibleRole::kText;
+  notes.rect = layout.notes;
+  notes.content.name = "notes";
+  if (state.current != nullptr)
+    for (const std::string& note : state.current->notes)
+      notes.content.lines.push_back(PlainLine(ReadoutText(note)));
+  parts.push_back(std::move(notes));
+
+  const ConsoleBar bar = LayOutBar(console.surface, state);
+  ToldMinutes& told = console.told;
+  const std::int64_t dayMinute = std::int64_t{state.now.hours} * 60 + state.now.minutes;
+  parts.push_back(ClockPart(bar.timeOfDay, "time of day", told.timeOfDay, dayMinute));
+  const bool paused = told.talkClockRunning != state.running;
+  told.talkClockRunning = state.running;
+  parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock,
+                            ClockMinute(state.elapsedSeconds), paused));
+  if (bar.countdown)
+    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft,
+                              CountdownMinute(state.secondsLeft)));
+  WinSetAccessibleParts(console.client, parts);
 }
 
 void Redraw() {
@@ -54,7 +124,10 @@ void Redraw() {
     state.secondsLeft = SecondsUntilTimeOfDay(state.now, programState.console.clock.end.timeOfDay->hour,
                                               programState.console.clock.end.timeOfDay->minute);
   }
-  if (!DrawSpeakerPicture(programState.console.surface)) DrawConsole(programState.console.surface, state);
+  if (!DrawSpeakerPicture(programState.console.surface)) {
+    DrawConsole(programState.console.surface, state);
+    TellConsoleParts(state);
+  }
   WinInvalidateRect(programState.console.client, nullptr, FALSE);
 }
 
@@ -144,6 +217,10 @@ void CreateConsole(HWND mainClient, LONG audienceScreen, bool atStart) {
   SWP size{};
   WinQueryWindowPos(programState.console.client, &size);
   SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
+  // A screen reader finds the console by its name; its parts say the rest.
+  AccessibleSheet named;
+  named.name = kConsoleName;
+  WinSetAccessibleText(programState.console.client, named);
   Redraw();
 }
 
@@ -253,6 +330,11 @@ void SetTalkEnd(const TalkEnd& end) {
 }
 
 void RefreshConsole() { Redraw(); }
+
+void FocusConsoleNotes() {
+  if (programState.console.client == 0) return;
+  WinFocusAccessiblePart(programState.console.client, kNotesPart);
+}
 
 namespace {
 

@@ -30,6 +30,9 @@ void RefreshConsole();
 void TalkSteppedForward();
 // The T key: starts the talk clock, pauses it, and goes on with it.
 void ToggleTalkClock();
+// The A key: the console in front with the focus on its notes, so that a
+// screen reader reads them aloud; nothing without a console.
+void FocusConsoleNotes();
 // The console's frame window and its client; 0 while none is open.
 HWND ConsoleFrame();
 HWND ConsoleClient();

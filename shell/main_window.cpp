@@ -7,14 +7,16 @@
 #include "shell/load.h"
 #include "shell/navigation.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
 namespace {
 
-MRESULT OnCreate() {
+MRESULT OnCreate(HWND hwnd) {
   programState.pointerHandle = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, kStickPointerId);
   DrawSplash(SheetCanvas.ps);
+  TellShownSheet(hwnd);
   return 0;
 }
 
@@ -132,7 +134,7 @@ MRESULT OnFileChanged(HWND hwnd, MPARAM mp1) {
 
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
-    case WM_CREATE: return OnCreate();
+    case WM_CREATE: return OnCreate(hwnd);
     case WM_DESTROY: return OnDestroy();
     case WM_SIZE: return OnSize(hwnd);
     case WM_COMMAND: return OnCommand(hwnd, mp1);

@@ -6,6 +6,7 @@
 #include "render/renderer.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/tavolux.h"
 
 void ShowSheet(HWND client, Sheet* sheet) {
@@ -17,6 +18,7 @@ void DrawCurrentSheet(HWND client) {
   if (programState.currentSheet == nullptr) return;
   RenderSheet(SheetCanvas.ps, programState.currentSheet);
   programState.presenting.sheetShown = true;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   // The sheet is on the screen (the frame paints at once); the next step's
@@ -27,6 +29,7 @@ void DrawCurrentSheet(HWND client) {
 bool ShowAgainIfBlack(HWND client) {
   if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
   programState.presenting.blanked = false;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
   return true;

@@ -11,6 +11,7 @@
 #include "shell/load.h"
 #include "shell/navigation.h"
 #include "shell/presenting.h"
+#include "shell/readout.h"
 #include "shell/speaker_views.h"
 #include "shell/tavolux.h"
 
@@ -29,6 +30,7 @@ void LastSheet(HWND client, USHORT) {
 
 void Blank(HWND client, USHORT) {
   programState.presenting.blanked = !programState.presenting.blanked;
+  TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
@@ -42,6 +44,8 @@ void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 void Console(HWND client, USHORT) { ShowConsole(client); }
 // The audience's view and the console change screens.
 void Exchange(HWND, USHORT) { SwapScreens(); }
+// The focus on the console's notes, for a screen reader to read them.
+void Notes(HWND, USHORT) { FocusConsoleNotes(); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -190,6 +194,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'c', "C", Console},
     {S, KeyKind::kCharacter, 'X', "X", Exchange},
     {S, KeyKind::kCharacter, 'x', "X", Exchange},
+    {S, KeyKind::kCharacter, 'A', "A", Notes},
+    {S, KeyKind::kCharacter, 'a', "A", Notes},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
     {V, KeyKind::kVirtual, VK_LEFT, "Left", FrameLeft},
     {V, KeyKind::kVirtual, VK_DOWN, "Down", FrameDown},
@@ -226,7 +232,8 @@ constexpr ActionText kActionTexts[] = {
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
     {Console, "the console back, or in front"},
-    {Exchange, "swap the audience's and the console's screens"},
+    {Exchange, "swap the audience's and console's screens"},
+    {Notes, "the focus to the console's notes"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},
     {FrameDown, "the frame a row down"},

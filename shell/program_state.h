@@ -75,6 +75,15 @@ struct TalkClock {
   TalkEnd end;             // for the countdown
 };
 
+// The minute each of the console's clocks was last told to a screen
+// reader in; none before the first telling.
+struct ToldMinutes {
+  std::optional<std::int64_t> timeOfDay;
+  std::optional<std::int64_t> talkClock;
+  std::optional<std::int64_t> timeLeft;
+  bool talkClockRunning = false;
+};
+
 // The presenter console's window and its talk clock.
 struct ConsoleRecord {
   HWND mainClient = 0;
@@ -83,6 +92,7 @@ struct ConsoleRecord {
   LONG audienceScreen = 0;  // as the command line asked
   ConsoleSurface surface;
   TalkClock clock;  // goes on while the console is closed and opened again
+  ToldMinutes told;
 };
 
 struct ProgramState {

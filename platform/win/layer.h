@@ -27,6 +27,7 @@
 #include "platform/pm_gpi.h"
 #include "platform/pm_win.h"
 #include "platform/resources.h"
+#include "platform/win/accessible_client.h"
 #include "platform/win/observer.h"
 #include "platform/win/own_window.h"
 #include "platform/win/shown_frame.h"
@@ -73,6 +74,9 @@ struct WindowRecord {
   // A client painted at once: its own X window over its part of the frame,
   // once made.
   OwnWindowPtr ownWindow;
+  // A client: what it reads as on the accessibility bus, once the program
+  // has said (WinSetAccessibleText, WinSetAccessibleParts).
+  std::shared_ptr<AccessibleContent> accessible;
   // Dialog boxes: set by WinDismissDlg.
   bool dismissed = false;
   ULONG result = 0;

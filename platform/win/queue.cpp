@@ -161,6 +161,7 @@ HAB WinInitialize(ULONG) {
     layer.applicationAside = PrepareApplicationAside();
     layer.ownConnection = MakeOwnConnection(std::move(probeConnection));
   }
+  InstallAccessibleFactory();
   layer.initialised = true;
   WatchScreens();
   return kAnchorBlock;

@@ -115,6 +115,23 @@ TEST(ConsoleTexts, CountdownLeftThenOverInTheColourOfItsTime) {
   }
 }
 
+// A screen reader hears a clock once a minute: the seconds at which the
+// minute of a countdown running down each second changes are the whole
+// minutes left, 5:00 and 0:00 among them, and one a minute after the end.
+TEST(ConsoleTexts, ClocksAreToldAtEachWholeMinuteOnly) {
+  std::vector<std::int64_t> told;
+  for (std::int64_t left = 5 * 60 + 30; left >= -125; --left)
+    if (CountdownMinute(left) != CountdownMinute(left + 1)) told.push_back(left);
+  EXPECT_EQ(told, (std::vector<std::int64_t>{300, 240, 180, 120, 60, 0, -60, -120}));
+  told.clear();
+  for (std::int64_t seconds = 0; seconds <= 185; ++seconds)
+    if (seconds == 0 || ClockMinute(seconds) != ClockMinute(seconds - 1)) told.push_back(seconds);
+  EXPECT_EQ(told, (std::vector<std::int64_t>{0, 60, 120, 180}));
+  EXPECT_EQ(ClockMinute(-1), -1);
+  EXPECT_EQ(ClockMinute(-60), -1);
+  EXPECT_EQ(ClockMinute(-61), -2);
+}
+
 TEST(ConsoleTexts, TimeOfDayEndIsTheNextOneUnlessItPassedWithinHalfADay) {
   struct Case {
     DATETIME now;

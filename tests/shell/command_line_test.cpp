@@ -196,7 +196,7 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
         "-platform", "T  ",
         "Right, Down, Page Down, Space, N", "Left, Up, Page Up, P", "Home  ", "End  ",
         "0 to 9  ", "Return, Enter  ", "Backspace  ", "Tab  ", "?, F1  ", "B, . (period)", "R  ",
-        "O  ", "Escape  ", "Q  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
+        "O  ", "Escape  ", "Q  ", "A  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
         "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;
   for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
