@@ -150,6 +150,9 @@ inline constexpr ULONG SWP_ZORDER = 0x0004;
 inline constexpr ULONG SWP_SHOW = 0x0008;
 inline constexpr ULONG SWP_HIDE = 0x0010;
 inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and with the focus
+// The frame takes the whole work area of its screen, its title bar and
+// border inside it, as the window manager lays them out.
+inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
 
 struct SWP {
   ULONG fl;

@@ -29,6 +29,8 @@ constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER
 // sheet in each half and for notes below.
 constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
+// Pels above the console kept for a title bar and a panel.
+constexpr LONG kRoomForTitleBar = 80;
 
 // The console's parts as a screen reader finds them, in reading order.
 enum ConsolePart : ULONG {
@@ -159,9 +161,15 @@ void PlaceConsole(LONG screen) {
   WinEndPresenting(programState.console.frame);
   if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
   BringConsoleToFront();
-  const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
-  const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // A screen with no room for the whole console and its title bar: the
+  // window manager fits it to the screen's work area, title bar inside.
+  if (screenWidth < kWindowWidth || screenHeight < kWindowHeight + kRoomForTitleBar) {
+    WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
+    return;
+  }
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, SWP_SIZE);
 }
 
 // Puts the audience's view on the screen chosen; it moves only when its

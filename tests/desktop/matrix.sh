@@ -32,10 +32,8 @@ expected_fail=(
   "sway-2:console_keys|on sway the console covers the audience's view on the first output (the keys work: the console moves on)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
-  "x11-openbox:hidpi_console|scaled by 2, the console is placed below the title bar at the screen's whole height: its bottom runs past the screen"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
-  "x11-i3:hidpi_console|scaled by 2, i3 floats the console at the screen's whole size, off its centre: it runs past the screen"
-  "sway:hidpi_console|scaled by 2, sway gives the console a rectangle wider than the output"
+  "sway:hidpi_console|scaled by 2, sway keeps the floating console at its own size (1284 by 962 on a 1280 by 720 output) and does not maximise it"
   "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
 )
 
@@ -400,6 +398,7 @@ check_hidpi_console() {
   local sx sy sw sh cx cy cw ch
   read -r sx sy sw sh <<<"$(screen_rects | head -1)"
   read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  screenshot "$work/shot.png" && keep_shot "$work/shot.png" hidpi-console
   ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
     { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
 }
