@@ -68,4 +68,38 @@ void BM_OpenOverview(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenOverview)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
+// An arrow key in the open overview of 1,000 sheets, on a 1920 by 1080 and a
+// 3840 by 2160 surface: the frame moves between two sheets of one row and
+// only the heading and the two frames are drawn again (second figure), or,
+// as before, the whole overview with its pictures kept (first figure).
+void OverviewKey(benchmark::State& state, bool whole) {
+  bench::EnsureCanvas();
+  ReleasePresentationsForTesting();
+  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
+    state.SkipWithError("the generated presentation did not load");
+    return;
+  }
+  ConsoleSurface surface;
+  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
+  OverviewState overview;
+  overview.selected = 0;
+  overview.current = presentation.sheets;
+  overview.page = SIZEL{presentation.width, presentation.height};
+  OverviewPictures pictures;
+  DrawOverview(surface, pictures, overview);
+  for (auto _ : state) {
+    const LONG before = overview.selected;
+    overview.selected = 1 - before;
+    if (whole)
+      DrawOverview(surface, pictures, overview);
+    else
+      benchmark::DoNotOptimize(MoveOverviewFrame(surface, overview, before));
+  }
+  ReleasePresentationsForTesting();
+}
+void BM_OverviewKeyWholeRedraw(benchmark::State& state) { OverviewKey(state, true); }
+void BM_OverviewKeyFramesOnly(benchmark::State& state) { OverviewKey(state, false); }
+BENCHMARK(BM_OverviewKeyWholeRedraw)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewKeyFramesOnly)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
 }  // namespace

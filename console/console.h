@@ -27,6 +27,9 @@ struct ConsoleState {
   bool countdown = false;        // the talk has an end (a duration or a time of day)
   std::int64_t secondsLeft = 0;  // till that end; below 0 past it
   std::string typedDigits;       // a sheet number being typed; empty for none
+  // A word for the speaker beside the place while no digits are typed
+  // ("no sheet 99"); empty for none.
+  std::string notice;
 };
 
 // Where the parts go on a console of a given size, in its pels (lower-left
@@ -77,6 +80,8 @@ LONG CountdownColour(std::int64_t secondsLeft);
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
 // "go to 12": the sheet number being typed.
 std::string TypedNumberText(std::string_view digits);
+// "no sheet 99": a typed number that no sheet has.
+std::string NoSuchSheetText(int number);
 // The minute a clock's value belongs to, for telling it to a screen reader
 // once a minute and not each second: the time of day's and the talk
 // clock's minute, and for the countdown the minute that starts at a whole
@@ -101,6 +106,7 @@ std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width);
 // The console's own memory presentation space and bitmap (24 bits a pel, so
 // that sheets shrunk by area keep their smooth colours), and a 640 by 480
 // one of the canvas's kind that the next sheet is drawn in.
+// The surface owns them: they go with it (and with what is moved over it).
 struct ConsoleSurface {
   HDC dc = 0;
   HPS ps = 0;
@@ -109,6 +115,13 @@ struct ConsoleSurface {
   LONG height = 0;
   HDC previewDc = 0;
   HPS previewPs = 0;
+
+  ConsoleSurface() = default;
+  ConsoleSurface(const ConsoleSurface&) = delete;
+  ConsoleSurface& operator=(const ConsoleSurface&) = delete;
+  ConsoleSurface(ConsoleSurface&& other) noexcept;
+  ConsoleSurface& operator=(ConsoleSurface&& other) noexcept;
+  ~ConsoleSurface();
 };
 
 // Makes the presentation spaces on first use and gives the surface a bitmap
@@ -210,3 +223,8 @@ struct OverviewState {
 };
 // Draws the overview filling the surface.
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);
+// On a surface that shows the overview of state (the same first row) with
+// sheet index before framed: draws again only what a move of the frame to
+// state.selected changes, the heading and the two frames, and gives those
+// rectangles.
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before);

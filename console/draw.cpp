@@ -79,10 +79,12 @@ void DrawPlace(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   if (!UseStyle(ps, kPlaceStyle, k)) return;
   const std::string place = PlaceText(state.current);
   DrawText(ps, 16 * k, baseline, place);
-  if (state.typedDigits.empty()) return;
+  const std::string beside =
+      !state.typedDigits.empty() ? TypedNumberText(state.typedDigits) : state.notice;
+  if (beside.empty()) return;
   const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
   GpiSetColor(ps, kTypedColour);
-  DrawText(ps, x, baseline, TypedNumberText(state.typedDigits));
+  DrawText(ps, x, baseline, beside);
 }
 
 // The clocks, in the clock style: from the right, the time left, the talk
@@ -165,8 +167,6 @@ void DrawConsole(ConsoleSurface& surface, const ConsoleState& state) {
   const HPS ps = surface.ps;
   const SIZEL page = ShownPage(state);
   const ConsoleLayout layout = LayOutConsole(surface.width, surface.height, page);
-  // Notes and places are texts of the presentation, in its code page.
-  GpiSetCp(ps, presentation.codePage);
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
   DrawCurrent(ps, state, page, layout);
   if (state.current != nullptr) DrawNext(surface, state.current->forward, page, layout);

@@ -4,6 +4,7 @@
 #include "canvas/canvas.h"
 #include "console/console.h"
 #include "fonts/fonts.h"
+#include "presentation/model.h"
 
 namespace console {
 
@@ -12,6 +13,9 @@ bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale) {
   const FontEntry* font = ObtainFont(SheetCanvas.ps, style.face, point, style.typeBits);
   if (ShareFont(ps, font) == 0 || SelectFont(ps, font) == 0) return false;
   GpiSetColor(ps, style.colour);
+  // Every text drawn here, the program's own and the presentation's, is in
+  // the presentation's code page.
+  GpiSetCp(ps, presentation.codePage);
   return true;
 }
 

@@ -18,8 +18,9 @@ struct TextStyle {
   LONG colour;
 };
 
-// Makes the style's font current in ps (and its colour); false when the
-// font cache has no font for it.
+// Makes the style's font current in ps (and its colour, and the code page of
+// the texts drawn after it: the presentation's); false when the font cache
+// has no font for it.
 bool UseStyle(HPS ps, const TextStyle& style, std::int32_t textScale);
 void DrawText(HPS ps, LONG x, LONG baseline, std::string_view text);
 // Text centred in rect, in the current font.

@@ -143,6 +143,54 @@ HPS OverviewPictures::Picture(const Sheet* sheet, LONG index, SIZEL size, SIZEL 
   return ps_;
 }
 
+namespace {
+
+// The line above the grid: the framed sheet's place, and the keys' hint.
+void DrawHeading(HPS ps, const OverviewLayout& layout, LONG selectedIndex) {
+  const LONG k = layout.textScale;
+  const Sheet* selected = SheetAfter(presentation.sheets, 0, selectedIndex);
+  const LONG baseline = layout.title.yBottom + 14 * k;
+  if (UseStyle(ps, kTitleStyle, k)) DrawText(ps, kMargin * k, baseline, PlaceText(selected));
+  if (UseStyle(ps, kHintStyle, k))
+    DrawText(ps, layout.title.xRight - kMargin * k - MeasureText(ps, kHint).width, baseline, kHint);
+}
+
+// The frame around a picture: thick for the framed sheet, else its edge.
+void DrawFrame(HPS ps, const RECTL& at, bool framed, LONG k) {
+  if (framed)
+    FrameRect(ps, at, kFrameColour, 3 * k);
+  else
+    FrameRect(ps, at, kEdgeColour);
+}
+
+}  // namespace
+
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before) {
+  std::vector<RECTL> changed;
+  if (surface.ps == 0 || surface.bitmap == 0) return changed;
+  const HPS ps = surface.ps;
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
+  const LONG k = layout.textScale;
+  FillRect(ps, layout.title, CLR_BLACK);
+  DrawHeading(ps, layout, state.selected);
+  changed.push_back(layout.title);
+  for (const LONG index : {before, state.selected}) {
+    const RECTL at = OverviewPictureRect(layout, state.firstRow, index);
+    const LONG ring = 3 * k;
+    const RECTL outer{at.xLeft - ring, at.yBottom - ring, at.xRight + ring, at.yTop + ring};
+    // The ring the thick frame takes: below, above, left and right.
+    const RECTL bands[] = {{outer.xLeft, outer.yBottom, outer.xRight, at.yBottom},
+                           {outer.xLeft, at.yTop, outer.xRight, outer.yTop},
+                           {outer.xLeft, at.yBottom, at.xLeft, at.yTop},
+                           {at.xRight, at.yBottom, outer.xRight, at.yTop}};
+    for (const RECTL& band : bands) FillRect(ps, band, CLR_BLACK);
+    DrawFrame(ps, at, index == state.selected, k);
+    changed.insert(changed.end(), std::begin(bands), std::end(bands));
+  }
+  return changed;
+}
+
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state) {
   if (surface.ps == 0 || surface.bitmap == 0) return;
   const HPS ps = surface.ps;
@@ -151,11 +199,7 @@ void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const Ove
   const LONG k = layout.textScale;
   FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
 
-  const Sheet* selected = SheetAfter(presentation.sheets, 0, state.selected);
-  const LONG baseline = layout.title.yBottom + 14 * k;
-  if (UseStyle(ps, kTitleStyle, k)) DrawText(ps, kMargin * k, baseline, PlaceText(selected));
-  if (UseStyle(ps, kHintStyle, k))
-    DrawText(ps, layout.title.xRight - kMargin * k - MeasureText(ps, kHint).width, baseline, kHint);
+  DrawHeading(ps, layout, state.selected);
 
   LONG index = state.firstRow * layout.columns;
   const Sheet* sheet = SheetAfter(presentation.sheets, 0, index);
@@ -167,10 +211,7 @@ void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const Ove
       const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
       GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
     }
-    if (index == state.selected)
-      FrameRect(ps, at, kFrameColour, 3 * k);
-    else
-      FrameRect(ps, at, kEdgeColour);
+    DrawFrame(ps, at, index == state.selected, k);
     if (!UseStyle(ps, kNumberStyle, k)) continue;
     if (sheet == state.current) GpiSetColor(ps, kShownColour);
     const RECTL number{at.xLeft, at.yBottom - kNumberHeight * k, at.xRight, at.yBottom - 3 * k};

@@ -1,5 +1,6 @@
 // The console's memory presentation spaces and its bitmap.
 #include <algorithm>
+#include <utility>
 
 #include "console/console.h"
 #include "console/drawing.h"
@@ -23,6 +24,46 @@ void console::RenderIntoPreview(ConsoleSurface& surface, const Sheet* sheet) {
   for (const Line* line = sheet->lines; line != nullptr; line = line->next)
     ShareFont(surface.previewPs, line->font);
   RenderSheet(surface.previewPs, sheet);
+}
+
+namespace {
+
+void ReleaseMemoryPS(HPS ps, HDC dc) {
+  if (ps != 0) {
+    const HBITMAP bitmap = GpiSetBitmap(ps, 0);
+    if (bitmap != 0) GpiDeleteBitmap(bitmap);
+    GpiDestroyPS(ps);
+  }
+  if (dc != 0) DevCloseDC(dc);
+}
+
+}  // namespace
+
+ConsoleSurface::ConsoleSurface(ConsoleSurface&& other) noexcept
+    : dc(std::exchange(other.dc, 0)),
+      ps(std::exchange(other.ps, 0)),
+      bitmap(std::exchange(other.bitmap, 0)),
+      width(std::exchange(other.width, 0)),
+      height(std::exchange(other.height, 0)),
+      previewDc(std::exchange(other.previewDc, 0)),
+      previewPs(std::exchange(other.previewPs, 0)) {}
+
+ConsoleSurface& ConsoleSurface::operator=(ConsoleSurface&& other) noexcept {
+  if (this == &other) return *this;
+  ConsoleSurface old(std::move(*this));
+  dc = std::exchange(other.dc, 0);
+  ps = std::exchange(other.ps, 0);
+  bitmap = std::exchange(other.bitmap, 0);
+  width = std::exchange(other.width, 0);
+  height = std::exchange(other.height, 0);
+  previewDc = std::exchange(other.previewDc, 0);
+  previewPs = std::exchange(other.previewPs, 0);
+  return *this;
+}
+
+ConsoleSurface::~ConsoleSurface() {
+  ReleaseMemoryPS(ps, dc);  // with bitmap, which ps holds
+  ReleaseMemoryPS(previewPs, previewDc);
 }
 
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {

@@ -122,6 +122,8 @@ std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute) {
 
 std::string TypedNumberText(std::string_view digits) { return "go to " + std::string(digits); }
 
+std::string NoSuchSheetText(int number) { return "no sheet " + std::to_string(number); }
+
 std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width) {
   std::vector<std::string> lines;
   std::size_t at = 0;

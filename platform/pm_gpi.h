@@ -24,6 +24,10 @@ HDC DevOpenDC(HAB hab, LONG type, PCSZ token, LONG count, const void* data, HDC 
 BOOL DevQueryCaps(HDC hdc, LONG start, LONG count, LONG* values);
 HPS GpiCreatePS(HAB hab, HDC hdc, const SIZEL* size, ULONG options);
 HDC GpiQueryDevice(HPS hps);
+// Ends a presentation space; the bitmap it holds is let go (not deleted).
+BOOL GpiDestroyPS(HPS hps);
+// Ends a device context that no presentation space uses any more.
+BOOL DevCloseDC(HDC hdc);
 
 // ---------------------------------------------------------------------------
 // Bitmaps

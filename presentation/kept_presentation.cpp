@@ -28,6 +28,16 @@ void KeptPresentation::PutBack() {
   // A load that got as far as reading started records of its own.
   if (CountKeptRecords().loads > loadsBefore_) ReleaseLatestRecords();
   presentation = std::move(presentation_);
+  RestorePage();
+}
+
+void KeptPresentation::KeepWithEarlierPage() {
+  if (decided_) return;
+  decided_ = true;
+  RestorePage();
+}
+
+void KeptPresentation::RestorePage() {
   if (PageBackground.ps != 0) {
     const HBITMAP read = GpiSetBitmap(PageBackground.ps, pageBitmap_);
     if (read != 0) GpiDeleteBitmap(read);

@@ -25,8 +25,13 @@ class KeptPresentation {
   void Keep();
   // Puts the kept presentation back and releases what the load read.
   void PutBack();
+  // The load's records stay, and the page bitmap shown before them comes
+  // back: for a load whose page entry could not be used.
+  void KeepWithEarlierPage();
 
  private:
+  void RestorePage();
+
   Presentation presentation_;
   PageBackgroundRecord page_;
   std::size_t loadsBefore_ = 0;

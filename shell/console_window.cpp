@@ -118,6 +118,7 @@ void Redraw() {
   state.blanked = programState.presenting.blanked;
   state.alert = programState.load.alert;
   state.typedDigits = programState.speakerViews.typedDigits;
+  state.notice = programState.speakerViews.notice;
   if (programState.console.clock.end.durationSeconds) {
     state.countdown = true;
     state.secondsLeft = std::int64_t{*programState.console.clock.end.durationSeconds} - state.elapsedSeconds;
@@ -238,9 +239,11 @@ MRESULT OnCreate(HWND hwnd) {
   return 0;
 }
 
+// The console's pictures go with its window.
 MRESULT OnDestroy() {
   programState.console.frame = 0;
   programState.console.client = 0;
+  programState.console.surface = ConsoleSurface{};
   return 0;
 }
 

@@ -54,7 +54,12 @@ bool Read(const std::string& path, LoadKind kind) {
       kept->PutBack();
       return false;
     }
-    kept->Keep();
+    // A save whose page bitmap cannot be used keeps the one shown, so that
+    // the audience's background does not vanish; the speaker reads why.
+    if (report.PageBitmapFailed() && PageBackground.loaded == 0)
+      kept->KeepWithEarlierPage();
+    else
+      kept->Keep();
   }
   if (read) FitWindowToPage();
   return true;

@@ -37,6 +37,8 @@ class LoadReport : public ReadObserver {
   // The first message, "line 12: Fout in presentatie bestand. (shet)" or
   // the message alone; empty when the load had none.
   const std::string& First() const { return first_; }
+  // A page entry of the load could not be used.
+  bool PageBitmapFailed() const { return firstPageLine_ != 0; }
 
  private:
   void Emit(const std::string& message, std::uint32_t line);

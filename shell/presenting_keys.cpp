@@ -66,9 +66,12 @@ void ReturnKey(HWND client, USHORT character) {
   if (programState.speakerViews.typedDigits.empty()) return StepForward(client, character);
   const int number = std::stoi(programState.speakerViews.typedDigits);
   ClearDigits(client);
-  if (number > INT16_MAX) return;
-  if (Sheet* sheet = FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number)))
-    JumpTo(client, sheet);
+  Sheet* const sheet =
+      number > INT16_MAX ? nullptr : FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number));
+  if (sheet != nullptr) return JumpTo(client, sheet);
+  // Only the speaker learns of it; the audience's view stays as it is.
+  programState.speakerViews.notice = NoSuchSheetText(number);
+  RefreshConsole();
 }
 
 // Backspace: takes back the last digit typed, else the sheet before.
@@ -104,8 +107,9 @@ void CloseOverview(HWND client, USHORT) {
 // The overview's frame moves by a number of sheets, within the file.
 void MoveFrame(HWND client, LONG by) {
   const LONG last = std::max<LONG>(0, SheetCount() - 1);
-  programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected + by, 0, last);
-  ShowSpeakerViews(client);
+  const LONG before = programState.speakerViews.selected;
+  programState.speakerViews.selected = std::clamp<LONG>(before + by, 0, last);
+  ShowOverviewFrameMoved(client, before);
 }
 
 // Rows of the overview on the view it is drawn on.
@@ -261,6 +265,11 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
   const USHORT flags = SHORT1FROMMP(mp1);
   // A key acts as it goes down; with Ctrl or Alt it is no presenter's key.
   if (flags & (KC_KEYUP | KC_CTRL | KC_ALT)) return 0;
+  // The speaker's notice shows until the next key, which then acts as ever.
+  if (!programState.speakerViews.notice.empty()) {
+    programState.speakerViews.notice.clear();
+    RefreshConsole();
+  }
   // The key table shows until the next key, which does nothing else.
   if (programState.speakerViews.picture == SpeakerPicture::kKeys) {
     programState.speakerViews.picture = SpeakerPicture::kNone;

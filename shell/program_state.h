@@ -50,12 +50,19 @@ enum class SpeakerPicture { kNone, kOverview, kKeys };
 // What presenting mode shows the speaker beyond the sheets.
 struct SpeakerViews {
   std::string typedDigits;  // a sheet number being typed
+  std::string notice;       // for the console until the next key: "no sheet 99"
   SpeakerPicture picture = SpeakerPicture::kNone;
   LONG selected = 0;  // the overview's framed sheet, in file order from 0
   LONG firstRow = 0;  // the overview's row at the top
   // The presenting view's own picture, for the overview and the key table
   // without a console.
   ConsoleSurface viewSurface;
+  // viewSurface holds the picture as it is now: a paint only copies it out.
+  bool viewSurfaceShows = false;
+  // The surface whose presentation space last had the overview drawn whole,
+  // and the row at its top then; 0 for none.
+  HPS overviewDrawnOn = 0;
+  LONG overviewDrawnRow = 0;
   // The overview's pictures of sheets, made on first use.
   std::unique_ptr<OverviewPictures> overviewPictures;
 };

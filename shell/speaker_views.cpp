@@ -53,6 +53,11 @@ LONG IndexOfSheet(const Sheet* wanted) {
 }
 
 void ShowSpeakerViews(HWND client) {
+  SpeakerViews& views = programState.speakerViews;
+  views.viewSurfaceShows = false;
+  views.overviewDrawnOn = 0;
+  // The presenting view's own picture is held only while it shows.
+  if (views.picture == SpeakerPicture::kNone) views.viewSurface = ConsoleSurface{};
   if (ConsoleOpen())
     RefreshConsole();
   else
@@ -74,15 +79,47 @@ bool DrawSpeakerPicture(ConsoleSurface& surface) {
   state.current = programState.currentSheet;
   state.page = page;
   DrawOverview(surface, Pictures(), state);
+  programState.speakerViews.overviewDrawnOn = surface.ps;
+  programState.speakerViews.overviewDrawnRow = state.firstRow;
   return true;
+}
+
+void ShowOverviewFrameMoved(HWND client, LONG before) {
+  SpeakerViews& views = programState.speakerViews;
+  const bool onConsole = ConsoleOpen();
+  ConsoleSurface& surface = onConsole ? programState.console.surface : views.viewSurface;
+  const bool shown = onConsole || views.viewSurfaceShows;
+  const SIZEL page = ShownPage();
+  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
+  const LONG firstRow = OverviewFirstRow(layout, views.selected, views.firstRow);
+  if (views.picture != SpeakerPicture::kOverview || !shown || surface.ps == 0 ||
+      views.overviewDrawnOn != surface.ps || views.overviewDrawnRow != firstRow) {
+    ShowSpeakerViews(client);
+    return;
+  }
+  OverviewState state;
+  state.selected = views.selected;
+  state.firstRow = firstRow;
+  state.current = programState.currentSheet;
+  state.page = page;
+  const HWND view = onConsole ? ConsoleClient() : client;
+  for (const RECTL& changed : MoveOverviewFrame(surface, state, before))
+    WinInvalidateRect(view, &changed, FALSE);
 }
 
 bool PaintSpeakerPictureOnView(HWND client, HPS hps) {
   if (ConsoleOpen() || programState.speakerViews.picture == SpeakerPicture::kNone) return false;
   const SIZEL size = ClientSize(client);
-  ConsoleSurface& surface = programState.speakerViews.viewSurface;
-  SizeConsoleSurface(surface, size.cx, size.cy);
-  DrawSpeakerPicture(surface);
+  SpeakerViews& views = programState.speakerViews;
+  ConsoleSurface& surface = views.viewSurface;
+  if (!views.viewSurfaceShows || surface.width != size.cx || surface.height != size.cy) {
+    SizeConsoleSurface(surface, size.cx, size.cy);
+    views.overviewDrawnOn = 0;
+    DrawSpeakerPicture(surface);
+    views.viewSurfaceShows = true;
+  }
+  // The paint's presentation space covers the update alone: only that is
+  // copied.
   const POINTL points[3] = {{0, 0}, {size.cx - 1, size.cy - 1}, {0, 0}};
   GpiBitBlt(hps, surface.ps, 3, points, ROP_SRCCOPY, BBO_IGNORE);
   return true;
@@ -100,6 +137,8 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
 }
 
 void SheetsChangedForOverview() {
+  programState.speakerViews.viewSurfaceShows = false;
+  programState.speakerViews.overviewDrawnOn = 0;
   Pictures().Forget();
   programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
 }

@@ -21,6 +21,10 @@ LONG IndexOfSheet(const Sheet* sheet);
 // Has what changed drawn: on the console when one is open, else on the
 // presenting view.
 void ShowSpeakerViews(HWND client);
+// The overview's frame moved from sheet index before to the selected one:
+// only what that changes is drawn and shown where the overview shows, when
+// it shows there as it was; else all of it, as ShowSpeakerViews does.
+void ShowOverviewFrameMoved(HWND client, LONG before);
 // Draws the overview or the key table filling surface; false when neither
 // is open.
 bool DrawSpeakerPicture(ConsoleSurface& surface);

@@ -40,6 +40,8 @@ struct Table {
   std::deque<std::uint8_t> generations;  // beside each record
   std::vector<LHANDLE> released;         // positions of slots to take again
 
+  std::size_t live() const { return records.size() - released.size(); }
+
   LHANDLE HandleOf(LHANDLE position) const {
     return static_cast<LHANDLE>(tag) << kTagShift |
            LHANDLE{generations[position - 1]} << kGenerationShift | position;
@@ -127,6 +129,10 @@ Bitmap* SelectedBitmap(HPS hps) {
 
 HBITMAP AddBitmap(Bitmap bitmap) { return Bitmaps().Add(BitmapSlot{std::move(bitmap), {}}); }
 
+LiveHandles CountLiveHandles() {
+  return {DeviceContexts().live(), PresentationSpaces().live(), Bitmaps().live()};
+}
+
 }  // namespace pm
 
 // A memory device context; every one is compatible with the display, so
@@ -151,6 +157,25 @@ HPS GpiCreatePS(HAB, HDC hdc, const SIZEL*, ULONG) {
   pm::PresentationSpace ps;
   ps.dc = hdc;
   return pm::PresentationSpaces().Add(std::move(ps));
+}
+
+BOOL GpiDestroyPS(HPS hps) {
+  pm::PresentationSpace* ps = pm::LookUpPS(hps);
+  if (!ps) return FALSE;
+  *ps = pm::PresentationSpace{};
+  pm::PresentationSpaces().Release(hps);
+  return TRUE;
+}
+
+BOOL DevCloseDC(HDC hdc) {
+  pm::DeviceContext* dc = pm::LookUpDC(hdc);
+  if (!dc) return FALSE;
+  auto& spaces = pm::PresentationSpaces();
+  for (std::size_t i = 0; i < spaces.records.size(); ++i)
+    if (spaces.records[i].dc == hdc && pm::LookUpPS(spaces.HandleOf(i + 1)) != nullptr) return FALSE;
+  *dc = pm::DeviceContext{};
+  pm::DeviceContexts().Release(hdc);
+  return TRUE;
 }
 
 HDC GpiQueryDevice(HPS hps) {

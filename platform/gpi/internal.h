@@ -75,6 +75,14 @@ Bitmap* PeekBitmap(HBITMAP hbm);
 // The bitmap selected in hps, or null.
 Bitmap* SelectedBitmap(HPS hps);
 
+// How many device contexts, presentation spaces and bitmaps live now.
+struct LiveHandles {
+  std::size_t dcs = 0;
+  std::size_t presentationSpaces = 0;
+  std::size_t bitmaps = 0;
+};
+LiveHandles CountLiveHandles();
+
 // Registers a bitmap made inside the layer (the window services use this
 // for paint presentation spaces) and returns its handle.
 HBITMAP AddBitmap(Bitmap bitmap);

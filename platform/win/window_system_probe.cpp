@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/win/layer.h"
+#include "platform/win/x_screen_depth.h"
 
 namespace pm::win {
 
@@ -111,10 +112,15 @@ std::string XDisplayProblem(std::shared_ptr<void>* hold) {
   std::string display = ArgumentValue("display");
   if (display.empty()) display = Environment("DISPLAY");
   if (display.empty()) return "DISPLAY is not set";
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &screenNumber);
   if (xcb_connection_has_error(connection) != 0) {
     xcb_disconnect(connection);
     return "no X display at " + display;
+  }
+  if (std::string depth = XScreenDepthProblem(connection, screenNumber, display); !depth.empty()) {
+    xcb_disconnect(connection);
+    return depth;
   }
   if (hold != nullptr)
     *hold = std::shared_ptr<void>(connection, [](void* kept) {

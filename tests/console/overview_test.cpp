@@ -1,6 +1,7 @@
 // The overview's grid and pictures, and the key table's picture, on the
 // graphics half alone.
 #include "canvas/scaling.h"
+#include "platform/helpers/codepage.h"
 #include "tests/console/picture_fixture.h"
 
 namespace {
@@ -137,6 +138,32 @@ TEST_F(OverviewPictureTest, EverySheetShowsSmoothedInFileOrderWithItsNumberAndOn
   // The cells after the last sheet stay black.
   const std::vector<LONG> empty = PelsIn(OverviewPictureRect(layout, 0, 12));
   EXPECT_EQ(Count(empty, kBlack), static_cast<int>(empty.size()));
+}
+
+// The heading's place text is drawn in the code page it is made in: a UTF-8
+// presentation's heading shows the same pels as an 850 one's, on a surface
+// new to each (nothing drawn on it before set its code page).
+TEST_F(OverviewPictureTest, HeadingOfAUtf8PresentationDrawsAsIts850Twin) {
+  const auto headingShown = [&](std::uint16_t codePage) {
+    Load(NumberedSheets(10, 1));
+    presentation.codePage = codePage;
+    ConsoleSurface surface;
+    SizeConsoleSurface(surface, 1366, 768);
+    OverviewPictures pictures;
+    DrawOverview(surface, pictures, OverviewState{0, 0, SheetAt(0), kPage});
+    const OverviewLayout layout = LayOutOverview(1366, 768, kPage);
+    std::vector<LONG> pels;
+    for (LONG y = layout.title.yBottom; y < layout.title.yTop; ++y)
+      for (LONG x = layout.title.xLeft; x < layout.title.xRight; ++x) {
+        const POINTL at{x, y};
+        pels.push_back(GpiQueryPelRGB(surface.ps, &at));
+      }
+    return pels;
+  };
+  const std::vector<LONG> in850 = headingShown(pm::kCodePage850);
+  const std::vector<LONG> inUtf8 = headingShown(pm::kCodePageUtf8);
+  EXPECT_GT(Count(in850, kWhite), 100);
+  EXPECT_TRUE(in850 == inUtf8) << "the heading's middle dot is drawn in another code page";
 }
 
 TEST_F(OverviewPictureTest, PicturesAreDrawnAsTheyComeIntoViewAndKept) {

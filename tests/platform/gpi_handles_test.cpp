@@ -120,6 +120,34 @@ TEST(GpiHandles, OnlyABitmapThatNoSpaceHoldsIsDeleted) {
   EXPECT_FALSE(GpiDeleteBitmap(ps));
 }
 
+// A presentation space that ends lets its bitmap go (which may then be
+// deleted) and names nothing after; its context closes only once no space
+// uses it; each ended place is taken again, so the live counts go back.
+TEST(GpiHandles, EndedSpacesAndContextsNameNothingAndFreeTheirPlaces) {
+  const pm::LiveHandles before = pm::CountLiveHandles();
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS ps = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{12, 8, 4, 1, 4};
+  const HBITMAP bitmap =
+      GpiCreateBitmap(ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0, nullptr, nullptr);
+  GpiSetBitmap(ps, bitmap);
+  EXPECT_EQ(pm::CountLiveHandles().presentationSpaces, before.presentationSpaces + 1);
+  EXPECT_FALSE(DevCloseDC(dc)) << "a context a space uses stays";
+  EXPECT_TRUE(GpiDestroyPS(ps));
+  EXPECT_EQ(pm::LookUpPS(ps), nullptr);
+  EXPECT_FALSE(GpiDestroyPS(ps)) << "ended once only";
+  EXPECT_EQ(GpiSetBitmap(ps, bitmap), 0u);
+  EXPECT_TRUE(GpiDeleteBitmap(bitmap)) << "the ended space still held its bitmap";
+  EXPECT_TRUE(DevCloseDC(dc));
+  EXPECT_EQ(pm::LookUpDC(dc), nullptr);
+  EXPECT_FALSE(DevCloseDC(dc));
+  EXPECT_EQ(GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC), 0u);
+  const pm::LiveHandles after = pm::CountLiveHandles();
+  EXPECT_EQ(after.dcs, before.dcs);
+  EXPECT_EQ(after.presentationSpaces, before.presentationSpaces);
+  EXPECT_EQ(after.bitmaps, before.bitmaps);
+}
+
 TEST(GpiHandles, ADeletedBitmapsPlaceIsTakenAgainUnderANewHandle) {
   const HPS ps = MakePS();
   BITMAPINFOHEADER header{12, 8, 4, 1, 4};

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "console/console.h"
+#include "platform/gpi/internal.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "canvas/scaling.h"
@@ -271,6 +272,32 @@ TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {
     EXPECT_EQ(RunningTimerCountForTesting(), 1) << "the pointer's timer alone";
     app.PressKey(Qt::Key_Right);
     EXPECT_EQ(app.CurrentSheetNumber(), 2);
+  });
+}
+
+// Closing the console and opening it again with C, over and over, keeps the
+// layer's count of live device contexts, presentation spaces, bitmaps and
+// windows: each closed console's pictures are released.
+TEST(Console, ClosingAndOpeningAgainHoldsNoMoreHandles) {
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    const auto cycle = [&] {
+      WinSendMsg(ConsoleClient(), WM_CLOSE, 0, 0);
+      app.Settle();
+      ASSERT_FALSE(ConsoleOpen());
+      app.PressKey(Qt::Key_C, Qt::NoModifier, "c");
+      app.Settle();
+      ASSERT_TRUE(ConsoleOpen());
+    };
+    for (int i = 0; i < 20; ++i) cycle();
+    const pm::LiveHandles early = pm::CountLiveHandles();
+    const std::size_t earlyWindows = FrameWindowsForTesting().size();
+    for (int i = 0; i < 180; ++i) cycle();
+    const pm::LiveHandles late = pm::CountLiveHandles();
+    EXPECT_EQ(late.dcs, early.dcs);
+    EXPECT_EQ(late.presentationSpaces, early.presentationSpaces);
+    EXPECT_EQ(late.bitmaps, early.bitmaps);
+    EXPECT_EQ(FrameWindowsForTesting().size(), earlyWindows);
   });
 }
 

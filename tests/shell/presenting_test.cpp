@@ -23,6 +23,7 @@
 #include "shell/presenting.h"
 #include "shell/tavolux.h"
 #include "tests/shell/running_program.h"
+#include "tests/support/bitmap_file.h"
 
 namespace {
 
@@ -590,6 +591,59 @@ TEST(Watch, ASaveWithAMistakeKeepsTheTalkOnItsSheet) {
   }, &errors);
   EXPECT_EQ(errors, "tavolux: " + path + ":" + std::to_string(mistakeLine) +
                         ": Fout in presentatie bestand. (shet)\n");
+}
+
+// A page bitmap of the page's size in one colour of the canvas.
+std::string WritePageBitmap(const std::string& name, std::uint32_t rgb) {
+  bmpfile::Image image{320, 240, 4, std::vector<std::uint32_t>(16, rgb), {}};
+  image.pels.assign(std::size_t{320} * 240, 0);
+  const std::string path = TestDirectory() + "/" + name;
+  bmpfile::WriteFile(path, bmpfile::Encode(image, {}));
+  return path;
+}
+
+// A save whose page bitmap cannot be used (a JPEG under the page entry's
+// name) keeps the page bitmap shown behind the new sheets; the speaker reads
+// why on the console, or in the box without one. The next good save shows
+// its own page bitmap.
+TEST(Watch, ASaveWhosePageBitmapCannotBeUsedKeepsThePageShown) {
+  const std::string yellow = WritePageBitmap("yellow.bmp", 0xFFFF00);
+  const std::string cyan = WritePageBitmap("cyan.bmp", 0x00FFFF);
+  const std::string jpeg = WriteTestFile("photo.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) +
+                                                          std::string(200, '\0'));
+  for (const bool console : {true, false}) {
+    SCOPED_TRACE(console ? "with the console" : "without a console");
+    const std::string path = WriteTestFile("paged.tvx", "page " + yellow + "\n" + kRow);
+    std::vector<std::string> arguments = {"-w", "-p", path};
+    if (console) arguments.insert(arguments.begin(), "-c");
+    RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
+      app.PressKey(Qt::Key_Right);
+      ASSERT_GT(app.CountCanvasPels(CLR_YELLOW), 10000);
+      std::string boxText;
+      OnNextModal([&](QWidget* box) {
+        boxText = MessageBoxText(box).toStdString();
+        if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+      });
+      SaveByRename(path, "page " + jpeg + "\n" + kRowChanged);
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+      OnNextModal({});
+      app.Settle();
+      EXPECT_GT(app.CountCanvasPels(CLR_YELLOW), 10000) << "the page bitmap vanished";
+      EXPECT_EQ(app.CurrentSheetNumber(), 2);
+      const std::string told = console ? programState.load.alert : boxText;
+      EXPECT_NE(told.find("photo.bmp"), std::string::npos) << told;
+      if (console) {
+        EXPECT_EQ(boxText, "") << "the audience saw a box";
+      }
+      SaveByRename(path, "page " + cyan + "\n" + kRow);
+      EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BLUE; }));
+      EXPECT_GT(app.CountCanvasPels(CLR_CYAN), 10000) << "the good save's page bitmap";
+      EXPECT_EQ(app.CountCanvasPels(CLR_YELLOW), 0);
+      if (console) {
+        EXPECT_EQ(programState.load.alert, "");
+      }
+    });
+  }
 }
 
 // A change that comes while a load waits on its message box is read once

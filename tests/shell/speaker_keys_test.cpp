@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
 
 #include "console/console.h"
@@ -207,6 +208,41 @@ TEST(SpeakerKeys, OverviewOnThePresentingViewMovesTheFrameAndShowsTheChosenSheet
   }
 }
 
+// A move of the overview's frame within the rows shown puts only what it
+// changes on the screen: the heading and the rings of the two frames.
+TEST(SpeakerKeys, AMoveOfTheOverviewsFramePutsOnlyWhatChanged) {
+  const std::string path = WriteTestFile("numbers.tvx", kNumbered);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    Press(app, {kTab});
+    TakeShownRectsForTesting(app.client());
+    Press(app, {kRight, kDown});
+    const std::vector<RECTL> shown = TakeShownRectsForTesting(app.client());
+    EXPECT_TRUE(ImageShows(app.Screen(), Overview(4)));
+    const QImage screen = app.Screen();
+    const OverviewLayout layout = LayOutOverview(screen.width(), screen.height(), SIZEL{320, 240});
+    std::vector<RECTL> allowed = {layout.title};
+    for (const LONG index : {0, 1, 4}) {
+      const RECTL at = OverviewPictureRect(layout, 0, index);
+      const LONG ring = 3 * layout.textScale;
+      allowed.push_back({at.xLeft - ring, at.yBottom - ring, at.xRight + ring, at.yBottom});
+      allowed.push_back({at.xLeft - ring, at.yTop, at.xRight + ring, at.yTop + ring});
+      allowed.push_back({at.xLeft - ring, at.yBottom, at.xLeft, at.yTop});
+      allowed.push_back({at.xRight, at.yBottom, at.xRight + ring, at.yTop});
+    }
+    ASSERT_FALSE(shown.empty()) << "nothing was put";
+    long area = 0;
+    for (const RECTL& r : shown) {
+      area += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
+      const bool within = std::any_of(allowed.begin(), allowed.end(), [&](const RECTL& a) {
+        return r.xLeft >= a.xLeft && r.xRight <= a.xRight && r.yBottom >= a.yBottom && r.yTop <= a.yTop;
+      });
+      EXPECT_TRUE(within) << "put (" << r.xLeft << ", " << r.yBottom << ") to (" << r.xRight << ", "
+                          << r.yTop << ")";
+    }
+    EXPECT_LT(area, screen.width() * screen.height() / 4);
+  });
+}
+
 TEST(SpeakerKeys, AClickOnTheOverviewShowsThatSheet) {
   const std::string path = WriteTestFile("numbers.tvx", kNumbered);
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
@@ -306,6 +342,32 @@ TEST(SpeakerKeys, ConsoleShowsTheTypedDigits) {
     state.typedDigits = "1";
     EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
                            [&](ConsoleSurface& s) { DrawConsole(s, state); }));
+  });
+}
+
+// A typed number no sheet has: the console says so until the next key,
+// which then acts as ever; the audience's view does not change at all.
+TEST(SpeakerKeys, ANumberWithNoSheetIsTheConsolesNoticeUntilTheNextKey) {
+  const std::string path = WriteTestFile("numbers.tvx", kNumbered);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    FreezeClockForTesting();
+    const QImage audience = app.Screen();
+    const QImage plain = ClientImageForTesting(ConsoleClient());
+    Press(app, Then(Digits("99"), {kReturn}));
+    ConsoleState state = ConsoleNow(0);
+    state.notice = "no sheet 99";
+    const QImage noticed = ClientImageForTesting(ConsoleClient());
+    EXPECT_NE(noticed, plain) << "the console shows no notice";
+    EXPECT_TRUE(ImageShows(noticed, [&](ConsoleSurface& s) { DrawConsole(s, state); }));
+    EXPECT_EQ(app.Screen(), audience) << "the audience saw the failed number";
+    EXPECT_EQ(ShownIndex(app), 0);
+    Press(app, {kRight});
+    EXPECT_EQ(ShownIndex(app), 1);
+    ConsoleState stepped = ConsoleNow(0);
+    stepped.started = stepped.running = true;  // the first step starts the talk clock
+    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
+                           [&](ConsoleSurface& s) { DrawConsole(s, stepped); }))
+        << "the notice outlived the next key";
   });
 }
 

@@ -459,6 +459,26 @@ TEST_F(SmokeTest, UnreachableDisplayGivesOneLineAndStatusOne) {
   }
 }
 
+// An X display of 8 bits a pel: Qt would show every window black, so the
+// start ends at once with one line naming what the display lacks.
+class EightBitDisplayTest : public SmokeTest {
+ protected:
+  EightBitDisplayTest() { screen_ = "1024x768x8"; }
+};
+
+TEST_F(EightBitDisplayTest, GivesOneLineNamingTheDepthAndStatusOne) {
+  const std::string tour = (kExamples / "tour.tvx").string();
+  for (const std::string& arguments : {std::string(), "-p '" + tour + "'"}) {
+    SCOPED_TRACE(arguments);
+    const std::string errors = Output("env -u QT_QPA_PLATFORM DISPLAY=" + display_ + " timeout 20 '" TAVOLUX_PROGRAM
+                                      "' " + arguments + " 2>&1 >/dev/null; echo \"exit $?\"");
+    EXPECT_EQ(errors, "tavolux: cannot open the display (the X display " + display_ +
+                          " has 8 bits a pel without true colour; at least 16 in true colour are "
+                          "needed)\nexit 1")
+        << errors;
+  }
+}
+
 // Presenting on a 1920 by 1080 screen, started from a folder other than the
 // tour's: the page bitmap is found beside the tour, the second sheet fills
 // the screen at scale 2 on black exactly as the tool exports it, and Escape

@@ -4,7 +4,10 @@
 #include <zlib.h>
 
 #include <QImage>
+#include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "tool/commands.h"
 #include "tool/export.h"
 #include "tool/pdf_writer.h"
+#include "tool/recorded_load.h"
 
 namespace {
 
@@ -491,6 +495,91 @@ TEST(ExportPdf, NotesPagesFollowTheirSheets) {
 }
 
 #endif
+
+// Many sheets, each its own text and style, so that a picture written under
+// another sheet's name, or rows of one sheet compressed into another's file,
+// changes the bytes.
+std::string ManySheets(int count) {
+  static constexpr std::array<const char*, 4> kColours = {"red", "darkblue", "darkgreen", "brown"};
+  std::string text = "title Many\nsize 640,480\n";
+  for (int n = 1; n <= count; ++n) {
+    text += "sheet " + std::to_string(n) + "\ncolour " + kColours[n % kColours.size()] +
+            "\npoint " + std::to_string(10 + 2 * (n % 6)) + "\nline Sheet " + std::to_string(n) +
+            "\nline " + std::string(static_cast<std::size_t>(n % 9 + 1), 'M') + "\nsub note " +
+            std::to_string(n) + "\n";
+  }
+  return text;
+}
+
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+  return files;
+}
+
+// The sheets' pictures are compressed side by side; every file comes out
+// as one thread writes it, whatever the number of threads.
+TEST(ExportThreads, FilesAreTheSameByteForByteWithAnyNumberOfThreads) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file = WriteScratchFile(folder, "many.tvx", ManySheets(23)).string();
+  ASSERT_EQ(LoadForTool(file).result, 1);
+  std::map<std::string, std::string> single;
+  for (const unsigned threads : {1u, 2u, 5u, 0u}) {
+    SCOPED_TRACE(threads);
+    const std::filesystem::path out = folder / ("out" + std::to_string(threads));
+    ExportOptions options;
+    options.file = file;
+    options.directory = out.string();
+    options.pdf = (out / "all.pdf").string();
+    options.notes = true;
+    options.threads = threads;
+    std::ostringstream messages;
+    std::ostringstream errors;
+    ASSERT_EQ(ExportSheets(options, messages, errors), 0) << errors.str();
+    const std::map<std::string, std::string> files = FilesOf(out);
+    ASSERT_EQ(files.size(), 24u);
+    if (threads == 1) {
+      single = files;
+      continue;
+    }
+    for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == single[name]) << name;
+  }
+  // Each file is its own sheet's: the threads' outputs agree with the
+  // pels drawn for that sheet.
+  const QImage seventh(QString::fromStdString((folder / "out5" / "sheet-006-n7.png").string()));
+  RenderSheet(SheetCanvas.ps, LoadedSheets()[6]);
+  EXPECT_EQ(PelsDifferingFromShownCanvas(seventh, 1, seventh.height()), 0);
+}
+
+// A file that cannot be written ends the export there, as with one thread:
+// the sheets before it are written, none after it.
+TEST(ExportThreads, AFileThatCannotBeWrittenStopsTheSheetsAfterIt) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file = WriteScratchFile(folder, "many.tvx", ManySheets(30)).string();
+  ASSERT_EQ(LoadForTool(file).result, 1);
+  const std::filesystem::path out = folder / "out";
+  std::filesystem::create_directories(out / SheetPngName(4, 5));  // a folder where sheet 5 goes
+  ExportOptions options;
+  options.file = file;
+  options.directory = out.string();
+  options.threads = 4;
+  std::ostringstream messages;
+  std::ostringstream errors;
+  EXPECT_EQ(ExportSheets(options, messages, errors), 1);
+  EXPECT_EQ(errors.str(), (out / SheetPngName(4, 5)).string() + ": cannot write the file\n");
+  EXPECT_EQ(messages.str(), "");
+  // The sheets before it, the folder in its way, and no file half made.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            5);
+  for (int i = 0; i < 30; ++i) {
+    const std::int16_t number = static_cast<std::int16_t>(i + 1);
+    if (i != 4) {
+      EXPECT_EQ(std::filesystem::exists(out / SheetPngName(i, number)), i < 4) << i;
+    }
+  }
+}
 
 TEST(ExportNames, CarryIndexAndNumber) {
   EXPECT_EQ(SheetPngName(0, 1), "sheet-000-n1.png");

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# The processor time of the real program for one arrow key in the Tab
+# overview while presenting on a 3840 by 2160 screen under Xvfb (a generated
+# file of 100 sheets): the program's user and system time over KEYS keys
+# (Right and Left in turn), less that of as many idle moments, in ms a key.
+#
+#   bash bench/overview_keys_4k.sh [BUILD_DIR] [KEYS]
+#
+# Needs Xvfb and xdotool.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(readlink -f "${1:-build}")
+keys=${2:-200}
+program=$build/shell/tavolux
+[ -x "$program" ] || { echo "overview_keys_4k: build the program first ($program)" >&2; exit 2; }
+
+work=$(mktemp -d)
+server=""
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+
+python3 - "$work" <<'PY'
+import sys
+with open(f"{sys.argv[1]}/generated.tvx", "w") as tvx:
+    tvx.write("title Generated\nsize 640,480\n")
+    for s in range(1, 101):
+        tvx.write(f"sheet {s}\nnext {s % 100 + 1}\n")
+        for l in range(5):
+            tvx.write(f"line Line {l + 1} of sheet {s}\npoint 24\n"
+                      f"colour {['red', 'blue', 'green', 'pink', 'cyan'][l]}\n")
+PY
+
+(cd "$work" && exec "$program" -p generated.tvx) >/dev/null 2>"$work/errors" &
+pid=$!
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name '^Tavolux! : Generated$' 2>/dev/null | head -1 || true)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || { echo "overview_keys_4k: no window" >&2; cat "$work/errors" >&2; exit 1; }
+sleep 1
+xdotool key --window "$window" Tab
+sleep 1
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+idle0=$(ticks); sleep "$(echo "$keys * 0.02" | bc)"; idle1=$(ticks)
+start=$(ticks)
+for i in $(seq "$keys"); do
+  if [ $((i % 2)) -eq 1 ]; then k=Right; else k=Left; fi
+  xdotool key --window "$window" "$k"
+  sleep 0.02
+done
+sleep 0.5
+end=$(ticks)
+echo "$end $start $idle1 $idle0 $hz $keys" |
+  awk '{printf "overview key at 4K: %.2f ms of processor a key\n", (($1 - $2) - ($3 - $4)) * 1000 / $5 / $6}'
