@@ -284,6 +284,31 @@ check_console_keys() {
   [ "$differ" -eq 0 ] || { why="after Right, $differ pels of the audience's screen differ from the second sheet"; return 1; }
 }
 
+# Two screens named as a laptop's panel and a projector (RandR monitors
+# eDP-1 on the second output, HDMI-1 on the first), the pointer on the
+# projector: the audience's view fills the projector and the console the
+# panel (the pointer's rule alone would do the opposite).
+check_panel() {
+  [[ $desktop == x11two-* ]] || { why="no RandR monitors to name on $desktop"; return 2; }
+  xrandr --setmonitor HDMI-1 auto DUMMY0 >/dev/null 2>&1 && xrandr --setmonitor eDP-1 auto DUMMY1 >/dev/null 2>&1 ||
+    { xrandr --delmonitor HDMI-1 >/dev/null 2>&1; why="xrandr --setmonitor refused"; return 2; }
+  xdotool mousemove 200 200
+  sleep 0.5
+  console_windows
+  local status=$? a s
+  local projector="0 0 ${two_screens[0]%x*} ${two_screens[0]#*x}"
+  local panel="${two_screens[0]%x*} 0 ${two_screens[1]%x*} ${two_screens[1]#*x}"
+  if [ "$status" -eq 0 ]; then
+    a=$(window_rect "$audience")
+    s=$(window_rect "$speaker")
+  fi
+  xrandr --delmonitor eDP-1 >/dev/null 2>&1
+  xrandr --delmonitor HDMI-1 >/dev/null 2>&1
+  [ "$status" -eq 0 ] || return 1
+  [ "$a" = "$projector" ] || { why="the audience view at $a, not on the projector at $projector"; return 1; }
+  [ "$s" = "$panel" ] || { why="the console at $s, not on the panel at $panel"; return 1; }
+}
+
 # Two screens: X, typed to the console, swaps the screens: the audience's
 # view fills the console's screen and the console the audience's.
 check_swap() {
@@ -404,7 +429,7 @@ check_hidpi_console() {
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys swap escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
