@@ -35,6 +35,9 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   auto* widget = static_cast<QMainWindow*>(record->widget.data());
   if (QWidget* menu = widget->menuWidget()) menu->hide();
   widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // The screen is the widget's before its window is made: a Wayland
+  // compositor takes the output of a full-screen window as it is asked.
+  widget->setScreen(target);
   widget->winId();
   if (QWindow* window = widget->windowHandle()) window->setScreen(target);
   widget->setGeometry(target->geometry());
