@@ -27,12 +27,10 @@ expected_fail=(
   "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
   "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
-  "sway-2:console_keys|on sway the audience's output now and then stays black after Right (the audience view is on its own output, the console on the other)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
   "sway:hidpi_console|scaled by 2, sway keeps the floating console at its own size (1284 by 962 on a 1280 by 720 output) and does not maximise it"
-  "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
 )
 
 talk=talk.tvx
