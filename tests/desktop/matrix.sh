@@ -27,6 +27,7 @@ expected_fail=(
   "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
   "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
+  "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
