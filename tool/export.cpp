@@ -12,10 +12,12 @@
 #include "canvas/shown_page.h"
 #include "platform/helpers/codepage.h"
 #include "presentation/model.h"
+#include "render/ink.h"
 #include "render/layout.h"
 #include "render/renderer.h"
 #include "tool/diagnostics.h"
 #include "tool/ordered_jobs.h"
+#include "tool/pdf_ink.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"
 #include "tool/recorded_load.h"
@@ -121,6 +123,18 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
     sheets.push_back(sheet);
 
+  SheetInk ink;
+  if (options.ink) {
+    if (const auto error = ReadInkFile(*options.ink, ink)) {
+      err << VisibleName(InkFileMessage(*options.ink, *error)) << "; nothing is written\n";
+      return 1;
+    }
+  }
+  const std::vector<InkStroke> noInk;
+  const auto strokesOf = [&](const Sheet& sheet) -> const std::vector<InkStroke>& {
+    const auto found = ink.find(sheet.number);
+    return found == ink.end() ? noInk : found->second;
+  };
   std::error_code directoryError;
   std::filesystem::create_directories(options.directory, directoryError);
   if (directoryError) {
@@ -159,6 +173,9 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   struct Picture {
     std::optional<PngImage> image;
     WrittenFile file;
+    // With ink and a PDF: the sheet without the ink, for the PDF's page,
+    // where the ink is drawn as lines above it.
+    std::optional<PngImage> bare;
   };
   OrderedJobs<Picture> pictures(options.threads != 0 ? options.threads : MachineThreads());
   const auto pngPath = [&](std::size_t i) {
@@ -185,7 +202,8 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
     }
     folderFlushed.anyFile = png;
     if (pdf) {
-      pdf->AddPage(*picture.image, shown, HiddenText(*sheets[i], shown));
+      pdf->AddPage(picture.bare ? *picture.bare : *picture.image, shown, HiddenText(*sheets[i], shown),
+                   PdfInkDrawing(strokesOf(*sheets[i])));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
       if (options.notes && !sheets[i]->notes.empty()) {
         std::vector<char32_t> missing;
@@ -201,10 +219,15 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   };
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     RenderSheet(SheetCanvas.ps, sheets[i]);
+    const std::vector<InkStroke>& strokes = strokesOf(*sheets[i]);
+    auto bareRows = pdf && !strokes.empty() ? GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown)
+                                            : decltype(GpiGatherBitmapRows(SheetCanvas.ps, 1, shown)){};
+    DrawInk(SheetCanvas.ps, strokes);
     pictures.HandIn([rows = GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown),
-                     path = pngPath(i)]() mutable {
+                     bareRows = std::move(bareRows), path = pngPath(i)]() mutable {
       Picture picture;
       if (rows) picture.image = DeflatePngRows(std::move(*rows));
+      if (bareRows) picture.bare = DeflatePngRows(std::move(*bareRows));
       if (picture.image) picture.file = SettledPngFile(path, *picture.image);
       return picture;
     });

@@ -23,6 +23,7 @@ struct ExportOptions {
   // Threads that compress the sheets' pictures (0: one a processor); the
   // files are the same byte for byte with any number.
   unsigned threads = 0;
+  std::optional<std::string> ink;  // the pen's ink file of a talk, drawn over the sheets
 };
 
 inline constexpr int kMaxExportScale = 16;
