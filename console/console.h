@@ -46,14 +46,15 @@ struct ConsoleLayout {
   RECTL alert{};               // the line for the speaker, below the notes
 };
 
-// Below the bar, the current sheet on the left as large as the room allows
-// while the next sheet still fits beside it at half its size: the largest
-// whole-number scale when the page fits once, else shrunk to fit. The next
-// sheet on the right, under its label, as large as its room allows up to the
+// Below the bar, the current sheet on the left taking at least 55 % of the
+// width where the height allows: at the largest whole-number scale that fits
+// three fifths of the width above notes of a fifth of the height, or the
+// least whole scale that takes 55 %, else smoothed to 55 %. The next sheet
+// on the right, under its label, as large as its room allows up to the
 // current one's size: a whole-number scale where that is at least half the
-// current sheet, else the size that fits. The notes keep at least a fifth of
-// the height below both and run across the whole width; the speaker's line
-// runs along the bottom.
+// current sheet, else the size that fits. The notes take the height below
+// both (two lines at least) and run across the whole width; the speaker's
+// line runs along the bottom.
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page);
 
 // "sheet 8 \xFA 9 of 12": the sheet's number, its place in file order and

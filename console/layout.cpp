@@ -13,8 +13,13 @@ constexpr LONG kMargin = 16;
 constexpr LONG kBarHeight = 48;
 constexpr LONG kLabelHeight = 32;
 constexpr LONG kAlertHeight = 36;
-// The notes keep at least this share of the height (1 / kNotesShare).
+// The notes keep this share of the height (1 / kNotesShare) where the
+// current sheet keeps its share of the width beside it, and two lines of
+// notes at least.
 constexpr LONG kNotesShare = 5;
+constexpr LONG kLeastNotes = 64;
+// The current sheet's least share of the console's width, in per cent.
+constexpr LONG kLeastCurrentPercent = 55;
 
 RECTL Rect(LONG left, LONG bottom, LONG right, LONG top) { return RECTL{left, bottom, right, top}; }
 
@@ -30,6 +35,15 @@ LONG HeightFor(SIZEL page, LONG width) {
   return static_cast<LONG>(std::max<std::int64_t>(1, std::int64_t{width} * page.cy / page.cx));
 }
 
+LONG WidthFor(SIZEL page, LONG height) {
+  return static_cast<LONG>(std::max<std::int64_t>(1, std::int64_t{height} * page.cx / page.cy));
+}
+
+// percent of whole, rounded up.
+LONG CeilShare(LONG whole, LONG percent) {
+  return static_cast<LONG>((std::int64_t{whole} * percent + 99) / 100);
+}
+
 }  // namespace
 
 ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
@@ -43,15 +57,23 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   layout.bar = Rect(0, height - kBarHeight * k, width, height);
   layout.alert = Rect(margin, margin, width - margin, margin + kAlertHeight * k);
   const LONG sheetsTop = layout.bar.yBottom - margin;
-  const LONG sheetsBottom = layout.alert.yTop + height / kNotesShare + margin;
   const LONG roomWidth = std::max<LONG>(1, width - 3 * margin);
-  const LONG roomHeight = std::max<LONG>(1, sheetsTop - sheetsBottom);
-
-  // The current sheet leaves room beside it for the next at half its size,
-  // below that sheet's label.
-  const LONG currentWidth =
-      FittedWidth(page, std::max<LONG>(1, roomWidth * 2 / 3),
-                  std::max<LONG>(1, std::min(roomHeight, 2 * (roomHeight - label))));
+  // The current sheet in three fifths of the width, above notes of a fifth
+  // of the height, at a whole scale when the page fits once. Where that
+  // leaves it less than 55 % of the console's width it takes that share:
+  // at the least whole scale as large, when that fits above two lines of
+  // notes with the next sheet beside it at half its size, else smoothed.
+  const LONG preferredHeight =
+      std::max<LONG>(1, sheetsTop - (layout.alert.yTop + height / kNotesShare + margin));
+  const LONG mostHeight = std::max<LONG>(1, sheetsTop - (layout.alert.yTop + kLeastNotes * k + margin));
+  const LONG roomHeight = mostHeight;
+  const LONG mostWidth = std::min<LONG>(std::max<LONG>(1, roomWidth * 2 / 3),
+                                        WidthFor(page, std::min(mostHeight, 2 * (mostHeight - label))));
+  const LONG least = std::min<LONG>(CeilShare(width, kLeastCurrentPercent), mostWidth);
+  const LONG preferred = FittedWidth(page, std::max<LONG>(1, roomWidth * 3 / 5),
+                                     std::max<LONG>(1, std::min(preferredHeight, 2 * (preferredHeight - label))));
+  const LONG wholeAbove = (least + page.cx - 1) / page.cx * page.cx;
+  const LONG currentWidth = preferred >= least ? preferred : wholeAbove <= mostWidth ? wholeAbove : least;
   const LONG currentHeight = HeightFor(page, currentWidth);
   layout.scale = currentWidth % page.cx == 0 ? currentWidth / page.cx : 0;
   layout.current = Rect(margin, sheetsTop - currentHeight, margin + currentWidth, sheetsTop);

@@ -179,6 +179,9 @@ inline constexpr ULONG SWP_ZORDER = 0x0004;
 inline constexpr ULONG SWP_SHOW = 0x0008;
 inline constexpr ULONG SWP_HIDE = 0x0010;
 inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and with the focus
+// The frame takes the whole work area of its screen, its title bar and
+// border inside it, as the window manager lays them out.
+inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
 
 struct SWP {
   ULONG fl;
@@ -361,6 +364,9 @@ struct SCREENINFO {
 // Fills at most count records and returns the number of screens; 0 before
 // WinInitialize.
 LONG WinQueryScreenInfo(SCREENINFO* screens, LONG count);
+// The number of the screen the pointer is on, as WinQueryScreens counts
+// them; 0 when the window system does not tell (Wayland, before any motion).
+LONG WinQueryPointerScreen();
 // Posted to the client of every frame when a screen comes, goes, or moves
 // or changes its size: mp1 tells which (SCREEN_*), mp2 the number of
 // screens now. The window system's order of the screens may have changed.
@@ -372,6 +378,9 @@ inline constexpr ULONG SCREEN_CHANGED = 3;
 // WinQueryScreens; 0 the screen the pointer is on) without title bar, menu
 // or border, above other windows. FALSE for an unknown frame or screen.
 BOOL WinSetPresenting(HWND frame, LONG screen);
+// Takes a frame WinSetPresenting showed back to an ordinary window with its
+// title bar and border, shown at its size before. FALSE for an unknown frame.
+BOOL WinEndPresenting(HWND frame);
 
 // Posts msg to hwnd whenever the file at path changes on disk and has then
 // stayed the same (identity, size, time) for WATCH_SETTLE_MS, so a save

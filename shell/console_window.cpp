@@ -30,6 +30,8 @@ constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER
 // sheet in each half and for notes below.
 constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
+// Pels above the console kept for a title bar and a panel.
+constexpr LONG kRoomForTitleBar = 80;
 
 // The console's parts as a screen reader finds them, in reading order.
 enum ConsolePart : ULONG {
@@ -141,10 +143,10 @@ void Redraw() {
   WinInvalidateRect(programState.console.client, nullptr, FALSE);
 }
 
-// The screen that shows the audience: the one asked for, else the one that
-// holds the frame's lower-left corner; 0 when none does.
-LONG AudienceScreen(const std::vector<RECTL>& screens, LONG asked) {
-  if (asked > 0) return asked;
+// The screen that holds the frame's lower-left corner; 0 when none does.
+LONG FrameScreen() {
+  std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
+  WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
   SWP frame{};
   if (!WinQueryWindowPos(programState.frameWindow, &frame)) return 0;
   for (std::size_t i = 0; i < screens.size(); ++i) {
@@ -159,31 +161,85 @@ void BringConsoleToFront() {
   WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
-// The screens that could take the console: every screen but the audience's,
-// when that one is known for sure; none on one screen.
-std::vector<LONG> OtherScreens(LONG audienceScreen) {
-  std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
-  WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
-  const LONG audience = AudienceScreen(screens, audienceScreen);
-  std::vector<LONG> others;
-  if (screens.size() < 2 || audience == 0) return others;
-  for (LONG screen = 1; screen <= static_cast<LONG>(screens.size()); ++screen)
-    if (screen != audience) others.push_back(screen);
-  return others;
-}
-
-void PlaceConsole(const std::vector<LONG>& otherScreens) {
-  for (const LONG screen : otherScreens)
-    if (WinSetPresenting(programState.console.frame, screen)) return;
-  // One screen: an ordinary window, as large as fits, owned by the audience's
-  // frame so that it stays in front of it (and the frame above other
-  // programs' windows only), shown with the focus. The owner is set before
-  // the window is first shown, as the window manager reads it then.
+// The console on a screen of its own, else an ordinary window, as large as
+// fits, owned by the audience's frame so that it stays in front of it (and
+// the frame above other programs' windows only), shown with the focus. The
+// owner is set before the window is first shown, as the window manager
+// reads it then.
+void PlaceConsole(LONG screen) {
+  if (screen > 0 && WinSetPresenting(programState.console.frame, screen)) return;
+  WinEndPresenting(programState.console.frame);
   if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
   BringConsoleToFront();
-  const LONG width = std::min(kWindowWidth, WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN));
-  const LONG height = std::min(kWindowHeight, WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN));
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, width, height, SWP_SIZE);
+  const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // A screen with no room for the whole console and its title bar: the
+  // window manager fits it to the screen's work area, title bar inside.
+  if (screenWidth < kWindowWidth || screenHeight < kWindowHeight + kRoomForTitleBar) {
+    WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
+    return;
+  }
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, SWP_SIZE);
+}
+
+// Puts the audience's view on the screen chosen; it moves only when its
+// screen changed or moved is set.
+void PlaceAudience(ScreenChoice choice, bool moved) {
+  PresentingState& presenting = programState.presenting;
+  if (moved || !presenting.screensPlaced || presenting.screens.audience != choice.audience)
+    WinSetPresenting(programState.frameWindow, choice.audience);
+  presenting.screens = choice;
+  presenting.screensPlaced = true;
+}
+
+void PlaceViews(ScreenChoice choice, bool moved) {
+  PlaceAudience(choice, moved);
+  if (programState.console.frame != 0) PlaceConsole(choice.console);
+}
+
+// The screens when the console opens: at the start, the choice for the
+// screen asked; later (C) the audience's view stays where it is.
+ScreenChoice ChoiceAtOpening(LONG asked, bool atStart) {
+  const std::vector<ScreenSeen> screens = ScreensSeen();
+  const PresentingState& presenting = programState.presenting;
+  if (atStart) return ChooseScreens(screens, asked);
+  if (presenting.screensPlaced && presenting.screens.audience > 0)
+    return ChooseScreens(screens, presenting.screens.audience);
+  return ChooseScreens(screens, FrameScreen());
+}
+
+void CreateConsole(HWND mainClient, LONG audienceScreen, bool atStart) {
+  if (programState.console.frame != 0) return;
+  const TalkClock clock = programState.console.clock;
+  programState.console = ConsoleRecord{};
+  programState.console.clock = clock;
+  programState.console.mainClient = mainClient;
+  programState.console.audienceScreen = audienceScreen;
+  WinRegisterClass(programState.anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
+  ULONG flags = kConsoleFrameFlags;
+  HWND client = 0;
+  const ScreenChoice choice = ChoiceAtOpening(audienceScreen, atStart);
+  if (atStart) {
+    PlaceAudience(choice, false);
+  } else {  // the audience's view stays where it is
+    programState.presenting.screens = choice;
+    programState.presenting.screensPlaced = true;
+  }
+  const ULONG style = WS_SYNCPAINT | (choice.console == 0 ? 0 : WS_VISIBLE);
+  programState.console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
+                                     kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
+  if (programState.console.frame == 0) return;
+  PlaceConsole(choice.console);
+  // Presenting mode is a paint of the main window; the console's own client
+  // does not take that path.
+  SWP size{};
+  WinQueryWindowPos(programState.console.client, &size);
+  SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
+  // A screen reader finds the console by its name; its parts say the rest.
+  AccessibleSheet named;
+  named.name = kConsoleName;
+  WinSetAccessibleText(programState.console.client, named);
+  Redraw();
 }
 
 MRESULT OnCreate(HWND hwnd) {
@@ -250,43 +306,44 @@ MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
-void OpenConsole(HWND mainClient, LONG audienceScreen) {
-  if (programState.console.frame != 0) return;
-  const TalkClock clock = programState.console.clock;
-  programState.console = ConsoleRecord{};
-  programState.console.clock = clock;
-  programState.console.mainClient = mainClient;
-  programState.console.audienceScreen = audienceScreen;
-  WinRegisterClass(programState.anchorBlock, kConsoleName.c_str(), ConsoleWindowProc, 0, 0);
-  ULONG flags = kConsoleFrameFlags;
-  HWND client = 0;
-  const std::vector<LONG> otherScreens = OtherScreens(audienceScreen);
-  const ULONG style = WS_SYNCPAINT | (otherScreens.empty() ? 0 : WS_VISIBLE);
-  programState.console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
-                                     kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
-  if (programState.console.frame == 0) return;
-  PlaceConsole(otherScreens);
-  // Presenting mode is a paint of the main window; the console's own client
-  // does not take that path.
-  SWP size{};
-  WinQueryWindowPos(programState.console.client, &size);
-  SizeConsoleSurface(programState.console.surface, size.cx, size.cy);
-  // A screen reader finds the console by its name; its parts say the rest.
-  AccessibleSheet named;
-  named.name = kConsoleName;
-  WinSetAccessibleText(programState.console.client, named);
-  Redraw();
-}
+void OpenConsole(HWND mainClient, LONG audienceScreen) { CreateConsole(mainClient, audienceScreen, true); }
 
 void ShowConsole(HWND mainClient) {
   if (programState.console.frame == 0) {
-    OpenConsole(mainClient, programState.console.audienceScreen);
+    CreateConsole(mainClient, programState.console.audienceScreen, false);
     return;
   }
   BringConsoleToFront();
 }
 
 bool ConsoleOpen() { return programState.console.client != 0; }
+
+void SwapScreens() {
+  const ScreenChoice now = programState.presenting.screens;
+  if (!ConsoleOpen() || now.console == 0 || now.audience == 0) return;
+  PlaceViews({now.console, now.audience}, true);
+  BringConsoleToFront();
+}
+
+void ScreensChanged(ULONG change) {
+  if (!programState.presenting.presenting) return;
+  const std::vector<ScreenSeen> screens = ScreensSeen();
+  const auto count = static_cast<LONG>(screens.size());
+  if (!ConsoleOpen()) {
+    // Without a console a screen that comes changes nothing; one that goes
+    // takes the audience's view to the screen it lies on now.
+    if (change == SCREEN_REMOVED) WinSetPresenting(programState.frameWindow, FrameScreen() > 0 ? FrameScreen() : 1);
+    return;
+  }
+  const ScreenChoice now = programState.presenting.screens;
+  ScreenChoice choice = ChooseScreens(screens, programState.console.audienceScreen);
+  // A screen that only moved or changed its size keeps the speaker's
+  // choice, swapped or not, when its screens are still there.
+  if (change == SCREEN_CHANGED && now.audience <= count && now.console <= count && now.console > 0)
+    choice = now;
+  PlaceViews(choice, true);
+  if (choice.console == 0) BringConsoleToFront();
+}
 
 HWND ConsoleFrame() { return programState.console.frame; }
 

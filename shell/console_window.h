@@ -15,6 +15,14 @@ void OpenConsole(HWND mainClient, LONG audienceScreen);
 void ShowConsole(HWND mainClient);
 // Whether a console is open.
 bool ConsoleOpen();
+// The swap key: the audience's view and the console change screens, when
+// each has one.
+void SwapScreens();
+// A screen came, went or changed (WM_SCREENCHANGE's mp1) while presenting:
+// with a console both views are placed again on the screens there are
+// (the audience's on the new external screen); without one the audience's
+// view stays, or leaves a screen that went.
+void ScreensChanged(ULONG change);
 // Draws the console afresh (the current sheet changed) and has it painted.
 void RefreshConsole();
 // The talk begins with its first step forward: the talk clock starts then,

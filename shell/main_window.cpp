@@ -144,6 +144,11 @@ MRESULT OnReadAgain(HWND hwnd) {
   return 0;
 }
 
+MRESULT OnScreenChange(MPARAM mp1) {
+  ScreensChanged(LONGFROMMP(mp1));
+  return 0;
+}
+
 MRESULT OnFileChanged(HWND hwnd, MPARAM mp1) {
   WatchTold(hwnd, LONGFROMMP(mp1));
   return 0;
@@ -171,6 +176,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case kMsgReadGivenFile: return OnReadGivenFile(hwnd);
     case kMsgFileChanged: return OnFileChanged(hwnd, mp1);
     case kMsgReadAgain: return OnReadAgain(hwnd);
+    case WM_SCREENCHANGE: return OnScreenChange(mp1);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }
 }

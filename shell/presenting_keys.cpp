@@ -53,6 +53,8 @@ void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
 void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
+// The audience's view and the console change screens.
+void Exchange(HWND, USHORT) { SwapScreens(); }
 // The focus on the console's notes, for a screen reader to read them.
 void Notes(HWND, USHORT) { FocusConsoleNotes(); }
 
@@ -228,6 +230,8 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
     {S, KeyKind::kCharacter, 'c', "C", Console},
+    {S, KeyKind::kCharacter, 'X', "X", Exchange},
+    {S, KeyKind::kCharacter, 'x', "X", Exchange},
     {S, KeyKind::kCharacter, 'A', "A", Notes},
     {S, KeyKind::kCharacter, 'a', "A", Notes},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
@@ -274,6 +278,7 @@ constexpr ActionText kActionTexts[] = {
     {ClearInk, "clear the sheet's ink"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
+    {Exchange, "swap the audience's and console's screens"},
     {Notes, "the focus to the console's notes"},
     {FrameRight, "the frame to the next sheet"},
     {FrameLeft, "the frame to the one before"},

@@ -16,6 +16,7 @@
 #include "platform/pm.h"
 #include "render/ink.h"
 #include "shell/command_line.h"
+#include "shell/screen_choice.h"
 
 struct Sheet;
 
@@ -42,6 +43,10 @@ struct PresentingState {
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
   bool pointerHidden = false;  // no motion for a while: the pointer is hidden
   ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
+  // The screens the audience's view and the console were put on, once the
+  // console placed them; the speaker may have swapped them.
+  ScreenChoice screens;
+  bool screensPlaced = false;
 };
 
 enum class SpeakerPicture { kNone, kOverview, kKeys };

@@ -27,7 +27,8 @@ void ApplyOptions(const StartOptions& options, HWND client) {
   programState.load.watch = options.watch;
   if (options.present) {
     programState.presenting.presenting = true;
-    WinSetPresenting(programState.frameWindow, options.screen);
+    // With a console, the console chooses both screens.
+    if (!options.console) WinSetPresenting(programState.frameWindow, options.screen);
     StartPointerWatch(client);
     if (options.inkFile) StartInkFile(*options.inkFile, *programState.load.errors);
     if (options.console) {

@@ -204,10 +204,19 @@ OwnWindow* ReadyOwnWindowOf(QWidget& widget) {
   return ReadyOwnWindow(layer.ownConnection, widget, record->ownWindow);
 }
 
+// On Wayland the compositor may still read a buffer the store hands out
+// again, and pels written there outside Qt's own paint and flush are lost
+// (the first sheet after going full screen stayed black): there Qt paints
+// every picture itself.
+bool StoreTakesDirectWrites() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 std::optional<ClientStore> WritableStore(QWidget& widget) {
   if (!widget.isVisible()) return std::nullopt;
   if (OwnWindow* ownWindow = ReadyOwnWindowOf(widget))
     return ClientStore{ownWindow, nullptr, nullptr, {}};
+  if (!StoreTakesDirectWrites()) return std::nullopt;
   QWidget* top = widget.window();
   QWindow* window = top->windowHandle();
   QBackingStore* store = top->backingStore();

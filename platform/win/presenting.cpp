@@ -35,6 +35,9 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   auto* widget = static_cast<QMainWindow*>(record->widget.data());
   if (QWidget* menu = widget->menuWidget()) menu->hide();
   widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // The screen is the widget's before its window is made: a Wayland
+  // compositor takes the output of a full-screen window as it is asked.
+  widget->setScreen(target);
   widget->winId();
   if (QWindow* window = widget->windowHandle()) window->setScreen(target);
   widget->setGeometry(target->geometry());
@@ -44,5 +47,17 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   widget->activateWindow();
   if (const WindowRecord* client = LookUpWindow(record->client); client && client->widget)
     client->widget->setFocus(Qt::OtherFocusReason);
+  return TRUE;
+}
+
+BOOL WinEndPresenting(HWND frame) {
+  WindowRecord* record = LookUpWindow(frame);
+  if (!record || record->kind != WindowKind::Frame || !record->widget) return FALSE;
+  auto* widget = static_cast<QMainWindow*>(record->widget.data());
+  if (!(widget->windowFlags() & Qt::FramelessWindowHint)) return TRUE;
+  if (TheLayer().presentingFrame == frame) TheLayer().presentingFrame = 0;
+  widget->setWindowFlags(Qt::Window);
+  if (QWidget* menu = widget->menuWidget()) menu->show();
+  widget->showNormal();
   return TRUE;
 }

@@ -1,5 +1,6 @@
 // The screens: listed with their names and places, and watched, so that
 // every frame's client hears when one comes, goes or changes.
+#include <QCursor>
 #include <QGuiApplication>
 #include <QObject>
 #include <QScreen>
@@ -93,4 +94,12 @@ LONG WinQueryScreenInfo(SCREENINFO* screens, LONG count) {
     info.lScale = static_cast<LONG>(std::lround(scale * 100));
   }
   return static_cast<LONG>(all.size());
+}
+
+LONG WinQueryPointerScreen() {
+  if (!TheLayer().initialised) return 0;
+  const QScreen* under = QGuiApplication::screenAt(QCursor::pos());
+  const QList<QScreen*> all = QGuiApplication::screens();
+  const auto at = all.indexOf(under);
+  return under != nullptr && at >= 0 ? static_cast<LONG>(at + 1) : 0;
 }

@@ -97,6 +97,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     widget.move(left, lowEdge - outer.height());
   }
   if (flags & SWP_SHOW) widget.show();
+  if (flags & SWP_MAXIMIZE) widget.showMaximized();
   if (flags & SWP_ZORDER) widget.raise();
   if (flags & SWP_ACTIVATE) widget.activateWindow();
   return TRUE;

@@ -29,27 +29,30 @@ void ExpectRect(const RECTL& got, const RECTL& want) {
 LONG Width(const RECTL& r) { return r.xRight - r.xLeft; }
 LONG Height(const RECTL& r) { return r.yTop - r.yBottom; }
 
-TEST(ConsoleLayout, CurrentSheetAsLargeAsItsRoomAllowsNextAtLeastHalfOfIt) {
+TEST(ConsoleLayout, CurrentSheetAtLeastOverHalfTheWidthNextBesideItNotesBelow) {
   const LayoutCase cases[] = {
-      // A laptop: the page fits once; the next sheet is shrunk a little.
-      {1366, 768, {640, 480}, 1, 1, {16, 224, 656, 704}, {749, 222, 1350, 672}, {16, 52, 1350, 206}},
-      // Full HD: both at scale 1, the notes take the rest of the height.
-      {1920, 1080, {640, 480}, 1, 1, {16, 536, 656, 1016}, {1264, 504, 1904, 984}, {16, 52, 1904, 488}},
-      // 2560 by 1440: the current sheet at 2, the next at 1.
-      {2560, 1440, {640, 480}, 1, 2, {16, 416, 1296, 1376}, {1904, 864, 2544, 1344}, {16, 52, 2544, 400}},
-      // 4K: text twice as big, the current sheet at 3, the next at 2.
-      {3840, 2160, {640, 480}, 2, 3, {32, 592, 1952, 2032}, {2528, 1008, 3808, 1968}, {32, 104, 3808, 560}},
-      // Twice the width but not the height, and the other way round: the
-      // text scale follows the smaller ratio.
-      {3840, 1080, {640, 480}, 1, 1, {16, 536, 656, 1016}, {3184, 504, 3824, 984}, {16, 52, 3824, 488}},
-      {1920, 2160, {640, 480}, 1, 1, {16, 1616, 656, 2096}, {1264, 1584, 1904, 2064}, {16, 52, 1904, 1568}},
-      // A small window: the current sheet shrunk to fit, the next half of it.
-      {800, 600, {640, 480}, 1, 0, {16, 188, 480, 536}, {496, 288, 784, 504}, {16, 52, 784, 172}},
-      // A small page is scaled up as far as the room allows.
-      {1920, 1080, {160, 120}, 1, 6, {16, 296, 976, 1016}, {1104, 384, 1904, 984}, {16, 52, 1904, 280}},
-      {1920, 1080, {600, 400}, 1, 1, {16, 616, 616, 1016}, {1304, 584, 1904, 984}, {16, 52, 1904, 568}},
+      // A laptop panel: the current sheet smoothed to 55 % of the width, the
+      // next shrunk beside it, two lines and more of notes below.
+      {1366, 768, {640, 480}, 1, 0, {16, 140, 768, 704}, {784, 248, 1350, 672}, {16, 52, 1350, 124}},
+      // Full HD: the current sheet smoothed to 1056 pels, the next at scale 1.
+      {1920, 1080, {640, 480}, 1, 0, {16, 224, 1072, 1016}, {1264, 504, 1904, 984}, {16, 52, 1904, 208}},
+      // 2560 by 1440: both smoothed, the next at more than half the current.
+      {2560, 1440, {640, 480}, 1, 0, {16, 320, 1424, 1376}, {1440, 516, 2544, 1344}, {16, 52, 2544, 304}},
+      // 4K: text twice as big, the current sheet smoothed, the next at 2.
+      {3840, 2160, {640, 480}, 2, 0, {32, 448, 2144, 2032}, {2528, 1008, 3808, 1968}, {32, 104, 3808, 416}},
+      // Portrait: the sheets across the top, the notes in the tall rest.
+      {1080, 1920, {640, 480}, 1, 0, {16, 1392, 635, 1856}, {651, 1515, 1064, 1824}, {16, 52, 1064, 1376}},
+      // Four times as wide as high: the height bounds the current sheet.
+      {3840, 1080, {640, 480}, 1, 0, {16, 133, 1194, 1016}, {3184, 504, 3824, 984}, {16, 52, 3824, 117}},
+      {1920, 2160, {640, 480}, 1, 0, {16, 1304, 1072, 2096}, {1264, 1584, 1904, 2064}, {16, 52, 1904, 1288}},
+      // A small window: the current sheet shrunk to fit, the next beside it.
+      {800, 600, {640, 480}, 1, 0, {16, 198, 467, 536}, {483, 279, 784, 504}, {16, 52, 784, 182}},
+      // A small page at the least whole scale that takes 55 % of the width.
+      {1920, 1080, {160, 120}, 1, 7, {16, 176, 1136, 1016}, {1264, 504, 1904, 984}, {16, 52, 1904, 160}},
+      {1920, 1080, {600, 400}, 1, 2, {16, 216, 1216, 1016}, {1304, 584, 1904, 984}, {16, 52, 1904, 200}},
+      {1920, 1080, {640, 360}, 1, 0, {16, 422, 1072, 1016}, {1264, 624, 1904, 984}, {16, 52, 1904, 406}},
       // The console as an ordinary window on one screen.
-      {1344, 800, {640, 480}, 1, 1, {16, 256, 656, 736}, {694, 229, 1328, 704}, {16, 52, 1328, 213}},
+      {1344, 800, {640, 480}, 1, 0, {16, 181, 756, 736}, {772, 287, 1328, 704}, {16, 52, 1328, 165}},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " page " +
@@ -78,7 +81,12 @@ TEST(ConsoleLayout, CurrentSheetAsLargeAsItsRoomAllowsNextAtLeastHalfOfIt) {
     EXPECT_LE(current.xRight, next.xLeft);
     EXPECT_LE(std::max(current.yTop, next.yTop), layout.bar.yBottom);
     EXPECT_LE(layout.notes.yTop, std::min(current.yBottom, next.yBottom));
-    EXPECT_GE(Height(layout.notes), c.height / 5);
+    // The current sheet takes 55 % of the width at least where the height
+    // lets it; the notes keep two lines at least.
+    if (c.width <= 2 * c.height) {
+      EXPECT_GE(100 * Width(current), 55 * c.width);
+    }
+    EXPECT_GE(Height(layout.notes), 64 * c.textScale);
     EXPECT_EQ(layout.alert.yTop, layout.notes.yBottom);
     EXPECT_GE(layout.alert.yBottom, 0);
     EXPECT_LE(next.xRight, c.width);
@@ -288,9 +296,10 @@ TEST_F(ConsolePictureTest, ShowsTheCurrentSheetAtItsScaleAndTheNextAtHalfOfIt) {
   Load(kTalk);
   SizeConsoleSurface(surface_, 1920, 1080);
   const ConsoleLayout layout = Show(SheetAt(0));
-  ASSERT_EQ(layout.scale, 1);
+  ASSERT_EQ(layout.scale, 2);
   ExpectCanvasShownIn(layout.current);
   // The next sheet, drawn by the renderer, at half the size.
+  ASSERT_EQ(Width(layout.next), kPage.cx);
   RenderSheet(SheetCanvas.ps, SheetAt(1));
   ExpectCanvasShownIn(layout.next);
   EXPECT_GT(Count(PelsIn(layout.next), kRed), 0) << "sheet 8's red line is missing";
@@ -300,27 +309,25 @@ TEST_F(ConsolePictureTest, BigConsoleScalesBothSheets) {
   Load(kTalk);
   SizeConsoleSurface(surface_, 3840, 2160);
   const ConsoleLayout layout = Show(SheetAt(1));
-  ASSERT_EQ(layout.scale, 3);
-  ASSERT_EQ(Width(layout.next), 3 * kPage.cx);  // as large as the current one
+  ASSERT_EQ(layout.scale, 4);
+  ASSERT_EQ(Width(layout.next), 2 * kPage.cx);  // half the current one
   ExpectCanvasShownIn(layout.current);
   RenderSheet(SheetCanvas.ps, SheetAt(2));
   ExpectCanvasShownIn(layout.next);
 }
 
-TEST_F(ConsolePictureTest, SheetsSmallerThanThePageAreShrunkByArea) {
+TEST_F(ConsolePictureTest, SheetsAtNoWholeScaleAreResampledByArea) {
   Load(kTalk);
-  // A laptop's console shrinks the next sheet; a small window both.
+  // A laptop's console shrinks both sheets (the current one to 55 % of the
+  // width, the next beside it); a small window as well.
   for (const SIZEL size : {SIZEL{1200, 700}, SIZEL{700, 560}}) {
     SCOPED_TRACE(std::to_string(size.cx) + "x" + std::to_string(size.cy));
     SizeConsoleSurface(surface_, size.cx, size.cy);
     const ConsoleLayout layout = Show(SheetAt(0));
     ASSERT_LT(Width(layout.next), kPage.cx);
-    if (size.cx < 1000) {
-      ASSERT_EQ(layout.scale, 0);
-      ExpectCanvasShrunkInto(layout.current);
-    } else {
-      ExpectCanvasShownIn(layout.current);
-    }
+    ASSERT_EQ(layout.scale, 0);
+    ASSERT_LT(Width(layout.current), 2 * kPage.cx);
+    ExpectCanvasShrunkInto(layout.current);
     RenderSheet(SheetCanvas.ps, SheetAt(1));
     ExpectCanvasShrunkInto(layout.next);
     EXPECT_GT(Count(PelsIn(layout.next), kRed), 0) << "the red line vanished";
@@ -365,7 +372,7 @@ TEST_F(ConsolePictureTest, NoteLinesAreSpacedByAQuarterOfTheAscentAndNotesByHalf
   std::string bees;
   for (int i = 0; i < 60; ++i) bees += "Bee ";
   Load("size 600,400\nsheet 1\nline Bees\nsub " + bees + "\nsub Bee\n");
-  SizeConsoleSurface(surface_, 1344, 800);
+  SizeConsoleSurface(surface_, 1344, 1000);
   const ConsoleLayout layout = Show(SheetAt(0));
   // The rows where each line's ink starts, from the top.
   std::vector<LONG> starts;

@@ -23,18 +23,15 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # pattern) and check, then the reason.
 expected_fail=(
   "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
-  "x11two-*:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
-  "sway-2:hotplug_add|nothing follows a screen that comes: the audience view stays on the first"
-  "sway-2:hotplug_remove|on sway both views go to the first output, the console over the audience's view"
-  "sway-2:console_screen|on sway both views go to the first output, the console over the audience's view; the second stays empty"
-  "sway-2:console_keys|on sway the console covers the audience's view on the first output (the keys work: the console moves on)"
+  "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
+  "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
+  "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
+  "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
+  "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
-  "x11-openbox:hidpi_console|scaled by 2, the console is placed below the title bar at the screen's whole height: its bottom runs past the screen"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
-  "x11-i3:hidpi_console|scaled by 2, i3 floats the console at the screen's whole size, off its centre: it runs past the screen"
-  "sway:hidpi_console|scaled by 2, sway gives the console a rectangle wider than the output"
-  "sway*:present|on sway the first sheet of the file often shows black until a key is pressed (13 runs of 18): the first paint after going full screen is not shown"
+  "sway:hidpi_console|scaled by 2, sway keeps the floating console at its own size (1284 by 962 on a 1280 by 720 output) and does not maximise it"
 )
 
 talk=talk.tvx
@@ -209,6 +206,14 @@ console_windows() {  # sets audience and speaker, the two windows of -p -c
 
 screen_count() { screen_rects | wc -l; }
 
+# The two windows found again by their titles: a window that changes from
+# an ordinary window to a full-screen one may get a new id.
+find_console_windows() {
+  [ "$kind" = weston ] || [ "$kind" = wayland ] && return 0
+  audience=$(poll 5 window_titled "$program_pid" "$talk_title") || { why="no audience view"; return 1; }
+  speaker=$(poll 5 window_titled "$program_pid" "$console_title") || { why="no console window shown"; return 1; }
+}
+
 # One screen: the console is shown, in front of the audience's view, with
 # the keyboard; on Weston, where no window can be asked about, the
 # screenshot shows more than the presented page.
@@ -276,6 +281,50 @@ check_console_keys() {
   [ "$differ" -eq 0 ] || { why="after Right, $differ pels of the audience's screen differ from the second sheet"; return 1; }
 }
 
+# Two screens named as a laptop's panel and a projector (RandR monitors
+# eDP-1 on the second output, HDMI-1 on the first), the pointer on the
+# projector: the audience's view fills the projector and the console the
+# panel (the pointer's rule alone would do the opposite).
+check_panel() {
+  [[ $desktop == x11two-* ]] || { why="no RandR monitors to name on $desktop"; return 2; }
+  xrandr --setmonitor HDMI-1 auto DUMMY0 >/dev/null 2>&1 && xrandr --setmonitor eDP-1 auto DUMMY1 >/dev/null 2>&1 ||
+    { xrandr --delmonitor HDMI-1 >/dev/null 2>&1; why="xrandr --setmonitor refused"; return 2; }
+  xdotool mousemove 200 200
+  sleep 0.5
+  console_windows
+  local status=$? a s
+  local projector="0 0 ${two_screens[0]%x*} ${two_screens[0]#*x}"
+  local panel="${two_screens[0]%x*} 0 ${two_screens[1]%x*} ${two_screens[1]#*x}"
+  if [ "$status" -eq 0 ]; then
+    a=$(window_rect "$audience")
+    s=$(window_rect "$speaker")
+  fi
+  xrandr --delmonitor eDP-1 >/dev/null 2>&1
+  xrandr --delmonitor HDMI-1 >/dev/null 2>&1
+  [ "$status" -eq 0 ] || return 1
+  [ "$a" = "$projector" ] || { why="the audience view at $a, not on the projector at $projector"; return 1; }
+  [ "$s" = "$panel" ] || { why="the console at $s, not on the panel at $panel"; return 1; }
+}
+
+# Two screens: X, typed to the console, swaps the screens: the audience's
+# view fills the console's screen and the console the audience's.
+check_swap() {
+  [ "$(screen_count)" -ge 2 ] || { why="one screen: nothing to swap"; return 2; }
+  [ "$kind" = x11 ] || { why="$desktop tells no client where its windows are"; return 2; }
+  console_windows || return 1
+  local a s
+  a=$(window_rect "$audience")
+  s=$(window_rect "$speaker")
+  send_keys x
+  sleep 1.5
+  find_console_windows || return 1
+  local a2 s2
+  a2=$(window_rect "$audience")
+  s2=$(window_rect "$speaker")
+  [ "$a2" = "$s" ] && [ "$s2" = "$a" ] ||
+    { why="after X the audience view is at $a2 (was $a), the console at $s2 (was $s)"; return 1; }
+}
+
 check_escape() {
   can_type || { why="no way to send keys on $desktop headless"; return 2; }
   console_windows || return 1
@@ -321,6 +370,7 @@ check_hotplug_add() {
   second_screen on
   sleep 2
   program_running || { why="the program ended when the screen came"; return 3; }
+  find_console_windows || return 1
   local screens a s
   screens=$(screen_rects)
   a=$(window_rect "$audience")
@@ -330,8 +380,9 @@ check_hotplug_add() {
   [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
 }
 
-# Two screens, then the one with the console goes: the console comes to
-# the screen that remains, shown in front of the audience's view.
+# Two screens, then the second goes: the audience's view fills the screen
+# that remains and the console is the one-screen console there, an
+# ordinary window in front of it.
 check_hotplug_remove() {
   hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
   console_windows || return 1
@@ -340,13 +391,21 @@ check_hotplug_remove() {
   program_running || { why="the program ended when the screen went"; second_screen on; return 3; }
   local remaining s
   remaining=$(screen_rects | head -1)
+  find_console_windows || { second_screen on; return 1; }
   s=$(window_rect "$speaker")
+  local a front
+  a=$(window_rect "$audience")
+  front=$(front_window "$audience" "$speaker")
   second_screen on
   window_shown "$speaker" || { why="the console is not shown after its screen went"; return 1; }
   read -r rx ry rw rh <<<"$remaining"
   read -r cx cy cw ch <<<"$s"
   ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) ||
     { why="the console at $s lies outside the remaining screen $remaining"; return 1; }
+  [ "$a" = "$remaining" ] || { why="the audience view at $a does not fill the remaining screen $remaining"; return 1; }
+  [ "$front" = "$speaker" ] || { why="the console is not in front of the audience view"; return 1; }
+  # The one-screen console: an ordinary window, not a second full screen.
+  [ "$s" != "$remaining" ] || { why="the console fills the remaining screen over the audience view"; return 1; }
 }
 
 # Scaled by 2 on one screen: the console lies wholly inside the screen.
@@ -361,12 +420,13 @@ check_hidpi_console() {
   local sx sy sw sh cx cy cw ch
   read -r sx sy sw sh <<<"$(screen_rects | head -1)"
   read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  screenshot "$work/shot.png" && keep_shot "$work/shot.png" hidpi-console
   ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
     { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)

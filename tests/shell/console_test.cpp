@@ -15,6 +15,7 @@
 #include "platform/gpi/internal.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "canvas/scaling.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
 #include "shell/presenting.h"
@@ -62,14 +63,18 @@ ConsoleState StateNow(bool started, bool running, std::uint32_t seconds) {
 }
 
 // The console client's pels of a rectangle of the console (lower-left
-// origin) against the canvas stretched onto it.
+// origin) against the canvas resampled onto it by area (at a whole scale,
+// each canvas pel a block).
 bool ShowsCanvasIn(const QImage& shown, const RECTL& rect, SIZEL page) {
   const LONG width = rect.xRight - rect.xLeft;
   const LONG height = rect.yTop - rect.yBottom;
+  ConsoleSurface resampled;
+  SizeConsoleSurface(resampled, rect.xRight, rect.yTop);
+  CopySmoothed(resampled.ps, SheetCanvas.ps, page, rect);
   for (LONG y = 0; y < height; ++y)
     for (LONG x = 0; x < width; ++x) {
-      const POINTL source{x * page.cx / width, y * page.cy / height};
-      const auto want = static_cast<QRgb>(GpiQueryPelRGB(SheetCanvas.ps, &source));
+      const POINTL at{rect.xLeft + x, rect.yBottom + y};
+      const auto want = static_cast<QRgb>(GpiQueryPelRGB(resampled.ps, &at)) & 0xFFFFFF;
       const QRgb got =
           shown.pixel(rect.xLeft + x, shown.height() - 1 - (rect.yBottom + y)) & 0xFFFFFF;
       if (got != want) {
@@ -119,7 +124,6 @@ TEST(Console, ShowsTheCurrentAndNextSheetTheNotesAndThePlace) {
     const QImage shown = ClientImageForTesting(ConsoleClient());
     const SIZEL page{320, 240};
     const ConsoleLayout layout = LayOutConsole(shown.width(), shown.height(), page);
-    ASSERT_EQ(layout.scale, 1);
     EXPECT_TRUE(ShowsCanvasIn(shown, layout.current, page)) << "the current sheet";
     EXPECT_TRUE(ConsoleShows(StateNow(false, false, 0)));
     // The next sheet as the renderer draws it, at half the size.

@@ -25,6 +25,8 @@
 #include "presentation/model.h"
 #include "presentation/reader.h"
 #include "canvas/canvas.h"
+#include "canvas/scaling.h"
+#include "console/console.h"
 #include "render/renderer.h"
 #include "tests/support/child_process.h"
 #include "presentation/read_observer.h"
@@ -571,25 +573,49 @@ class ConsoleSmokeTest : public SmokeTest {
  protected:
   ConsoleSmokeTest() { screen_ = "2560x1080x24"; }
 
-  // Pels of the console's current-sheet view that differ from the canvas
-  // picture (the talk's 600 by 400 page at scale 1).
-  static int DifferInCurrentView(const Image& shot, const Geometry& console,
-                                 const std::vector<std::uint32_t>& canvas) {
-    constexpr int kLeft = 16, kTop = 800 - 48 - 16, kWidth = 600, kHeight = 400;
+  // The console's current-sheet view of a sheet of the talk (its 600 by 400
+  // page) as the console library lays it out and draws it, smoothed, on a
+  // console of that size: the rectangle and its pels, bottom row first.
+  struct CurrentView {
+    RECTL at{};
+    std::vector<std::uint32_t> pels;
+  };
+  static CurrentView ExpectedCurrentView(int sheetIndex, LONG width, LONG height) {
+    constexpr SIZEL kPage{600, 400};
+    const Sheet* sheet = presentation.sheets;
+    for (int i = 0; sheet != nullptr && i < sheetIndex; ++i) sheet = sheet->next;
+    CurrentView view;
+    if (sheet == nullptr) return view;
+    RenderSheet(SheetCanvas.ps, sheet);
+    ConsoleSurface surface;
+    SizeConsoleSurface(surface, width, height);
+    view.at = LayOutConsole(width, height, kPage).current;
+    CopySmoothed(surface.ps, SheetCanvas.ps, kPage, view.at);
+    for (LONG y = view.at.yBottom; y < view.at.yTop; ++y)
+      for (LONG x = view.at.xLeft; x < view.at.xRight; ++x) {
+        const POINTL pel{x, y};
+        view.pels.push_back(static_cast<std::uint32_t>(GpiQueryPelRGB(surface.ps, &pel)) & 0xFFFFFF);
+      }
+    return view;
+  }
+
+  // Pels of the console's current-sheet view that differ from the view
+  // expected.
+  static int DifferInCurrentView(const Image& shot, const Geometry& console, const CurrentView& view) {
+    if (view.pels.empty()) return -1;
     int differ = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const int sx = console.x + kLeft + x;
-        const int sy = console.y + console.height - 1 - (kTop - kHeight + y);
-        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
-            shot.At(sx, sy) != canvas[static_cast<size_t>(y) * kCanvasWidth + x])
+    std::size_t i = 0;
+    for (LONG y = view.at.yBottom; y < view.at.yTop; ++y)
+      for (LONG x = view.at.xLeft; x < view.at.xRight; ++x, ++i) {
+        const int sx = console.x + static_cast<int>(x);
+        const int sy = console.y + console.height - 1 - static_cast<int>(y);
+        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height || shot.At(sx, sy) != view.pels[i])
           ++differ;
       }
     return differ;
   }
 
-  int DifferOnceSettled(const std::string& name, const Geometry& console,
-                        const std::vector<std::uint32_t>& canvas) {
+  int DifferOnceSettled(const std::string& name, const Geometry& console, const CurrentView& canvas) {
     int differ = -1;
     for (int i = 0; i < 50 && differ != 0; ++i) {
       std::this_thread::sleep_for(200ms);
@@ -613,14 +639,16 @@ TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
   const Geometry g = GeometryOnceWide(console, 1344);
   ASSERT_EQ(g.width, 1344);
   ASSERT_EQ(g.height, 800);
-  EXPECT_EQ(DifferOnceSettled("console", g, expected[0]), 0) << "sheet 1 in the console";
+  const CurrentView first = ExpectedCurrentView(0, g.width, g.height);
+  const CurrentView second = ExpectedCurrentView(1, g.width, g.height);
+  EXPECT_EQ(DifferOnceSettled("console", g, first), 0) << "sheet 1 in the console";
 
   // Right in the console: both views go to sheet 2.
   int differ = -1;
   for (int attempt = 0; attempt < 3 && differ != 0; ++attempt) {
     X("windowfocus --sync " + console);
     X("key Right");
-    differ = DifferOnceSettled("console", g, expected[1]);
+    differ = DifferOnceSettled("console", g, second);
   }
   EXPECT_EQ(differ, 0) << "sheet 2 in the console after Right";
   const auto shot = Screenshot("console");

@@ -611,6 +611,32 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
 }
 
 
+// Closed as a window manager closes it, the console stays closed until C,
+// each time: closed, brought back and closed again three times over.
+TEST_F(Stage, AClosedConsoleStaysClosedUntilCEachTime) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "-c", talk.string()});
+  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  std::string console = WaitForWindow("Tavolux! console");
+  ASSERT_FALSE(audience.empty());
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_FALSE(console.empty()) << "round " << round << ": no console";
+    for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+      closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
+    ASSERT_TRUE(closed) << "round " << round << ": the console stayed";
+    EXPECT_TRUE(WaitForWindows("Tavolux! console", 1, 1500ms).empty())
+        << "round " << round << ": the console came back without C";
+    Key(audience, "c");
+    console = WaitForWindow("Tavolux! console");
+  }
+  ASSERT_FALSE(console.empty()) << "C did not bring the console back";
+  EXPECT_EQ(EndWithEscape(console), 0);
+}
+
 // A save with a mistake while the console is open on one screen: the
 // audience's pels stay, no box comes, the console has a red line and the
 // error stream the message with its line; the next good save is shown on
