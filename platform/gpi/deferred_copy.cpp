@@ -103,6 +103,9 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
   copy.targetX = static_cast<std::int32_t>(targetX);
   copy.targetY = static_cast<std::int32_t>(targetY);
   if (KeptCopy()) SettleCopy(KeptCopy()->target);
+  // Drawing a kept copy of 24-bit pels widens the target: this copy is
+  // then drawn now.
+  if (!targetBitmap.Indexed()) return false;
   SettleFill(source);  // the copy reads the source's pels as they are now
   KeptCopy() = copy;
   return true;
