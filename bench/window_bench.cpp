@@ -58,7 +58,11 @@ void ScheduleScenario() {
 // program then ends as through Exit.
 void RunProgramWith(std::function<void()> scenario, const StartOptions& options = {}) {
   static const bool registered = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // TAVOLUX_BENCH_PLATFORM=xcb runs them on an X server (the overlays
+    // are drawn into the client's own window there).
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("TAVOLUX_BENCH_PLATFORM")
+                                   ? qgetenv("TAVOLUX_BENCH_PLATFORM")
+                                   : QByteArray("offscreen"));
     qAddPreRoutine(ScheduleScenario);
     return true;
   }();
@@ -265,5 +269,130 @@ void BM_AccessibleTextWithoutAReader(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_AccessibleTextWithoutAReader)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Lets Qt and the program handle what is pending.
+void Pump() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  ProcessQueueForTesting();
+}
+
+// A key that types a letter.
+void TypeKey(QWidget& widget, int key, const char* letter) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString::fromLatin1(letter));
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(letter));
+  QCoreApplication::sendEvent(&widget, &press);
+  QCoreApplication::sendEvent(&widget, &release);
+  Pump();
+}
+
+void MoveMouse(QWidget& widget, QPoint at) {
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &move);
+}
+
+void Button1(QWidget& widget, QPoint at, bool down) {
+  QMouseEvent event(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, QPointF(at),
+                    widget.mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&widget, &event);
+}
+
+// A motion of the mouse to the laser's dot on the screen: the motion's
+// message draws the dot over the shown frame and sends its rectangles
+// before it returns. Compare with BM_PresentingKeyToNextSheetOnScreen.
+void BM_PresentingMotionToLaserDotOnScreen(benchmark::State& state) {
+  RunProgramWith(
+      [&] {
+        HWND client = NULLHANDLE;
+        QWidget* widget = nullptr;
+        if (!PresentTour(state, ClientSizeOf(state), client, widget)) return;
+        TypeKey(*widget, Qt::Key_L, "l");
+        Pump();
+        TakeShownRectsForTesting(client);
+        int step = 0;
+        for (auto _ : state) {
+          MoveMouse(*widget, QPoint(300 + (step % 600), 200 + (step % 400)));
+          step += 7;
+        }
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
+          state.SkipWithError("a motion did not put the dot on the screen");
+      },
+      Presenting());
+}
+BENCHMARK(BM_PresentingMotionToLaserDotOnScreen)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+
+// The same for the spotlight and the lens, which write larger squares.
+void BM_PresentingMotionToToolOnScreen(benchmark::State& state) {
+  RunProgramWith(
+      [&] {
+        HWND client = NULLHANDLE;
+        QWidget* widget = nullptr;
+        if (!PresentTour(state, ClientSizeOf(state), client, widget)) return;
+        if (state.range(2) == 0)
+          TypeKey(*widget, Qt::Key_H, "h");
+        else
+          TypeKey(*widget, Qt::Key_M, "m");
+        Pump();
+        TakeShownRectsForTesting(client);
+        int step = 0;
+        for (auto _ : state) {
+          MoveMouse(*widget, QPoint(600 + (step % 600), 400 + (step % 400)));
+          step += 7;
+        }
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
+          state.SkipWithError("a motion did not put the tool on the screen");
+      },
+      Presenting());
+}
+BENCHMARK(BM_PresentingMotionToToolOnScreen)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// A pen stroke of 200 motions on a 4K screen, each drawn into the canvas
+// and shown by the posted paint the queue gives it, until the stroke is on
+// the screen; per_motion is the program's time per motion.
+void BM_PenStrokeOf200Motions(benchmark::State& state) {
+  RunProgramWith(
+      [&] {
+        HWND client = NULLHANDLE;
+        QWidget* widget = nullptr;
+        if (!PresentTour(state, ClientSizeOf(state), client, widget)) return;
+        TypeKey(*widget, Qt::Key_D, "d");
+        Pump();
+        int row = 0;
+        for (auto _ : state) {
+          const int y = 300 + (row++ % 60) * 20;
+          Button1(*widget, QPoint(700, y), true);
+          Pump();
+          for (int i = 1; i <= 200; ++i) {
+            MoveMouse(*widget, QPoint(700 + i * 9, y + (i % 20)));
+            Pump();
+          }
+          Button1(*widget, QPoint(700 + 200 * 9, y), false);
+          Pump();
+        }
+        state.counters["per_motion"] = benchmark::Counter(
+            static_cast<double>(state.iterations()) * 200, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        std::size_t points = 0;
+        for (const auto& [number, strokes] : programState.ink.sheets)
+          for (const InkStroke& stroke : strokes) points += stroke.points.size();
+        if (static_cast<benchmark::IterationCount>(points) < state.iterations() * 200) state.SkipWithError("the pen drew fewer points");
+        // Starts every round from the sheet without ink.
+        PressKey(*widget, Qt::Key_Delete);
+      },
+      Presenting());
+}
+BENCHMARK(BM_PenStrokeOf200Motions)->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,6 +21,8 @@ struct ConsoleState {
   bool started = false;              // the talk clock has started
   bool running = false;              // and is not paused
   bool blanked = false;              // the audience sees black
+  bool white = false;                // with blanked: the audience sees white
+  bool resetAsked = false;           // the clock's reset key came once: again resets
   // A line for the speaker in red: the last reading's failure with its line
   // number, or that nothing is watched; empty when there is none.
   std::string alert;
@@ -77,6 +79,8 @@ LONG CountdownColour(std::int64_t secondsLeft);
 // The seconds from now to the next hour:minute of the day, or since the
 // last one when that was at most 12 hours ago (a talk that ran over).
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute);
+// What the bar says after the clock's reset key came once.
+inline constexpr const char* kResetAskText = "the same key again: the clock to 0:00:00";
 // "go to 12": the sheet number being typed.
 std::string TypedNumberText(std::string_view digits);
 // "no sheet 99": a typed number that no sheet has.

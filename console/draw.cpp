@@ -23,6 +23,7 @@ constexpr TextStyle kLabelStyle{"Helv", 18, 0, CLR_PALEGRAY};
 constexpr TextStyle kEndStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_DARKGRAY};
 constexpr TextStyle kNotesStyle{"Helv", 24, 0, CLR_WHITE};
 constexpr TextStyle kBlackStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_YELLOW};
+constexpr TextStyle kWhiteStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_BLACK};
 constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 
 constexpr LONG kFrameColour = CLR_DARKGRAY;
@@ -30,16 +31,18 @@ constexpr LONG kTypedColour = CLR_YELLOW;
 constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
 constexpr LONG kBarBaseline = 14;  // the bar's texts' baseline above its bottom
 
-// The current sheet as the audience sees it: black while the screen is
-// blanked, with a word for the speaker.
+// The current sheet as the audience sees it: black (or white) while the
+// screen is blanked, with a word for the speaker.
 void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLayout& layout) {
   FrameRect(ps, layout.current, kFrameColour);
   if (!state.blanked) {
     CopySmoothed(ps, SheetCanvas.ps, page, layout.current);
     return;
   }
-  FillRect(ps, layout.current, CLR_BLACK);
-  if (UseStyle(ps, kBlackStyle, layout.textScale)) DrawCentred(ps, layout.current, "black screen");
+  FillRect(ps, layout.current, state.white ? CLR_WHITE : CLR_BLACK);
+  const TextStyle& style = state.white ? kWhiteStyle : kBlackStyle;
+  if (UseStyle(ps, style, layout.textScale))
+    DrawCentred(ps, layout.current, state.white ? "white screen" : "black screen");
 }
 
 // The speaker's line in red, cut to the width with "..." where it is longer.
@@ -79,8 +82,10 @@ void DrawPlace(HPS ps, const ConsoleState& state, const ConsoleLayout& layout) {
   if (!UseStyle(ps, kPlaceStyle, k)) return;
   const std::string place = PlaceText(state.current);
   DrawText(ps, 16 * k, baseline, place);
-  const std::string beside =
-      !state.typedDigits.empty() ? TypedNumberText(state.typedDigits) : state.notice;
+  const std::string beside = !state.typedDigits.empty() ? TypedNumberText(state.typedDigits)
+                             : !state.notice.empty()    ? state.notice
+                             : state.resetAsked         ? std::string(kResetAskText)
+                                                        : std::string();
   if (beside.empty()) return;
   const LONG x = 16 * k + MeasureText(ps, place).width + kClockGap * k;
   GpiSetColor(ps, kTypedColour);

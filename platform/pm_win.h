@@ -68,6 +68,11 @@ inline constexpr ULONG WM_BUTTON2DOWN = 0x0074;
 inline constexpr ULONG WM_BUTTON2UP = 0x0075;
 inline constexpr ULONG WM_BUTTON2DBLCLK = 0x0076;
 inline constexpr ULONG WM_CHAR = 0x007A;
+// The mouse wheel over a client, one message a notch: mp1 the pointer's
+// position, SHORT2FROMMP(mp2) SB_LINEUP (away from the user) or SB_LINEDOWN.
+inline constexpr ULONG WM_VSCROLL = 0x0031;
+inline constexpr USHORT SB_LINEUP = 1;
+inline constexpr USHORT SB_LINEDOWN = 2;
 inline constexpr ULONG WM_USER = 0x1000;
 
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP windowProc, ULONG classStyle,
@@ -140,6 +145,30 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 // it (at most three seconds), so that its first picture is on the screen
 // before the program goes on, for instance to read a long file.
 BOOL WinUpdateWindow(HWND hwnd);
+
+// Overlays: a dot, a spotlight or a magnifying lens the layer draws over
+// what the client's last paint showed, without a paint of the client. Only
+// the rectangles an overlay changes go to the window system, so it follows
+// the mouse at once; the client's paints keep it on top. Drawn over a
+// client whose last paint was one colour with a whole-number stretch of an
+// indexed bitmap over it (presenting mode's page); nothing over others.
+inline constexpr ULONG OVL_NONE = 0;
+inline constexpr ULONG OVL_DOT = 1;        // a dot of the colour with a soft edge
+inline constexpr ULONG OVL_SPOTLIGHT = 2;  // all dark but a bright circle
+inline constexpr ULONG OVL_MAGNIFIER = 3;  // the circle's middle enlarged over it
+
+struct OVERLAY {
+  ULONG kind = OVL_NONE;
+  POINTL centre{0, 0};  // in the client's pels, from its lower-left corner
+  LONG radius = 0;      // the dot's, the bright circle's or the lens's, in pels
+  ULONG colour = 0;     // the dot's, 0xRRGGBB
+  ULONG shade = 0;      // the spotlight's darkness outside, in 256ths (192: 75 % black)
+  ULONG factor = 256;   // the lens's enlargement, in 256ths (512: twice)
+};
+
+// Sets the overlay over the client and shows it now; OVL_NONE takes it
+// away. FALSE for a window that is no client.
+BOOL WinSetOverlay(HWND client, const OVERLAY& overlay);
 
 // ---------------------------------------------------------------------------
 // Window text, size and system values

@@ -58,18 +58,13 @@ static_assert([] {
 }());
 
 #if defined(__SSE2__)
-// The bytes of sixteen whose class meets kStops, one bit each: a compare
-// with each byte value of those classes, all of which lie below kRunLimit.
+// The bytes of sixteen below the limit of kStops, one bit each: every byte
+// of those classes is among them, with the few other control characters.
 template <unsigned char kStops>
-inline unsigned StopBits(__m128i bytes) {
-  __m128i hits = _mm_setzero_si128();
-  [&]<std::size_t... kByte>(std::index_sequence<kByte...>) {
-    ((hits = (kByteClass[kByte] & kStops) != 0
-                 ? _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(kByte))))
-                 : hits),
-     ...);
-  }(std::make_index_sequence<kRunLimit>{});
-  return static_cast<unsigned>(_mm_movemask_epi8(hits));
+inline unsigned BelowLimitBits(__m128i bytes) {
+  const __m128i highest = _mm_set1_epi8(static_cast<char>(LimitOf(kStops) - 1));
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, highest), bytes)));
 }
 #else
 // Every byte that can end a run is below 0x21: white space, carriage
@@ -91,9 +86,14 @@ template <unsigned char kStops>
                                                             const unsigned char* end) {
 #if defined(__SSE2__)
   while (end - from >= 16) {
-    const unsigned bits =
-        StopBits<kStops>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-    if (bits != 0) return from + std::countr_zero(bits);
+    // Two instructions find the candidates; the table says which of them
+    // ends the run.
+    for (unsigned bits =
+             BelowLimitBits<kStops>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+         bits != 0; bits &= bits - 1) {
+      const unsigned char* at = from + std::countr_zero(bits);
+      if ((kByteClass[*at] & kStops) != 0) return at;
+    }
     from += 16;
   }
 #else

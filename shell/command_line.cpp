@@ -96,6 +96,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         options.durationMinutes = Minutes(*value);
         if (!options.durationMinutes)
           return UsageError{"'" + *value + "' is no length in minutes (1 to 1440)"};
+      } else if (IsOption(argument, "--ink")) {
+        const std::optional<std::string> value = OptionValue(arguments, i, "--ink");
+        if (!value || value->empty()) return UsageError{"option '--ink' needs the ink file's name"};
+        options.inkFile = *value;
       } else if (IsOption(argument, "--end")) {
         const std::optional<std::string> value = OptionValue(arguments, i, "--end");
         if (!value) return UsageError{"option '--end' needs the time the talk ends, as HH:MM"};
@@ -116,6 +120,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     return UsageError{"option '--screen' is for presenting: add '--present'"};
   if (options.console && !options.present)
     return UsageError{"option '--console' is for presenting: add '--present'"};
+  if (options.inkFile && !options.present)
+    return UsageError{"option '--ink' is for presenting: add '--present'"};
   if (options.durationMinutes && options.end)
     return UsageError{"options '--duration' and '--end' both give the end: give one"};
   for (const auto& [given, name] : {std::pair{options.durationMinutes.has_value(), "--duration"},
@@ -157,6 +163,8 @@ std::string HelpText() {
                      "                    down from the talk clock's start (yellow in the last\n"
                      "                    5 minutes, red and counting on past the end)\n"
                      "      --end HH:MM   the time of day the talk ends, for the same countdown\n"
+                     "      --ink FILE    keep the pen's strokes in FILE as the talk goes, and\n"
+                     "                    show them again when a talk starts with it\n"
                      "  -w, --watch       read the file again whenever it changes on disk,\n"
                      "                    staying on the sheet of the same number; a reading\n"
                      "                    that fails keeps the sheet shown and is told on the\n"

@@ -26,6 +26,7 @@ struct StartOptions {
   // clock's start, or a time of day.
   std::optional<std::uint32_t> durationMinutes{};
   std::optional<TimeOfDay> end{};
+  std::optional<std::string> inkFile{};  // the pen's strokes are kept there
 };
 
 enum class Request { kHelp, kVersion };

@@ -12,6 +12,7 @@
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "shell/load.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/readout.h"
 #include "shell/speaker_views.h"
@@ -43,6 +44,12 @@ enum ConsolePart : ULONG {
 ULONG TalkMilliseconds() {
   if (!programState.console.clock.running) return programState.console.clock.runBefore;
   return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
+}
+
+// The reset key came once within its window of time.
+bool ResetAsked(ULONG now) {
+  const std::optional<ULONG>& asked = programState.console.clock.resetAskedAt;
+  return asked && now - *asked < kTalkClockResetWindow;
 }
 
 // A clock as a label whose value is told when its minute changes (or a
@@ -114,6 +121,8 @@ void Redraw() {
   state.started = programState.console.clock.started;
   state.running = programState.console.clock.running;
   state.blanked = programState.presenting.blanked;
+  state.white = programState.presenting.white;
+  state.resetAsked = ResetAsked(WinGetCurrentTime(programState.anchorBlock));
   state.alert = programState.load.alert;
   state.typedDigits = programState.speakerViews.typedDigits;
   state.notice = programState.speakerViews.notice;
@@ -216,6 +225,11 @@ MRESULT OnClose(HWND hwnd) {
 // view.
 MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   PointerMoved();
+  SWP size{};
+  WinQueryWindowPos(hwnd, &size);
+  PointFromConsole(programState.console.mainClient,
+                   {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))},
+                   {size.cx, size.cy});
   return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
 }
 
@@ -320,6 +334,21 @@ void ToggleTalkClock() {
   Redraw();
 }
 
+void AskToResetTalkClock() {
+  if (programState.console.client == 0) return;
+  const ULONG now = WinGetCurrentTime(programState.anchorBlock);
+  TalkClock& clock = programState.console.clock;
+  if (!ResetAsked(now)) {
+    clock.resetAskedAt = now;
+    Redraw();
+    return;
+  }
+  clock.resetAskedAt.reset();
+  clock.runBefore = 0;
+  RunTalkClock(now);
+  Redraw();
+}
+
 MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
   switch (msg) {
     case WM_CREATE: return OnCreate(hwnd);
@@ -332,6 +361,7 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
     case WM_CHAR:
+    case WM_VSCROLL:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
   }

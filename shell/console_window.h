@@ -22,6 +22,10 @@ void RefreshConsole();
 void TalkSteppedForward();
 // The T key: starts the talk clock, pauses it, and goes on with it.
 void ToggleTalkClock();
+// The clock's reset key: the first press asks on the console, a second
+// within kTalkClockResetWindow starts the talk clock (and with it the
+// countdown) again from zero. Without a console it changes nothing.
+void AskToResetTalkClock();
 // The A key: the console in front with the focus on its notes, so that a
 // screen reader reads them aloud; nothing without a console.
 void FocusConsoleNotes();

@@ -5,7 +5,9 @@
 #include "resources/ids.h"
 #include "shell/console_window.h"
 #include "shell/load.h"
+#include "shell/ink.h"
 #include "shell/navigation.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/readout.h"
 #include "shell/speaker_views.h"
@@ -44,16 +46,28 @@ MRESULT OnPaint(HWND hwnd) {
   return 0;
 }
 
-MRESULT OnMouseMove() {
+MRESULT OnMouseMove(HWND hwnd, MPARAM mp1) {
   WinSetPointer(HWND_DESKTOP, programState.pointerHandle);
   PointerMoved();
+  const POINTL at{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+  PointAt(hwnd, at);
+  PenMoved(hwnd, at);
   return TRUE;
+}
+
+// The wheel sizes the pointing tools while presenting; the plain window
+// leaves it to the default procedure.
+MRESULT OnWheel(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (!programState.presenting.presenting) return WinDefWindowProc(hwnd, WM_VSCROLL, mp1, mp2);
+  TurnToolWheel(hwnd, SHORT2FROMMP(mp2) == SB_LINEUP ? 1 : -1);
+  return 0;
 }
 
 MRESULT OnTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   if (LONGFROMMP(mp1) != kPointerTimer)
     return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   HidePointerWhenIdle();
+  HidePointWhenIdle(hwnd);
   return 0;
 }
 
@@ -94,8 +108,18 @@ MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
   if (programState.presenting.presenting && WinQueryWindowPos(hwnd, &size) &&
       OverviewClick(hwnd, {SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}, {size.cx, size.cy}, false))
     return 0;
+  // With the pen on, button 1 draws and never steps.
+  if (PenUp(hwnd)) return 0;
   StepAlong(hwnd, &Sheet::forward);
   return 0;
+}
+
+// Button 1 going down starts a stroke with the pen on; otherwise it is
+// left to the default procedure as always.
+MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  if (PenDown(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}))
+    return 0;
+  return WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);
 }
 
 MRESULT OnButton2Up(HWND hwnd) {
@@ -135,8 +159,11 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND: return OnCommand(hwnd, mp1);
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
-    case WM_MOUSEMOVE: return OnMouseMove();
+    case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1);
+    case WM_VSCROLL: return OnWheel(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
     case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);
+    case kMsgPaintInk: PaintInk(hwnd); return 0;
     case WM_BUTTON2UP: return OnButton2Up(hwnd);
     case kMsgShowSheet: return OnShowSheet(hwnd);
     case WM_CHAR: return OnChar(hwnd, mp1, mp2);

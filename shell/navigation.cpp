@@ -5,6 +5,7 @@
 #include "presentation/model.h"
 #include "render/renderer.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/presenting.h"
 #include "shell/readout.h"
 #include "shell/tavolux.h"
@@ -17,6 +18,7 @@ void ShowSheet(HWND client, Sheet* sheet) {
 void DrawCurrentSheet(HWND client) {
   if (programState.currentSheet == nullptr) return;
   RenderSheet(SheetCanvas.ps, programState.currentSheet);
+  DrawCurrentSheetInk();
   programState.presenting.sheetShown = true;
   TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
@@ -29,6 +31,7 @@ void DrawCurrentSheet(HWND client) {
 bool ShowAgainIfBlack(HWND client) {
   if (!programState.presenting.presenting || !programState.presenting.blanked) return false;
   programState.presenting.blanked = false;
+  programState.presenting.white = false;
   TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();

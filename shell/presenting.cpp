@@ -25,8 +25,9 @@ MRESULT OnPresentingPaint(HWND client) {
     WinEndPaint(hps);
     return 0;
   }
-  WinFillRect(hps, &update, CLR_BLACK);
-  if (!programState.presenting.blanked) {
+  const PresentingState& state = programState.presenting;
+  WinFillRect(hps, &update, state.blanked && state.white ? CLR_WHITE : CLR_BLACK);
+  if (!state.blanked) {
     SWP size{};
     WinQueryWindowPos(client, &size);
     const SIZEL page =

@@ -35,7 +35,7 @@ std::string PresentingKeysHelp();
 std::vector<KeyHelpRow> PresentingKeyRows();
 
 // Paints the client in presenting mode: black, and the page scaled unless
-// the screen is blanked.
+// the screen is blanked (black or white).
 MRESULT OnPresentingPaint(HWND client);
 
 // The pointer hides after this long without motion over the program's

@@ -8,8 +8,10 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/load.h"
 #include "shell/navigation.h"
+#include "shell/pointing.h"
 #include "shell/presenting.h"
 #include "shell/readout.h"
 #include "shell/speaker_views.h"
@@ -28,22 +30,38 @@ void LastSheet(HWND client, USHORT) {
   if (presentation.lastSheet != nullptr) JumpTo(client, presentation.lastSheet);
 }
 
-void Blank(HWND client, USHORT) {
-  programState.presenting.blanked = !programState.presenting.blanked;
+// The screen blanked in black or white, and back: the key of the colour
+// shown ends the blanking, the other one changes the colour.
+void BlankIn(HWND client, bool white) {
+  PresentingState& state = programState.presenting;
+  const bool back = state.blanked && state.white == white;
+  state.blanked = !back;
+  state.white = white && !back;
   TellShownSheet(client);
   WinInvalidateRect(client, nullptr, FALSE);
   RefreshConsole();
 }
+
+void Blank(HWND client, USHORT) { BlankIn(client, false); }
+void WhiteScreen(HWND client, USHORT) { BlankIn(client, true); }
 
 void Reload(HWND client, USHORT) { ReadAgain(client); }
 void Open(HWND client, USHORT) { OpenCommand(client); }
 void Quit(HWND client, USHORT) { EndProgram(client); }
 // The console's talk clock; without a console the key changes nothing.
 void TalkClock(HWND, USHORT) { ToggleTalkClock(); }
+void ResetClock(HWND, USHORT) { AskToResetTalkClock(); }
 // The console back when it was closed, and in front.
 void Console(HWND client, USHORT) { ShowConsole(client); }
 // The focus on the console's notes, for a screen reader to read them.
 void Notes(HWND, USHORT) { FocusConsoleNotes(); }
+
+void LaserPointer(HWND client, USHORT) { ToggleTool(client, PointingTool::kLaser); }
+void Spotlight(HWND client, USHORT) { ToggleTool(client, PointingTool::kSpotlight); }
+void Magnifier(HWND client, USHORT) { ToggleTool(client, PointingTool::kMagnifier); }
+void Pen(HWND client, USHORT) { TogglePen(client); }
+void Eraser(HWND client, USHORT) { ToggleEraser(client); }
+void ClearInk(HWND client, USHORT) { ClearSheetInk(client); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -183,6 +201,9 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'B', "B", Blank},
     {S, KeyKind::kCharacter, 'b', "B", Blank},
     {S, KeyKind::kCharacter, '.', ". (period)", Blank},
+    {S, KeyKind::kCharacter, 'W', "W", WhiteScreen},
+    {S, KeyKind::kCharacter, 'w', "W", WhiteScreen},
+    {S, KeyKind::kCharacter, ',', ", (comma)", WhiteScreen},
     {S, KeyKind::kCharacter, 'R', "R", Reload},
     {S, KeyKind::kCharacter, 'r', "R", Reload},
     {S, KeyKind::kCharacter, 'O', "O", Open},
@@ -192,6 +213,19 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'q', "Q", Quit},
     {S, KeyKind::kCharacter, 'T', "T", TalkClock},
     {S, KeyKind::kCharacter, 't', "T", TalkClock},
+    {S, KeyKind::kCharacter, 'L', "L", LaserPointer},
+    {S, KeyKind::kCharacter, 'l', "L", LaserPointer},
+    {S, KeyKind::kCharacter, 'H', "H", Spotlight},
+    {S, KeyKind::kCharacter, 'h', "H", Spotlight},
+    {S, KeyKind::kCharacter, 'M', "M", Magnifier},
+    {S, KeyKind::kCharacter, 'm', "M", Magnifier},
+    {S, KeyKind::kCharacter, 'D', "D", Pen},
+    {S, KeyKind::kCharacter, 'd', "D", Pen},
+    {S, KeyKind::kCharacter, 'E', "E", Eraser},
+    {S, KeyKind::kCharacter, 'e', "E", Eraser},
+    {S, KeyKind::kVirtual, VK_DELETE, "Delete", ClearInk},
+    {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
+    {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
     {S, KeyKind::kCharacter, 'c', "C", Console},
     {S, KeyKind::kCharacter, 'A', "A", Notes},
@@ -226,11 +260,19 @@ constexpr ActionText kActionTexts[] = {
     {OpenOverview, "the overview of every sheet"},
     {ShowKeys, "this table of keys, until the next key"},
     {Blank, "black screen, and back"},
+    {WhiteScreen, "white screen, and back"},
     {Reload, "read the file again, same sheet"},
     {Open, "open a file (Presentation > Open)"},
     {EscapeKey, "forget typed digits, else end the program"},
     {Quit, "end the program"},
     {TalkClock, "start or pause the console's clock"},
+    {LaserPointer, "laser pointer: a red dot at the mouse"},
+    {Spotlight, "spotlight at the mouse (wheel: its size)"},
+    {Magnifier, "magnifier at the mouse (wheel: 1.5x-4x)"},
+    {Pen, "pen: button 1 draws on the sheet"},
+    {Eraser, "pen's eraser: button 1 takes strokes away"},
+    {ClearInk, "clear the sheet's ink"},
+    {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {Notes, "the focus to the console's notes"},
     {FrameRight, "the frame to the next sheet"},

@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "platform/pm.h"
+#include "render/ink.h"
 #include "shell/command_line.h"
 
 struct Sheet;
@@ -35,12 +38,27 @@ struct LoadSession {
 struct PresentingState {
   bool presenting = false;  // the frame fills a screen; keys drive the sheets
   bool blanked = false;     // the screen shows black until the next blanking key
+  bool white = false;       // while blanked: white instead of black
   bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
   bool pointerHidden = false;  // no motion for a while: the pointer is hidden
   ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
 };
 
 enum class SpeakerPicture { kNone, kOverview, kKeys };
+
+// What the speaker points with over the audience's view.
+enum class PointingTool { kNone, kLaser, kSpotlight, kMagnifier, kPen };
+
+// Presenting mode's pointing tools: the one that is on, and where the
+// speaker points (in the audience view's pels, lower-left origin).
+struct PointingState {
+  PointingTool tool = PointingTool::kNone;
+  bool pointing = false;  // the mouse is over a view and has moved lately
+  POINTL point{0, 0};
+  ULONG lastMove = 0;     // WinGetCurrentTime of the last motion that pointed
+  LONG spotlightRadius = 125;  // the bright circle's, in thousandths of the view's height
+  ULONG magnifierFactor = 512;  // the lens's enlargement, in 256ths
+};
 
 // What presenting mode shows the speaker beyond the sheets.
 struct SpeakerViews {
@@ -75,7 +93,13 @@ struct TalkClock {
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
   TalkEnd end;             // for the countdown
+  // When the reset key came once: the same key again within
+  // kTalkClockResetWindow resets the clock.
+  std::optional<ULONG> resetAskedAt;
 };
+
+// How long the reset key waits for its second press, in milliseconds.
+inline constexpr ULONG kTalkClockResetWindow = 2000;
 
 // The minute each of the console's clocks was last told to a screen
 // reader in; none before the first telling.
@@ -97,6 +121,19 @@ struct ConsoleRecord {
   ToldMinutes told;
 };
 
+// The pen's ink: each sheet number's strokes, and the pen as it is now.
+struct InkState {
+  SheetInk sheets;
+  std::string path;  // --ink's file; empty for none
+  InkFile file;      // open while the changes go to that file
+  bool drawing = false;   // button 1 is down with the pen on: a stroke grows
+  bool erasing = false;   // the pen takes strokes away instead
+  LONG colour = CLR_RED;  // of the next stroke
+  LONG radius = 1;        // of the next stroke
+  bool paintPosted = false;  // kMsgPaintInk waits in the queue
+  ULONG consoleShownAt = 0;  // WinGetCurrentTime the console last showed the ink
+};
+
 struct ProgramState {
   HAB anchorBlock = NULLHANDLE;      // obtained by start-up
   HWND frameWindow = NULLHANDLE;     // set by start-up
@@ -105,6 +142,8 @@ struct ProgramState {
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;
+  PointingState pointing;
+  InkState ink;
   ConsoleRecord console;
 };
 

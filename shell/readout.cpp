@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kBlackScreen = "black screen";
+constexpr const char* kWhiteScreen = "white screen";
 
 std::string ReadoutName() {
   return presentation.title ? ReadoutText(*presentation.title) : std::string(kProgramName);
@@ -50,8 +51,10 @@ AccessibleLine PlainLine(std::string text) {
 AccessibleSheet BlackScreenReadout() {
   AccessibleSheet read;
   read.name = ReadoutName();
-  read.description = kBlackScreen;
-  read.lines.push_back(PlainLine(kBlackScreen));
+  // The white screen is read as what it is.
+  const char* words = programState.presenting.white ? kWhiteScreen : kBlackScreen;
+  read.description = words;
+  read.lines.push_back(PlainLine(words));
   return read;
 }
 

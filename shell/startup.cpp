@@ -7,6 +7,7 @@
 #include "resources/program_resources.h"
 #include "shell/command_line.h"
 #include "shell/console_window.h"
+#include "shell/ink.h"
 #include "shell/load.h"
 #include "shell/presenting.h"
 #include "shell/speaker_views.h"
@@ -28,6 +29,7 @@ void ApplyOptions(const StartOptions& options, HWND client) {
     programState.presenting.presenting = true;
     WinSetPresenting(programState.frameWindow, options.screen);
     StartPointerWatch(client);
+    if (options.inkFile) StartInkFile(*options.inkFile, *programState.load.errors);
     if (options.console) {
       OpenConsole(client, options.screen);
       TalkEnd end;

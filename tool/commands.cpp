@@ -73,7 +73,7 @@ constexpr std::string_view kDumpHelp =
 
 constexpr std::string_view kExportHelp =
     "Usage: tavolux-tool export FILE [-o DIR] [--scale N] [--pdf OUT.pdf] [--notes]\n"
-    "                   [--canvas]\n"
+    "                   [--canvas] [--ink INK]\n"
     "\n"
     "Draws every sheet as the program's window shows it (the page's width by\n"
     "height, at most 640 by 480 pels, 16 colours) and writes one PNG file per\n"
@@ -88,6 +88,8 @@ constexpr std::string_view kExportHelp =
     "                 copy\n"
     "  --notes        in the PDF, a page of each sheet's notes after it\n"
     "  --canvas       the whole 640 by 480 canvas instead of the page\n"
+    "  --ink INK      the pen's strokes a talk kept in INK (tavolux --ink) over\n"
+    "                 their sheets; in the PDF as lines above the picture\n"
     "\n"
     "Exit status: 0 success, 1 the file has errors or a file cannot be written,\n"
     "2 bad usage.\n";
@@ -196,7 +198,8 @@ std::optional<int> ParseScale(std::string_view text) {
   return value;
 }
 
-constexpr std::array<Option, 5> kExportOptions = {{
+constexpr std::array<Option, 6> kExportOptions = {{
+    {"--ink", true},
     {"-o", true},
     {"--scale", true},
     {"--pdf", true},
@@ -224,6 +227,8 @@ int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
       options.notes = true;
     } else if (name == "--canvas") {
       options.wholeCanvas = true;
+    } else if (name == "--ink") {
+      options.ink = value;
     }
   }
   if (scanned.files.empty()) return Usage(err, "export: no file given", kExportHelp);

@@ -12,9 +12,12 @@
 #include "canvas/shown_page.h"
 #include "platform/helpers/codepage.h"
 #include "presentation/model.h"
+#include "render/ink.h"
 #include "render/layout.h"
 #include "render/renderer.h"
 #include "tool/diagnostics.h"
+#include "tool/ordered_jobs.h"
+#include "tool/pdf_ink.h"
 #include "tool/pdf_writer.h"
 #include "tool/png_writer.h"
 #include "tool/recorded_load.h"
@@ -120,6 +123,18 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   for (const Sheet* sheet = presentation.sheets; sheet != nullptr; sheet = sheet->next)
     sheets.push_back(sheet);
 
+  SheetInk ink;
+  if (options.ink) {
+    if (const auto error = ReadInkFile(*options.ink, ink)) {
+      err << VisibleName(InkFileMessage(*options.ink, *error)) << "; nothing is written\n";
+      return 1;
+    }
+  }
+  const std::vector<InkStroke> noInk;
+  const auto strokesOf = [&](const Sheet& sheet) -> const std::vector<InkStroke>& {
+    const auto found = ink.find(sheet.number);
+    return found == ink.end() ? noInk : found->second;
+  };
   std::error_code directoryError;
   std::filesystem::create_directories(options.directory, directoryError);
   if (directoryError) {
@@ -148,21 +163,47 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
                           ? SIZEL{kCanvasWidth, kCanvasHeight}
                           : ShownPageSize(presentation.width, presentation.height, true);
 
-  for (std::size_t i = 0; i < sheets.size(); ++i) {
-    if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
-    RenderSheet(SheetCanvas.ps, sheets[i]);
-    // The canvas is read and compressed once; the PNG file and the PDF page
-    // hold the same compressed rows.
-    const std::optional<PngImage> picture = GpiDeflateBitmap(SheetCanvas.ps, options.scale, shown);
-    const std::filesystem::path png =
-        std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number);
-    if (!picture || !WritePngFile(png.string(), *picture)) {
-      if (options.progress) err << "\n";
-      err << VisibleName(png.string()) << ": cannot write the file\n";
-      return 1;
+  // Each sheet is drawn on the one canvas and its rows gathered here; the
+  // rows are compressed and the PNG file written and settled on the disk
+  // under a name of its own on the pool's threads; each picture is put at
+  // its name, in the sheets' order, once it is done, so that a file that
+  // cannot be written stops the export there as one thread would. The
+  // canvas is read and compressed once: the PNG file and the PDF page hold
+  // the same rows.
+  struct Picture {
+    std::optional<PngImage> image;
+    WrittenFile file;
+    // With ink and a PDF: the sheet without the ink, for the PDF's page,
+    // where the ink is drawn as lines above it.
+    std::optional<PngImage> bare;
+  };
+  OrderedJobs<Picture> pictures(options.threads != 0 ? options.threads : MachineThreads());
+  const auto pngPath = [&](std::size_t i) {
+    return (std::filesystem::path(options.directory) / SheetPngName(i, sheets[i]->number)).string();
+  };
+  // The renames into the folder reach the disk with one flush of it,
+  // however the export ends.
+  struct FolderFlushedOnReturn {
+    std::string anyFile;
+    ~FolderFlushedOnReturn() {
+      if (!anyFile.empty()) FlushFolderToDisk(anyFile);
     }
+  } folderFlushed;
+  std::size_t written = 0;
+  const auto putOldest = [&]() -> bool {
+    const std::size_t i = written++;
+    if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
+    Picture picture = pictures.TakeOldest();
+    const std::string png = pngPath(i);
+    if (!picture.image || !picture.file.Commit(WrittenFile::FolderFlush::kByCaller)) {
+      if (options.progress) err << "\n";
+      err << VisibleName(png) << ": cannot write the file\n";
+      return false;
+    }
+    folderFlushed.anyFile = png;
     if (pdf) {
-      pdf->AddPage(*picture, shown, HiddenText(*sheets[i], shown));
+      pdf->AddPage(picture.bare ? *picture.bare : *picture.image, shown, HiddenText(*sheets[i], shown),
+                   PdfInkDrawing(strokesOf(*sheets[i])));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
       if (options.notes && !sheets[i]->notes.empty()) {
         std::vector<char32_t> missing;
@@ -174,7 +215,26 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
               << " of the notes: it is drawn as a replacement\n";
       }
     }
+    return true;
+  };
+  for (std::size_t i = 0; i < sheets.size(); ++i) {
+    RenderSheet(SheetCanvas.ps, sheets[i]);
+    const std::vector<InkStroke>& strokes = strokesOf(*sheets[i]);
+    auto bareRows = pdf && !strokes.empty() ? GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown)
+                                            : decltype(GpiGatherBitmapRows(SheetCanvas.ps, 1, shown)){};
+    DrawInk(SheetCanvas.ps, strokes);
+    pictures.HandIn([rows = GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown),
+                     bareRows = std::move(bareRows), path = pngPath(i)]() mutable {
+      Picture picture;
+      if (rows) picture.image = DeflatePngRows(std::move(*rows));
+      if (bareRows) picture.bare = DeflatePngRows(std::move(*bareRows));
+      if (picture.image) picture.file = SettledPngFile(path, *picture.image);
+      return picture;
+    });
+    if (pictures.Outstanding() >= pictures.Window() && !putOldest()) return 1;
   }
+  while (pictures.Outstanding() > 0)
+    if (!putOldest()) return 1;
   if (options.progress) err << "\n";
   if (pdf && !pdf->Finish()) {
     err << VisibleName(*options.pdf) << ": cannot write the file\n";

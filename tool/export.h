@@ -20,6 +20,10 @@ struct ExportOptions {
   bool wholeCanvas = false;  // the whole 640 by 480 canvas, not the page
   bool notes = false;        // a page of each sheet's notes after it in the PDF
   bool progress = false;     // a progress line on the error stream
+  // Threads that compress the sheets' pictures (0: one a processor); the
+  // files are the same byte for byte with any number.
+  unsigned threads = 0;
+  std::optional<std::string> ink;  // the pen's ink file of a talk, drawn over the sheets
 };
 
 inline constexpr int kMaxExportScale = 16;

@@ -260,7 +260,8 @@ void PdfWriter::AddContentPage(SIZEL size, const std::string& drawing,
   pageObjects_.push_back(page);
 }
 
-bool PdfWriter::AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden) {
+bool PdfWriter::AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden,
+                        const std::string& above) {
   const PngFormat& format = picture.format;
   if (!Ok() || !PngFormatFits(format) || format.pels == PngPels::kRgba) return false;
   if (size.cx <= 0 || size.cy <= 0) return false;
@@ -285,7 +286,7 @@ bool PdfWriter::AddPage(const PngImage& picture, SIZEL size, const std::vector<P
   std::string fonts;
   const std::string text = HiddenTextDrawing(hidden, fonts);
   const std::string drawing = "q " + std::to_string(size.cx) + " 0 0 " + std::to_string(size.cy) +
-                              " 0 0 cm /Picture Do Q\n" + text;
+                              " 0 0 cm /Picture Do Q\n" + above + text;
   std::string resources = "/XObject << /Picture " + std::to_string(image) + " 0 R >> ";
   if (!fonts.empty()) resources += "/Font << " + fonts + ">> ";
   AddContentPage(size, drawing, resources);

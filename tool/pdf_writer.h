@@ -47,9 +47,11 @@ class PdfWriter {
   explicit PdfWriter(const std::string& path);
   bool Ok() const { return file_ != nullptr && !failed_; }
   // Adds a page of size points (width, height) showing the picture over all
-  // of it and the runs as invisible text. False for a format PDF images do
-  // not take (RGBA) or a failed write.
-  bool AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden);
+  // of it, `above` (drawing operators) over the picture and the runs as
+  // invisible text. False for a format PDF images do not take (RGBA) or a
+  // failed write.
+  bool AddPage(const PngImage& picture, SIZEL size, const std::vector<PdfTextRun>& hidden,
+               const std::string& above = {});
   // Adds pages of notes, A4 upright whatever the pictures' size: the first
   // shows the picture of the page added last, scaled to fit the upper half,
   // and below it the lines as visible text from the top down, wrapped at the

@@ -1,24 +1,29 @@
 // PNG files of the tool.
 #include "tool/png_writer.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 
 #include "platform/helpers/regular_file.h"
 
 namespace {
 
-// Writes everything the writer hands its sink to the file at path.
-bool WriteThroughSink(const std::string& path,
-                      const std::function<bool(const ByteSink& sink)>& writer) {
+// Writes everything the writer hands its sink to a file for path, settled
+// on the disk; none when a byte could not be written.
+WrittenFile SettledThroughSink(const std::string& path,
+                               const std::function<bool(const ByteSink& sink)>& writer) {
   WrittenFile file = CreateFileForWriting(path.c_str());
-  if (!file) return false;
+  if (!file) return {};
   const bool written = writer([&file](std::span<const std::uint8_t> bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
   });
   // A failed write is never put at the name: the old file stays.
-  return written && CloseWrittenFile(std::move(file));
+  if (!written || !file.Settle()) return {};
+  return file;
+}
+
+bool WriteThroughSink(const std::string& path,
+                      const std::function<bool(const ByteSink& sink)>& writer) {
+  return CloseWrittenFile(SettledThroughSink(path, writer));
 }
 
 }  // namespace
@@ -39,7 +44,7 @@ std::vector<std::uint8_t> EncodeRgbaPng(std::int32_t width, std::int32_t height,
         const auto row = rgba.subspan(y * rowBytes, rowBytes);
         std::copy(row.begin(), row.end(), out.begin());
       },
-      Z_BEST_COMPRESSION);
+      kPngSmallestLevel);
   if (!image) return {};
   std::vector<std::uint8_t> png;
   WritePng(*image, [&png](std::span<const std::uint8_t> bytes) {
@@ -53,6 +58,10 @@ bool WriteFileBytes(const std::string& path, std::span<const std::uint8_t> bytes
   return WriteThroughSink(path, [bytes](const ByteSink& sink) { return sink(bytes); });
 }
 
+WrittenFile SettledPngFile(const std::string& path, const PngImage& image) {
+  return SettledThroughSink(path, [&image](const ByteSink& sink) { return WritePng(image, sink); });
+}
+
 bool WritePngFile(const std::string& path, const PngImage& image) {
-  return WriteThroughSink(path, [&image](const ByteSink& sink) { return WritePng(image, sink); });
+  return CloseWrittenFile(SettledPngFile(path, image));
 }

@@ -60,6 +60,12 @@ std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale) {
 }
 
 std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part) {
+  std::optional<PngRows> rows = GpiGatherBitmapRows(hps, scale, part);
+  if (!rows) return std::nullopt;
+  return DeflatePngRows(std::move(*rows));
+}
+
+std::optional<PngRows> GpiGatherBitmapRows(HPS hps, LONG scale, SIZEL part) {
   const pm::Bitmap* bitmap = pm::SelectedBitmap(hps);
   if (!bitmap || scale < 1 || scale > pm::kMaxScale) return std::nullopt;
   const LONG partWidth = std::min<LONG>(part.cx, bitmap->width);
@@ -81,7 +87,7 @@ std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part) {
   const auto columns = static_cast<std::size_t>(bitmap->width);
   const auto shownColumns = static_cast<std::size_t>(partWidth);
   // Row y from the top is bitmap row (partHeight - 1 - y / scale) from the bottom.
-  return DeflatePngRows(std::move(format), [&](std::uint32_t y, std::span<std::uint8_t> out) {
+  return GatherPngRows(std::move(format), [&](std::uint32_t y, std::span<std::uint8_t> out) {
     const std::size_t row = static_cast<std::size_t>(partHeight) - 1 - y / step;
     if (bitmap->Indexed())
       pm::PackIndices(bitmap->indices.data() + row * columns, shownColumns, step, bitmap->bitCount,

@@ -1,6 +1,8 @@
-// PNG encoding with zlib: one IDAT chunk, filter type 0 on every row.
+// PNG encoding: one IDAT chunk, filter type 0 on every row, compressed by
+// libdeflate (faster than zlib at its level 2 and smaller), CRCs by zlib.
 #include "platform/helpers/png_encoder.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <array>
@@ -45,36 +47,31 @@ bool WriteChunk(const ByteSink& sink, std::string_view type, std::span<const std
   return sink(head) && (data.empty() || sink(data)) && sink(tail);
 }
 
-// Owns a zlib deflate stream.
+// Owns a libdeflate compressor, which takes a whole buffer at once.
 class Deflater {
  public:
-  explicit Deflater(int level) { open_ = deflateInit(&stream_, level) == Z_OK; }
+  explicit Deflater(int level) : compressor_(libdeflate_alloc_compressor(level)) {}
   ~Deflater() {
-    if (open_) deflateEnd(&stream_);
+    if (compressor_ != nullptr) libdeflate_free_compressor(compressor_);
   }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
-  bool Open() const { return open_; }
+  bool Open() const { return compressor_ != nullptr; }
 
-  // Compresses input onto out; finish ends the stream.
-  bool Feed(std::span<const std::uint8_t> input, bool finish, std::vector<std::uint8_t>& out) {
-    stream_.next_in = const_cast<Bytef*>(input.data());
-    stream_.avail_in = static_cast<uInt>(input.size());
-    for (;;) {
-      stream_.next_out = buffer_.data();
-      stream_.avail_out = static_cast<uInt>(buffer_.size());
-      const int result = deflate(&stream_, finish ? Z_FINISH : Z_NO_FLUSH);
-      if (result == Z_STREAM_ERROR) return false;
-      out.insert(out.end(), buffer_.data(), buffer_.data() + (buffer_.size() - stream_.avail_out));
-      if (finish ? result == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0)
-        return true;
-    }
+  // All of input as one zlib stream; nothing when it does not fit its
+  // bound (which it always does).
+  std::optional<std::vector<std::uint8_t>> Whole(std::span<const std::uint8_t> input) {
+    std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(compressor_, input.size()));
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor_, input.data(), input.size(), out.data(), out.size());
+    if (size == 0) return std::nullopt;
+    out.resize(size);
+    out.shrink_to_fit();
+    return out;
   }
 
  private:
-  z_stream stream_{};
-  bool open_ = false;
-  std::array<std::uint8_t, 16384> buffer_;
+  libdeflate_compressor* compressor_;
 };
 
 }  // namespace
@@ -95,21 +92,32 @@ bool PngFormatFits(const PngFormat& format) {
   return !format.palette.empty() && format.palette.size() <= (std::size_t{1} << depth);
 }
 
-std::optional<PngImage> DeflatePngRows(PngFormat format, const PngRowSource& rows, int level) {
+std::optional<PngRows> GatherPngRows(PngFormat format, const PngRowSource& rows) {
   if (!PngFormatFits(format) || !rows) return std::nullopt;
+  const std::size_t stride = 1 + PngRowBytes(format);
+  PngRows gathered;
+  gathered.bytes.resize(stride * format.height);  // every filter type byte 0
+  for (std::uint32_t y = 0; y < format.height; ++y)
+    rows(y, std::span<std::uint8_t>(gathered.bytes.data() + y * stride + 1, stride - 1));
+  gathered.format = std::move(format);
+  return gathered;
+}
+
+std::optional<PngImage> DeflatePngRows(PngRows rows, int level) {
+  if (!PngFormatFits(rows.format) ||
+      rows.bytes.size() != (1 + PngRowBytes(rows.format)) * rows.format.height)
+    return std::nullopt;
   Deflater deflater(level);
   if (!deflater.Open()) return std::nullopt;
-  PngImage image;
-  std::vector<std::uint8_t> row(1 + PngRowBytes(format), 0);  // filter type 0
-  const std::span<std::uint8_t> pels(row.data() + 1, row.size() - 1);
-  for (std::uint32_t y = 0; y < format.height; ++y) {
-    rows(y, pels);
-    if (!deflater.Feed(row, false, image.deflated)) return std::nullopt;
-  }
-  if (!deflater.Feed({}, true, image.deflated)) return std::nullopt;
-  image.deflated.shrink_to_fit();
-  image.format = std::move(format);
-  return image;
+  std::optional<std::vector<std::uint8_t>> deflated = deflater.Whole(rows.bytes);
+  if (!deflated) return std::nullopt;
+  return PngImage{std::move(rows.format), std::move(*deflated)};
+}
+
+std::optional<PngImage> DeflatePngRows(PngFormat format, const PngRowSource& rows, int level) {
+  std::optional<PngRows> gathered = GatherPngRows(std::move(format), rows);
+  if (!gathered) return std::nullopt;
+  return DeflatePngRows(std::move(*gathered), level);
 }
 
 bool WritePng(const PngImage& image, const ByteSink& sink) {

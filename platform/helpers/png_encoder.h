@@ -43,13 +43,29 @@ bool PngFormatFits(const PngFormat& format);
 
 // Fills out (PngRowBytes long) with row y, counted from the top.
 using PngRowSource = std::function<void(std::uint32_t y, std::span<std::uint8_t> out)>;
-// zlib's level 2: on the 16-colour canvas it compresses within a fifth of
-// the best level at a fraction of its time, so hundreds of sheets export in
-// well under a second.
-inline constexpr int kPngDeflateLevel = 2;
 
-// Compresses every row of the format at zlib's level; nothing for a format
-// that does not fit or a compression failure.
+// The rows of an image as the compressor takes them, all in one block: from
+// the top down, each a filter type byte (0, none) and PngRowBytes bytes of
+// pels. Gathering them is quick; compressing them is the costly half, which
+// needs nothing but this record and so may run on any thread.
+struct PngRows {
+  PngFormat format;
+  std::vector<std::uint8_t> bytes;
+};
+// Every row of the format from rows; nothing for a format that does not fit.
+std::optional<PngRows> GatherPngRows(PngFormat format, const PngRowSource& rows);
+// libdeflate's level 2: on the 16-colour canvas it compresses within a
+// seventh of the best level at a fraction of its time (a third faster than
+// zlib's level 2, and its output 15 % smaller), so hundreds of sheets export
+// in a fraction of a second.
+inline constexpr int kPngDeflateLevel = 2;
+// The level for small images that are made once and kept (icons).
+inline constexpr int kPngSmallestLevel = 9;
+
+// Compresses the gathered rows in one piece at the level (libdeflate's, 1
+// to 12); nothing for a format that does not fit or a compression failure.
+std::optional<PngImage> DeflatePngRows(PngRows rows, int level = kPngDeflateLevel);
+// Gathers and compresses every row of the format.
 std::optional<PngImage> DeflatePngRows(PngFormat format, const PngRowSource& rows,
                                        int level = kPngDeflateLevel);
 
@@ -68,3 +84,6 @@ std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale);
 // The same of the bitmap's part of part.cx by part.cy pels from its lower-left
 // corner (clipped to the bitmap); nothing for an empty part.
 std::optional<PngImage> GpiDeflateBitmap(HPS hps, LONG scale, SIZEL part);
+// The rows of that image, not yet compressed (DeflatePngRows compresses
+// them), so that the bitmap may be drawn on while they are.
+std::optional<PngRows> GpiGatherBitmapRows(HPS hps, LONG scale, SIZEL part);

@@ -53,15 +53,22 @@ std::string BaseOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+}  // namespace
+
 // The rename reaches the disk with the folder's own flush.
-void FlushFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void FlushFolderToDisk(const std::string& path) {
+  const int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
 }
 
-}  // namespace
+WrittenFile::WrittenFile(WrittenFile&& other) noexcept
+    : file_(std::move(other.file_)),
+      temporary_(std::move(other.temporary_)),
+      path_(std::move(other.path_)),
+      settled_(std::exchange(other.settled_, false)),
+      settledOk_(other.settledOk_) {}
 
 WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
   if (this != &other) {
@@ -69,24 +76,36 @@ WrittenFile& WrittenFile::operator=(WrittenFile&& other) noexcept {
     file_ = std::move(other.file_);
     temporary_ = std::move(other.temporary_);
     path_ = std::move(other.path_);
+    settled_ = std::exchange(other.settled_, false);
+    settledOk_ = other.settledOk_;
   }
   return *this;
 }
 
 void WrittenFile::Discard() {
-  if (!file_) return;
+  if (!file_ && !settled_) return;
   file_.reset();
+  settled_ = false;
   ::unlink(temporary_.c_str());
 }
 
-bool WrittenFile::Commit() {
-  if (!file_) return false;
+bool WrittenFile::Settle() {
+  if (!file_) return settled_ && settledOk_;
   std::FILE* file = file_.release();
   bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
   ok = ::fsync(::fileno(file)) == 0 && ok;
   ok = std::fclose(file) == 0 && ok;
+  settled_ = true;
+  settledOk_ = ok;
+  return ok;
+}
+
+bool WrittenFile::Commit(FolderFlush folder) {
+  if (!file_ && !settled_) return false;
+  const bool ok = Settle();
+  settled_ = false;  // renamed or removed now
   if (ok && std::rename(temporary_.c_str(), path_.c_str()) == 0) {
-    FlushFolder(FolderOf(path_));
+    if (folder == FolderFlush::kNow) FlushFolderToDisk(path_);
     return true;
   }
   ::unlink(temporary_.c_str());

@@ -34,26 +34,41 @@ inline OpenedFile OpenRegularFile(const std::string& path) { return OpenRegularF
 // removed.
 class WrittenFile {
  public:
+  // Whether Commit flushes the folder, so that the rename reaches the disk,
+  // or leaves that to the caller (FlushFolderToDisk), who puts many files
+  // in one folder with one flush.
+  enum class FolderFlush { kNow, kByCaller };
+
   WrittenFile() = default;
   WrittenFile(FileHandle file, std::string temporary, std::string path)
       : file_(std::move(file)), temporary_(std::move(temporary)), path_(std::move(path)) {}
-  WrittenFile(WrittenFile&&) noexcept = default;
+  WrittenFile(WrittenFile&& other) noexcept;
   WrittenFile& operator=(WrittenFile&& other) noexcept;
   ~WrittenFile() { Discard(); }
 
   std::FILE* get() const { return file_.get(); }
   explicit operator bool() const { return file_ != nullptr; }
   bool operator==(std::nullptr_t) const { return file_ == nullptr; }
-  // Flushes, closes and renames over the name; true when all of it worked.
-  // The temporary file is gone either way.
-  bool Commit();
+  // Flushes the bytes written to the disk and closes the file, still under
+  // its own name: the slow half of Commit, which may run on another thread
+  // ahead of it. True when every byte reached the file.
+  bool Settle();
+  // Settles the file if it is not yet and renames it over the name; true
+  // when all of it worked. The temporary file is gone either way.
+  bool Commit(FolderFlush folder = FolderFlush::kNow);
 
  private:
   void Discard();
   FileHandle file_;
   std::string temporary_;
   std::string path_;
+  bool settled_ = false;    // closed by Settle, not yet renamed or removed
+  bool settledOk_ = false;  // and every byte reached the file
 };
+
+// Flushes the folder of path to the disk, so that the renames into it so
+// far stay after a crash.
+void FlushFolderToDisk(const std::string& path);
 
 // Starts writing a file for path; null when no file can be made in its
 // folder.

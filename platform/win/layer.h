@@ -29,6 +29,7 @@
 #include "platform/resources.h"
 #include "platform/win/accessible_client.h"
 #include "platform/win/observer.h"
+#include "platform/win/overlay_pels.h"
 #include "platform/win/own_window.h"
 #include "platform/win/shown_frame.h"
 
@@ -71,6 +72,10 @@ struct WindowRecord {
   // A client: what its last paint at once left in the window's store, when
   // that paint was one colour with a stretch over it.
   std::optional<ShownFrame> shownFrame;
+  // A client: the overlay asked for, and what of it the store shows now (in
+  // the store's pels; none when no overlay is drawn there).
+  OVERLAY overlay;
+  OverlayShape overlayShown;
   // A client painted at once: its own X window over its part of the frame,
   // once made.
   OwnWindowPtr ownWindow;
@@ -191,6 +196,8 @@ struct Layer {
   LayerObserver* observer = nullptr;  // kept across WinTerminate
   std::vector<const ResourceSet*> modules;
   std::vector<PaintSurface> spareSurfaces;
+  // The frame's pels under an overlay as it is drawn, kept for the next.
+  std::vector<std::uint32_t> overlayFrame;
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running

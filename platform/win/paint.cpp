@@ -116,8 +116,18 @@ ImageRows RowsOf(QImage& image) {
 // backing store, or an image the widget is rendered into), the pels go
 // straight there, inside the painter's clip; otherwise through the
 // surface's spare image.
-void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& spare) {
+// An overlay drawn with the paint's pels where the paint is a frame (its
+// shape in the widget's pels): the pels are put and the overlay over them.
+void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& spare,
+                const OverlayShape& overlay) {
   const Bitmap& bitmap = paint.bitmap;
+  const bool overlaid = overlay.kind != OverlayKind::kNone && FrameOfPaint(paint).has_value();
+  const auto moved = [&overlay](QPoint by) {
+    OverlayShape shape = overlay;
+    shape.x += by.x();
+    shape.y += by.y();
+    return shape;
+  };
   QPainter painter(&widget);
   QPaintEngine* engine = painter.paintEngine();
   QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
@@ -133,8 +143,10 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
     if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
-      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(),
-              ImageRect{allowed.x(), allowed.y(), allowed.width(), allowed.height()});
+      const ImageRect inside{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
+      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), inside);
+      if (overlaid)
+        PutOverlayInPlace(moved(offset), RowsOf(image), inside, TheLayer().overlayFrame);
       return;
     }
   }
@@ -142,6 +154,9 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
                    QImage::Format_RGB32);
   PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  if (overlaid)
+    PutOverlayInPlace(moved(QPoint(-x, -y)), RowsOf(spare),
+                      ImageRect{0, 0, bitmap.width, bitmap.height}, TheLayer().overlayFrame);
   painter.drawImage(QPoint(x, y), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
@@ -239,6 +254,111 @@ std::optional<QRegion> ChangedFromShown(WindowRecord& record, const PaintPels& p
   return changed;
 }
 
+// Sends the pels written into the store to the window system, and tells
+// the observer.
+void SendWritten(QWidget& widget, const ClientStore& target, HWND client, const QRegion& written) {
+  if (written.isEmpty()) return;
+  if (target.ownWindow != nullptr) {
+    PutOwnWindow(*target.ownWindow, written);
+  } else {
+    target.store->flush(written, target.window, QPoint(0, 0));
+    SendToWindowSystem();
+    WaitForStoreLater(widget.window(), written);
+  }
+  if (LayerObserver* observer = TheLayer().observer) {
+    std::vector<RECTL> rects;
+    for (const QRect& r : written)
+      rects.push_back(ToWindowRect(widget, r.translated(-target.offset)));
+    observer->ClientShown(client, rects.data(), static_cast<int>(rects.size()));
+  }
+}
+
+// The client's overlay in the store's pels.
+OverlayShape OverlayInStore(const OVERLAY& overlay, const QWidget& widget, QPoint offset) {
+  OverlayShape shape;
+  switch (overlay.kind) {
+    case OVL_DOT: shape.kind = OverlayKind::kDot; break;
+    case OVL_SPOTLIGHT: shape.kind = OverlayKind::kSpotlight; break;
+    case OVL_MAGNIFIER: shape.kind = OverlayKind::kMagnifier; break;
+    default: return shape;
+  }
+  const auto clamp = [](LONG value, LONG low, LONG high) {
+    return static_cast<std::int32_t>(std::clamp<LONG>(value, low, high));
+  };
+  // Far outside the client is as good as just outside it.
+  shape.x = offset.x() + clamp(overlay.centre.x, -kMaxFrameSide, 2 * kMaxFrameSide);
+  shape.y = offset.y() + widget.height() - 1 - clamp(overlay.centre.y, -kMaxFrameSide, 2 * kMaxFrameSide);
+  shape.radius = clamp(overlay.radius, 0, kMaxFrameSide);
+  shape.colour = overlay.colour & 0xFFFFFFu;
+  shape.shade = clamp(static_cast<LONG>(std::min<ULONG>(overlay.shade, 256)), 0, 256);
+  shape.factor = clamp(static_cast<LONG>(std::min<ULONG>(overlay.factor, 16 * 256)), 256, 16 * 256);
+  return shape;
+}
+
+ImageRect FrameArea(const ShownFrame& shown) {
+  return ImageRect{shown.storeX, shown.storeY, shown.frame.width, shown.frame.height};
+}
+
+// Writes the frame's pels with the overlay over them into the rectangles
+// of the image; gives the region written.
+QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
+                      const std::vector<ImageRect>& rects, QImage& image) {
+  std::vector<std::uint32_t>& under = TheLayer().overlayFrame;
+  const ImageRect area = Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
+  QRegion written;
+  for (const ImageRect& rect : rects) {
+    for (const ImageRect& clip : OverlayBands(shape, Intersect(rect, area))) {
+      const ImageRect need = FrameNeeded(shape, clip, area);
+      if (need.width <= 0) continue;
+      under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
+      PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
+      PutOverlaid(shape, FrameView{under.data(), need.width, need}, RowsOf(image), clip);
+      written += QRect(clip.x, clip.y, clip.width, clip.height);
+    }
+  }
+  return written;
+}
+
+// Writes rects of the overlay into the client's store, as a paint of the
+// store; gives the region written, empty when the store could not take it.
+QRegion WriteOverlayIntoStore(WindowRecord& record, const ClientStore& target,
+                              const OverlayShape& shape, const std::vector<ImageRect>& rects) {
+  ShownFrame& shown = *record.shownFrame;
+  QRegion region;
+  for (const ImageRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
+  if (region.isEmpty()) return region;
+  if (target.store != nullptr) target.store->beginPaint(region);
+  QImage* image = StoreImage(target);
+  QRegion written;
+  // The store must still hold what the frame's record says.
+  if (image != nullptr && image->cacheKey() == shown.storeKey) {
+    written = WriteOverlaid(shown, shape, rects, *image);
+    shown.storeKey = image->cacheKey();
+    record.overlayShown = shape;
+  }
+  if (target.store != nullptr) target.store->endPaint();
+  return written;
+}
+
+// After a paint of a frame wrote `written`: the overlay drawn again where
+// the paint wrote over it (all of the lens, whose middle may have changed),
+// and where it changed since it was last drawn.
+QRegion KeepOverlayAfterPaint(QWidget& widget, WindowRecord& record, const ClientStore& target,
+                              const QRegion& written) {
+  const OverlayShape shape = OverlayInStore(record.overlay, widget, target.offset);
+  if (shape.kind == OverlayKind::kNone && record.overlayShown.kind == OverlayKind::kNone)
+    return QRegion();
+  const ImageRect area = FrameArea(*record.shownFrame);
+  std::vector<ImageRect> rects = OverlayChange(record.overlayShown, shape, area);
+  const ImageRect bounds = OverlayBounds(shape, area);
+  for (const QRect& r : written) {
+    const ImageRect over = Intersect(ImageRect{r.x(), r.y(), r.width(), r.height()}, bounds);
+    if (over.width <= 0) continue;
+    rects.push_back(shape.kind == OverlayKind::kMagnifier ? bounds : over);
+  }
+  return WriteOverlayIntoStore(record, target, shape, rects);
+}
+
 // Puts the paint's pels on the client at once: the pels that differ from
 // what the window shows go into its backing store, and only those are sent
 // to the window system. Where the client's last paint was of the same kind
@@ -302,20 +422,12 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   } else {
     record.shownFrame.reset();
   }
-  if (written.isEmpty()) return true;
-  if (target->ownWindow != nullptr) {
-    PutOwnWindow(*target->ownWindow, written);
+  if (frame) {
+    written += KeepOverlayAfterPaint(widget, record, *target, written);
   } else {
-    target->store->flush(written, target->window, QPoint(0, 0));
-    SendToWindowSystem();
-    WaitForStoreLater(widget.window(), written);
+    record.overlayShown = OverlayShape{};
   }
-  if (LayerObserver* observer = TheLayer().observer) {
-    std::vector<RECTL> rects;
-    for (const QRect& r : written)
-      rects.push_back(ToWindowRect(widget, r.translated(-target->offset)));
-    observer->ClientShown(client, rects.data(), static_cast<int>(rects.size()));
-  }
+  SendWritten(widget, *target, client, written);
   return true;
 }
 
@@ -466,7 +578,7 @@ BOOL WinEndPaint(HPS hps) {
       shown = ShowChangedPels(widget, *record, open->client, paint, open->rect);
     else
       ShowBitmap(widget, paint, open->rect.xLeft, widget.height() - open->rect.yTop,
-                 open->surface.image);
+                 open->surface.image, OverlayInStore(record->overlay, widget, QPoint(0, 0)));
   }
   ReleaseSurface(std::move(open->surface));
   open->surface = PaintSurface{};
@@ -476,6 +588,22 @@ BOOL WinEndPaint(HPS hps) {
                                  [open](const OpenPaint& p) { return &p == open; });
     layer.openPaints.erase(at);
   }
+  return TRUE;
+}
+
+BOOL WinSetOverlay(HWND hwnd, const OVERLAY& overlay) {
+  WindowRecord* record = LookUpWindow(hwnd);
+  if (!record || record->kind != WindowKind::Client || !record->widget) return FALSE;
+  record->overlay = overlay;
+  // Without a frame's record in a store that can take pels the overlay is
+  // drawn with the client's next paint of a frame.
+  QWidget& widget = *record->widget;
+  const std::optional<ClientStore> target = WritableStore(widget);
+  if (!target || !record->shownFrame) return TRUE;
+  const OverlayShape shape = OverlayInStore(overlay, widget, target->offset);
+  const std::vector<ImageRect> rects =
+      OverlayChange(record->overlayShown, shape, FrameArea(*record->shownFrame));
+  SendWritten(widget, *target, hwnd, WriteOverlayIntoStore(*record, *target, shape, rects));
   return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // Window classes and standard windows: a Qt top-level frame with the menu
 // bar and icon of the resources, and a client widget whose window procedure
 // is the class's.
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QPixmap>
@@ -16,6 +17,20 @@
 namespace pm::win {
 
 namespace {
+
+// The frame's menu bar. Qt's styles give it an icon of their own resources
+// (the button for menus that do not fit), a PNG file its built-in reader
+// reads; but asked with the plugin folders in place, Qt loads every
+// image-format plugin installed to ask each whether it reads the file. Made
+// with no plugin folder, the icon is read the same, and the folders are
+// given back at once for any other image (a theme's icons in a dialog).
+QMenuBar& MadeMenuBar(QMainWindow& frame) {
+  const QStringList folders = QCoreApplication::libraryPaths();
+  QCoreApplication::setLibraryPaths({});
+  QMenuBar& bar = *frame.menuBar();
+  QCoreApplication::setLibraryPaths(folders);
+  return bar;
+}
 
 // Frame creation flags and the Qt window hints they stand for. There is
 // deliberately no maximise hint unless FCF_MAXBUTTON asks for it.
@@ -91,7 +106,7 @@ HWND WinCreateStdWindow(HWND, ULONG frameStyle, ULONG* frameFlags, PCSZ clientCl
   frame->setCentralWidget(clientWidget);
   if ((flags & FCF_MENU) && set)
     if (const MenuTemplate* menu = FindMenu(*set, resourceId))
-      BuildMenuBar(*frame->menuBar(), *menu, clientHandle);
+      BuildMenuBar(MadeMenuBar(*frame), *menu, clientHandle);
   if ((flags & FCF_ICON) && set)
     if (const PointerTemplate* icon = FindIcon(*set, resourceId))
       frame->setWindowIcon(QIcon(QPixmap::fromImage(IconImage(*icon))));

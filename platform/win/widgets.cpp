@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QWheelEvent>
 
 #include <array>
 
@@ -105,6 +106,16 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
 void ClientWidget::mousePressEvent(QMouseEvent* event) { PostButton(*event, 0); }
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event) { PostButton(*event, 1); }
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { PostButton(*event, 2); }
+
+void ClientWidget::wheelEvent(QWheelEvent* event) {
+  constexpr int kNotch = 120;  // Qt's eighths of a degree in one notch
+  wheelRest_ += event->angleDelta().y();
+  for (; wheelRest_ >= kNotch; wheelRest_ -= kNotch)
+    Send(client_, WM_VSCROLL, PointParam(*this, event->position()), MPFROM2SHORT(0, SB_LINEUP));
+  for (; wheelRest_ <= -kNotch; wheelRest_ += kNotch)
+    Send(client_, WM_VSCROLL, PointParam(*this, event->position()), MPFROM2SHORT(0, SB_LINEDOWN));
+  event->accept();
+}
 
 void ClientWidget::PostButton(const QMouseEvent& event, int kind) {
   TheLayer().pointerPosition = event.globalPosition().toPoint();

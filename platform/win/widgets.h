@@ -47,6 +47,8 @@ class ClientWidget : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  // The wheel: WM_VSCROLL, one a notch.
+  void wheelEvent(QWheelEvent* event) override;
   // Keys are posted as WM_CHAR and left to Qt's own handling as well, so
   // that a window that ignores them behaves as if they never came.
   void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +62,7 @@ class ClientWidget : public QWidget {
   void PostButton(const QMouseEvent& event, int kind);
   void FollowClient();
   HWND client_;
+  int wheelRest_ = 0;  // the wheel's turn short of a notch
 };
 
 // The smallest inside a frame keeps whatever size it is asked for: the whole

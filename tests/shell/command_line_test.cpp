@@ -47,6 +47,9 @@ TEST(ParseCommandLine, OptionsAndFile) {
       {{"--end=9:05", "-pc"}, {}},  // "-pc" is no option of ours: refused below
       {{"-p", "-c", "--end=0:00"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{0, 0}}},
       {{"-p", "-c", "--end", "23:59"}, {std::nullopt, true, 0, false, true, {}, TimeOfDay{23, 59}}},
+      // The pen's ink file.
+      {{"-p", "--ink", "talk.ink", "a.tvx"}, {"a.tvx", true, 0, false, false, {}, {}, "talk.ink"}},
+      {{"--ink=x y.ink", "-p"}, {std::nullopt, true, 0, false, false, {}, {}, "x y.ink"}},
   };
   for (const ParseCase& c : cases) {
     std::string joined;
@@ -66,6 +69,7 @@ TEST(ParseCommandLine, OptionsAndFile) {
       EXPECT_EQ(options->end->minute, c.expected.end->minute);
     }
     EXPECT_EQ(options->file, c.expected.file);
+    EXPECT_EQ(options->inkFile, c.expected.inkFile);
     EXPECT_EQ(options->present, c.expected.present);
     EXPECT_EQ(options->screen, c.expected.screen);
     EXPECT_EQ(options->watch, c.expected.watch);
@@ -139,6 +143,9 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
       {{"--console", "a.tvx"}, 2, "",
        "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
       {{"-c"}, 2, "", "tavolux: option '--console' is for presenting: add '--present'" + tryHelp},
+      {{"--ink", "t.ink", "a.tvx"}, 2, "", "tavolux: option '--ink' is for presenting: add '--present'" + tryHelp},
+      {{"-p", "--ink"}, 2, "", "tavolux: option '--ink' needs the ink file's name" + tryHelp},
+      {{"-p", "--ink="}, 2, "", "tavolux: option '--ink' needs the ink file's name" + tryHelp},
       {{"-p", "-c", "--duration"}, 2, "",
        "tavolux: option '--duration' needs the talk's length in minutes" + tryHelp},
       {{"-p", "-c", "--duration", "0"}, 2, "",
@@ -192,10 +199,11 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
   ASSERT_EQ(RunMain({"--help"}, out, err), 0);
   for (const char* word :
        {"-p, --present", "--screen N", "-c, --console", "-w, --watch", "--help", "--version",
-        "--duration MINUTES", "--end HH:MM",
+        "--duration MINUTES", "--end HH:MM", "--ink FILE",
         "-platform", "T  ",
         "Right, Down, Page Down, Space, N", "Left, Up, Page Up, P", "Home  ", "End  ",
         "0 to 9  ", "Return, Enter  ", "Backspace  ", "Tab  ", "?, F1  ", "B, . (period)", "R  ",
+        "W, , (comma)", "Z  ", "L  ", "H  ", "M  ", "D  ", "E  ", "Delete  ",
         "O  ", "Escape  ", "Q  ", "A  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
         "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;

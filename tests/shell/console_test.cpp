@@ -271,6 +271,106 @@ TEST(Console, ClosingTheConsoleLeavesThePresentationRunning) {
   });
 }
 
+// The blanking keys: black or white for the audience, the console naming
+// which; the key of the colour shown brings the sheet back, the other key
+// changes the colour, and a step shows the same sheet again.
+TEST(Console, BlankingKeysMakeTheAudienceBlackOrWhiteAndTheConsoleSaysWhich) {
+  struct Press {
+    Qt::Key key;
+    const char* text;
+  };
+  struct BlankCase {
+    const char* name;
+    std::vector<Press> presses;
+    bool blanked;
+    bool white;
+  };
+  const Press w{Qt::Key_W, "w"};
+  const Press b{Qt::Key_B, "b"};
+  const BlankCase cases[] = {
+      {"W", {w}, true, true},
+      {"comma", {{Qt::Key_Comma, ","}}, true, true},
+      {"capital W", {{Qt::Key_W, "W"}}, true, true},
+      {"B then W", {b, w}, true, true},
+      {"W then B", {w, b}, true, false},
+      {"W twice", {w, w}, false, false},
+      {"W then a step", {w, {Qt::Key_Right, ""}}, false, false},
+  };
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  for (const BlankCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+      HoldClock();
+      for (const Press& press : c.presses) app.PressKeyIn(ConsoleClient(), press.key, Qt::NoModifier, press.text);
+      EXPECT_EQ(app.CurrentSheetNumber(), 1) << "a blanking key or the step after it moved";
+      EXPECT_EQ(programState.presenting.blanked, c.blanked);
+      const QImage audience = app.Screen();
+      ASSERT_FALSE(audience.isNull());
+      if (c.blanked) {
+        const QRgb expected = c.white ? 0xFFFFFF : 0x000000;
+        int other = 0;
+        for (int y = 0; y < audience.height(); ++y)
+          for (int x = 0; x < audience.width(); ++x)
+            if ((audience.pixel(x, y) & 0xFFFFFF) != expected) ++other;
+        EXPECT_EQ(other, 0) << "pels of the audience's view not " << (c.white ? "white" : "black");
+      } else {
+        EXPECT_GT(app.CountCanvasPels(CLR_RED), 20) << "the sheet is not back";
+      }
+      ConsoleState state = StateNow(false, false, 0);
+      state.blanked = c.blanked;
+      state.white = c.white;
+      EXPECT_TRUE(ConsoleShows(state));
+    });
+  }
+}
+
+// Z asks on the console; a second Z within two seconds starts the talk
+// clock again from zero (running, whatever it was), a later one only asks
+// again. The question goes when its two seconds are over.
+TEST(Console, ZTwiceWithinTwoSecondsStartsTheTalkClockFromZero) {
+  struct ResetCase {
+    const char* name;
+    bool pausedBefore;
+    ULONG gap;  // milliseconds between the two presses
+    bool reset;
+  };
+  const ResetCase cases[] = {
+      {"at once", false, 0, true},
+      {"just within", false, 1999, true},
+      {"paused before", true, 1000, true},
+      {"too late", false, 2000, false},
+  };
+  const std::string path = WriteTestFile("talk.tvx", kTalk);
+  for (const ResetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+      HoldClock();
+      app.PressKeyIn(ConsoleClient(), Qt::Key_T, Qt::NoModifier, "t");
+      AdvanceClockForTesting(7000);
+      if (c.pausedBefore) app.PressKeyIn(ConsoleClient(), Qt::Key_T, Qt::NoModifier, "t");
+      app.PressKeyIn(ConsoleClient(), Qt::Key_Z, Qt::NoModifier, "z");
+      ConsoleState asked = StateNow(true, !c.pausedBefore, 7);
+      asked.resetAsked = true;
+      EXPECT_TRUE(ConsoleShows(asked)) << "the first Z does not ask";
+      AdvanceClockForTesting(c.gap);
+      app.PressKeyIn(app.client(), Qt::Key_Z, Qt::NoModifier, "Z");
+      if (c.reset) {
+        EXPECT_TRUE(ConsoleShows(StateNow(true, true, 0)));
+        AdvanceClockForTesting(3000);
+        app.Settle();
+        EXPECT_TRUE(ConsoleShows(StateNow(true, true, 3)));
+      } else {
+        ConsoleState again = StateNow(true, true, 9);
+        again.resetAsked = true;
+        EXPECT_TRUE(ConsoleShows(again)) << "a late Z does not ask again";
+        AdvanceClockForTesting(2000);
+        app.Settle();
+        EXPECT_TRUE(ConsoleShows(StateNow(true, true, 11))) << "the question stays";
+      }
+    });
+  }
+}
+
 // Closing the console and opening it again with C, over and over, keeps the
 // layer's count of live device contexts, presentation spaces, bitmaps and
 // windows: each closed console's pictures are released.

@@ -56,6 +56,11 @@ TEST(Readout, TheSheetShownAndTheBlackScreen) {
     // A step on black shows the same sheet again.
     app.PressKey(Qt::Key_Right);
     ExpectRead(app, {"Two", "sheet 2, 2 of 2", "Sheet 2"});
+    // The white screen reads as white, and B on it as black.
+    app.PressKey(Qt::Key_W, Qt::NoModifier, "w");
+    ExpectRead(app, {"Two", "white screen", "white screen"});
+    app.PressKey(Qt::Key_B, Qt::NoModifier, "b");
+    ExpectRead(app, {"Two", "black screen", "black screen"});
   });
 }
 

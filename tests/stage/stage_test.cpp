@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "presentation/model.h"
 #include "presentation/read_observer.h"
 #include "presentation/reader.h"
+#include "render/ink.h"
 #include "render/renderer.h"
 #include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
@@ -671,3 +673,269 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
 }
 
 }  // namespace
+
+// Pels of the screen that break the laser dot's rule around (cx, cy) over
+// the page centred on black: pure red out to two thirds of the radius, the
+// audience's pels from the radius on, between them no less red and no more
+// green or blue than the audience's pel.
+int BreakTheDot(const Image& shot, const Image& page, int cx, int cy, int radius) {
+  const int left = (shot.width - page.width) / 2;
+  const int top = (shot.height - page.height) / 2;
+  int broken = 0;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const int px = x - left, py = y - top;
+      const bool inside = px >= 0 && py >= 0 && px < page.width && py < page.height;
+      const std::uint32_t was = inside ? page.At(px, py) : 0u;
+      const std::uint32_t now = shot.At(x, y);
+      const double d = std::hypot(double(x - cx), double(y - cy));
+      const auto channel = [](std::uint32_t pel, int shift) { return (pel >> shift) & 0xFFu; };
+      if (d <= radius * 2.0 / 3.0)
+        broken += now != 0xFF0000u;
+      else if (d >= radius)
+        broken += now != was;
+      else
+        broken += channel(now, 16) < channel(was, 16) || channel(now, 8) > channel(was, 8) ||
+                  channel(now, 0) > channel(was, 0);
+    }
+  return broken;
+}
+
+// L and the mouse: a red dot 1.5 % of the screen's height across where the
+// mouse is, every other pel the audience's sheet; it moves with the mouse,
+// leaving the sheet whole behind it, and goes when the mouse rests.
+TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "l");
+  const int radius = 8;  // 1024 * 1.5 % / 2, rounded
+  struct PointCase {
+    const char* name;
+    int x, y;
+  };
+  const PointCase cases[] = {
+      {"over the page's lines", 400, 300},
+      {"moved on", 700, 520},
+      {"on the black below the page", 640, 1010},
+      {"at the screen's corner", 1279, 0},
+  };
+  for (const PointCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
+    EXPECT_EQ(UntilNone("dot", [&](const Image& s) { return BreakTheDot(s, sheets[0], c.x, c.y, radius); }), 0);
+  }
+  // Resting: after two seconds the sheet alone.
+  std::this_thread::sleep_for(2500ms);
+  const auto rested = Screenshot("rested");
+  ASSERT_TRUE(rested);
+  EXPECT_EQ(DifferFromAudience(*rested, sheets[0]), 0) << "the dot stayed on a resting mouse";
+  // A step with the pointer on a pel the next sheet changes: the next
+  // sheet under the dot, and the dot over it.
+  const int left = (1280 - sheets[0].width) / 2, top = (1024 - sheets[0].height) / 2;
+  int at = 0;
+  while (at < sheets[0].width * sheets[0].height &&
+         sheets[0].At(at % sheets[0].width, at / sheets[0].width) ==
+             sheets[1].At(at % sheets[0].width, at / sheets[0].width))
+    ++at;
+  ASSERT_LT(at, sheets[0].width * sheets[0].height);
+  const int x = left + at % sheets[0].width, y = top + at / sheets[0].width;
+  X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  ASSERT_EQ(UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets[0], x, y, radius); }), 0);
+  Key(window, "Right");
+  EXPECT_EQ(UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets[1], x, y, radius); }), 0);
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// The audience's pel of the page centred on black, at (x, y) of the screen.
+std::uint32_t AudiencePel(const Image& page, int width, int height, int x, int y) {
+  const int px = x - (width - page.width) / 2, py = y - (height - page.height) / 2;
+  const bool inside = px >= 0 && py >= 0 && px < page.width && py < page.height;
+  return inside ? page.At(px, py) : 0u;
+}
+
+// Pels of the screen that break the spotlight's rule around (cx, cy): the
+// audience's pels inside the circle (but for its soft rim), each channel a
+// quarter as bright from the radius on (rounded), between them between.
+int BreakTheSpotlight(const Image& shot, const Image& page, int cx, int cy, int radius) {
+  int broken = 0;
+  const int rim = std::max(1, radius / 16) + 1;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const std::uint32_t was = AudiencePel(page, shot.width, shot.height, x, y);
+      const std::uint32_t now = shot.At(x, y);
+      const double d = std::hypot(double(x - cx), double(y - cy));
+      for (const int shift : {0, 8, 16}) {
+        const std::uint32_t c = (was >> shift) & 0xFF, n = (now >> shift) & 0xFF;
+        const std::uint32_t dark = (c * 64 + 128) >> 8;
+        if (d <= radius - rim)
+          broken += n != c;
+        else if (d >= radius)
+          broken += n != dark;
+        else
+          broken += n < dark || n > c;
+      }
+    }
+  return broken;
+}
+
+// H and the mouse: everything dark but a bright circle an eighth of the
+// screen's height across around the mouse; it follows the mouse and stays
+// while the mouse rests; a notch of the wheel up makes the circle an
+// eighth larger, one down smaller.
+TEST_F(Stage, TheSpotlightIsDarkButForABrightCircleAtTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "h");
+  struct SpotCase {
+    const char* name;
+    int x, y;
+    int wheel;   // notches before, up positive
+    int radius;  // 1024 pels times the radius in thousandths
+  };
+  const SpotCase cases[] = {
+      {"over the lines", 400, 300, 0, 128},
+      {"moved", 900, 700, 0, 128},
+      {"at the screen's edge", 1279, 500, 0, 128},
+      {"a notch up", 640, 512, 1, 143},   // 125 + 125 / 8 = 140
+      {"two down", 640, 512, -2, 115},    // 140 - 15 = 125, 125 - 13 = 112
+  };
+  for (const SpotCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
+    for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
+    EXPECT_EQ(UntilNone("spot", [&](const Image& s) {
+                return BreakTheSpotlight(s, sheets[0], c.x, c.y, c.radius);
+              }), 0);
+  }
+  std::this_thread::sleep_for(2500ms);
+  const auto rested = Screenshot("rested");
+  ASSERT_TRUE(rested);
+  EXPECT_EQ(BreakTheSpotlight(*rested, sheets[0], 640, 512, 115), 0) << "gone on a resting mouse";
+  Key(window, "h");
+  EXPECT_EQ(UntilNone("off", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// Pels of the screen that break the lens's rule of a whole factor k around
+// (cx, cy): inside the lens the audience's pel at the centre plus the
+// offset over k (rounded down), each a block of k by k, outside it the
+// audience's pels.
+int BreakTheLens(const Image& shot, const Image& page, int cx, int cy, int radius, int k) {
+  int broken = 0;
+  const auto down = [k](int d) { return static_cast<int>(std::floor(double(d) / k)); };
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      const int dx = x - cx, dy = y - cy;
+      const bool in = dx * dx + dy * dy < radius * radius;
+      const int fx = std::clamp(in ? cx + down(dx) : x, 0, shot.width - 1);
+      const int fy = std::clamp(in ? cy + down(dy) : y, 0, shot.height - 1);
+      broken += shot.At(x, y) != AudiencePel(page, shot.width, shot.height, fx, fy);
+    }
+  return broken;
+}
+
+// M and the mouse: a lens a third of the screen's height across enlarges
+// what is around the mouse twice, as blocks of the audience's pels; the
+// wheel goes by halves from 1.5 to 4 times.
+TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "m");
+  const int radius = 171;  // 1024 * 16.7 %
+  struct LensCase {
+    const char* name;
+    int x, y;
+    int wheel;   // notches before
+    int factor;  // the whole factor it leads to
+  };
+  const LensCase cases[] = {
+      {"over the lines", 300, 250, 0, 2},
+      {"moved", 700, 600, 0, 2},
+      {"two notches up", 700, 600, 2, 3},
+      {"past the largest", 500, 400, 3, 4},
+      {"four down", 500, 400, -4, 2},
+      {"at the screen's corner", 0, 1023, 0, 2},
+  };
+  for (const LensCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
+    for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
+    EXPECT_EQ(UntilNone("lens", [&](const Image& s) {
+                return BreakTheLens(s, sheets[0], c.x, c.y, radius, c.factor);
+              }), 0);
+  }
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// --ink with the real program: two strokes drawn, then SIGKILL mid-talk;
+// the ink file holds both, and the talk started again with it shows them
+// on their sheet, red where the mouse went.
+TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  const fs::path ink = dir_ / "talk.ink";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "d");
+  // The page (320 by 240 at scale 4) fills the screen's width, from row 32.
+  const std::vector<std::pair<int, int>> first = {{200, 300}, {400, 300}, {600, 500}};
+  const std::vector<std::pair<int, int>> second = {{800, 700}, {1000, 700}};
+  for (const auto* stroke : {&first, &second}) {
+    X("mousemove --sync " + std::to_string(stroke->front().first) + " " +
+      std::to_string(stroke->front().second) + " mousedown 1");
+    for (const auto& [x, y] : *stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    X("mouseup 1");
+  }
+  // The strokes on the screen, then the kill.
+  ASSERT_EQ(UntilNone("drawn", [&](const Image& s) {
+              return int(s.At(400, 300) != 0xFF0000u) + int(s.At(900, 700) != 0xFF0000u);
+            }), 0);
+  ::kill(program_->Pid(), SIGKILL);
+  ASSERT_TRUE(program_->Wait(10s));
+  SheetInk kept;
+  ASSERT_FALSE(ReadInkFile(ink.string(), kept).has_value()) << ReadFile(ink);
+  ASSERT_EQ(kept.size(), 1u) << ReadFile(ink);
+  ASSERT_EQ(kept[1].size(), 2u) << ReadFile(ink);
+  // Page pels: the screen's x over 4, its row from the page's bottom over 4.
+  EXPECT_EQ(kept[1][0].points.front().x, 200 / 4);
+  EXPECT_EQ(kept[1][0].points.front().y, (32 + 960 - 1 - 300) / 4);
+  EXPECT_EQ(kept[1][1].points.back().x, 1000 / 4);
+
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(UntilNone("again", [&](const Image& s) {
+              int missing = 0;
+              for (const auto& [x, y] : {std::pair{300, 300}, std::pair{400, 300}, std::pair{500, 400},
+                                         std::pair{900, 700}, std::pair{1000, 700}})
+                missing += s.At(x, y) != 0xFF0000u;
+              return missing;
+            }), 0) << "the kept ink is not on the sheet";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}

@@ -4,7 +4,10 @@
 #include <zlib.h>
 
 #include <QImage>
+#include <array>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "tool/commands.h"
 #include "tool/export.h"
 #include "tool/pdf_writer.h"
+#include "tool/recorded_load.h"
 
 namespace {
 
@@ -492,10 +496,170 @@ TEST(ExportPdf, NotesPagesFollowTheirSheets) {
 
 #endif
 
+// Many sheets, each its own text and style, so that a picture written under
+// another sheet's name, or rows of one sheet compressed into another's file,
+// changes the bytes.
+std::string ManySheets(int count) {
+  static constexpr std::array<const char*, 4> kColours = {"red", "darkblue", "darkgreen", "brown"};
+  std::string text = "title Many\nsize 640,480\n";
+  for (int n = 1; n <= count; ++n) {
+    text += "sheet " + std::to_string(n) + "\ncolour " + kColours[n % kColours.size()] +
+            "\npoint " + std::to_string(10 + 2 * (n % 6)) + "\nline Sheet " + std::to_string(n) +
+            "\nline " + std::string(static_cast<std::size_t>(n % 9 + 1), 'M') + "\nsub note " +
+            std::to_string(n) + "\n";
+  }
+  return text;
+}
+
+std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    files[entry.path().filename().string()] = ReadWholeFile(entry.path());
+  return files;
+}
+
+// The sheets' pictures are compressed side by side; every file comes out
+// as one thread writes it, whatever the number of threads.
+TEST(ExportThreads, FilesAreTheSameByteForByteWithAnyNumberOfThreads) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file = WriteScratchFile(folder, "many.tvx", ManySheets(23)).string();
+  ASSERT_EQ(LoadForTool(file).result, 1);
+  std::map<std::string, std::string> single;
+  for (const unsigned threads : {1u, 2u, 5u, 0u}) {
+    SCOPED_TRACE(threads);
+    const std::filesystem::path out = folder / ("out" + std::to_string(threads));
+    ExportOptions options;
+    options.file = file;
+    options.directory = out.string();
+    options.pdf = (out / "all.pdf").string();
+    options.notes = true;
+    options.threads = threads;
+    std::ostringstream messages;
+    std::ostringstream errors;
+    ASSERT_EQ(ExportSheets(options, messages, errors), 0) << errors.str();
+    const std::map<std::string, std::string> files = FilesOf(out);
+    ASSERT_EQ(files.size(), 24u);
+    if (threads == 1) {
+      single = files;
+      continue;
+    }
+    for (const auto& [name, bytes] : files) EXPECT_TRUE(bytes == single[name]) << name;
+  }
+  // Each file is its own sheet's: the threads' outputs agree with the
+  // pels drawn for that sheet.
+  const QImage seventh(QString::fromStdString((folder / "out5" / "sheet-006-n7.png").string()));
+  RenderSheet(SheetCanvas.ps, LoadedSheets()[6]);
+  EXPECT_EQ(PelsDifferingFromShownCanvas(seventh, 1, seventh.height()), 0);
+}
+
+// A file that cannot be written ends the export there, as with one thread:
+// the sheets before it are written, none after it.
+TEST(ExportThreads, AFileThatCannotBeWrittenStopsTheSheetsAfterIt) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string file = WriteScratchFile(folder, "many.tvx", ManySheets(30)).string();
+  ASSERT_EQ(LoadForTool(file).result, 1);
+  const std::filesystem::path out = folder / "out";
+  std::filesystem::create_directories(out / SheetPngName(4, 5));  // a folder where sheet 5 goes
+  ExportOptions options;
+  options.file = file;
+  options.directory = out.string();
+  options.threads = 4;
+  std::ostringstream messages;
+  std::ostringstream errors;
+  EXPECT_EQ(ExportSheets(options, messages, errors), 1);
+  EXPECT_EQ(errors.str(), (out / SheetPngName(4, 5)).string() + ": cannot write the file\n");
+  EXPECT_EQ(messages.str(), "");
+  // The sheets before it, the folder in its way, and no file half made.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out),
+                          std::filesystem::directory_iterator()),
+            5);
+  for (int i = 0; i < 30; ++i) {
+    const std::int16_t number = static_cast<std::int16_t>(i + 1);
+    if (i != 4) {
+      EXPECT_EQ(std::filesystem::exists(out / SheetPngName(i, number)), i < 4) << i;
+    }
+  }
+}
+
 TEST(ExportNames, CarryIndexAndNumber) {
   EXPECT_EQ(SheetPngName(0, 1), "sheet-000-n1.png");
   EXPECT_EQ(SheetPngName(12, -7), "sheet-012-n-7.png");
   EXPECT_EQ(SheetPngName(1234, 32767), "sheet-1234-n32767.png");
+}
+
+}  // namespace
+
+namespace {
+
+// A red stroke of radius 2 on sheet 4, a blue dot on sheet -2, and ink of
+// a sheet the file does not have.
+constexpr const char* kInk =
+    "tavolux ink 1\n"
+    "stroke 4 red 2 100,100 300,100 300,300\n"
+    "stroke -2 blue 1 50,400\n"
+    "stroke 77 green 1 10,10\n";
+
+QRgb PelAt(const QImage& image, int x, int y) { return image.pixel(x, image.height() - 1 - y) & 0xFFFFFF; }
+
+// --ink: each PNG has its sheet's strokes at their points, and apart from
+// them the pels of the export without ink; the PDF's page has the picture
+// without ink and the strokes as lines above it. A broken ink file is
+// refused with its line, and nothing is written.
+TEST_F(Export, InkIsDrawnOverItsSheetsInThePngFilesAndAsLinesInThePdf) {
+  WriteScratchFile(folder_, "talk.ink", kInk);
+  ASSERT_EQ(Run({"-o", "plain"}), kExitOk) << err_.str();
+  ASSERT_EQ(Run({"-o", "inked", "--ink", "talk.ink", "--pdf", "inked.pdf"}), kExitOk) << err_.str();
+  const auto image = [&](const char* folder, const char* name) {
+    return QImage(QString::fromStdString((folder_ / folder / name).string()));
+  };
+  struct InkedPel {
+    const char* png;
+    int x, y;
+    QRgb colour;
+  };
+  const InkedPel pels[] = {
+      {"sheet-000-n4.png", 100, 100, 0xFF0000}, {"sheet-000-n4.png", 200, 102, 0xFF0000},
+      {"sheet-000-n4.png", 298, 200, 0xFF0000}, {"sheet-000-n4.png", 300, 300, 0xFF0000},
+      {"sheet-002-n-2.png", 50, 400, 0x0000FF}, {"sheet-002-n-2.png", 51, 400, 0x0000FF},
+  };
+  for (const InkedPel& p : pels) {
+    SCOPED_TRACE(std::string(p.png) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    EXPECT_EQ(PelAt(image("inked", p.png), p.x, p.y), p.colour);
+  }
+  // Away from the strokes every pel is the plain export's; sheet 9 has none.
+  for (const char* png : {"sheet-000-n4.png", "sheet-001-n9.png", "sheet-002-n-2.png"}) {
+    SCOPED_TRACE(png);
+    const QImage plain = image("plain", png);
+    const QImage inked = image("inked", png);
+    ASSERT_EQ(plain.size(), inked.size());
+    int differing = 0, nearInk = 0;
+    for (int y = 0; y < plain.height(); ++y)
+      for (int x = 0; x < plain.width(); ++x) {
+        if (PelAt(plain, x, y) == PelAt(inked, x, y)) continue;
+        ++differing;
+        const bool onRed = (y >= 97 && y <= 103 && x >= 97 && x <= 303) || (x >= 297 && x <= 303 && y >= 97 && y <= 303);
+        const bool onBlue = x >= 48 && x <= 52 && y >= 398 && y <= 402;
+        nearInk += onRed || onBlue;
+      }
+    EXPECT_EQ(differing, nearInk) << "pels changed away from the strokes";
+    if (std::string(png) == "sheet-001-n9.png") {
+      EXPECT_EQ(differing, 0);
+    }
+    if (std::string(png) == "sheet-000-n4.png") {
+      EXPECT_GT(differing, 600);
+    }
+  }
+  const std::string pdf = ReadWholeFile(folder_ / "inked.pdf");
+  EXPECT_NE(pdf.find("/Picture Do Q\nq 1 0 0 RG 5 w 1 J 1 j 100.5 100.5 m 300.5 100.5 l 300.5 300.5 l S Q\n"),
+            std::string::npos);
+  EXPECT_NE(pdf.find("/Picture Do Q\nq 0 0 1 RG 3 w 1 J 1 j 50.5 400.5 m 50.5 400.5 l S Q\n"), std::string::npos);
+  EXPECT_EQ(Occurrences(pdf, " RG "), 2) << "ink of a sheet the file does not have";
+
+  WriteScratchFile(folder_, "broken.ink", "tavolux ink 1\nstroke 4 red 2 100,100\nerase 9 0\n");
+  err_.str("");
+  EXPECT_EQ(Run({"-o", "never", "--ink", "broken.ink"}), kExitFileErrors);
+  EXPECT_EQ(err_.str(), "ink file broken.ink line 3: sheet 9 has no stroke 0; nothing is written\n");
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "never"));
 }
 
 }  // namespace

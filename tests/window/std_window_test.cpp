@@ -1,12 +1,15 @@
 // The standard window: creation, menu, frame decoration, mouse messages,
 // closing, destruction, text and size.
 #include <QAction>
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <algorithm>
@@ -191,6 +194,25 @@ TEST_F(StdWindowTest, MenuBarItemsAreBuiltAsMenuItemsAre) {
   EXPECT_EQ(queued[0].hwnd, client_);
   EXPECT_EQ(queued[0].msg, WM_COMMAND);
   EXPECT_EQ(SHORT1FROMMP(queued[0].mp1), 30);
+}
+
+// The menu bar is made without plugin folders, which come back at once; its
+// icon (the button for menus that do not fit) is the style's own, pel for
+// pel, as read with the folders in place.
+TEST_F(StdWindowTest, TheMenuBarLeavesThePluginFoldersAndHasTheStylesIcon) {
+  const QStringList folders = QCoreApplication::libraryPaths();
+  ASSERT_FALSE(folders.isEmpty());
+  CreateWindow();
+  EXPECT_EQ(QCoreApplication::libraryPaths(), folders);
+  auto* frame = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame_));
+  ASSERT_NE(frame, nullptr);
+  const auto* more = frame->menuBar()->findChild<QToolButton*>("qt_menubar_ext_button");
+  ASSERT_NE(more, nullptr);
+  const QIcon expected =
+      frame->style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, frame);
+  const QImage shown = more->icon().pixmap(QSize(16, 16)).toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown, expected.pixmap(QSize(16, 16)).toImage());
 }
 
 TEST_F(StdWindowTest, ChoosingAMenuItemPostsItsCommand) {

@@ -1,0 +1,44 @@
+// The pen of presenting mode: freehand strokes over the audience's view,
+// kept with their sheet's number and drawn into the canvas after the
+// sheet, so the audience's view and the console's current sheet both show
+// them and they come back when the talk returns to the sheet.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/pm.h"
+#include "shell/program_state.h"
+
+// Posted while drawing: the view and the console show the ink drawn since
+// (one paint for any number of motions before it).
+inline constexpr ULONG kMsgPaintInk = WM_USER + 4;
+// The console shows the growing stroke at most this often, and at its end.
+inline constexpr ULONG kInkConsolePeriod = 100;  // milliseconds
+// The eraser takes away strokes that come this near, in page pels.
+inline constexpr LONG kEraserRadius = 6;
+
+// Draws the current sheet's ink into the canvas (after the sheet).
+void DrawCurrentSheetInk();
+// The current sheet's strokes; empty for none.
+const std::vector<InkStroke>& CurrentSheetInk();
+
+// The pen's keys: the pen on or off, the eraser on or off (with the pen),
+// the current sheet's ink cleared.
+void TogglePen(HWND client);
+void ToggleEraser(HWND client);
+void ClearSheetInk(HWND client);
+// Button 1 went down, the mouse moved, button 1 went up over the
+// audience's view at `at` of its client; false when the pen is off (the
+// button does what it always does).
+bool PenDown(HWND client, POINTL at);
+void PenMoved(HWND client, POINTL at);
+bool PenUp(HWND client);
+// --ink: reads the file's ink (a file that is not there holds none) and
+// opens it for the talk's changes. A broken file is told on errors and
+// left as it is; the talk goes on without keeping ink. False then.
+bool StartInkFile(const std::string& path, std::ostream& errors);
+// kMsgPaintInk.
+void PaintInk(HWND client);
