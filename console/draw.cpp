@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/drawing.h"
 #include "fonts/fonts.h"
+#include "platform/helpers/codepage.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
 #include "canvas/scaling.h"
@@ -46,8 +47,11 @@ void DrawCurrent(HPS ps, const ConsoleState& state, SIZEL page, const ConsoleLay
 }
 
 // The speaker's line in red, cut to the width with "..." where it is longer.
+// It comes in UTF-8 (file names among the file's words), whatever the
+// presentation's code page.
 void DrawAlert(HPS ps, const std::string& alert, const ConsoleLayout& layout) {
   if (alert.empty() || !UseStyle(ps, kAlertStyle, layout.textScale)) return;
+  GpiSetCp(ps, pm::kCodePageUtf8);
   const LONG width = layout.alert.xRight - layout.alert.xLeft;
   std::string line = alert;
   const std::vector<std::string> lines = WrapText(ps, alert, width);

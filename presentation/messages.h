@@ -7,6 +7,23 @@
 #include <string_view>
 
 #include "canvas/page_bitmap.h"
+#include "platform/helpers/codepage.h"
+
+// A message for the user in two forms: its bytes, the file's words and the
+// names as they came (for the error stream and the tool), and the text the
+// program shows itself (boxes, the console), in UTF-8, each part decoded by
+// its own encoding.
+struct UserMessage {
+  std::string bytes;
+  std::string shown;
+};
+
+// The message a text function makes of one part that comes in the
+// locale's encoding: a file name or a system's message.
+template <class MakeText>
+UserMessage WithLocaleText(const MakeText& make, std::string_view part) {
+  return {make(part), make(pm::LocaleTextToUtf8(part))};
+}
 
 // The presentation file cannot be opened.
 std::string PresentationNotFoundText(std::string_view path);

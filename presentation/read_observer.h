@@ -12,6 +12,7 @@
 
 #include "canvas/page_bitmap.h"
 #include "presentation/entry_reader.h"
+#include "presentation/messages.h"
 
 struct Line;
 struct Sheet;
@@ -57,14 +58,14 @@ class ReadObserver {
   // A message for the user, at the moment the user is to see it: at most one
   // for the page bitmaps, once the reading of entries has ended, then at most
   // one for a failure that ends the load. The load goes on when this returns.
-  virtual void Tell(std::string_view /*message*/) {}
+  virtual void Tell(const UserMessage& /*message*/) {}
 };
 
-// An observer that keeps the messages of a load, in order, instead of
-// showing them: for the authors' tool and for the suites.
+// An observer that keeps the messages of a load (their bytes), in order,
+// instead of showing them: for the authors' tool and for the suites.
 class MessageRecorder : public ReadObserver {
  public:
-  void Tell(std::string_view message) override { texts_.emplace_back(message); }
+  void Tell(const UserMessage& message) override { texts_.push_back(message.bytes); }
 
   // Every message told since it was made or last cleared, in order.
   const std::vector<std::string>& texts() const { return texts_; }

@@ -140,9 +140,9 @@ struct RecordsMadeOnReturn {
 
 // A failure that ends the load: told at once, and reported.
 void Report(Reading& load, ReadFailure failure, const Entry* entry, int error,
-            const std::string& message) {
+            const UserMessage& message) {
   load.observer.Tell(message);
-  load.observer.Failed({failure, entry, error, message});
+  load.observer.Failed({failure, entry, error, message.bytes});
 }
 
 // The page bitmaps that could not be used make one message, told once the
@@ -150,9 +150,10 @@ void Report(Reading& load, ReadFailure failure, const Entry* entry, int error,
 // told: it names the first file and how many others there were.
 void TellUnusablePages(Reading& load) {
   if (load.unusablePages.empty()) return;
-  load.observer.Tell(
-      UnusableBitmapsText(load.firstUnusablePage, load.unusablePages.size() - 1,
-                          load.firstFailure));
+  const std::size_t more = load.unusablePages.size() - 1;
+  load.observer.Tell(WithLocaleText(
+      [&](std::string_view name) { return UnusableBitmapsText(name, more, load.firstFailure); },
+      load.firstUnusablePage));
 }
 
 void CompleteLineOf(Reading& load) {
@@ -253,14 +254,14 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   OpenedFile opened = OpenRegularFile(path != nullptr ? path : "");
   if (!opened.file) {
     Report(load, ReadFailure::kNotFound, nullptr, opened.error,
-           PresentationNotFoundText(load.path));
+           WithLocaleText(PresentationNotFoundText, load.path));
     return 0;
   }
   // A file too large to be a presentation is refused as one that cannot be
   // read, before anything of it is read; nothing changes.
   if (opened.size > kMaxPresentationBytes) {
     Report(load, ReadFailure::kReadError, nullptr, EFBIG,
-           PresentationFaultText(std::strerror(EFBIG)));
+           WithLocaleText(PresentationFaultText, std::strerror(EFBIG)));
     return 0;
   }
 
@@ -313,8 +314,11 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
     if (code == kUnknownKeyword) {
       readingEnded();
       TellUnusablePages(load);
+      // The word is the file's, in its code page.
+      const std::string word = QuotedWord(entry.keyword, presentation.codePage);
       Report(load, ReadFailure::kNotAKeyword, &entry, 0,
-             PresentationFaultText(QuotedWord(entry.keyword, presentation.codePage)));
+             {PresentationFaultText(word),
+              PresentationFaultText(pm::TextToUtf8(word, presentation.codePage))});
       return 0;
     }
     CarryOut(code, entry, load);
@@ -326,7 +330,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   TellUnusablePages(load);
   if (reader.Failed()) {
     Report(load, ReadFailure::kReadError, nullptr, reader.ErrorNumber(),
-           PresentationFaultText(std::strerror(reader.ErrorNumber())));
+           WithLocaleText(PresentationFaultText, std::strerror(reader.ErrorNumber())));
     return 0;
   }
 

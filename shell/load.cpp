@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/helpers/codepage.h"
 #include "presentation/kept_presentation.h"
 #include "presentation/model.h"
 #include "presentation/reader.h"
@@ -33,8 +34,8 @@ void RememberPath(HWND client, const std::string& path) {
   if (WinWatchFile(client, path.c_str(), kMsgFileChanged)) programState.load.watchedPath = path;
 }
 
-std::string NoSheetText(const std::string& path) {
-  return "Presentation file '" + path + "' holds no sheet";
+std::string NoSheetText(std::string_view path) {
+  return "Presentation file '" + std::string(path) + "' holds no sheet";
 }
 
 // Reads the file and fits the window to what was read whole; true when
@@ -46,7 +47,7 @@ bool Read(const std::string& path, LoadKind kind) {
   LoadReport report(kind, programState.load.errors, path);
   const bool read = LoadPresentation(path.c_str(), report) != 0;
   report.Finish();
-  if (kept && read && presentation.sheets == nullptr) report.Add(NoSheetText(path));
+  if (kept && read && presentation.sheets == nullptr) report.Add(WithLocaleText(NoSheetText, path));
   // Open leaves the console's line as it was.
   if (kind != LoadKind::kOpen) programState.load.alert = report.First();
   if (kept) {
@@ -140,7 +141,7 @@ void ReadAgainNow(HWND client) {
 }
 
 std::string NothingWatchedText(const std::string& path) {
-  return "Nothing is watched: the folder of '" + path + "' is gone";
+  return "Nothing is watched: the folder of '" + pm::LocaleTextToUtf8(path) + "' is gone";
 }
 
 void EndProgram(HWND client) {

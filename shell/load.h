@@ -54,5 +54,5 @@ void EndProgram(HWND client);
 // again; while the file's folder is gone the console says that nothing is
 // watched, until it is back.
 void WatchTold(HWND client, ULONG what);
-// The console's line while the watched file's folder is gone.
+// The console's line while the watched file's folder is gone, in UTF-8.
 std::string NothingWatchedText(const std::string& path);

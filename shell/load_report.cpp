@@ -22,17 +22,17 @@ bool BoxesFor(LoadKind kind) { return kind != LoadKind::kReadAgain || !ConsoleOp
 LoadReport::LoadReport(LoadKind kind, std::ostream* errors, std::string_view path)
     : errors_(ErrorStreamFor(kind, errors)), path_(path), boxes_(BoxesFor(kind)) {}
 
-void LoadReport::Tell(std::string_view message) {
+void LoadReport::Tell(const UserMessage& message) {
   Finish();
   // The unusable pages, told first of all, have their line already: the
   // message goes out at once. Any other waits for its failure's line, which
   // the reader reports next.
   if (firstPageLine_ != 0 && !pagesTold_) {
     pagesTold_ = true;
-    Emit(std::string(message), firstPageLine_);
+    Emit(message, firstPageLine_);
     return;
   }
-  waiting_ = std::string(message);
+  waiting_ = message;
 }
 
 void LoadReport::Failed(const ReadFailureReport& report) {
@@ -42,22 +42,22 @@ void LoadReport::Failed(const ReadFailureReport& report) {
     if (firstPageLine_ == 0) firstPageLine_ = line;
     return;
   }
-  if (!waiting_ || *waiting_ != report.message) return;
-  const std::string message = std::move(*waiting_);
+  if (!waiting_ || waiting_->bytes != report.message) return;
+  const UserMessage message = std::move(*waiting_);
   waiting_.reset();
   Emit(message, line);
 }
 
 void LoadReport::Finish() {
   if (!waiting_) return;
-  const std::string message = std::move(*waiting_);
+  const UserMessage message = std::move(*waiting_);
   waiting_.reset();
   Emit(message, firstPageLine_);
 }
 
-void LoadReport::Add(std::string_view message) {
+void LoadReport::Add(const UserMessage& message) {
   Finish();
-  Emit(std::string(message), 0);
+  Emit(message, 0);
 }
 
 std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::string_view message) {
@@ -73,12 +73,14 @@ std::string ErrorStreamLine(std::string_view path, std::uint32_t line, std::stri
   return text;
 }
 
-void LoadReport::Emit(const std::string& message, std::uint32_t line) {
+void LoadReport::Emit(const UserMessage& message, std::uint32_t line) {
   const std::string where = line != 0 ? "line " + std::to_string(line) + ": " : std::string();
-  if (first_.empty()) first_ = where + message;
+  if (first_.empty()) first_ = where + message.shown;
+  // The error stream takes the bytes as they came: the terminal reads the
+  // names in the locale's encoding, as it wrote them.
   if (errors_ != nullptr) {
-    *errors_ << ErrorStreamLine(path_, line, message) << '\n';
+    *errors_ << ErrorStreamLine(path_, line, message.bytes) << '\n';
     errors_->flush();
   }
-  if (boxes_) ShowLoadMessage(message);
+  if (boxes_) ShowLoadMessage(message.shown);
 }

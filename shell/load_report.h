@@ -1,6 +1,6 @@
 // What a load tells the speaker, by its kind, as soon as a message's line
-// is known: one line on the error stream ("tavolux: FILE:LINE: ...") for all
-// but Open, then a message box for Open and the command line's file (for R
+// is known: one line on the error stream ("tavolux: FILE:LINE: ...", the
+// message's bytes) for all but Open, then a message box (its shown text) for Open and the command line's file (for R
 // and the watch only without a console); the first message with its line
 // number is kept for the console's red line.
 #pragma once
@@ -26,27 +26,27 @@ class LoadReport : public ReadObserver {
 
   // A message is told before the failure it belongs to is reported with its
   // entry; it goes out once its line is known.
-  void Tell(std::string_view message) override;
+  void Tell(const UserMessage& message) override;
   void Failed(const ReadFailureReport& report) override;
   // Sends out a message still waiting for its line; call it when the load
   // has returned.
   void Finish();
   // A message of the shell's own, with no line.
-  void Add(std::string_view message);
+  void Add(const UserMessage& message);
 
-  // The first message, "line 12: Fout in presentatie bestand. (shet)" or
-  // the message alone; empty when the load had none.
+  // The first message as shown, "line 12: Fout in presentatie bestand.
+  // (shet)" or the message alone, in UTF-8; empty when the load had none.
   const std::string& First() const { return first_; }
   // A page entry of the load could not be used.
   bool PageBitmapFailed() const { return firstPageLine_ != 0; }
 
  private:
-  void Emit(const std::string& message, std::uint32_t line);
+  void Emit(const UserMessage& message, std::uint32_t line);
 
   std::ostream* errors_;
   std::string path_;
   bool boxes_;
-  std::optional<std::string> waiting_;  // told, its line not yet known
+  std::optional<UserMessage> waiting_;  // told, its line not yet known
   std::uint32_t firstPageLine_ = 0;     // the first unusable page entry's line
   bool pagesTold_ = false;              // the unusable pages' message went out
   std::string first_;

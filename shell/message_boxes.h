@@ -1,5 +1,5 @@
 // A load's message for the user, in a message box of the desktop; the load
-// goes on once the user has closed it.
+// goes on once the user has closed it. The text is UTF-8.
 #pragma once
 
 #include <string_view>

@@ -2,8 +2,10 @@
 
 #include "presentation/model.h"
 
-PresentationCodePage::PresentationCodePage() : previous_(WinQueryCp(HMQ_CURRENT)) {
-  WinSetCp(HMQ_CURRENT, presentation.codePage);
+QueueCodePage::QueueCodePage(ULONG codePage) : previous_(WinQueryCp(HMQ_CURRENT)) {
+  WinSetCp(HMQ_CURRENT, codePage);
 }
 
-PresentationCodePage::~PresentationCodePage() { WinSetCp(HMQ_CURRENT, previous_); }
+QueueCodePage::~QueueCodePage() { WinSetCp(HMQ_CURRENT, previous_); }
+
+PresentationCodePage::PresentationCodePage() : QueueCodePage(presentation.codePage) {}

@@ -1,17 +1,23 @@
-// Window texts and message boxes that carry the presentation's texts are
-// decoded in its code page: for the life of a PresentationCodePage the
-// queue takes the presentation's code page, and gets its own back after.
+// Window texts and message boxes are decoded in the queue's code page: for
+// the life of a QueueCodePage the queue takes the one given, and gets its
+// own back after. A PresentationCodePage gives it the presentation's, for
+// the texts that carry the presentation's words.
 #pragma once
 
 #include "platform/pm.h"
 
-class PresentationCodePage {
+class QueueCodePage {
  public:
-  PresentationCodePage();
-  ~PresentationCodePage();
-  PresentationCodePage(const PresentationCodePage&) = delete;
-  PresentationCodePage& operator=(const PresentationCodePage&) = delete;
+  explicit QueueCodePage(ULONG codePage);
+  ~QueueCodePage();
+  QueueCodePage(const QueueCodePage&) = delete;
+  QueueCodePage& operator=(const QueueCodePage&) = delete;
 
  private:
   ULONG previous_;
+};
+
+class PresentationCodePage : public QueueCodePage {
+ public:
+  PresentationCodePage();
 };

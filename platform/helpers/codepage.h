@@ -67,4 +67,11 @@ std::string_view CutToCharacters(std::string_view text, std::size_t characters,
 // becomes '?'.
 std::string ConvertText(std::string_view text, std::uint32_t from, std::uint32_t to);
 
+// Text in the encoding of the locale's character type (file names, the
+// system's messages) as UTF-8 text to show. A UTF-8 or ASCII locale
+// decodes it as UTF-8 (file names are UTF-8 in practice under the C
+// locale too), any other locale's encoding through iconv; what cannot be
+// decoded shows as U+FFFD, as in TextToUtf8.
+std::string LocaleTextToUtf8(std::string_view text);
+
 }  // namespace pm

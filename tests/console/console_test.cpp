@@ -471,6 +471,25 @@ TEST_F(ConsolePictureTest, SpeakersLineIsRedAlongTheBottomAndCutToTheWidth) {
   EXPECT_GE(layout.notes.yBottom, layout.alert.yTop);
 }
 
+// The speaker's line comes in UTF-8 (a file name among the file's words):
+// it is drawn so whatever the presentation's code page.
+TEST_F(ConsolePictureTest, SpeakersLineIsUtf8WhateverThePresentationsCodePage) {
+  Load(kTalk);
+  SizeConsoleSurface(surface_, 1344, 800);
+  ConsoleState state;
+  state.alert = "Presentation file 'Caf\xC3\xA9 \xE2\x82\xAC.tvx' not found";
+  const std::uint16_t codePage = presentation.codePage;
+  const auto alertPels = [&](std::uint16_t presentationCodePage) {
+    presentation.codePage = presentationCodePage;
+    return PelsIn(Show(SheetAt(2), state).alert);
+  };
+  const std::vector<LONG> underUtf8 = alertPels(pm::kCodePageUtf8);
+  const std::vector<LONG> under850 = alertPels(pm::kCodePage850);
+  presentation.codePage = codePage;
+  EXPECT_GT(Count(underUtf8, kRed), 0);
+  EXPECT_EQ(under850, underUtf8) << "the name read in code page 850";
+}
+
 TEST_F(ConsolePictureTest, CountdownStandsRightOfTheTalkClockInTheColourOfItsTime) {
   Load(kTalk);
   SizeConsoleSurface(surface_, 1920, 1080);

@@ -1,6 +1,11 @@
 // Code pages 850 and 1208: decoding, counting and cutting text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "gpi_test_util.h"
@@ -206,3 +211,56 @@ TEST(ConvertText, EveryByteOf850GoesThroughUtf8AndBack) {
 }
 
 }  // namespace
+
+// Names and system texts in the locale's encoding, shown as UTF-8: under a
+// UTF-8 locale and under the C locale (ASCII) a valid UTF-8 name shows as
+// it is, and a byte that is no UTF-8 (Latin-1, a cut sequence) as U+FFFD.
+TEST(LocaleText, NamesShowAsTheLocaleWritesThem) {
+  struct Case {
+    const char* locale;
+    std::string text;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "Caf\xC3\xA9 \xE2\x82\xAC.tvx", "Caf\xC3\xA9 \xE2\x82\xAC.tvx"},
+      {"C", "Caf\xC3\xA9 \xE2\x82\xAC.tvx", "Caf\xC3\xA9 \xE2\x82\xAC.tvx"},
+      {"C.UTF-8", "Caf\xE9.tvx", "Caf\xEF\xBF\xBD.tvx"},
+      {"C", "Caf\xE9.tvx", "Caf\xEF\xBF\xBD.tvx"},
+      {"C.UTF-8", "Caf\xC3", "Caf\xEF\xBF\xBD"},
+      {"C", "plain.tvx", "plain.tvx"},
+  };
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + ": " + c.text);
+    ASSERT_NE(std::setlocale(LC_CTYPE, c.locale), nullptr);
+    EXPECT_EQ(pm::LocaleTextToUtf8(c.text), c.shown);
+  }
+  std::setlocale(LC_CTYPE, saved.c_str());
+}
+
+// Under a locale of another encoding the names are read in it: a Latin-1
+// locale, made for the test with localedef, reads 0xE9 as é and 0xA4 as ¤.
+TEST(LocaleText, NamesOfALatin1LocaleAreReadInLatin1) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tavolux_locale_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string made = "localedef -i en_US -f ISO-8859-1 '" +
+                           (folder / "en_US.ISO-8859-1").string() + "' >/dev/null 2>&1";
+  if (std::system(made.c_str()) != 0) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << "localedef cannot make a Latin-1 locale here";
+  }
+  const char* before = std::getenv("LOCPATH");
+  const std::string savedPath = before != nullptr ? before : "";
+  const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+  setenv("LOCPATH", folder.c_str(), 1);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "en_US.ISO-8859-1"), nullptr);
+  EXPECT_EQ(pm::LocaleTextToUtf8("Caf\xE9 \xA4.tvx"), "Caf\xC3\xA9 \xC2\xA4.tvx");
+  EXPECT_EQ(pm::LocaleTextToUtf8("plain.tvx"), "plain.tvx");
+  std::setlocale(LC_CTYPE, saved.c_str());
+  if (before != nullptr)
+    setenv("LOCPATH", savedPath.c_str(), 1);
+  else
+    unsetenv("LOCPATH");
+  std::filesystem::remove_all(folder);
+}

@@ -47,8 +47,8 @@ class RecordingObserver : public ReadObserver {
                      (report.entry ? std::to_string(report.entry->keywordLine) : "-") +
                      " error " + std::to_string(report.error) + ": " + std::string(report.message));
   }
-  void Tell(std::string_view message) override {
-    events.push_back("told: " + std::string(message));
+  void Tell(const UserMessage& message) override {
+    events.push_back("told: " + message.bytes);
   }
 };
 

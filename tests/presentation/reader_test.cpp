@@ -560,7 +560,7 @@ TEST_F(ReaderTest, AStoppedLargeLoadHoldsNoMoreMemoryAheadWhileItsMessageIsTold)
   while (text.size() < (std::size_t{12} << 20)) text += rest;
   struct AheadWhenTold : MessageRecorder {
     std::vector<std::size_t> aheadBytes;
-    void Tell(std::string_view message) override {
+    void Tell(const UserMessage& message) override {
       aheadBytes.push_back(CountKeptRecords().aheadBytes);
       MessageRecorder::Tell(message);
     }
