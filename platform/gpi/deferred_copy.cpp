@@ -57,9 +57,13 @@ void SettleCopy(HBITMAP bitmap) {
 bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const PresentationSpace& targetPS,
                      HBITMAP source, const Bitmap& sourceBitmap,
                      const PresentationSpace& sourcePS, const POINTL* points) {
+  // A 24-bit source is kept only as a plain copy (by one): the pels go
+  // from it to the screen a row at a time, so the paint bitmap never has
+  // to be widened to hold them.
+  const bool deepSource = !sourceBitmap.Indexed();
   if (!targetBitmap.defersDrawing || target == source || !targetBitmap.Indexed() ||
-      !sourceBitmap.Indexed() || sourceBitmap.palette != targetBitmap.palette ||
-      sourceBitmap.palette.size() > 16)
+      (!deepSource && (sourceBitmap.palette != targetBitmap.palette ||
+                       sourceBitmap.palette.size() > 16)))
     return false;
   if (points[1].x < points[0].x || points[1].y < points[0].y || points[3].x < points[2].x ||
       points[3].y < points[2].y)
@@ -71,7 +75,7 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
   const std::int64_t targetHeight = std::int64_t{points[1].y} - points[0].y + 1;
   const std::int64_t scale = targetWidth / sourceWidth;
   if (scale < 1 || scale > 1024 || targetWidth > (1 << 30) || targetHeight > (1 << 30) || targetWidth != scale * sourceWidth ||
-      targetHeight != scale * sourceHeight)
+      targetHeight != scale * sourceHeight || (deepSource && scale != 1))
     return false;
   const std::int64_t sourceX = std::int64_t{points[2].x} - sourcePS.origin.x;
   const std::int64_t sourceY = std::int64_t{points[2].y} - sourcePS.origin.y;
@@ -99,6 +103,9 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
   copy.targetX = static_cast<std::int32_t>(targetX);
   copy.targetY = static_cast<std::int32_t>(targetY);
   if (KeptCopy()) SettleCopy(KeptCopy()->target);
+  // Drawing a kept copy of 24-bit pels widens the target: this copy is
+  // then drawn now.
+  if (!targetBitmap.Indexed()) return false;
   SettleFill(source);  // the copy reads the source's pels as they are now
   KeptCopy() = copy;
   return true;

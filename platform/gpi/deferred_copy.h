@@ -1,5 +1,5 @@
 // A fill of all of a window's paint bitmap and a whole-number stretch of an
-// indexed bitmap into it, kept as records instead of drawn, so the window
+// indexed bitmap (or a plain copy of a 24-bit one) into it, kept as records instead of drawn, so the window
 // services can put the pels straight on the screen in one pass and tell
 // what changed from the records. They are drawn into the paint bitmap the
 // moment either bitmap is looked up again (the fill first), so every other
@@ -36,9 +36,10 @@ struct ScaledCopy : StretchSpan {
 };
 
 // Keeps the four-point copy as a record when the target bitmap takes them
-// (a window's paint bitmap being put on the screen at once), both are
-// indexed with one palette of at most 16 colours, the source span lies
-// inside the source and the stretch is by one whole number on both axes.
+// (a window's paint bitmap being put on the screen at once), the target is
+// indexed, the source is indexed with the target's palette of at most 16
+// colours (stretched by one whole number on both axes) or 24-bit (copied
+// by one), and the source span lies inside the source.
 // False when the copy must be drawn now.
 bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const PresentationSpace& targetPS,
                      HBITMAP source, const Bitmap& sourceBitmap,

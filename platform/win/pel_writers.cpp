@@ -16,6 +16,20 @@ std::int64_t StretchSourceRow(const KeptStretch& kept, const Bitmap& bitmap, int
   return copy.sourceY + fromBottom / copy.scale;
 }
 
+// Source row `sourceRow` of a kept copy of 24-bit pels (by one), made
+// opaque, into `out` with the span's first pel at `atX`, only where
+// first <= x < last.
+void DeepCopyRow(const KeptStretch& kept, std::size_t sourceRow, std::uint32_t* out,
+                 std::int64_t atX, std::int64_t first, std::int64_t last) {
+  const ScaledCopy& copy = kept.copy;
+  const std::uint32_t* pels = kept.source->rgb.data() +
+                              sourceRow * static_cast<std::size_t>(kept.source->width) +
+                              static_cast<std::size_t>(copy.sourceX);
+  first = std::max(first, atX);
+  last = std::min(last, atX + copy.width);
+  for (std::int64_t x = first; x < last; ++x) out[x] = pels[x - atX] | 0xFF000000u;
+}
+
 // The kept stretch's pels in one row of the bitmap (`row` counts from the
 // top), over what the bitmap itself holds there: each source pel a block
 // of scale by scale pels.
@@ -25,6 +39,10 @@ void StretchRow(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable
   const std::int64_t shownRow = StretchSourceRow(kept, bitmap, row);
   if (shownRow < 0) return;
   const std::size_t sourceRow = static_cast<std::size_t>(shownRow);
+  if (!kept.source->Indexed()) {
+    DeepCopyRow(kept, sourceRow, out, copy.targetX, 0, bitmap.width);
+    return;
+  }
   const std::uint8_t* pels = kept.source->indices.data() +
                              sourceRow * static_cast<std::size_t>(kept.source->width) +
                              static_cast<std::size_t>(copy.sourceX);
@@ -80,6 +98,13 @@ void PutStretch(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable
     const std::size_t sourceRow = static_cast<std::size_t>(copy.sourceY + copy.height - 1 - j);
     const std::int64_t rowTop = top + std::int64_t{j} * copy.scale;
     if (rowTop + copy.scale <= clip.y || rowTop >= std::int64_t{clip.y} + clip.height) continue;
+    if (!kept.source->Indexed()) {  // by one
+      if (rowTop < 0 || rowTop >= target.height) continue;
+      DeepCopyRow(kept, sourceRow, target.pels + rowTop * target.stride,
+                  std::int64_t{x} + copy.targetX, std::max(0, clip.x),
+                  std::min<std::int64_t>(target.width, std::int64_t{clip.x} + clip.width));
+      continue;
+    }
     const std::uint8_t* pels = kept.source->indices.data() +
                                sourceRow * static_cast<std::size_t>(kept.source->width) +
                                static_cast<std::size_t>(copy.sourceX);
@@ -217,7 +242,8 @@ std::vector<ImageRect> WriteChangedPels(const PaintPels& paint, const ImageRows&
 }
 
 std::optional<StretchFrame> FrameOfPaint(const PaintPels& paint) {
-  if (!paint.fill || !paint.bitmap.Indexed()) return std::nullopt;
+  if (!paint.fill || !paint.bitmap.Indexed() || (paint.stretch && !paint.stretch->source->Indexed()))
+    return std::nullopt;
   return FrameOf(paint.bitmap, *paint.fill, ScreenColours(paint.bitmap),
                  paint.stretch ? &paint.stretch->copy : nullptr);
 }

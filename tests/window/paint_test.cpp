@@ -645,3 +645,128 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
     EXPECT_EQ(wrong, 0);
   }
 }
+
+namespace {
+
+// A 24-bit picture's pels, every one a colour of no default table entry.
+std::uint32_t DeepPel(int x, int y) { return 0x800000u | static_cast<std::uint32_t>(x * 256 + y * 3 + 1); }
+
+// A copy of a 24-bit picture (as the console's and the overview's) into a
+// paint over black, then maybe a fill over part of it, a change of the
+// picture after the copy, a copy of the canvas after it, or a stretch by
+// a whole number: the client
+// shows every pel as drawn in that order, unrounded, whether painted at
+// once or through Qt's own paint, for the whole client or part of it.
+TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
+  constexpr int kWide = 200;
+  constexpr int kHigh = 150;
+  const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+  const HPS picture = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+  BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 24};
+  GpiSetBitmap(picture, GpiCreateBitmap(picture, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
+                                        0, nullptr, nullptr));
+  const auto drawPicture = [&] {
+    pm::Bitmap* bitmap = pm::SelectedBitmap(picture);
+    for (int y = 0; y < kHigh; ++y)
+      for (int x = 0; x < kWide; ++x) pm::PutPel(*bitmap, x, y, DeepPel(x, y));
+  };
+  drawPicture();
+  const HPS canvas = MakePatternCanvas(40, 30);
+  enum class After { kNothing, kFill, kPictureChange, kCanvasCopy };
+  struct Case {
+    const char* name;
+    POINTL at;  // the picture's lower-left pel in the client
+    After after;
+    std::optional<RECTL> invalid;  // none: the whole client
+    int scale = 1;                 // above 1: a stretch of the four-point form
+  };
+  const Case cases[] = {
+      {"inside", {50, 40}, After::kNothing, std::nullopt},
+      {"over the left and bottom edges", {-30, -20}, After::kNothing, std::nullopt},
+      {"over the right and top edges", {560, 400}, After::kNothing, std::nullopt},
+      {"part of the client", {50, 40}, After::kNothing, RECTL{101, 97, 333, 301}},
+      {"a fill over it", {50, 40}, After::kFill, std::nullopt},
+      {"the picture changed after", {50, 40}, After::kPictureChange, std::nullopt},
+      {"the canvas copied over it after", {50, 40}, After::kCanvasCopy, std::nullopt},
+      {"stretched by 2", {50, 40}, After::kNothing, std::nullopt, 2},
+  };
+  const RECTL fill{150, 100, 400, 120};    // across the right edge of the copy
+  const POINTL canvasAt{230, 170};         // across the top right corner
+  CreateWindow();
+  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  for (const bool atOnce : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
+      std::vector<QRgb> expected(640 * 480, Rgb(CLR_BLACK));
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          QRgb& pel = expected[static_cast<std::size_t>(y * 640 + x)];
+          const int px = x - c.at.x;
+          const int py = y - c.at.y;
+          if (px >= 0 && py >= 0 && px < kWide * c.scale && py < kHigh * c.scale)
+            pel = 0xFF000000u | DeepPel(px / c.scale, py / c.scale);
+          if (c.after == After::kFill && x >= fill.xLeft && x < fill.xRight && y >= fill.yBottom &&
+              y < fill.yTop)
+            pel = Rgb(CLR_YELLOW);
+          const int cx = x - canvasAt.x;
+          const int cy = y - canvasAt.y;
+          if (c.after == After::kCanvasCopy && cx >= 0 && cy >= 0 && cx < 40 && cy < 30)
+            pel = Rgb(PatternPel(cx, cy));
+        }
+      const auto paintPicture = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+        if (msg == WM_ERASEBACKGROUND) return FALSE;
+        if (msg != WM_PAINT) return std::nullopt;
+        RECTL rect{};
+        const HPS ps = WinBeginPaint(hwnd, 0, &rect);
+        WinFillRect(ps, &rect, CLR_BLACK);
+        const POINTL points[4] = {
+            c.at, {c.at.x + kWide * c.scale - 1, c.at.y + kHigh * c.scale - 1}, {0, 0},
+            {kWide - 1, kHigh - 1}};
+        GpiBitBlt(ps, picture, c.scale > 1 ? 4 : 3, points, ROP_SRCCOPY, BBO_IGNORE);
+        if (c.after == After::kFill) WinFillRect(ps, &fill, CLR_YELLOW);
+        if (c.after == After::kPictureChange) {
+          const RECTL all{0, 0, kWide, kHigh};
+          WinFillRect(picture, &all, CLR_PINK);
+        }
+        if (c.after == After::kCanvasCopy) {
+          const POINTL to[3] = {canvasAt, {canvasAt.x + 39, canvasAt.y + 29}, {0, 0}};
+          GpiBitBlt(ps, canvas, 3, to, ROP_SRCCOPY, BBO_IGNORE);
+        }
+        WinEndPaint(ps);
+        if (c.after == After::kPictureChange) drawPicture();
+        return 0;
+      };
+      const RECTL invalid = c.invalid.value_or(RECTL{0, 0, 640, 480});
+      QImage shown;
+      if (atOnce) {
+        SetMessageHook(PaintWhite);
+        ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
+        SetMessageHook(paintPicture);
+        ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
+        shown = ShownImageForTesting(client_);
+      } else {
+        SetMessageHook(paintPicture);
+        shown = QImage(640, 480, QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        const QRect part(static_cast<int>(invalid.xLeft), static_cast<int>(480 - invalid.yTop),
+                         static_cast<int>(invalid.xRight - invalid.xLeft),
+                         static_cast<int>(invalid.yTop - invalid.yBottom));
+        ClientWidgetForTesting(client_)->render(&shown, part.topLeft(), QRegion(part));
+      }
+      ASSERT_EQ(shown.size(), QSize(640, 480));
+      int wrong = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+          const bool inside = x >= invalid.xLeft && x < invalid.xRight && y >= invalid.yBottom &&
+                              y < invalid.yTop;
+          const QRgb want = inside ? expected[static_cast<std::size_t>(y * 640 + x)] : Rgb(CLR_WHITE);
+          if (shown.pixel(x, 479 - y) != want && wrong++ == 0)
+            ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
+                          << shown.pixel(x, 479 - y) << ", not " << want;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}
+
+}  // namespace

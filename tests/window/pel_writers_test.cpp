@@ -127,13 +127,22 @@ const std::vector<std::string> kSource = {"9ab",
 struct Paint {
   Paint(std::vector<std::string> rows, bool deep24 = false,
         std::optional<std::uint32_t> keptFill = std::nullopt,
-        std::optional<Stretch> keptStretch = std::nullopt)
-      : bitmap(std::move(rows)), deep(deep24), fill(keptFill), stretch(keptStretch) {}
+        std::optional<Stretch> keptStretch = std::nullopt, bool deepSource24 = false)
+      : bitmap(std::move(rows)), deep(deep24), fill(keptFill), stretch(keptStretch),
+        deepSource(deepSource24) {}
   std::vector<std::string> bitmap;  // its pels, top row first
   bool deep;                        // 24-bit
   std::optional<std::uint32_t> fill;
   std::optional<Stretch> stretch;   // of kSource
+  bool deepSource;                  // kSource's pels at 24 bits
 };
+
+// The stretch's source: kSource, indexed or at 24 bits.
+const Bitmap& SourceOf(const Paint& paint) {
+  static const Bitmap indexed = MakeBitmap(kSource);
+  static const Bitmap deep = MakeBitmap(kSource, true);
+  return paint.deepSource ? deep : indexed;
+}
 
 struct PutCase {
   const char* name;
@@ -211,12 +220,29 @@ TEST(PelWritersTest, PutPelsWritesEachKindOfPaintInsideTheClipAndTheImage) {
         "69ab.",
         "bcde.",
         "0123."}},
+      {"a 24-bit copy over the bitmap's pels, moved",
+       {five, false, std::nullopt, Stretch{0, 0, 3, 2, 1, 2, 1}, true}, -1, 0, all,
+       {"1234.",
+        "69ab.",
+        "bcde.",
+        "0123."}},
+      {"a 24-bit copy over a fill, cut by the clip",
+       {five, false, 3, Stretch{1, 0, 2, 2, 1, 1, 1}, true}, 0, 0, ImageRect{2, 1, 2, 3},
+       {".....",
+        "..b3.",
+        "..e3.",
+        "..33."}},
+      {"a 24-bit copy over the image's left and top edges",
+       {five, false, 3, Stretch{0, 0, 3, 2, 1, 0, 2}, true}, -1, -1, all,
+       {"de33.",
+        "3333.",
+        "3333.",
+        "....."}},
   };
-  const Bitmap source = MakeBitmap(kSource);
   for (const PutCase& c : cases) {
     const Bitmap bitmap = MakeBitmap(c.paint.bitmap, c.paint.deep);
     const std::optional<KeptStretch> kept =
-        c.paint.stretch ? std::optional(Keep(*c.paint.stretch, source)) : std::nullopt;
+        c.paint.stretch ? std::optional(Keep(*c.paint.stretch, SourceOf(c.paint))) : std::nullopt;
     const PaintPels paint{bitmap, c.paint.fill, kept ? &*kept : nullptr};
     Image image({".....", ".....", ".....", "....."});
     pm::win::PutPels(paint, image.Rows(), c.x, c.y, c.clip);
@@ -289,16 +315,25 @@ TEST(PelWritersTest, WriteChangedPelsWritesAndReportsOnlyThePelsThatDiffer) {
        {"....", "....", "....", "....", "...."},
        {"5555", "55bb", "55bb", "....", "...."},
        {{0, 0, 4, 3}}},
+      {"a 24-bit copy over a fill",
+       {{"0000", "0000", "0000"}, false, 3, Stretch{0, 0, 3, 2, 1, 1, 0}, true}, 0, 1,
+       {"....", "3333", "3333", "3333", "...."},
+       {"....", "3333", "39ab", "3cde", "...."},
+       {{1, 2, 3, 2}}},
+      {"a 24-bit copy cut by the bitmap's right edge",
+       {{"000", "000"}, false, 5, Stretch{0, 1, 3, 1, 1, 1, 1}, true}, 1, 0,
+       {"....", "....", "....", "....", "...."},
+       {".59a", ".555", "....", "....", "...."},
+       {{1, 0, 3, 2}}},
       {"24-bit pels", {{"12", "34"}, true}, 2, 3,
        {"....", "....", "....", "1...", "...."},
        {"....", "....", "....", "1.12", "..34"},
        {{2, 3, 2, 2}}},
   };
-  const Bitmap source = MakeBitmap(kSource);
   for (const ChangedCase& c : cases) {
     const Bitmap painted = MakeBitmap(c.paint.bitmap, c.paint.deep);
     const std::optional<KeptStretch> kept =
-        c.paint.stretch ? std::optional(Keep(*c.paint.stretch, source)) : std::nullopt;
+        c.paint.stretch ? std::optional(Keep(*c.paint.stretch, SourceOf(c.paint))) : std::nullopt;
     const PaintPels paint{painted, c.paint.fill, kept ? &*kept : nullptr};
     Image image(c.before);
     const std::vector<ImageRect> written =
