@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Key to accessibility event, measured (run by accessibility_event.sh).
 
 Uses the accessibility test's session (Xvfb, openbox, the bus, pyatspi)."""

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from a key to the screen reader's event: presenting mode on Xvfb,
 # the accessibility bus in a session bus of its own, Right pressed through
 # XTest and the client's text change heard through pyatspi. Prints the

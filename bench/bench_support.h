@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared set-up of the benchmarks: the canvas, generated presentations and
 // the tour.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Start-up with a file of 100,000 generated sheets of 10 lines beside sent
 # on the same text, under Xvfb, round by round in turn; medians and ratios
 # are printed. Both windows are the same size (sent's takes the screen, which

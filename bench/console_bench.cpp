@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the whole presenter console, as its clock does once a second and
 // every step does: the talk's second sheet with its notes and the next
 // sheet, on a 1920 by 1080 and a 3840 by 2160 console.

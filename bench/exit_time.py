@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Escape to the end of the process, as a person sees it: the real program
 presents a large generated presentation (550,000 sheets of 10 lines, about
 55 MB) under Xvfb with openbox; once the load has ended (its CPU time stays

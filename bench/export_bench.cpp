@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Exporting every sheet of a loaded presentation: PNG files alone, and PNG
 // files with the PDF, as tavolux-tool export writes them; and the encoding
 // of one canvas on its own.

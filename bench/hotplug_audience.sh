@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Time from a screen's arrival to the audience's view shown on it: presenting
 # with the console on the two-screen Xorg (dummy driver) with Openbox, the
 # second output switched off, then on; the clock runs from the moment xrandr

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading presentations (with fonts warm, and cold as in a program's first
 // load), drawing the busiest sheet, and the font catalogue and cache.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading at scale: many lines in one sheet, many distinct fonts, and the
 // tool's check and dump on large files (BM_LoadPresentation loads many
 // sheets). Each grows linearly; the per-item counters show whether the cost

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The benchmarks' main: times the cold start of the font catalogue (the
 // first ScanFonts builds the registry of installed fonts), then runs the
 // registered benchmarks.

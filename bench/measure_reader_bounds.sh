@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Measures what hostile presentation files cost the reader: wall time, peak
 # resident memory and the message boxes the load shows, through the tool's
 # dump (the program's own reader). Usage:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # On-screen timings of the real program beside sent (a plain-text presenter)
 # under Xvfb, as a person sees them, on the same text (100 generated sheets
 # of 10 lines), both measured by the same tools in the same way:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The processor time of the real program for one arrow key in the Tab
 # overview while presenting on a 3840 by 2160 screen under Xvfb (a generated
 # file of 100 sheets): the program's user and system time over KEYS keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page bitmaps: the spreading of a photograph's colours over the canvas's
 // 16 (at most 5 ms for a 640 by 480 one), and the decode of a PNG larger
 // than the page, of which only the part the page shows is kept.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The peak resident memory (VmHWM) of the real program in its window under
 # Xvfb with a generated file of 100 sheets open, after clicking through ten
 # sheets; the median of ROUNDS runs, in MiB.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The peak resident memory (VmHWM) of the real program presenting on a
 # 3840 by 2160 screen under Xvfb, a generated file of 100 sheets open: after
 # ten steps alone, with the console (-c), and with the overview (Tab and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening the same large presentation again and again, as Open does it: the
 // load, then the current sheet moves to the new presentation and the earlier
 // records are released. Resident memory after each open shows whether

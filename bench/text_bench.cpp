@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing text whose characters the faces lack: a sheet of 10 lines full of
 // characters that come from fallback fonts (Greek, Cyrillic, Polish and
 // Turkish letters, typographic marks, line drawing, CJK) in the five faces

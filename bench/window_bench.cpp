@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program on Qt offscreen: start-up to the first painted splash,
 // one paint of the whole client area, and a button release to the next
 // sheet's pels on the screen. Each benchmark runs the program's own start-up

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The off-screen canvas and the page background's presentation space, made
 // once at start-up and kept until the program ends.
 #include "canvas/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The off-screen canvas every picture is drawn into.
 #pragma once
 

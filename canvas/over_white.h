@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A page bitmap's colour with an opacity, laid over the page's white: what
 // both the BMP and the PNG decoder give for a pel or a palette entry that is
 // not wholly opaque.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page background: the page entry's bitmap file, read once into a bitmap
 // of PageBackground.ps, and copied into the erased canvas under every sheet.
 #include "canvas/page_background.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page background: a bitmap file loaded once per page entry and copied
 // under every sheet.
 #pragma once

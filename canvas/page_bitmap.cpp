@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page bitmap decoder: tells a PNG from a BMP file and names the files
 // it cannot use; for a BMP file finds the parts from its headers, refuses
 // every file whose fields do not fit together, the layer's bounds or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoding of page bitmap files: BMP files of every common header form
 // (OS/2 1.x and 2.x, Windows 40 to 124 bytes) and PNG files, into the
 // checked image record the layer makes bitmaps from.

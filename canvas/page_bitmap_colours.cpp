@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page bitmap colours to the canvas's 16, by error diffusion.
 #include "canvas/page_bitmap_colours.h"
 

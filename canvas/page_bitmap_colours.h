@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a page bitmap's colours become the canvas's 16: a bitmap that holds
 // only those colours (or colours a few steps off them) stays as it is, and
 // each pel becomes the nearest; any other is spread over them by error

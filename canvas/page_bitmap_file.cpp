@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file reads around the page bitmap decoder.
 #include "canvas/page_bitmap_file.h"
 

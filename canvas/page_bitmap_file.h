@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a page bitmap from an open file: the headers first, then only the
 // colour table and the pel rows they place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names of the files the decoder refuses although they are whole.
 #include "canvas/page_bitmap_forms.h"
 

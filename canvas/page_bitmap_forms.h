@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a page bitmap cannot be made from although they are whole: other
 // image formats, BMP forms the decoder does not read, sizes past the layer's
 // bounds. Each is named for the user with what would work.

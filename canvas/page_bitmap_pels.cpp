@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Assembling the image of a BMP file: its colour table, and its rows turned
 // the layer's way (from the bottom up, 24-bit pels for 16 and 32-bit ones).
 #include <algorithm>

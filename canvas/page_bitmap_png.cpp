@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG page bitmaps through libpng. libpng reports errors by a long jump, so
 // every call that may fail runs in a function of its own that holds no
 // object with a destructor; what they share lives in one session record in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG page bitmaps, read through libpng within the layer's bounds.
 #pragma once
 

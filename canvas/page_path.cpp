@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page bitmaps are named relative to the presentation that names them, so a
 // presentation opened from anywhere finds its page; the current directory
 // stays as the second place for files written against it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a page entry's bitmap file is looked for.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-number scales and stretched copies.
 #include "canvas/scaling.h"
 

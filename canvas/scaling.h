@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Showing a picture larger or smaller: the whole-number scale that fits a
 // room, and the copy of a picture stretched onto a rectangle, each source pel
 // a block, or smoothed by area.

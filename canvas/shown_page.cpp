@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "canvas/shown_page.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The part of the canvas that the window, presenting mode and the tool's
 // export show as the page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter console's picture: the current sheet, the sheet the first
 // button leads to, the current sheet's notes, its place in the file and the
 // clocks, drawn into a bitmap of the console's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the console picture: black ground, the current sheet copied from the
 // canvas at the layout's size, the next sheet drawn in the preview canvas
 // and copied at its size (both smoothed where shrunk), the bar with the

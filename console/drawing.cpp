@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drawing steps the console's pictures share.
 #include "console/drawing.h"
 

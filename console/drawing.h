@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the console library: the text styles and drawing steps that the
 // console, the overview and the key table share.
 #pragma once

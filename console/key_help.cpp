@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The key table as a picture: what each key of presenting mode does, in the
 // largest of a few type sizes at which every row fits; a row without keys
 // is a heading.

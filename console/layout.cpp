@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the parts of the console go.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overview: every sheet of the file as a small smoothed picture in a
 // grid, the framed one's place above. Only the rows that show are drawn,
 // and each sheet's picture is drawn once and kept, so a file of a thousand

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's memory presentation spaces and its bitmap.
 #include <algorithm>
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's texts: the place of the sheet, the clocks, wrapped notes.
 #include <algorithm>
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font cache: one FontEntry per face, point size and type bits, each
 // naming a logical font of the canvas's presentation space.
 #include <array>

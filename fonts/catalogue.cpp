@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font catalogue: which bitmap font of the display's font resolution
 // each face has at each standard size.
 #include <cstddef>

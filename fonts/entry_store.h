@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the font cache's entries live. Entries keep their addresses until
 // the program ends (a deque never moves its elements as it grows); the cache
 // list, its index by key and the logical font ids in fonts.h name them.

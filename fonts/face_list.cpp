@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "fonts/face_list.h"
 
 #include "fonts/fonts.h"

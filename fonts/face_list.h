@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Look-ups in the face list and the standard sizes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font catalogue and the font cache: one logical font per face, point
 // size and type bits, made current in the canvas's presentation space.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making a cache entry's font current, with its size and slant when it is
 // the face's outline font.
 #include "fonts/fonts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the page bitmap decoder on raw bytes: DecodePageBitmap, the same
 // composition the loader runs on a file (format, headers, masks, colour
 // table, rows; BMP and PNG), here over the bytes in memory. Every file it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the presentation file reader as a file, in a
 // working folder with page bitmaps that the inputs can name.
 #include <cstddef>

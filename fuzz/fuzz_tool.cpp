@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the tool's check and dump as a presentation file,
 // in a working folder with page bitmaps that the inputs can name: every
 // finding is formatted as the tool prints it and the dump is made whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzzes the TrueType reader and subsetter of the PDF notes on raw bytes:
 // a face of a file or of a collection, its character map, advances and
 // composites, and a subset, which must itself read as a face again.

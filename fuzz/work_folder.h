@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The working folder of a fuzz target that reads presentation files: a fresh
 // folder of its own with small valid page bitmaps of every depth, in the
 // OS/2 1.x and the Windows forms, with colour masks, rows from the top down,

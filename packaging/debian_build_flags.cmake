@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Debian's build flags, hardening and all, as a package of the distribution
 # is built with: dpkg-buildflags with every hardening feature on. They come
 # before the build type's own flags, so the build type's optimisation wins.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one reader of bitmap info headers.
 #include "platform/bitmap_header.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The info header of a bitmap, in every form the layer knows: the one reader
 // of its fields, for the layer's bitmap creation and the page bitmap decoder.
 //

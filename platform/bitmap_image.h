@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bitmap as a decoder has checked and taken it apart, ready for the layer
 // to make it, and the largest bitmap the layer makes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which characters the installed fonts can draw: a text draws a
 // missing-glyph box only for a character no installed font has.
 #pragma once

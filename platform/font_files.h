@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed font files that draw a face's characters, for a document
 // that carries the glyphs it shows: the same fonts, tried in the same
 // order, as the screen draws the face's text with.

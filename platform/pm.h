@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Presentation Manager services that Tavolux! is written against, for
 // the shell: the shared types (pm_types.h), the graphics half (pm_gpi.h)
 // and the window half (pm_win.h). The code below the shell includes

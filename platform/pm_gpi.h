@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics half of the Presentation Manager layer (Dev*, Gpi*): device
 // contexts, presentation spaces, bitmaps, drawing, and the device's fonts
 // and text. It works without a window system.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The types both halves of the Presentation Manager layer share: basic
 // types, handles, points and rectangles, the default colours, the date and
 // time of day, and the styles and classes of windows that resource

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window half of the Presentation Manager layer (Win*): windows and
 // messages, the queue, timers, painting, pointers, dialogs, the file dialog,
 // keys and the layer's own window-system services. Only the shell and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Look-ups of resources by id.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource records: the menus, dialog templates, icons and pointers of a
 // program, as data. Resource set 0 (NULLHANDLE) is the program's own; the
 // program hands it to the window services at start-up

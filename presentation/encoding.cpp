@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoding rule of presentation files, and the scan it rests on.
 #include "presentation/encoding.h"
 

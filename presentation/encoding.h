@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which code page a presentation file's texts are in. A file is UTF-8 when
 // it begins with the UTF-8 byte-order mark (which is skipped and never
 // text), or when all its bytes form valid UTF-8 and at least one multi-byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character and entry rules of presentation files.
 #include "presentation/entry_reader.h"
 

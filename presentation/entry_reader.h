@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the entries of a presentation file with the file's character rules:
 // CR LF reads as LF, a final Ctrl-Z is not read, white space separates the
 // keyword from its argument (across line ends), and the argument runs to

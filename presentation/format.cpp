@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The format's look-ups and its number reading.
 #include "presentation/format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the presentation file format in one place: the keyword
 // table, the colour names, the letters of align, mode, type and fx, the reading of
 // numbers and the format's limits (faces are looked up by FaceIndexOf). The reader carries them out and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeping the presentation across a load that may not be wanted.
 #include "presentation/kept_presentation.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation as it was before a load, put back when the load's result
 // is not wanted (it failed, or it holds no sheet): its records, page size,
 // title and page bitmap stay as they were, so whatever showed one of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure texts. Paths and words are joined in, never used as formats.
 #include "presentation/messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three failure texts that loading tells the user, formatted in one
 // place for the reader and the tool.
 #pragma once

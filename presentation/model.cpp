@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of a loaded presentation and the operations that build them.
 #include "presentation/model.h"
 

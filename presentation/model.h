@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of a loaded presentation, and the three operations that
 // build them while a presentation file is read.
 #pragma once

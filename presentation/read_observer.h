@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the reader reports, as it reads, to the caller of a load: each entry
 // with its line numbers, each completed line and stored sheet, each failure,
 // and the messages the user is to see. The program's observer shows those

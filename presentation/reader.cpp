@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation file reader: opens the file, carries out its entries in
 // file order and links the sheets.
 #include "presentation/reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation file reader.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of each load, kept together until they are released.
 #include "presentation/record_store.h"
 

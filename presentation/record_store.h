@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the records of every presentation read live. The sheets and lines of
 // each load are kept together; a load starts new records, and the records of
 // the loads before it stay valid (a window may still show one of their

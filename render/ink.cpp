@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "render/ink.h"
 
 #include <fcntl.h>

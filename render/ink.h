@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen's ink of a talk: strokes kept by sheet number, drawn over a
 // sheet in the canvas, and the ink file that keeps them across runs.
 #pragma once

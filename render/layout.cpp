@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The placement of lines: from the top of the page down, each line's
 // ascender and a quarter of it above its baseline, a quarter below; aligned
 // centred, at the left margin (after the bullet in bullet mode) or at the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the renderer puts each line of a sheet: one procedure that the
 // renderer draws by and that the tool's export and check read, so a line's
 // place has one home.

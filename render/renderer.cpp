@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing one sheet into the canvas: the page background, then each line
 // in the place the layout gives it, with bullet, shadow and depth.
 #include "render/renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws one sheet into the canvas.
 #pragma once
 

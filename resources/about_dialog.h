@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog 2, the about box. Positions and sizes in dialog units.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ids of the program's resources and of the commands its menu gives.
 #pragma once
 

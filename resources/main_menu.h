@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu 1, the menu bar of the main window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons and pointers drawn as text: 32 rows of 32 characters, top row first,
 // turned at compile time into the AND and XOR masks of a PointerTemplate.
 //   '.' transparent   '#' black   'o' white   '~' inverting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icon 1, the program icon: a presentation easel, a white board with a black
 // frame and lines of writing on three legs, and at the left a small figure
 // that reaches to the board.

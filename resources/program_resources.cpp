@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own resource set: menu 1, dialog 2, icon 1 and pointer 6.
 #include <array>
 

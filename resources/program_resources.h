@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's own resource set, which start-up hands to the window
 // services as resource set 0.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer 6, the pointer over the client area: a long thin pointing stick,
 // white with a black outline, from the upper left to the lower right, held
 // at its lower end by a hand outlined in black whose inside inverts the

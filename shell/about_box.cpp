@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box runs entirely on the default dialog processing.
 #include "shell/tavolux.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the command line, and the texts of --help and --version.
 #include "shell/command_line.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: tavolux [OPTION]... [FILE]. Without arguments the
 // program is exactly the menu-driven one.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console window: its picture lives in a bitmap of its own (drawn by the
 // console library) that painting copies out, and a timer of the window
 // services redraws it once a second for the clocks. Keys and mouse buttons

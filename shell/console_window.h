@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter console: a second top-level window beside the audience's
 // presenting view, with the current and next sheet, the notes, the place and
 // the clocks. Exists when the command line asks for it, or C.

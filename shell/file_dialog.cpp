@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Open command's file dialog.
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen: strokes in page pels, drawn as lines of filled circles.
 #include "shell/ink.h"
 

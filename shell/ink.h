@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen of presenting mode: freehand strokes over the audience's view,
 // kept with their sheet's number and drawn into the canvas after the
 // sheet, so the audience's view and the console's current sheet both show

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The load session: one procedure reads, fits the window, picks the sheet
 // and releases what the earlier loads held.
 #include "shell/load.h"

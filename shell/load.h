@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading: every way of reading a presentation file (Open, the command
 // line's file, R and the watch) runs through Load, one procedure for all
 // kinds, with the session's state in programState.load (the path read last,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's report of a load.
 #include "shell/load_report.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a load tells the speaker, by its kind, as soon as a message's line
 // is known: one line on the error stream ("tavolux: FILE:LINE: ...", the
 // message's bytes) for all but Open, then a message box (its shown text) for Open and the command line's file (for R

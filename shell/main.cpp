@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tavolux!: without arguments everything comes from the menu; the command
 // line can name a file and ask for presenting mode.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MainWindowProc, the window procedure of the main window's client: one case
 // per message, each handed to a small handler.
 #include "presentation/model.h"

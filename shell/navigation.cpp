@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving the current sheet.
 #include "shell/navigation.h"
 

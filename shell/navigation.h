@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current sheet and the one way it changes: whoever moves it calls
 // ShowSheet, which posts the message that draws it.
 #pragma once

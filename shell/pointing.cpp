@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointing tools: where the speaker points, and the overlay the layer
 // draws there over the audience's view.
 #include "shell/pointing.h"

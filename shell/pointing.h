@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting mode's pointing tools, where the speaker points over the
 // audience's view or over the console's current sheet (mapped onto the
 // audience's page): the laser pointer (a red dot), the spotlight (all dark

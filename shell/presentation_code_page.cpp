@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shell/presentation_code_page.h"
 
 #include "presentation/model.h"

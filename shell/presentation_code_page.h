@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window texts and message boxes are decoded in the queue's code page: for
 // the life of a QueueCodePage the queue takes the one given, and gets its
 // own back after. A PresentationCodePage gives it the presentation's, for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting mode's placement and painting of the page. Only painting
 // scales: sheets are drawn into the 640 by 480 canvas as always.
 #include "shell/presenting.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presenting mode: the frame fills a screen, the page is shown at the
 // largest whole-number scale on black, and keys drive the sheets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keys of presenting mode: one table binds each key to its action, as
 // clickers and presenters expect, for the sheets and for the overview. Keys
 // not in the table (F5 and Shift+F5, which some clickers' start button

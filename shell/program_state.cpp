@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's state.
 #include "shell/program_state.h"
 

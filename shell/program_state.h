@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's state: everything the program keeps between two messages, in
 // one record with one reset at start-up. The records below the shell (the
 // presentation, the canvas, the page background, the font cache) have homes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The readout of the shown sheet for screen readers.
 #include "shell/readout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a screen reader reads of the sheets: the shown sheet as the client's
 // accessible text, told to the window services once for each sheet shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the audience's and the console's screens.
 #include "shell/screen_choice.h"
 

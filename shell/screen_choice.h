@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which screen shows the audience and which the console, as a speaker with
 // a laptop and a projector expects: the audience on the external screen,
 // the console on the laptop's own panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's views of presenting mode: the overview and the key table on
 // the console or the presenting view, and the typed number on the console.
 #include "shell/speaker_views.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What presenting mode shows the speaker beyond the sheets: the sheet
 // number being typed, the overview of every sheet and the key table. With a
 // console they are drawn there and the audience keeps its sheet; without

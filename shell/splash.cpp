@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash that the canvas holds until the first sheet is shown: the
 // program name in large red slanted letters and a credit line under it.
 #include <cstring>

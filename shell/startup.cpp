@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start-up: the window system, the queue, the canvas, the main window, the
 // message loop, and the orderly shutdown.
 #include <iostream>

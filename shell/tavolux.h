@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program itself: start-up, the main window's procedure, opening and
 // navigation, and the about box.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command line: help, version and mistakes are answered
 // without starting the window system (the screens of --help aside); the rest
 // starts the program with its options.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fitting the frame to the page of the presentation just read.
 #include "presentation/model.h"
 #include "shell/presentation_code_page.h"

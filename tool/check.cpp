@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check command: the program's reader loads the file once and reports
 // what it reads; the warning rules below judge each entry, line and sheet it
 // reports, and its failures are the errors.

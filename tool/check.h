@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check command: reads a presentation file as the program does and
 // reports, with the line of each entry's keyword, what stops the program
 // (errors) and what it accepts but an author surely did not mean (warnings).

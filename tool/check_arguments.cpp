@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument checks of the check command.
 #include "tool/check_arguments.h"
 

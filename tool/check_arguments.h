@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks of single entries' arguments: what the program accepts but an author
 // surely did not mean. Each returns the warning texts (UTF-8), none when the
 // argument is fine.

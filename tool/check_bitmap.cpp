@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reasons for page bitmaps that cannot be loaded.
 #include "tool/check_bitmap.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why a page bitmap could not be loaded, for the check command.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool/check_cut_off.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check's rule for lines the page cuts off: a line placed as the
 // renderer places it whose text box reaches beyond the left or right side of
 // the page the window shows, or below its bottom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of the command line and the three commands.
 #include "tool/commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line of tavolux-tool: check, dump and export, each with its
 // --help.
 #pragma once

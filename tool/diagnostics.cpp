@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing of findings.
 #include "tool/diagnostics.h"
 

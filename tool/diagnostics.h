@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Findings of the check command and how they are printed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JSON of the loaded presentation.
 #include "tool/dump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The dump command: the loaded presentation as JSON.
 #pragma once
 

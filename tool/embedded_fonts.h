@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fonts a PDF's visible text is drawn with: each character gets the
 // glyph of the installed TrueType font the screen would draw it with for a
 // face (its own font, else the fallback that has the character); every font

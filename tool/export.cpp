@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Export of every sheet.
 #include "tool/export.h"
 

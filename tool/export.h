@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export command: every sheet drawn as the main window's canvas holds
 // it and cut to the page as the window and presenting mode show it (or the
 // whole canvas), written as PNG files and, if asked, as the pages of one PDF

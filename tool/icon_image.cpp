@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icon masks to RGBA pels.
 #include "tool/icon_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pels of a 32 by 32 icon (AND and XOR masks) as RGBA, for a PNG icon.
 #pragma once
 

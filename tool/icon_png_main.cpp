@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes icon 1 of the program's resources as a PNG file, for desktop menus:
 //   tavolux-icon-png OUT.png [SCALE]
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small JSON helpers for the dump: strings escaped by the rules of JSON, and
 // the texts of presentation files (code page 850 or UTF-8) as JSON strings.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Suggestions for misspelt keywords.
 #include "tool/nearest_keyword.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyword an author most likely meant by a word that is none.
 #pragma once
 

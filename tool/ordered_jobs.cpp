@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool/ordered_jobs.h"
 
 unsigned MachineThreads() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Jobs run on a few threads whose results are taken in the order the jobs
 // were handed in: the export compresses sheets side by side and still
 // writes its files one after the other, as one thread would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool/pdf_ink.h"
 
 #include <array>

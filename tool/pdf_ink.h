@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen's ink on a PDF page: each stroke as a round-capped line of its
 // colour and width, in the page's points (a page pel is a point).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PDF writer.
 #include "tool/pdf_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PDF file of pictures, one page per picture: each page is the image of a
 // PNG file (its compressed rows under Flate with the PNG predictor, indexed
 // pels with their palette) stretched over a media box of the page's size in

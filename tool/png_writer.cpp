@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of the tool.
 #include "tool/png_writer.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of the tool: export pictures and the program icon, through the
 // layer's one PNG encoder.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tool's way into the program's reader.
 #include "tool/recorded_load.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading a presentation the way the program does, without a window system:
 // the canvas and the font catalogue once per process, then the program's own
 // reader, with the messages it tells recorded instead of shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // tavolux-tool: check, dump and export presentation files.
 #include <unistd.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and subsetting TrueType faces. Every read is bounded by the file
 // and by its table: a broken font is refused, never read past.
 #include "tool/truetype_face.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One face of a TrueType font file (a .ttf, or one face of a .ttc
 // collection), read into memory: the glyph of each character, the glyphs'
 // advances and the face's measures, and a subset of it to embed in a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tool/visual_order.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order in which a line's characters are shown from left to right when
 // it holds right-to-left script (Hebrew, Arabic): a light form of the
 // bidirectional rule with the levels of one paragraph and no embeddings.

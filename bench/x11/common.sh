@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What the on-screen benchmark scripts share; sourced by them once `root`
 # (the repository), `build` and `script` (their name, for messages) are set.
 # Sets `program`, `tools` (the timing tools of bench/x11, built into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* eventclicks: clicks or taps keys on a window that is already up and
    prints, per step, the ms from the event the program acts on to the first
    change of the pels in a centred region of the window (default 400x300)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* firstpicture: starts a command under the current X display and times its
    first top-level window's way to its settled first picture, grabbing the
    whole window through shared memory, the same way for any program.

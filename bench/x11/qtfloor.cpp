@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt's own floor for a click to the screen: a bare 640x480 widget showing one
 // of two pictures (white, and white with a red block in the middle), swapped
 // on each button release. With an argument it repaints only the block that

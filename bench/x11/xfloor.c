@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's own floor for a click to the screen: a bare Xlib window of
 // 640 by 480 on one thread that swaps two pictures on each button release
 // (with -p: on each press instead), putting the 440 by 280 part that changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the five faces at the six standard sizes, regular, bold and
 // italic, and the outline fonts at two large sizes, into one picture:
 //   font_specimen [output.png]   (default: docs/font-specimen.png)

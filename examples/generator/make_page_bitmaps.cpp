@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the example page bitmaps in the OS/2 1.x bitmap file format:
 //   tour-page.bmp  640 by 480, 4 bits per pel: frame and a fading footer
 //   talk-page.bmp  600 by 400, 1 bit per pel: honeycomb corners

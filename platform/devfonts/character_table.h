@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values kept per character: a direct part for the first 256 code points
 // (Latin-1, most text) and a hash table beside it for the rest, emptied
 // when it reaches kMaxOthers so that a text of every character in Unicode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/combining_marks.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Combining marks: characters drawn over the character before them (their
 // base), taking no room on the line of their own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Face names of the layer.
 #include "platform/devfonts/face_map.h"
 

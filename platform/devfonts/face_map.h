@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which installed families stand for the five Presentation Manager faces.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/fallback_fonts.h"
 
 #include <fontconfig/fontconfig.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fonts for the characters a font lacks: the fonts fontconfig sorts for a
 // family and style, the first of them (outline fonts before bitmap ones,
 // colour fonts never: text has no shades) that has the character. Each

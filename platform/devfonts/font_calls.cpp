@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font calls of the graphics interface: public fonts, logical fonts and
 // the character attributes of a presentation space.
 #include <algorithm>

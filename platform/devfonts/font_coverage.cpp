@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/font_coverage.h"
 
 #include "platform/devfonts/character_table.h"

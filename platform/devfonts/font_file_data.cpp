@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/font_file_data.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a gzip-compressed font file, inflated once into memory:
 // FreeType reads a compressed file through a stream that inflates again
 // from the start whenever the driver seeks back, and bitmap font drivers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/font_files.h"
 
 #include "platform/devfonts/face_map.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/font_library.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FreeType library with every face and realisation of the layer; they
 // live until the program ends or CloseFontFiles. Bitmap faces read from
 // compressed files are held in memory, file and tables, and only

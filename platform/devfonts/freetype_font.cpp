@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/freetype_font.h"
 
 #include FT_OUTLINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The realised font on FreeType. Small sizes keep every glyph they have
 // drawn as runs of set pels; large sizes skip a glyph whose outline box
 // misses the target and rasterise only the part around it (large_glyphs.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/glyph_runs.h"
 
 #include FT_OUTLINE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyph images as runs of set pels: collected from FreeType's rasteriser
 // (a pel is set at half coverage or more, so text has no shades) or from a
 // mono bitmap strike, and filled into a bitmap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry of the installed fonts: the bitmap fonts of the 75 and 100
 // dpi folders, known from their fonts.dir names alone, and one outline font
 // per face whose file fontconfig finds when it is first asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/large_glyphs.h"
 
 #include FT_OUTLINE_H

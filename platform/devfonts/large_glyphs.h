@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Glyphs above the sizes whose images are kept: only the part of a glyph
 // around the target is rasterised, and kept as runs for the copies drawn
 // nearby (shadow, depth, the same letter again), so time and memory follow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making logical fonts: from font attributes to the file and the way it is
 // drawn (bitmap or outline, styles from files or synthesised, lines).
 #include "platform/devfonts/logical_font.h"

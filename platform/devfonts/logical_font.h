@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A logical font of a presentation space: which file it draws with and how,
 // as GpiCreateLogFont resolved it. Realised (sized, with glyphs) only when
 // text is measured or drawn.

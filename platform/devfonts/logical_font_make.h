@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiCreateLogFont's resolution of font attributes into a logical font.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outline font look-up through fontconfig.
 #include "platform/devfonts/outline_files.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outline font files, found through fontconfig when they are first needed.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outlines simplified far outside a clip box.
 #include "platform/devfonts/outline_simplify.h"
 

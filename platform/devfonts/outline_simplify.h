@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Outline simplification for rasterising a small clip box of a huge glyph.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Readying the fonts ahead of the first text: fontconfig's configuration,
 // the registry of the installed fonts and each face's outline files are all
 // made on first use; made here, that first use finds them.

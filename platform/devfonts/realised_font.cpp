@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/devfonts/realised_font.h"
 
 namespace pm {

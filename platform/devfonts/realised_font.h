@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Realised fonts: a logical font at one size and slant, with its FreeType
 // face and a cache of glyph images and advances. Realisations are shared by
 // every logical font of the same file, size, slant and synthesis, so many

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry of public fonts: which fonts the device lists for a face
 // name, with their metrics records, and where each font's file is. The
 // default registry reads the installed bitmap fonts (fonts.dir of the 75 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring and drawing strings in the current font, decoded by the
 // presentation space's code page. Each character comes from the font, or
 // from its fallback for a character the font lacks; the text box, the

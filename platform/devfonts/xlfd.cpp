@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Parsing of XLFD names and fonts.dir files.
 #include "platform/devfonts/xlfd.h"
 

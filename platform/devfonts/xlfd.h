@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // X logical font description names and the fonts.dir files that list them:
 // the installed bitmap fonts are known from these names alone, without
 // opening a font file.

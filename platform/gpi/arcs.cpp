@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The current position and full arcs: discs and rings around it.
 //
 // A full arc with the default arc parameters is a circle of radius

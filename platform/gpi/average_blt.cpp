@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiBitBlt with four points and BBO_AVERAGE: the source rectangle is
 // resampled onto the target rectangle by area. Each target pel covers a
 // rectangle of the source (a fraction of a pel when stretching, several pels

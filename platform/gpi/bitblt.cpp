@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiBitBlt: a pel-for-pel copy of a rectangle from the bitmap of one
 // presentation space into the bitmap of another.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiCreateBitmap and GpiCreateBitmapFromImage: a bitmap of 1, 4, 8 or 24
 // bits per pel, blank, with its pels and colour table taken from the
 // caller's header and buffers, or made from a decoder's checked image.

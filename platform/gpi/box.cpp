@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Rectangles: filled, or their one-pel outline, clipped to the bitmap.
 #include <algorithm>
 

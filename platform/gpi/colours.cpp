@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colour indices of the default colour table, their RGB values, and how a
 // colour becomes the pel value of a bitmap of any depth.
 #include "platform/colour_table.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fill of all of a window's paint bitmap and a whole-number stretch of an
 // indexed bitmap (or a plain copy of a 24-bit one) into it, kept as records instead of drawn, so the window
 // services can put the pels straight on the screen in one pass and tell

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the graphics services know of the display device, reported by
 // DevQueryCaps and used by the device's fonts to qualify bitmap fonts.
 #pragma once

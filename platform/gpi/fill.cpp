@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Filling pels: spans of a row, the erase of a whole bitmap, and the widening
 // of an indexed bitmap to 24 bits.
 #include <algorithm>

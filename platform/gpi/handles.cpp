@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The handle tables of the graphics half: device contexts, presentation
 // spaces and bitmaps. A handle is the table's tag in the top bits and the
 // record's position plus one below, so 0 is never a handle and a handle of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/gpi/indexed_blit.h"
 
 #include <algorithm>

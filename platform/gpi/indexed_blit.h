@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Putting indexed pels on a 32-bit image in one pass: each source pel is
 // looked up in a 16-entry colour table and stored as a block of
 // scale by scale target pels. Used to show a window's pels on the screen.

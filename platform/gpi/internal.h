@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Inside the graphics half: the records behind HDC, HPS and HBITMAP, shared
 // by the drawing code (gpi/), the text code (devfonts/) and the window
 // services (win/). The program never includes this header.

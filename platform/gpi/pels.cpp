@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading pels and sizes back from the bitmap selected in a presentation
 // space.
 #include "platform/gpi/internal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiDeflateBitmap and GpiSaveBitmapPNG: the bitmap of a presentation space
 // as a PNG image, top row first, every pel enlarged to scale x scale pels.
 // Indexed bitmaps stay indexed (their colour table as the palette), so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GpiBitBlt with four points: the target rectangle and the source rectangle,
 // each given by its lower-left and upper-right corners, both inside it. The
 // source is stretched (or shrunk) to the target without smoothing: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stretching form of GpiBitBlt, inside the graphics half.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letter case and white space as presentation files and face names use
 // them: only the letters A to Z have a case, and white space is the six
 // characters of the C locale. No locale takes part.

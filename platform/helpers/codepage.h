@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code pages of text: 850, the 8-bit text of presentation files, window
 // texts and resources (each byte one character), and 1208, UTF-8 (one to
 // four bytes a character). Decoding never reads past the text; a byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the locale's encoding, as file names and the system's messages
 // come, decoded to UTF-8 for what the program shows.
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage for one object that is built on first use and never destroyed: a
 // program-wide record whose memory the system takes back when the process
 // ends, rather than a static destructor freeing it piece by piece just

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG encoding: one IDAT chunk, filter type 0 on every row, compressed by
 // libdeflate (faster than zlib at its level 2 and smaller), CRCs by zlib.
 #include "platform/helpers/png_encoder.h"

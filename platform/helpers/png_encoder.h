@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one PNG encoder: rows are compressed once into the image data of a
 // PNG file, which serves the file itself (written to any sink) and the
 // image of a PDF page (the same bytes under a PNG predictor).

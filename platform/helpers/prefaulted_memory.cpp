@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records' memory made present ahead of use by a second thread.
 #include "platform/helpers/prefaulted_memory.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory for many records made one after the other, whose pages a second
 // thread makes present ahead of their first use: the first write to a new
 // page otherwise stops the writer in the system for each page, which for a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening regular files without blocking, and closing written ones.
 #include "platform/helpers/regular_file.h"
 

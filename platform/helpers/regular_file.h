@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files as the program and the tool open them: for reading, only a regular
 // file counts, and the open never blocks (a pipe without a writer would
 // otherwise hang the reader); one owner closes every stream.

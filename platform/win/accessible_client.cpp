@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The accessible objects of the clients: the client a document whose text
 // is the lines it was handed, one paragraph each, with each line's look as
 // text attributes under the names AT-SPI gives them; its parts children

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a client drawn by the program reads as on the accessibility bus: the
 // document it was last handed and its parts, kept with its window record.
 // The accessible objects themselves are made by Qt, through the factory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog boxes from dialog templates: a Qt dialog (frameless with a thin
 // border unless the template asks for a title bar), its static texts, icon and push buttons laid out in dialog units
 // from lower-left corners, run in a nested modal loop of the layer that goes

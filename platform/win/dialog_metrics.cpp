@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units of the application font.
 #include "platform/win/dialog_metrics.h"
 

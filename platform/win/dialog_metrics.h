@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog units: a horizontal unit is a quarter of the average character
 // width of the system font, a vertical unit an eighth of its height.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard file dialog: Qt's own file dialog (the same on every
 // platform), modal to its owner, run in a nested loop of the layer that
 // goes on dispatching the queue.

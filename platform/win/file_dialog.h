@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The result of the standard file dialog in its record.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys of the client as WM_CHAR messages: the flags, repeat count and scan
 // code in mp1, the character (code page 850) and the virtual-key code in
 // mp2. A press and a release each post one message; an automatic repeat is

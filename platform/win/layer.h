@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records of the window services: the application, the one message
 // queue, the window table, the classes, the pointers and the nested modal
 // loops. Shared by the files of platform/win only.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu templates as Qt menus. Items with MIS_SUBMENU open a submenu, items
 // with MIS_SEPARATOR are separators, and every other item is a command that
 // posts WM_COMMAND(id) to the client when chosen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar of a standard window, built from a menu template.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box: a Qt message box with the text, the caption as its
 // title, the warning icon and one "Enter" button. Owned by the desktop, it
 // leaves the main window usable, and its nested loop keeps dispatching the

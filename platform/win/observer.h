@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the window services tell an observer as they work: the nested modal
 // loops they start and the paints they send. The
 // program installs none; suites use it to act inside a modal loop and to

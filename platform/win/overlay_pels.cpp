@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/overlay_pels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pels of overlays drawn over a shown frame without a paint of the
 // window: a dot with a soft edge, a dark mask with a bright circle, and a
 // magnifying lens. Each rule takes the frame's own pels and gives what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The clients' own X windows and the connection they are drawn through.
 // Everything runs on the main thread: the connection's socket wakes Qt's
 // event loop, which takes its exposures and errors as it waits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A client's own X window, laid over the client's part of its frame and
 // shown from an image the layer owns, through shared memory on a
 // connection of the layer's own. A paint at once writes its changed pels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting a client: its paint event sends WM_ERASEBACKGROUND and WM_PAINT;
 // WinBeginPaint hands out a presentation space onto a bitmap of the update
 // rectangle, and WinEndPaint puts that bitmap on the screen. The bitmap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/pel_writers.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a paint's pels into 32-bit rows: what WinEndPaint puts on the
 // screen, without the window system. The paint bitmap's pels (indexed ones
 // through their colour table), or one index everywhere when its fill was

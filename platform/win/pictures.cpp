@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons and pointers from their 32 by 32 AND and XOR masks. Rows of the
 // masks run from the bottom up and the leftmost pel is bit 31. Each pel is
 // AND 0 XOR 0 black, AND 0 XOR 1 white, AND 1 XOR 0 transparent or AND 1

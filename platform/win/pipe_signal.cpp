@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A write to a display server that has gone raises SIGPIPE, whose default
 // ends the process by the signal before Qt (or the layer's own connection)
 // notices the lost display and ends the program in order. The layer sets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame shown on the whole of a screen: no title bar, menu bar or border,
 // above other windows, with its client taking the keys.
 #include <QCursor>

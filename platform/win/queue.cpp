@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The anchor block, the one message queue of the layer and its nested modal
 // loops. Posted messages and Qt's input interleave in order: WinGetMsg lets
 // Qt process its events only while the queue is empty.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens: listed with their names and places, and watched, so that
 // every frame's client hears when one comes, goes or changes.
 #include <QCursor>

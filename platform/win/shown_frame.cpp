@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/win/shown_frame.h"
 
 #include <algorithm>

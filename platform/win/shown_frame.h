@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a client's part of the window's backing store holds after a paint
 // put there at once, when that paint was one colour with a whole-number
 // stretch of an indexed bitmap over it (presenting mode's black and page).

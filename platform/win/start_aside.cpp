@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up's work on a second thread: see PrepareFontsAside and
 // PrepareApplicationAside in layer.h.
 #include <QDBusConnection>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes and standard windows: a Qt top-level frame with the menu
 // bar and icon of the resources, and a client widget whose window procedure
 // is the class's.

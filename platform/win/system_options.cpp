@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system's own command-line options, and the command line handed
 // to the application that WinInitialize makes. Qt takes its options out of
 // argv itself; the table lets a program tell them from its own before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers and the clock of the window services. A timer posts WM_TIMER to
 // its window through the layer's queue, at most one waiting at a time, as
 // the platform coalesces timer messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files watched for changes. Editors save by writing a new file and renaming
 // it onto the old name, which ends a watch on the file itself, so the folder
 // is watched too and the file taken up again whenever the name means another

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Qt events of the standard window turned into messages: paint, size, mouse
 // move and close are sent at once, button presses and releases are posted.
 #include "platform/win/widgets.h"

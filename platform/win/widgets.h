@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Qt widgets behind a standard window: the frame, a top-level window
 // with the menu bar, and the client, whose Qt events become messages to its
 // window procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Position and size of windows in the program's coordinates (lower-left
 // origin, y up) and the system values measured on the real decoration.
 #include <QGuiApplication>

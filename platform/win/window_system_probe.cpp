@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the window system can be reached, asked before the application
 // is made: Qt ends a process it cannot connect with an abort, so the layer
 // tries the connection itself first (the X display, the Wayland socket) and

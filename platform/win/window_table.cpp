@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window table of the layer and the small services every window file
 // uses: look-ups, the owner's top-level widget, resource sets and window
 // texts.

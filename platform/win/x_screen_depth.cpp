@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether an X display's screen can show the program's colours: Qt paints
 // its windows in true colour only, and on a screen of fewer bits a pel (an
 // 8-bit pseudo-colour display, say) every window stays black.

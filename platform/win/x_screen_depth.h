@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start's check of an X screen's colours, beside the probe of the
 // display itself.
 #pragma once

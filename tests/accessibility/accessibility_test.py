@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The program as a screen reader reads it, case by case.
 
 Run inside a session bus of its own (accessibility_test.sh): starts the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The real program read through the accessibility bus, as a screen reader
 # reads it: a session bus of its own (dbus-run-session), the accessibility
 # bus with its registry, Xvfb and openbox, and the tree and events read

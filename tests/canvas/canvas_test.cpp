@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The off-screen canvas: what CreateCanvas makes.
 #include <gtest/gtest.h>
 

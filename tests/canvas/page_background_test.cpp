@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading page bitmap files into the PageBackground and drawing them under a
 // sheet: pels of the canvas, the failure of files that cannot be used and
 // the message a load tells for them, and that such files change nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG page bitmaps made chunk by chunk here, in forms the layer's encoder
 // does not write: grey and RGB pels with a transparent colour, text chunks
 // that inflate to far more than the file, bitmaps larger than the page,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The page bitmap decoder on bytes: which files it takes, what image it
 // hands out, and that every broken field is refused.
 #include "canvas/page_bitmap.h"

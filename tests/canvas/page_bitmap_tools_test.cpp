@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Page bitmaps as today's tools write them: each file is made by
 // ImageMagick's convert at test time (or by hand where no tool writes the
 // form) from a picture of known pels, loaded as a page and drawn; every pel

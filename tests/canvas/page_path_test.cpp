@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where page bitmaps are looked for: the order of places for every kind of
 // path, and the page loader finding the file there.
 #include "canvas/page_path.h"

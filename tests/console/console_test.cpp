@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's picture on the graphics half alone: its layout, its texts,
 // and its pels against the canvas the renderer draws.
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overview's grid and pictures, and the key table's picture, on the
 // graphics half alone.
 #include "canvas/scaling.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's pictures on the graphics half: a fixture that reads a
 // presentation, draws the console for a sheet and reads its pels back.
 #pragma once

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop entry and the MIME type of presentation files: the entry
 # validates, opens a file and offers presenting it; the type is a kind of
 # plain text and takes *.tvx in any letter case. Exits 77 (skipped) where

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The desktops of the desktop matrix: their servers, window managers and
 # compositors, started headless, and what the tests do on each (find the
 # program's windows, send keys as a user types them, take screenshots from

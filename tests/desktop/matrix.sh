@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The desktop matrix: the real program on each desktop, started headless on
 # its own server, checked as a user sees it (the windows the server shows,
 # keys typed to whatever has the keyboard, screenshots from the server).

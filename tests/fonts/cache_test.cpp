@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font cache on a synthetic registry: keys, lcids, bitmap and scaled
 // entries, and the attributes that reach the text code.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The font catalogue on synthetic registries: which fonts it records, and
 // when the scan stops.
 #include <gtest/gtest.h>

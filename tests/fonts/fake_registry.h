@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A registry of synthetic public fonts for the catalogue and cache tests,
 // which also records what the text code asked it for.
 #pragma once

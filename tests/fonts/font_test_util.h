@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A memory presentation space in pels with a 640 by 480, 4-bit bitmap, and
 // the fixture that puts the font globals and the registry back after a test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The catalogue and the cache on the fonts installed on this machine.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Selecting cache entries on the installed fonts: character set, box and
 // shear, and what happens past the platform's last local identifier.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Runs scripts/check-layers on a copy of the program's folders: the copy as it
 is passes, and each planted edge against the chain fails it with a line that
 names the edge.

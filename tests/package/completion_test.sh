@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Bash completion of tavolux and tavolux-tool: completes command lines in a
 # folder of sample files and compares what is offered.
 # Usage: completion_test.sh COMPLETION_FILE

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The GtkSourceView language of presentation files: loads the language file
 through GtkSourceView's own language manager, highlights files with it and
 checks the context classes at the places of data/highlight_places.txt.

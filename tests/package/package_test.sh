@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: builds it with CPack from the build folder, unpacks it
 # and checks its files, their permissions and its control fields; validates
 # the metadata and desktop entry it installs; and runs lintian on it (errors

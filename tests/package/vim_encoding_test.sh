@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Vim reads a presentation file in the code page the program reads it in:
 # for each file of a table, the title Vim shows equals the title that
 # `tavolux-tool dump` gives, and Vim's file encoding is the dump's.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Vim syntax of presentation files: opens files with Vim in batch mode,
 # with only the installed-to-be files on its runtime path, and checks the
 # file type detected and the syntax group at the places of

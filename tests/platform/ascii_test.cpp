@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Letter case and white space: only A to Z fold, only the six C white-space
 // characters are white, for every byte value.
 #include "platform/helpers/ascii.h"

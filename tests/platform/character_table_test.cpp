@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values kept per character: nothing before a value is put, the value put
 // after, in the direct part and beside it, and the part beside it emptied
 // when full while the direct part stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code pages 850 and 1208: decoding, counting and cutting text.
 #include <gtest/gtest.h>
 

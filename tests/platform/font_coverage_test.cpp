@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which characters no installed font has.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compressed font files inflated into memory: whole files only (of one or
 // more members), within the bound, and nothing for files that are no gzip
 // files or are cut short.

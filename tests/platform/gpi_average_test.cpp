@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four-point GpiBitBlt with BBO_AVERAGE: the source resampled by area,
 // against a reference that integrates the source over each target pel in
 // floating point, and the cases a reader of a shrunk sheet sees.

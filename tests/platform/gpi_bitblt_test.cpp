@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies between bitmaps: colour mapping between depths, clipping to both
 // bitmaps, the presentation space origin, and the two ways the program
 // calls GpiBitBlt (page background into the canvas, canvas into the paint).

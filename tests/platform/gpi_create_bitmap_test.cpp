@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Creating bitmaps: blank ones, and ones with pels and colour table from
 // the blocks of a bitmap file, in the 12-byte and the 40-byte header forms.
 #include <gtest/gtest.h>

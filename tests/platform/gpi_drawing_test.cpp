@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Colours, erasing and full arcs.
 #include <gtest/gtest.h>
 

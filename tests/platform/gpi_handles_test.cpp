@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Device contexts, presentation spaces, bitmap selection and bad handles.
 #include <vector>
 #include <gtest/gtest.h>

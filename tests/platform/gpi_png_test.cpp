@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG writer: the file is read back here with zlib, chunk by chunk,
 // and its pels compared with the bitmap's.
 #include <gtest/gtest.h>

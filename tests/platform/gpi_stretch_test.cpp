@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four-point GpiBitBlt: a source rectangle stretched onto a target
 // rectangle without smoothing, clipped to both bitmaps, across depths.
 #include <gtest/gtest.h>

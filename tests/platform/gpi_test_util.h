@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tests of the graphics half: memory presentation spaces,
 // bitmaps in the forms a bitmap file brings, and reading pels back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Indexed pels onto 32-bit rows in one pass: every target pel is compared
 // with a plain reference that maps each target pel back to its source pel.
 #include <gtest/gtest.h>

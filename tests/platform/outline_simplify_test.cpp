@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outline simplified around a clip box covers every pel inside the box
 // exactly as the whole outline does, for huge glyphs cut by every side.
 #include <gtest/gtest.h>

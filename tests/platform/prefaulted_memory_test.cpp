@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory made present ahead: what is taken is where it was asked for and
 // keeps what is written to it while the pages are made present, and what
 // was not taken goes back once the taking ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The registry built from the installed fonts.
 #include <gtest/gtest.h>
 

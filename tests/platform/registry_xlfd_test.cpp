@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the names of installed bitmap fonts.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Widths come from the fonts' metrics, never from drawing: over every
 // installed bitmap font and the outline fonts at sizes whose glyphs are
 // kept, upright, sheared and in synthesised styles, the width measured

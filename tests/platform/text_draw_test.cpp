@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measuring and drawing text: where the ink lands, how boxes grow, styles,
 // lines, huge boxes and code page 850.
 #include <gtest/gtest.h>

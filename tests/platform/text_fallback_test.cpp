@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Characters in UTF-8 and the ones a font lacks: the same text in code page
 // 850 and in UTF-8 draws the same pels, and a character the chosen font has
 // no glyph for comes from an installed font that has it, never as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the text tests: a white 24-bit presentation space, logical
 // fonts made as the font cache makes them, and the ink that text left.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Public fonts, logical fonts and character attributes of a presentation
 // space.
 #include <gtest/gtest.h>

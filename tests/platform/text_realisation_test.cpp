@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Realisations of fonts at many sizes: only a bounded number is kept, and
 // text measures and draws the same after its realisation was dropped, or
 // after its bitmap face was closed because many others were opened.

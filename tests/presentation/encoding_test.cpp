@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which code page a file's texts are in, decided from its bytes alone.
 #include "presentation/encoding.h"
 

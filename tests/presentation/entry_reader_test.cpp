@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The character and entry rules, with line numbers, as the authors' tool
 // sees them; and what a read error does.
 #include "presentation/entry_reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation kept across a load: put back, the sheets, the title, the
 // page size and the page bitmap (its pels) are those of before, and the
 // load's records are gone; kept, the load's presentation stays.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading at any size gives the records of the plain rules: generated files
 // of many sheets, with repeated, negative and missing numbers and sheet 0
 // entries, are checked against a reference that searches from the head for

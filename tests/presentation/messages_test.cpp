@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The failure texts: paths and words are joined in as they are, never read
 // as formats.
 #include "presentation/messages.h"

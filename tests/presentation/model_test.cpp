@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operations that build the records: completing lines and sheets, and
 // linking sheets by their numbers.
 #include "presentation/model.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Speaker notes: each sub entry is a note of the sheet being built, kept
 // beside its lines in file order, gathered and dropped as lines are.
 #include "presentation/reader.h"

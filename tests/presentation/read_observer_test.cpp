@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the reader reports to an observer as it reads: every entry with its
 // line numbers, each line completed and sheet stored, the linking, every
 // failure and every message told, all in the order they happen.

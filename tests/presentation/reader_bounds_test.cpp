@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What no file can make the reader do: show a message too large to come up,
 // hold an argument or a file of any size, or ask the user about page bitmaps
 // more than once within one load.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of a file's texts: UTF-8 or code page 850, as the file's
 // bytes decide, with the texts kept as the file holds them.
 #include <gtest/gtest.h>

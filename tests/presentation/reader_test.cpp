@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presentation file reader: the garden plan, one table of cases of
 // entries and their settings, and the failures.
 #include "presentation/reader.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared fixture of the presentation tests: a canvas with the font
 // catalogue, an observer that records the messages a load tells, and a
 // temporary directory for presentation files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The same text in code page 850 and in UTF-8 measures and draws the same:
 // every character of 850's upper half, in every face, at bitmap and outline
 // sizes, with styles, shadow and depth, through CompleteLine and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sheets of outline text far larger than the canvas, with shadow and depth:
 // every pel that lands in the canvas is the one the program drew before
 // glyphs were skipped by their boxes and rasterised once for many copies.

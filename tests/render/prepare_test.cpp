@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sheet made ready ahead draws without opening a font file, and making it
 // ready leaves the canvas's pels as they were.
 #include <gtest/gtest.h>

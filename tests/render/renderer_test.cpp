@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sheet renderer on the real canvas: every case renders a sheet built
 // by hand and compares the canvas, pel for pel, with the same glyphs and
 // discs drawn at the places the layout arithmetic gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The about box: where it stands, what it shows, and how it closes.
 #include <gtest/gtest.h>
 

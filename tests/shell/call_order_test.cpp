@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calls that the program makes, with their arguments, in their order,
 // where that order is the program's documented behaviour: start-up and
 // shutdown (the canvas before the window, WM_CREATE inside window creation,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/shell/call_trace.h"
 
 #include <cstdio>

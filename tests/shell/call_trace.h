@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A record of the window, graphics and program calls that Tavolux! makes,
 // in the order it makes them. The test binary is linked with the linker's
 // symbol wrapping for each traced function (see CMakeLists.txt), so every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line as the program reads it, the texts and exit codes of
 // --help, --version and mistakes, and where presenting puts the page.
 #include <gtest/gtest.h>

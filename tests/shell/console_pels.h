@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Comparing what a window shows, pel for pel, with a console picture drawn
 // for the same size.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter console end to end on the offscreen platform: a window of
 // its own (the platform has one screen), the current and next sheet at the
 // console's scales, the notes and place, both views moved by keys and

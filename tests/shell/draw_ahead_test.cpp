@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A step to a sheet drawn ahead shows the pels that drawing it now gives,
 // forward and back, and after another file is read in the same place.
 #include <gtest/gtest.h>

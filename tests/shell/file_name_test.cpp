@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names in what the program shows: the message box and the console's
 // line read a name in the locale's encoding (UTF-8 under a UTF-8 or ASCII
 // locale), the file's own words in the file's code page; the error stream

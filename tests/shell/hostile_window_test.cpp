@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Presentations whose title or size would break the window: whatever they
 // ask, the frame stays mapped with its whole menu bar, the title bar shows a
 // bounded part of the title, the menu still works, and Exit ends with 0.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pen end to end on the offscreen platform: D and a drag of button 1
 // draw red strokes at their points on the audience's view and on the
 // console's current sheet, without a step; the ink stays with its sheet

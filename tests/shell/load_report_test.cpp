@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The load's lines on the error stream: one line each, whatever control
 // characters the file's name or its words hold.
 #include "shell/load_report.h"

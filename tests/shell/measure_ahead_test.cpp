@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sheet on the screen has the sheets one step away measured after it, so
 // that the step opens no font file; sheets further away wait their turn.
 #include <gtest/gtest.h>

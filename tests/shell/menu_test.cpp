@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu bar, and the commands that end the program or do nothing.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A message box of the reader while the main window stays usable.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Opening presentations through the real file dialog, and moving between
 // their sheets with the mouse buttons.
 #include <gtest/gtest.h>

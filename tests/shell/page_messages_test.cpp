@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A presentation naming a thousand page bitmaps that cannot be used brings
 // one message box, once the file is read; Escape or Exit pressed while it is
 // up ends the program with no further box.

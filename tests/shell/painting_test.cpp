@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting copies the canvas; resizing and uncovering repaint from it
 // without drawing into it again.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The laser pointer end to end on the offscreen platform: L turns it on,
 // the mouse over the audience's view or over the console's current sheet
 // puts a red dot with a soft edge there, and every other pel stays as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line and presenting mode, end to end: a FILE argument, the
 // keys of presenting mode (and that the plain window ignores them), the
 // scaled picture on black, blanking, reading again and --watch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the main window's client reads as for a screen reader, as the
 // program hands it over: the splash, the sheet shown, the black screen, and
 // nothing new while a load reads.

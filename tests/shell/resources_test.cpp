@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's resources as the window services see them: menu 1,
 // dialog 2, icon 1 and pointer 6.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real start-up of Tavolux! with a test scenario that acts from
 // inside its message loop, through the real widgets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The audience's and the console's screens chosen from the screens there are.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's keys of presenting mode end to end on the offscreen
 // platform: End, typed sheet numbers, the overview (keys and clicks, on the
 // presenting view and on the console), the key table, and the console's

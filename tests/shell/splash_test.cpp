@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The splash that start-up draws into the canvas, as the canvas holds it and
 // as the client shows it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window title and frame size that a loaded presentation asks for.
 #include <gtest/gtest.h>
 

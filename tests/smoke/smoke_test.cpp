@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the built program in a real X server (Xvfb), opens the tour through
 // the file dialog with xdotool, clicks through it, and compares screenshots
 // of the client area, pel for pel, with what the renderer draws for those

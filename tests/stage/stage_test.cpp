@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The speaker's side of the real program in a real X server (Xvfb) with a
 // real window manager (openbox): saves in place while watching, a save with
 // a mistake, the console on one screen, a message at start-up, the black

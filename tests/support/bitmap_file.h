@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small writer of bitmap files for the page background tests: the OS/2 1.x
 // form (12-byte info header, 3-byte colour entries) and the longer forms
 // (cbFix 16 to 124, 4-byte colour entries), 1 to 32 bits per pel, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for tests that read pels of the real canvas.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the suites that run the real program in an X server share: a child
 // process that ends with the test, the output of a command, and the PPM
 // screenshots ImageMagick writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A garden plan of two sheets that link to each other: a title sheet
 // with a shadowed heading, and a bullet sheet whose lines change type and
 // colour. Shared by the suites that read it.

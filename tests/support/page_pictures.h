@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the tests that draw page bitmaps: the canvas's 16 colours,
 // colours a little off them, and a check of every pel of the canvas.
 #pragma once

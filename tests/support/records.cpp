@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/records.h"
 
 #include "fonts/entry_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Putting the program's records back to their state at program start, for
 // suites, benchmarks and fuzz targets that read or draw again and again in
 // one process. The program itself never does this: its records live until

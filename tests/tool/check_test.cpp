@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check command on small files with known faults: exactly the expected
 // findings, with the lines of the entries' keywords.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: help for each command, and exit status 2 on bad usage.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check command on the example presentations: silent on each, except the
 // ones that are faulty on purpose (named so), which must show errors.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the export's files go: each is written beside its name and renamed
 // over it once whole, so a write that fails leaves the old file as it was, a
 // symbolic link at the name is replaced rather than written through, and an

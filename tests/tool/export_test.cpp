@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The export command: PNG files with the pels of the canvas, and a PDF with
 // a page per sheet.
 #include <gtest/gtest.h>

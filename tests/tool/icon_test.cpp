@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program icon as a PNG file: mask pels to RGBA, and the PNG encoding.
 #include <gtest/gtest.h>
 

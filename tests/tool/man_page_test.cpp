@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual pages as man shows them: no warning from the formatter, and the
 // format's page names every keyword, colour, face and letter the program
 // knows, from the program's own tables.

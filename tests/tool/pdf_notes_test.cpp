@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notes pages of an exported PDF, read as a viewer reads them: every
 // character of the notes drawn from an embedded subset of an installed font
 // and copied back as written, and pages of a readable size whatever the

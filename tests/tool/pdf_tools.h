@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the tool tests that read an exported PDF as a viewer does,
 // through Poppler's tools.
 #pragma once

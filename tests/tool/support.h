@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the tool tests: a scratch folder per test and files in it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TrueType faces as the PDF notes embed them: the installed fonts read (a
 // face of a collection too), their subsets, and broken files refused.
 #include "tool/truetype_face.h"

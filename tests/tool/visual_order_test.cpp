@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order a line's characters are shown in from left to right.
 #include "tool/visual_order.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a client reads as through Qt's accessibility interfaces: the
 // document it was handed (kept while no accessibility client is active, as
 // here), its lines' attributes, its parts where they are drawn and the part

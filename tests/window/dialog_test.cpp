@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Dialog boxes from a template: frameless, laid out in dialog units from
 // lower-left corners, modal to the owner with the queue still dispatched,
 // ended by WinDismissDlg from the default dialog procedure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where two rows differ, for rows of bytes and of 32-bit pels of every
 // length up to a few words, with the differences at every place and pair
 // of places (also inside one pel's bytes), against a pel-by-pel search.

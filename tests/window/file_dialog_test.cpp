@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file dialog: title, a pattern matched in any letter case, the chosen
 // path on OK and nothing on Cancel.
 #include <QDir>

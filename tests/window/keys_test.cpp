@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys over a client arrive as posted WM_CHAR messages: flags, repeat count
 // and scan code in mp1, character and virtual-key code in mp2; a press and
 // a release each give one.

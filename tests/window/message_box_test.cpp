@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message box: text, title, icon and its one "Enter" button, the ways
 // it is confirmed, and the main window staying usable while it waits.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The overlay rules without a window system: the dot's colour and soft
 // edge, the spotlight's dark and bright pels, the lens's whole-pel blocks
 // and smooth enlargement, the rectangles a move changes, and the frame's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Painting: the paint presentation space covers the update rectangle in
 // window coordinates, and what the procedure copies there is what the client
 // shows, with y flipped to Qt's top-down rows.

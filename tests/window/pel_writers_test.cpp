@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pel writers of a paint, without a window system: what each writer
 // leaves in a small 32-bit image, pel by pel, for the kinds of paint
 // WinEndPaint finds (the bitmap's pels, one kept fill, a kept stretch over

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointers and icons from the AND and XOR masks.
 #include <QBitmap>
 #include <QCursor>

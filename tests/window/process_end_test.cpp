@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A process that ends through exit() while its windows exist, as Qt ends one
 // whose display connection is lost: it ends with that exit code, without
 // the crash that deleting widgets from static destructors would give.

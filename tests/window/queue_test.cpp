@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message queue: posted messages in order, sent ones at once, WM_QUIT
 // ending WinGetMsg, and Qt events processed while the queue is empty.
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Screens that come, go and change while the program runs, on a real X
 // server with two outputs (Xorg on the dummy driver, the project's own
 // configuration), switched with xrandr as a projector is plugged in: each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The standard window: creation, menu, frame decoration, mouse messages,
 // closing, destruction, text and size.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Timers: WM_TIMER through the layer's queue, never two of one timer
 // waiting, stopping and destroying, and the clock that tests can hold.
 #include "window_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch's settle rule: a change is told only once the file has stayed
 // the same for the settle time, also when the file changes again while
 // the settle time runs and no notice of that second change comes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The watch's stamp of a file: a save that keeps the length and sets the
 // modification time back (cp -p of a copy, touch -d) still changes it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A started window layer with a test window class whose procedure records
 // every message it gets, and a resource set of the tests' own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start's look at the window system: every platform Qt has a plugin
 // for passes on to its connection (the plugin's own name may differ from
 // the platform's: libqwayland-generic.so serves "wayland"), and only a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/program/program_start.h"
 
 #include "canvas/canvas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts the program's records back to their state at program start, so that
 // one process can run the program's start-up again and again (end-to-end
 // suites, benchmarks).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hooks of window_hooks.h, on the layer's records and its observer.
 #include "tests/support/window/window_hooks.h"
 

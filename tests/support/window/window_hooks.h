@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hooks into the window services for tests of the window half, end-to-end
 // tests of the program and benchmarks. They expose the Qt widgets behind
 // window handles and let a test act inside the layer's nested modal loops.
