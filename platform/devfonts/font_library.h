@@ -57,6 +57,9 @@ struct FaceSlot {
   // and whether it is closed now.
   bool closable = false;
   bool closed = false;
+  // A closable face's Latin-1 glyphs, made when it first opens and kept
+  // while it is closed.
+  Latin1Strike latin1;
   // Goes up whenever the face is opened again: sizes made before are gone.
   std::uint64_t serial = 0;
   std::uint64_t lastUse = 0;

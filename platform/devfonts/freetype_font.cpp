@@ -42,7 +42,6 @@ FreeTypeFont::FreeTypeFont(FaceSlot& slot, const RealisationKey& key, FontLibrar
   if (scalable_) matrix_.xy = key.slant + (key.italic ? kSyntheticItalicSlant : 0);
   MakeSize();
   MeasureLines();
-  if (slot_.closable) KnowLatin1();
 }
 
 FreeTypeFont::~FreeTypeFont() {
@@ -77,19 +76,13 @@ bool FreeTypeFont::Ready() {
   return true;
 }
 
-// Latin-1 measured in one pass while the face is open, as MetricsAdvance
-// would measure each character, so that most text is measured without it.
-void FreeTypeFont::KnowLatin1() {
-  latin1Advances_.resize(latin1Glyphs_.size());
-  for (char32_t character = 0; character < latin1Glyphs_.size(); ++character) {
-    const FT_UInt index = GlyphIndex(character);
-    latin1Glyphs_[character] = index != 0;
-    latin1Advances_[character] = static_cast<std::int16_t>(StrikeAdvance(index));
-  }
+const Latin1Strike* FreeTypeFont::HeldStrike(char32_t character) const {
+  if (!slot_.closable || character >= CharacterTable<CachedGlyph>::kDirect) return nullptr;
+  return slot_.latin1.Empty() ? nullptr : &slot_.latin1;
 }
 
 bool FreeTypeFont::HasGlyph(char32_t character) {
-  if (character < latin1Advances_.size()) return latin1Glyphs_[character];
+  if (const Latin1Strike* strike = HeldStrike(character)) return strike->Has(character);
   return Ready() && GlyphIndex(character) != 0;
 }
 
@@ -140,11 +133,9 @@ std::int32_t FreeTypeFont::DrawnAdvance(char32_t character) {
 // gives the same advance and spares opening the face again to draw it.
 std::int32_t FreeTypeFont::LoadAdvance(char32_t character) {
   const std::int32_t bold = key_.bold ? 1 : 0;
-  if (slot_.closable) {
-    if (!slot_.face && character < latin1Advances_.size())
-      return latin1Advances_[character] + bold;
-    return LoadedGlyph(character).advance + bold;
-  }
+  if (const Latin1Strike* strike = HeldStrike(character))
+    return strike->Glyph(character).advance + bold;
+  if (slot_.closable) return LoadedGlyph(character).advance + bold;
   if (!direct_) return MetricsAdvance(character) + bold;
   // Large sizes: from the unscaled advance, without loading the outline.
   if (!Ready()) return bold;
@@ -225,6 +216,15 @@ std::int32_t FreeTypeFont::StrikeAdvance(FT_UInt index) {
 
 FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
   CachedGlyph glyph;
+  const std::int32_t italicRise = key_.italic ? kSyntheticItalicRise : 0;
+  if (const Latin1Strike* strike = HeldStrike(character)) {
+    const MonoGlyph kept = strike->Glyph(character);
+    glyph.image.notdef = !strike->Has(character);
+    BitmapToSpans(kept, italicRise, glyph.image.spans);
+    glyph.advance = kept.advance;
+    FinishGlyph(glyph);
+    return glyph;
+  }
   if (!Ready()) {
     glyph.image.notdef = true;
     return glyph;
@@ -243,14 +243,21 @@ FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
                      sink);
   } else {
     if (FT_Load_Glyph(face_, index, kStrikeLoad | FT_LOAD_RENDER) != 0) return glyph;
-    BitmapToSpans(face_->glyph, key_.italic ? kSyntheticItalicRise : 0, spans);
+    if (const std::optional<MonoGlyph> mono = MonoGlyphOf(face_->glyph))
+      BitmapToSpans(*mono, italicRise, spans);
   }
   glyph.advance = static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
+  FinishGlyph(glyph);
+  return glyph;
+}
+
+// Synthesised bold and the ink bounds of a glyph just made.
+void FreeTypeFont::FinishGlyph(CachedGlyph& glyph) const {
+  std::vector<GlyphSpan>& spans = glyph.image.spans;
   if (key_.bold)
     for (GlyphSpan& span : spans) ++span.x1;  // a second pass one pel right
   BoundGlyph(glyph.image);
   spans.shrink_to_fit();  // kept as long as the realisation: no room to grow
-  return glyph;
 }
 
 void FreeTypeFont::DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX,

@@ -54,21 +54,29 @@ void RasteriseOutline(FT_Library library, FT_Outline& outline, const FT_BBox& cl
   FT_Outline_Render(library, &outline, &params);
 }
 
-void BitmapToSpans(FT_GlyphSlot slot, std::int32_t italicRise, std::vector<GlyphSpan>& spans) {
+std::optional<MonoGlyph> MonoGlyphOf(FT_GlyphSlot slot) {
   const FT_Bitmap& image = slot->bitmap;
-  if (image.pixel_mode != FT_PIXEL_MODE_MONO || !image.buffer) return;
-  const int pitch = std::abs(image.pitch);
-  for (unsigned row = 0; row < image.rows; ++row) {
-    const unsigned stored = image.pitch >= 0 ? row : image.rows - 1 - row;
-    const unsigned char* bits = image.buffer + static_cast<std::size_t>(stored) * pitch;
-    const std::int32_t y = slot->bitmap_top - 1 - static_cast<std::int32_t>(row);
+  const auto advance = static_cast<std::int32_t>((slot->advance.x + 32) >> 6);
+  if (!image.buffer || image.rows == 0 || image.width == 0)  // a space: no pels
+    return MonoGlyph{nullptr, 0, 0, 0, slot->bitmap_left, slot->bitmap_top, advance};
+  if (image.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
+  return MonoGlyph{image.buffer, image.pitch,       image.rows,
+                   image.width,  slot->bitmap_left, slot->bitmap_top, advance};
+}
+
+void BitmapToSpans(const MonoGlyph& glyph, std::int32_t italicRise, std::vector<GlyphSpan>& spans) {
+  const int pitch = std::abs(glyph.pitch);
+  for (unsigned row = 0; row < glyph.rows; ++row) {
+    const unsigned stored = glyph.pitch >= 0 ? row : glyph.rows - 1 - row;
+    const unsigned char* bits = glyph.buffer + static_cast<std::size_t>(stored) * pitch;
+    const std::int32_t y = glyph.top - 1 - static_cast<std::int32_t>(row);
     const std::int32_t shift = italicRise > 0 ? FloorDiv(y, italicRise) : 0;
     std::int32_t runStart = -1;
-    for (unsigned column = 0; column <= image.width; ++column) {
-      const bool set = column < image.width && (bits[column >> 3] & (0x80 >> (column & 7)));
+    for (unsigned column = 0; column <= glyph.width; ++column) {
+      const bool set = column < glyph.width && (bits[column >> 3] & (0x80 >> (column & 7)));
       if (set && runStart < 0) runStart = static_cast<std::int32_t>(column);
       if (!set && runStart >= 0) {
-        const std::int32_t x = slot->bitmap_left + shift;
+        const std::int32_t x = glyph.left + shift;
         spans.push_back(GlyphSpan{y, x + runStart, x + static_cast<std::int32_t>(column)});
         runStart = -1;
       }
