@@ -3,8 +3,9 @@
 // live until the program ends or CloseFontFiles. Bitmap faces read from
 // compressed files are held in memory, file and tables, and only
 // kMaxOpenHeldFaces of them are open at a time: the one used longest ago
-// is closed when another opens, and opened again when next needed (its
-// realisations keep what they have measured and drawn).
+// is closed when another opens, and opened again when next needed for a
+// character beyond Latin-1 or a new realisation (its realisations keep
+// what they have measured and drawn, and the face its Latin-1 glyphs).
 #pragma once
 
 #include <ft2build.h>
@@ -94,6 +95,8 @@ class FontLibrary {
 
   std::size_t Count() const { return realised_.size(); }
   PieceStore& Pieces() { return pieces_; }
+  // Runs of one glyph made for a single draw.
+  GlyphImage& ScratchImage() { return scratch_; }
   // Goes up whenever a realisation is dropped: pointers kept from before
   // are then looked up again.
   std::uint64_t Generation() const { return generation_; }
@@ -118,6 +121,7 @@ class FontLibrary {
   std::uint64_t openings_ = 0;
   std::map<std::pair<std::string, long>, FaceSlot> faces_;
   PieceStore pieces_;  // before the realisations, which forget theirs
+  GlyphImage scratch_;
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };
 

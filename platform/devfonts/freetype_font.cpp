@@ -119,18 +119,38 @@ void FreeTypeFont::Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, s
                         std::uint32_t value) {
   if (direct_)
     DrawDirect(character, bitmap, penX, penY, value);
+  else if (const Latin1Strike* strike = HeldStrike(character))
+    FillGlyph(KeptImage(*strike, character), bitmap, penX, penY, value);
   else
     FillGlyph(LoadedGlyph(character).image, bitmap, penX, penY, value);
 }
 
 std::int32_t FreeTypeFont::DrawnAdvance(char32_t character) {
-  return direct_ ? 0 : LoadedGlyph(character).advance + (key_.bold ? 1 : 0);
+  const std::int32_t bold = key_.bold ? 1 : 0;
+  if (direct_) return 0;
+  if (const Latin1Strike* strike = HeldStrike(character))
+    return strike->Glyph(character).advance + bold;
+  return LoadedGlyph(character).advance + bold;
+}
+
+// The runs of a kept Latin-1 glyph, made afresh for each draw into the
+// library's one scratch image: the packed bitmap is a tenth of what its
+// runs would take, kept for every realisation.
+const GlyphImage& FreeTypeFont::KeptImage(const Latin1Strike& strike, char32_t character) {
+  GlyphImage& image = library_.ScratchImage();
+  image.spans.clear();
+  image.left = image.right = image.bottom = image.top = 0;
+  image.notdef = !strike.Has(character);
+  BitmapToSpans(strike.Glyph(character), key_.italic ? kSyntheticItalicRise : 0, image.spans);
+  FinishImage(image);
+  return image;
 }
 
 // Widths come from the glyph's metrics, loaded as drawing loads them but
-// never rendered, so measuring text draws nothing; but a character of a
-// closable face measured while it is open has its glyph made now, which
-// gives the same advance and spares opening the face again to draw it.
+// never rendered, so measuring text draws nothing; but a character beyond
+// Latin-1 of a closable face measured while it is open has its glyph made
+// now, which gives the same advance and spares opening the face again to
+// draw it.
 std::int32_t FreeTypeFont::LoadAdvance(char32_t character) {
   const std::int32_t bold = key_.bold ? 1 : 0;
   if (const Latin1Strike* strike = HeldStrike(character))
@@ -216,15 +236,6 @@ std::int32_t FreeTypeFont::StrikeAdvance(FT_UInt index) {
 
 FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
   CachedGlyph glyph;
-  const std::int32_t italicRise = key_.italic ? kSyntheticItalicRise : 0;
-  if (const Latin1Strike* strike = HeldStrike(character)) {
-    const MonoGlyph kept = strike->Glyph(character);
-    glyph.image.notdef = !strike->Has(character);
-    BitmapToSpans(kept, italicRise, glyph.image.spans);
-    glyph.advance = kept.advance;
-    FinishGlyph(glyph);
-    return glyph;
-  }
   if (!Ready()) {
     glyph.image.notdef = true;
     return glyph;
@@ -244,20 +255,19 @@ FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
   } else {
     if (FT_Load_Glyph(face_, index, kStrikeLoad | FT_LOAD_RENDER) != 0) return glyph;
     if (const std::optional<MonoGlyph> mono = MonoGlyphOf(face_->glyph))
-      BitmapToSpans(*mono, italicRise, spans);
+      BitmapToSpans(*mono, key_.italic ? kSyntheticItalicRise : 0, spans);
   }
   glyph.advance = static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
-  FinishGlyph(glyph);
+  FinishImage(glyph.image);
+  spans.shrink_to_fit();  // kept as long as the realisation: no room to grow
   return glyph;
 }
 
-// Synthesised bold and the ink bounds of a glyph just made.
-void FreeTypeFont::FinishGlyph(CachedGlyph& glyph) const {
-  std::vector<GlyphSpan>& spans = glyph.image.spans;
+// Synthesised bold and the ink bounds of a glyph's runs just made.
+void FreeTypeFont::FinishImage(GlyphImage& image) const {
   if (key_.bold)
-    for (GlyphSpan& span : spans) ++span.x1;  // a second pass one pel right
-  BoundGlyph(glyph.image);
-  spans.shrink_to_fit();  // kept as long as the realisation: no room to grow
+    for (GlyphSpan& span : image.spans) ++span.x1;  // a second pass one pel right
+  BoundGlyph(image);
 }
 
 void FreeTypeFont::DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX,

@@ -4,9 +4,10 @@
 // misses the target and rasterise only the part around it (large_glyphs.h).
 // A bitmap face the library may close (font_library.h) keeps its Latin-1
 // glyphs beside it (latin1_strike.h): those characters are measured and
-// drawn from there, open or closed, and a character beyond them measured
-// while the face is open has its glyph made at once, so the text that was
-// measured draws without opening the face again.
+// drawn from there, open or closed, without runs kept for them; a
+// character beyond them measured while the face is open has its glyph made
+// at once, so the text that was measured draws without opening the face
+// again.
 #pragma once
 
 #include <ft2build.h>
@@ -86,7 +87,8 @@ class FreeTypeFont final : public RealisedFont {
   const CachedGlyph& LoadedGlyph(char32_t character);
   std::int32_t MetricsAdvance(char32_t character);
   CachedGlyph RenderGlyph(char32_t character);
-  void FinishGlyph(CachedGlyph& glyph) const;
+  void FinishImage(GlyphImage& image) const;
+  const GlyphImage& KeptImage(const Latin1Strike& strike, char32_t character);
   void DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
                   std::uint32_t value);
   const LargeGlyph& Large(char32_t character);
