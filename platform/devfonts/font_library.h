@@ -95,8 +95,6 @@ class FontLibrary {
 
   std::size_t Count() const { return realised_.size(); }
   PieceStore& Pieces() { return pieces_; }
-  // Runs of one glyph made for a single draw.
-  GlyphImage& ScratchImage() { return scratch_; }
   // Goes up whenever a realisation is dropped: pointers kept from before
   // are then looked up again.
   std::uint64_t Generation() const { return generation_; }
@@ -121,7 +119,6 @@ class FontLibrary {
   std::uint64_t openings_ = 0;
   std::map<std::pair<std::string, long>, FaceSlot> faces_;
   PieceStore pieces_;  // before the realisations, which forget theirs
-  GlyphImage scratch_;
   std::map<RealisationKey, std::unique_ptr<RealisedFont>> realised_;
 };
 

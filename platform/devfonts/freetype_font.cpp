@@ -120,7 +120,8 @@ void FreeTypeFont::Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, s
   if (direct_)
     DrawDirect(character, bitmap, penX, penY, value);
   else if (const Latin1Strike* strike = HeldStrike(character))
-    FillGlyph(KeptImage(*strike, character), bitmap, penX, penY, value);
+    FillMonoGlyph(strike->Glyph(character), key_.italic ? kSyntheticItalicRise : 0,
+                  key_.bold ? 1 : 0, bitmap, penX, penY, value);
   else
     FillGlyph(LoadedGlyph(character).image, bitmap, penX, penY, value);
 }
@@ -131,19 +132,6 @@ std::int32_t FreeTypeFont::DrawnAdvance(char32_t character) {
   if (const Latin1Strike* strike = HeldStrike(character))
     return strike->Glyph(character).advance + bold;
   return LoadedGlyph(character).advance + bold;
-}
-
-// The runs of a kept Latin-1 glyph, made afresh for each draw into the
-// library's one scratch image: the packed bitmap is a tenth of what its
-// runs would take, kept for every realisation.
-const GlyphImage& FreeTypeFont::KeptImage(const Latin1Strike& strike, char32_t character) {
-  GlyphImage& image = library_.ScratchImage();
-  image.spans.clear();
-  image.left = image.right = image.bottom = image.top = 0;
-  image.notdef = !strike.Has(character);
-  BitmapToSpans(strike.Glyph(character), key_.italic ? kSyntheticItalicRise : 0, image.spans);
-  FinishImage(image);
-  return image;
 }
 
 // Widths come from the glyph's metrics, loaded as drawing loads them but

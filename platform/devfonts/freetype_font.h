@@ -88,7 +88,6 @@ class FreeTypeFont final : public RealisedFont {
   std::int32_t MetricsAdvance(char32_t character);
   CachedGlyph RenderGlyph(char32_t character);
   void FinishImage(GlyphImage& image) const;
-  const GlyphImage& KeptImage(const Latin1Strike& strike, char32_t character);
   void DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
                   std::uint32_t value);
   const LargeGlyph& Large(char32_t character);

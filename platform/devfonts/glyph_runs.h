@@ -64,6 +64,12 @@ std::optional<MonoGlyph> MonoGlyphOf(FT_GlyphSlot slot);
 // right by a pel for every `italicRise` rows above the baseline (0: none).
 void BitmapToSpans(const MonoGlyph& glyph, std::int32_t italicRise, std::vector<GlyphSpan>& spans);
 
+// Draws a mono bitmap glyph with the pen at (penX, penY), clipped to the
+// bitmap, as its runs from BitmapToSpans, each widened by `widen` pels,
+// would be drawn by FillGlyph; without keeping the runs.
+void FillMonoGlyph(const MonoGlyph& glyph, std::int32_t italicRise, std::int32_t widen,
+                   Bitmap& bitmap, std::int32_t penX, std::int32_t penY, std::uint32_t value);
+
 // Sets the image's ink bounds from its runs.
 void BoundGlyph(GlyphImage& image);
 

@@ -232,4 +232,54 @@ TEST(TextRealisations, ClosedBitmapFacesDrawNewLatin1TextWithoutOpeningTheirFile
   }
 }
 
+// Text of a closed face cut by the edges of the bitmap shows exactly the
+// pels of the same text drawn whole: at the left and right edges and at
+// the bottom, in styles the file has and in a synthesised italic.
+TEST(TextRealisations, ClosedBitmapFacesCutByTheEdgesKeepTheirPels) {
+  const std::string text = "Wide bold Wavy \x82\xe1";
+  struct Case {
+    const char* face;
+    USHORT selection;
+  };
+  constexpr Case cases[] = {{"Helv", FATTR_SEL_BOLD},
+                            {"System Monospaced", FATTR_SEL_ITALIC},
+                            {"System Monospaced", FATTR_SEL_BOLD | FATTR_SEL_ITALIC}};
+  constexpr LONG kWhole = 300;
+  constexpr LONG kHeight = 40;
+  constexpr LONG kCut = 60;  // the narrow bitmap's width
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.selection));
+    const LONG match = texttest::BitmapMatch(c.face, 180);
+    ASSERT_NE(match, 0);
+    pm::CloseFontFiles();
+    const HPS whole = texttest::MakeTextPS(kWhole, kHeight);
+    ASSERT_EQ(UseFont(whole, 1, c.face, match, c.selection, false), FONT_MATCH);
+    texttest::Draw(whole, 10, 12, text);
+    ASSERT_GT(OpenManyBitmapFaces(whole, 2), static_cast<int>(pm::kMaxOpenHeldFaces));
+    const std::vector<std::uint32_t> wholePels = Pels(whole);
+    // Windows onto the whole text: its left end, its right end, its foot.
+    struct Window {
+      LONG left;    // of the whole bitmap, where the narrow one starts
+      LONG bottom;  // likewise
+    };
+    for (const Window w : {Window{20, 0}, Window{kWhole - kCut - 60, 0}, Window{100, 14}}) {
+      const HPS cut = texttest::MakeTextPS(kCut, kHeight);
+      ASSERT_EQ(UseFont(cut, 1, c.face, match, c.selection, false), FONT_MATCH);
+      texttest::Draw(cut, 10 - w.left, 12 - w.bottom, text);
+      const std::vector<std::uint32_t> pels = Pels(cut);
+      long differing = 0;
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kCut; ++x) {
+          const LONG wy = y + w.bottom;
+          const std::uint32_t expected =
+              wy < kHeight ? wholePels[static_cast<std::size_t>(wy * kWhole + x + w.left)]
+                           : texttest::kWhite;
+          differing += pels[static_cast<std::size_t>(y * kCut + x)] != expected;
+        }
+      EXPECT_EQ(differing, 0) << "window at " << w.left << "," << w.bottom;
+      EXPECT_TRUE(texttest::InkIn(cut).any);
+    }
+  }
+}
+
 }  // namespace
