@@ -100,9 +100,8 @@ void ForEachRun(const MonoGlyph& glyph, std::int32_t italicRise, Run&& run) {
     const std::int32_t x = glyph.left + (italicRise > 0 ? FloorDiv(y, italicRise) : 0);
     if (glyph.width <= 64) {
       std::uint64_t word = 0;
-      for (unsigned i = 0; i < bytes; ++i) word = word << 8 | bits[i];
-      word <<= 64 - 8 * bytes;
-      word &= ~std::uint64_t{0} << (64 - glyph.width);  // no pels beyond the width
+      for (unsigned i = 0; i < 8; ++i) word = word << 8 | (i < bytes ? bits[i] : 0);
+      if (glyph.width < 64) word &= ~(~std::uint64_t{0} >> glyph.width);  // no pels beyond the width
       std::int32_t at = 0;
       while (word != 0) {
         const int zeros = __builtin_clzll(word);
