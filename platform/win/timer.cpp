@@ -85,10 +85,11 @@ std::chrono::seconds pm::win::WallShiftForTesting() {
   const std::string_view text = value;
   std::int64_t seconds = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  constexpr std::int64_t kDay = 24 * 60 * 60;
-  if (error != std::errc{} || end != text.data() + text.size() || seconds < -kDay || seconds > kDay)
+  const std::chrono::seconds shift{seconds};
+  constexpr std::chrono::seconds kDay = std::chrono::hours{24};
+  if (error != std::errc{} || end != text.data() + text.size() || shift < -kDay || shift > kDay)
     return std::chrono::seconds{0};
-  return std::chrono::seconds{seconds};
+  return shift;
 }
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG timeout) {
