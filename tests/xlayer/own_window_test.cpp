@@ -202,7 +202,7 @@ TEST_P(OwnWindowOnX, FirstPutAfterASizeChangeCoversTheWholeClient) {
   // lies in it, so its pels are put once it holds the client.
   ASSERT_TRUE(Until([&] { return ServerPels().has_value(); }, false));
   ASSERT_TRUE(WinInvalidateRect(client_, &change.update, FALSE));
-  EXPECT_TRUE(Until([&] { return PelsNotOf(CLR_RED) == 0; }, false, 3s))
+  EXPECT_TRUE(Until([&] { return PelsNotOf(CLR_RED) == 0; }, false))
       << PelsNotOf(CLR_RED) << " pels of the " << Client().width() << " by "
       << Client().height() << " client are not red";
 }
