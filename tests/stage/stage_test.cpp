@@ -36,6 +36,7 @@
 #include "presentation/reader.h"
 #include "render/ink.h"
 #include "render/renderer.h"
+#include "shell/ink.h"
 #include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
 
@@ -255,12 +256,14 @@ class Stage : public ::testing::Test {
 
   // The pages of a file's sheets (320 by 240) as the tool exports them at
   // scale, in file order: the canvas's lower-left part.
-  std::vector<Image> Exported(const std::string& text, int scale) {
+  // With ink, the strokes of that ink file drawn over them.
+  std::vector<Image> Exported(const std::string& text, int scale, const fs::path& ink = {}) {
     const fs::path file = dir_ / ("exported-" + std::to_string(exports_++) + ".tvx");
     WriteWhole(file, text);
     const fs::path out = file.string() + ".d";
     Output("'" + kTool + "' export '" + file.string() + "' -o '" + out.string() + "' --scale " +
-           std::to_string(scale) + " >/dev/null 2>&1");
+           std::to_string(scale) + (ink.empty() ? "" : " --ink '" + ink.string() + "'") +
+           " >/dev/null 2>&1");
     std::vector<fs::path> pngs;
     if (fs::is_directory(out))
       for (const auto& entry : fs::directory_iterator(out))
@@ -964,5 +967,79 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
                 missing += s.At(x, y) != 0xFF0000u;
               return missing;
             }), 0) << "the kept ink is not on the sheet";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+namespace {
+
+// The page pels from the page's bottom of a screen pel: the page (320 by
+// 240 at scale 4) fills the 1280 by 1024 screen's width, from row 32.
+POINTL PagePelOfScreen(int x, int y) { return {x / 4, (32 + 960 - 1 - y) / 4}; }
+
+}  // namespace
+
+// The pen's colour and width keys: on sheet 2, a stroke in the first colour and width,
+// then I and + twice, and a stroke in the next colour, two widths wider.
+// The screen shows the sheet with both strokes pel for pel as the tool
+// exports it with the ink file the talk wrote, and that file holds each
+// stroke's own colour and width.
+TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  const fs::path ink = dir_ / "talk.ink";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  // Sheet 2, of blue lines: no red and no yellow but the ink.
+  Key(window, "Right");
+  ASSERT_EQ(UntilNone("second", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0);
+  const std::vector<std::pair<int, int>> thin = {{200, 300}, {400, 300}, {520, 420}};
+  const std::vector<std::pair<int, int>> wide = {{700, 700}, {1000, 700}, {1000, 860}};
+  const auto draw = [&](const std::vector<std::pair<int, int>>& stroke) {
+    X("mousemove --sync " + std::to_string(stroke.front().first) + " " +
+      std::to_string(stroke.front().second) + " mousedown 1");
+    for (const auto& [x, y] : stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    X("mouseup 1");
+  };
+  Key(window, "d");
+  draw(thin);
+  // The first stroke is in the file before the keys change the pen.
+  for (int i = 0; i < 100 && ReadFile(ink).find("\nstroke") == std::string::npos; ++i)
+    std::this_thread::sleep_for(100ms);
+  Key(window, "i");
+  Key(window, "plus");
+  Key(window, "plus");
+  draw(wide);
+  SheetInk kept;
+  for (int i = 0; i < 100; ++i) {
+    kept.clear();
+    if (!ReadInkFile(ink.string(), kept) && kept[2].size() == 2) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(kept[2].size(), 2u) << ReadFile(ink);
+  EXPECT_EQ(kept[2][0].colour, kPenColours[0]);
+  EXPECT_EQ(kept[2][0].radius, kPenRadii[0]);
+  EXPECT_EQ(kept[2][1].colour, kPenColours[1]);
+  EXPECT_EQ(kept[2][1].radius, kPenRadii[2]);
+  EXPECT_EQ(kept[2][1].points.front().x, PagePelOfScreen(700, 700).x);
+  EXPECT_EQ(kept[2][1].points.front().y, PagePelOfScreen(700, 700).y);
+
+  const auto inked = Exported(TalkVersion(0).Whole(), 4, ink);
+  ASSERT_EQ(inked.size(), 4u);
+  EXPECT_EQ(UntilNone("inked", [&](const Image& s) { return DifferFromAudience(s, inked[1]); }), 0)
+      << "the screen is not the sheet with its ink as exported";
+  // And the strokes are where the mouse went, in their colours: along the
+  // wide stroke two page pels off its line too, along the thin one not.
+  const auto shot = Screenshot("strokes");
+  ASSERT_TRUE(shot);
+  const auto colourOf = [](LONG colour) { return static_cast<std::uint32_t>(colour == CLR_RED ? 0xFF0000 : 0xFFFF00); };
+  ASSERT_EQ(kPenColours[1], CLR_YELLOW);
+  EXPECT_EQ(shot->At(300, 300), colourOf(kPenColours[0]));
+  EXPECT_EQ(shot->At(850, 700), colourOf(kPenColours[1]));
+  EXPECT_EQ(shot->At(850, 700 - 2 * 4), colourOf(kPenColours[1])) << "the wide stroke is not wider";
+  EXPECT_NE(shot->At(300, 300 - 2 * 4), colourOf(kPenColours[0])) << "the thin stroke is as wide";
   EXPECT_EQ(EndWithEscape(window), 0);
 }
