@@ -154,9 +154,9 @@ void ChangePenWidth(HWND client, int by) {
   PenChosen(client);
 }
 
-bool PenDown(HWND client, POINTL at) {
+bool PenDown(HWND client, std::optional<POINTL> at) {
   if (!PenOn()) return false;
-  const std::optional<POINTL> pel = PagePel(client, at);
+  const std::optional<POINTL> pel = at ? PagePel(client, *at) : std::nullopt;
   programState.ink.drawing = true;
   if (!pel) return true;
   if (programState.ink.erasing) {
@@ -174,9 +174,9 @@ bool PenDown(HWND client, POINTL at) {
   return true;
 }
 
-void PenMoved(HWND client, POINTL at) {
+void PenMoved(HWND client, std::optional<POINTL> at) {
   if (!programState.ink.drawing || !PenOn()) return;
-  const std::optional<POINTL> pel = PagePel(client, at);
+  const std::optional<POINTL> pel = at ? PagePel(client, *at) : std::nullopt;
   if (!pel) return;
   if (programState.ink.erasing) return EraseAt(client, *pel);
   std::vector<InkStroke>& strokes = CurrentStrokes();

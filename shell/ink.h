@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,10 +43,11 @@ void ClearSheetInk(HWND client);
 void NextPenColour(HWND client);
 void ChangePenWidth(HWND client, int by);
 // Button 1 went down, the mouse moved, button 1 went up over the
-// audience's view at `at` of its client; false when the pen is off (the
-// button does what it always does).
-bool PenDown(HWND client, POINTL at);
-void PenMoved(HWND client, POINTL at);
+// audience's view at `at` of its client (none: off the page, as over the
+// console beside its current sheet); false when the pen is off (the button
+// does what it always does).
+bool PenDown(HWND client, std::optional<POINTL> at);
+void PenMoved(HWND client, std::optional<POINTL> at);
 bool PenUp(HWND client);
 // --ink: reads the file's ink (a file that is not there holds none) and
 // opens it for the talk's changes. A broken file is told on errors and

@@ -7,6 +7,8 @@
 // drawn again for them.
 #pragma once
 
+#include <optional>
+
 #include "platform/pm.h"
 #include "shell/program_state.h"
 
@@ -30,6 +32,10 @@ inline constexpr ULONG kLensStep = 128;
 void ToggleTool(HWND client, PointingTool tool);
 // The mouse moved over the audience's view, to `at` of its client.
 void PointAt(HWND client, POINTL at);
+// The point of the audience's view (of its client) that shows the same
+// spot of the page as `at` of the console's client over its current sheet;
+// none elsewhere, or while the console shows another picture.
+std::optional<POINTL> AudiencePointOfConsole(HWND client, POINTL at, SIZEL console);
 // The mouse moved over the console, to `at` of its client: the point is
 // the same spot of the audience's page when it is over the current sheet,
 // else none.
