@@ -437,6 +437,7 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
+    case WM_MOUSELEAVE: PointerLeft(programState.console.mainClient); return 0;
     case WM_CHAR:
     case WM_VSCROLL:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);

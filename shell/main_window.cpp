@@ -166,6 +166,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1);
+    case WM_MOUSELEAVE: PointerLeft(hwnd); return 0;
     case WM_VSCROLL: return OnWheel(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
     case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);

@@ -109,6 +109,8 @@ void PointFromConsole(HWND client, POINTL at, SIZEL console) {
   PointTo(client, *point);
 }
 
+void PointerLeft(HWND client) { StopPointing(client); }
+
 void TurnToolWheel(HWND client, LONG notches) {
   PointingState& pointing = programState.pointing;
   if (!programState.presenting.presenting || notches == 0) return;

@@ -40,6 +40,9 @@ std::optional<POINTL> AudiencePointOfConsole(HWND client, POINTL at, SIZEL conso
 // the same spot of the audience's page when it is over the current sheet,
 // else none.
 void PointFromConsole(HWND client, POINTL at, SIZEL console);
+// The mouse left the audience's view or the console: the tool shows
+// nothing until the next motion over either points again.
+void PointerLeft(HWND client);
 // The wheel over either view, by notches (up positive): the spotlight's
 // circle grows or shrinks, the lens enlarges more or less.
 void TurnToolWheel(HWND client, LONG notches);

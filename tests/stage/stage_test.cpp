@@ -1043,3 +1043,55 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
   EXPECT_NE(shot->At(300, 300 - 2 * 4), colourOf(kPenColours[0])) << "the thin stroke is as wide";
   EXPECT_EQ(EndWithEscape(window), 0);
 }
+
+// The spotlight goes when the mouse leaves the audience's view for another
+// window (one of the test's own, over the view's corner), though it stays
+// while the mouse rests over the view; back over the view, it follows the
+// mouse again.
+TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "h");
+  const int radius = 128;  // 1024 pels times 125 thousandths
+  X("mousemove --sync 400 300");
+  ASSERT_EQ(UntilNone("spot", [&](const Image& s) { return BreakTheSpotlight(s, sheets[0], 400, 300, radius); }), 0);
+
+  // A window of another program over the view's lower-right corner, above
+  // the window manager's windows.
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  const Rect other{1000, 800, 280, 224};
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(x, DefaultScreen(x));
+  const Window mine = XCreateWindow(x, DefaultRootWindow(x), other.x, other.y, other.width, other.height, 0,
+                                    CopyFromParent, InputOutput, CopyFromParent,
+                                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(x, mine);
+  XSync(x, False);
+  X("mousemove --sync 1100 900");
+  std::string under;
+  for (int i = 0; i < 100 && under != std::to_string(mine); ++i) {
+    std::istringstream in(X("getmouselocation --shell"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("WINDOW=", 0) == 0) under = line.substr(7);
+    if (under != std::to_string(mine)) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(under, std::to_string(mine)) << "the pointer is not over the other window";
+  EXPECT_EQ(UntilNone("left", [&](const Image& s) { return DifferFromAudience(s, sheets[0], other); }), 0)
+      << "the spotlight stayed when the mouse left";
+  XDestroyWindow(x, mine);
+  XCloseDisplay(x);
+  X("mousemove --sync 500 400");
+  EXPECT_EQ(UntilNone("back", [&](const Image& s) {
+              return BreakTheSpotlight(s, sheets[0], 500, 400, radius);
+            }), 0) << "the spotlight did not come back over the view";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
