@@ -310,21 +310,46 @@ ImageRect FrameArea(const ShownFrame& shown) {
 }
 
 // Writes the frame's pels with the overlay over them into the rectangles
-// of the image; gives the region written.
+// of the image; gives the region written. The frame's pels are made a band
+// at a time, but the lens's once for all the rectangles (its middle is read
+// all over it); beside the lens a rectangle shows the frame's own pels.
 QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
                       const std::vector<ImageRect>& rects, QImage& image) {
   std::vector<std::uint32_t>& under = TheLayer().overlayFrame;
   const ImageRect area = Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
-  QRegion written;
-  for (const ImageRect& rect : rects) {
-    for (const ImageRect& clip : OverlayBands(shape, Intersect(rect, area))) {
-      const ImageRect need = FrameNeeded(shape, clip, area);
-      if (need.width <= 0) continue;
-      under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
-      PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
-      PutOverlaid(shape, FrameView{under.data(), need.width, need}, RowsOf(image), clip);
-      written += QRect(clip.x, clip.y, clip.width, clip.height);
+  const auto frameFor = [&](const ImageRect& need) {
+    under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
+    PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
+    return FrameView{under.data(), need.width, need};
+  };
+  const auto putBanded = [&](const OverlayShape& rule, const ImageRect& part) {
+    for (const ImageRect& clip : OverlayBands(rule, part)) {
+      const ImageRect need = FrameNeeded(rule, clip, area);
+      if (need.width > 0) PutOverlaid(rule, frameFor(need), RowsOf(image), clip);
     }
+  };
+  QRegion written;
+  if (shape.kind == OverlayKind::kMagnifier) {
+    // The parts beside the lens first, then the lens's frame pels once.
+    const ImageRect lens = OverlayBounds(shape, area);
+    std::vector<ImageRect> inside;
+    for (const ImageRect& rect : rects) {
+      const ImageRect cut = Intersect(rect, area);
+      if (cut.width <= 0) continue;
+      for (const ImageRect& part : Subtract(cut, lens)) putBanded(OverlayShape{}, part);
+      if (const ImageRect in = Intersect(cut, lens); in.width > 0) inside.push_back(in);
+      written += QRect(cut.x, cut.y, cut.width, cut.height);
+    }
+    if (inside.empty()) return written;
+    const FrameView lensFrame = frameFor(lens);
+    for (const ImageRect& in : inside) PutOverlaid(shape, lensFrame, RowsOf(image), in);
+    return written;
+  }
+  for (const ImageRect& rect : rects) {
+    const ImageRect cut = Intersect(rect, area);
+    if (cut.width <= 0) continue;
+    putBanded(shape, cut);
+    written += QRect(cut.x, cut.y, cut.width, cut.height);
   }
   return written;
 }
