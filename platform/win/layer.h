@@ -77,6 +77,10 @@ struct WindowRecord {
   // the store's pels; none when no overlay is drawn there).
   OVERLAY overlay;
   OverlayShape overlayShown;
+  // The overlay Qt's paints of the client were last asked to show, in the
+  // client's pels (top-left origin): where the store takes no pels at once,
+  // the change from it is painted by Qt.
+  OverlayShape overlayAsked;
   // A client painted at once: its own X window over its part of the frame,
   // once made.
   OwnWindowPtr ownWindow;

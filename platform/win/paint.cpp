@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gpi/deferred_copy.h"
@@ -143,7 +144,10 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     const bool rectangular = clip.isEmpty() || (QRegion(wanted) & clip) == QRegion(allowed);
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
-    if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
+    // The lens reads the frame all over its square, which a paint cut by
+    // the clip does not hold in place: that goes through the spare image.
+    const bool lensCut = overlaid && overlay.kind == OverlayKind::kMagnifier && allowed != wanted;
+    if (Direct32(image) && rectangular && !lensCut && !image.isNull() && image.isDetached()) {
       const ImageRect inside{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
       PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), inside);
       if (overlaid)
@@ -546,7 +550,16 @@ void PaintClient(ClientWidget& widget, const QRect& update) {
       PaintOwnWindow(widget, *ownWindow, update);
       return;
     }
-  const OpenPaint finished = SendPaintMessages(widget, update, false);
+  // A paint through the lens takes all of its square, whose frame pels it
+  // reads; Qt's clip keeps the pels put to the update.
+  QRect painted = update;
+  if (const WindowRecord* record = LookUpWindow(widget.Handle());
+      record->overlayAsked.kind == OverlayKind::kMagnifier) {
+    const OverlayShape& lens = record->overlayAsked;
+    const QRect square(lens.x - lens.radius, lens.y - lens.radius, 2 * lens.radius + 1, 2 * lens.radius + 1);
+    if (square.intersects(update)) painted = (update | square).intersected(widget.rect());
+  }
+  const OpenPaint finished = SendPaintMessages(widget, painted, false);
   if (finished.erase && !finished.painted && !finished.surface.hps) {
     QPainter painter(&widget);
     painter.fillRect(ToQtRect(widget, finished.rect), QColor(kEraseColour));
@@ -630,15 +643,27 @@ BOOL WinSetOverlay(HWND hwnd, const OVERLAY& overlay) {
   WindowRecord* record = LookUpWindow(hwnd);
   if (!record || record->kind != WindowKind::Client || !record->widget) return FALSE;
   record->overlay = overlay;
-  // Without a frame's record in a store that can take pels the overlay is
-  // drawn with the client's next paint of a frame.
   QWidget& widget = *record->widget;
+  const OverlayShape asked = OverlayInStore(overlay, widget, QPoint(0, 0));
+  const OverlayShape before = std::exchange(record->overlayAsked, asked);
   const std::optional<ClientStore> target = WritableStore(widget);
-  if (!target || !record->shownFrame) return TRUE;
-  const OverlayShape shape = OverlayInStore(overlay, widget, target->offset);
-  const std::vector<ImageRect> rects =
-      OverlayChange(record->overlayShown, shape, FrameArea(*record->shownFrame));
-  SendWritten(widget, *target, hwnd, WriteOverlayIntoStore(*record, *target, shape, rects));
+  if (target && record->shownFrame) {
+    const OverlayShape shape = OverlayInStore(overlay, widget, target->offset);
+    const std::vector<ImageRect> rects =
+        OverlayChange(record->overlayShown, shape, FrameArea(*record->shownFrame));
+    const QRegion written = WriteOverlayIntoStore(*record, *target, shape, rects);
+    if (rects.empty() || !written.isEmpty()) {
+      SendWritten(widget, *target, hwnd, written);
+      return TRUE;
+    }
+    // The store holds other pels than the frame's record says (Qt painted
+    // there since): the record is dropped.
+    record->shownFrame.reset();
+  }
+  // Without a frame's record in a store that can take pels the overlay is
+  // drawn by Qt's paint of the parts it changes, asked for now.
+  for (const ImageRect& r : OverlayChange(before, asked, ImageRect{0, 0, widget.width(), widget.height()}))
+    widget.update(QRect(r.x, r.y, r.width, r.height));
   return TRUE;
 }
 
