@@ -203,6 +203,8 @@ struct Layer {
   std::vector<PaintSurface> spareSurfaces;
   // The frame's pels under an overlay as it is drawn, kept for the next.
   std::vector<std::uint32_t> overlayFrame;
+  // The spotlight's soft edge, kept while its radius stays.
+  EdgeTable overlayEdges;
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running

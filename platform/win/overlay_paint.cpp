@@ -55,7 +55,7 @@ QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
   const auto putBanded = [&](const OverlayShape& rule, const ImageRect& part) {
     for (const ImageRect& clip : OverlayBands(rule, part)) {
       const ImageRect need = FrameNeeded(rule, clip, area);
-      if (need.width > 0) PutOverlaid(rule, frameFor(need), RowsOf(image), clip);
+      if (need.width > 0) PutOverlaid(rule, frameFor(need), RowsOf(image), clip, &TheLayer().overlayEdges);
     }
   };
   QRegion written;

@@ -392,8 +392,23 @@ void PutDark(const ChannelTable& dark, const std::uint32_t* under, std::uint32_t
   }
 }
 
-void PutSpotlightRow(const OverlayShape& spot, const ChannelTable& dark, const std::uint32_t* under,
-                     std::uint32_t* out, std::int32_t y, const Run& cut) {
+// The edge's table for the spotlight's radius, made when it is another.
+const EdgeTable* EdgesFor(const OverlayShape& spot, EdgeTable* edges) {
+  if (edges == nullptr) return nullptr;
+  if (edges->radius == spot.radius) return edges;
+  const double edge = SpotlightEdge(spot.radius);
+  const std::int64_t first = std::max<std::int64_t>(0, CoreLimit(spot.radius, edge) + 1);
+  const std::int64_t last = std::int64_t{spot.radius} * spot.radius;  // one past
+  edges->radius = spot.radius;
+  edges->first = first;
+  edges->inside.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, last - first)));
+  for (std::int64_t d2 = first; d2 < last; ++d2)
+    edges->inside[static_cast<std::size_t>(d2 - first)] = Inside(d2, spot.radius, edge);
+  return edges;
+}
+
+void PutSpotlightRow(const OverlayShape& spot, const ChannelTable& dark, const EdgeTable* edges,
+                     const std::uint32_t* under, std::uint32_t* out, std::int32_t y, const Run& cut) {
   const Run circle = Meet(CircleRow(spot, y), cut);
   if (circle.Empty()) return PutDark(dark, under, out, cut.left, cut.right);
   PutDark(dark, under, out, cut.left, circle.left);
@@ -404,7 +419,14 @@ void PutSpotlightRow(const OverlayShape& spot, const ChannelTable& dark, const s
   const auto rim = [&](std::int32_t from, std::int32_t to) {
     for (std::int32_t x = from; x < to; ++x) {
       const std::int64_t dx = x - spot.x;
-      out[x] = SpotlightPel(under[x] | 0xFF000000u, spot.shade, dx * dx + dy * dy, spot.radius);
+      const std::int64_t d2 = dx * dx + dy * dy;
+      if (edges == nullptr || d2 < edges->first) {
+        out[x] = SpotlightPel(under[x] | 0xFF000000u, spot.shade, d2, spot.radius);
+        continue;
+      }
+      // SpotlightPel with the inside looked up.
+      const std::int32_t inside = edges->inside[static_cast<std::size_t>(d2 - edges->first)];
+      out[x] = Scale(under[x] | 0xFF000000u, 256 - (spot.shade * (256 - inside) + 128) / 256);
     }
   };
   rim(circle.left, core.left);
@@ -443,12 +465,14 @@ void PutLensRow(const OverlayShape& lens, const FrameView& frame, const LensTaps
 }  // namespace
 
 void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageRows& store,
-                 const ImageRect& clip) {
+                 const ImageRect& clip, EdgeTable* edges) {
   const ImageRect cut = Intersect(Intersect(clip, frame.area),
                                   ImageRect{0, 0, store.width, store.height});
   if (Empty(cut)) return;
   const Run columns{cut.x, cut.x + cut.width};
-  const ChannelTable dark = shape.kind == OverlayKind::kSpotlight ? DarkChannels(shape.shade) : ChannelTable{};
+  const bool spot = shape.kind == OverlayKind::kSpotlight;
+  const ChannelTable dark = spot ? DarkChannels(shape.shade) : ChannelTable{};
+  const EdgeTable* edgeTable = spot ? EdgesFor(shape, edges) : nullptr;
   LensTaps2 taps;
   if (shape.kind == OverlayKind::kMagnifier) {
     const ImageRect& area = frame.area;
@@ -461,7 +485,7 @@ void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageR
     switch (shape.kind) {
       case OverlayKind::kNone: PutFramed(under, out, columns.left, columns.right); break;
       case OverlayKind::kDot: PutDotRow(shape, under, out, y, columns); break;
-      case OverlayKind::kSpotlight: PutSpotlightRow(shape, dark, under, out, y, columns); break;
+      case OverlayKind::kSpotlight: PutSpotlightRow(shape, dark, edgeTable, under, out, y, columns); break;
       case OverlayKind::kMagnifier: PutLensRow(shape, frame, taps, cut, under, out, y, columns); break;
     }
   }

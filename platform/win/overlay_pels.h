@@ -78,8 +78,15 @@ void PutFramePels(const ShownFrame& shown, const ImageRows& target, const ImageR
 // The pels the screen shows in `clip` of the store: the frame's (from
 // `frame`, which holds clip, and the lens's square for the magnifier) under
 // the overlay's rule, into the store's rows.
+// The spotlight's soft edge kept between writes (made again when the
+// radius changes): how much of the inside each squared distance on it is.
+struct EdgeTable {
+  std::int32_t radius = -1;
+  std::int64_t first = 0;  // the squared distance of inside[0]
+  std::vector<std::int32_t> inside;
+};
 void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageRows& store,
-                 const ImageRect& clip);
+                 const ImageRect& clip, EdgeTable* edges = nullptr);
 
 // The overlay over the frame's pels that `rows` hold in `clip` (a paint
 // just put there), in place; `scratch` keeps a copy of the pels it reads.

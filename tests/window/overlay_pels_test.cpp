@@ -112,6 +112,26 @@ TEST(OverlayPels, SpotlightIsDarkOutsideItsBrightCircle) {
   }
 }
 
+// The spotlight's edge kept in a table between writes gives the same pels
+// as the rule worked out pel by pel, also when the radius changes between
+// two writes with the same table.
+TEST(OverlayPels, TheSpotlightsKeptEdgeIsTheRule) {
+  const Store frame(90, 80, 0xC8A064u);
+  EdgeTable edges;
+  for (const std::int32_t radius : {30, 17, 30}) {
+    SCOPED_TRACE(radius);
+    const OverlayShape spot{OverlayKind::kSpotlight, 44, 38, radius, 0, 192, 256};
+    Store worked(90, 80, 0), kept(90, 80, 0);
+    PutOverlaid(spot, frame.View(), worked.Rows(), frame.All());
+    PutOverlaid(spot, frame.View(), kept.Rows(), frame.All(), &edges);
+    EXPECT_EQ(kept.pels, worked.pels);
+    // The rim is there: pels neither the frame's nor the darkest.
+    int between = 0;
+    for (const std::uint32_t pel : kept.pels) between += Red(pel) > 0x32 && Red(pel) < 0xC8;
+    EXPECT_GT(between, 20);
+  }
+}
+
 // A frame whose every pel is different: x in red, y in green.
 Store Gradient(std::int32_t width, std::int32_t height) {
   Store s(width, height, 0);
