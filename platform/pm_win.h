@@ -375,6 +375,10 @@ inline constexpr ULONG WM_SCREENCHANGE = 0x0F00;
 inline constexpr ULONG SCREEN_ADDED = 1;
 inline constexpr ULONG SCREEN_REMOVED = 2;
 inline constexpr ULONG SCREEN_CHANGED = 3;
+// Sent to a client when the mouse pointer leaves it (onto another window,
+// or off the client's part of its frame); the next WM_MOUSEMOVE tells it
+// is back. No parameters.
+inline constexpr ULONG WM_MOUSELEAVE = 0x0F01;
 // Shows the frame on the whole of screen number screen (1 is the first of
 // WinQueryScreens; 0 the screen the pointer is on) without title bar, menu
 // or border, above other windows. FALSE for an unknown frame or screen.

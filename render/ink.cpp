@@ -27,12 +27,6 @@ constexpr std::array<InkColour, 8> kInkColours = {{{"red", CLR_RED},
                                                    {"white", CLR_WHITE},
                                                    {"black", CLR_BLACK}}};
 
-const char* ColourName(LONG colour) {
-  for (const InkColour& c : kInkColours)
-    if (c.colour == colour) return c.name;
-  return "red";
-}
-
 std::optional<LONG> ColourNamed(std::string_view name) {
   for (const InkColour& c : kInkColours)
     if (name == c.name) return c.colour;
@@ -103,6 +97,12 @@ std::optional<std::string> ReadLine(const std::vector<std::string_view>& words, 
 
 }  // namespace
 
+const char* InkColourName(LONG colour) {
+  for (const InkColour& c : kInkColours)
+    if (c.colour == colour) return c.name;
+  return "red";
+}
+
 void DrawInkDot(HPS ps, POINTL at, LONG radius) {
   GpiMove(ps, &at);
   GpiFullArc(ps, DRO_FILL, MAKEFIXED(radius, 0));
@@ -125,7 +125,7 @@ void DrawInk(HPS ps, const std::vector<InkStroke>& strokes) {
 }
 
 std::string InkStrokeLine(std::int16_t sheet, const InkStroke& stroke) {
-  std::string line = "stroke " + std::to_string(sheet) + " " + ColourName(stroke.colour) + " " +
+  std::string line = "stroke " + std::to_string(sheet) + " " + InkColourName(stroke.colour) + " " +
                      std::to_string(stroke.radius);
   for (const POINTL& p : stroke.points) line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
   return line;

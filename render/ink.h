@@ -22,6 +22,9 @@ struct InkStroke {
 
 using SheetInk = std::map<std::int16_t, std::vector<InkStroke>>;
 
+// The ink file's name of a colour of the ink ("red" for one it has none of).
+const char* InkColourName(LONG colour);
+
 // Draws the strokes into ps over what it holds.
 void DrawInk(HPS ps, const std::vector<InkStroke>& strokes);
 // The dots of one segment of a stroke, `from` left out.

@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "presentation/model.h"
 #include "canvas/canvas.h"
+#include "shell/ink.h"
 #include "shell/load.h"
 #include "shell/pointing.h"
 #include "shell/presenting.h"
@@ -278,16 +279,33 @@ MRESULT OnClose(HWND hwnd) {
   return 0;
 }
 
-// The mouse moved over the console: the pointer shows, as over the audience's
-// view.
-MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  PointerMoved();
+SIZEL ConsoleSize(HWND hwnd) {
   SWP size{};
   WinQueryWindowPos(hwnd, &size);
-  PointFromConsole(programState.console.mainClient,
-                   {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))},
-                   {size.cx, size.cy});
+  return {size.cx, size.cy};
+}
+
+POINTL MousePoint(MPARAM mp1) {
+  return {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+}
+
+// The mouse moved over the console: the pointer shows, as over the audience's
+// view; the pointing tools and the pen act on the same spot of the
+// audience's page.
+MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  PointerMoved();
+  const HWND audience = programState.console.mainClient;
+  PointFromConsole(audience, MousePoint(mp1), ConsoleSize(hwnd));
+  PenMoved(audience, AudiencePointOfConsole(audience, MousePoint(mp1), ConsoleSize(hwnd)));
   return WinDefWindowProc(hwnd, WM_MOUSEMOVE, mp1, mp2);
+}
+
+// With the pen on, button 1 over the current sheet starts a stroke on the
+// audience's sheet; else the default procedure has it.
+MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+  const HWND audience = programState.console.mainClient;
+  if (PenDown(audience, AudiencePointOfConsole(audience, MousePoint(mp1), ConsoleSize(hwnd)))) return 0;
+  return WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);
 }
 
 // Keys and buttons act as in the main window, on the main window.
@@ -418,6 +436,8 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE: return OnClose(hwnd);
     case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);
+    case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
+    case WM_MOUSELEAVE: PointerLeft(programState.console.mainClient); return 0;
     case WM_CHAR:
     case WM_VSCROLL:
     case WM_BUTTON2UP: return PassToMainWindow(msg, mp1, mp2);

@@ -3,6 +3,7 @@
 #include "shell/ink.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdlib>
 #include <optional>
 #include <ostream>
@@ -122,9 +123,40 @@ void ClearSheetInk(HWND client) {
   RedrawSheet(client);
 }
 
-bool PenDown(HWND client, POINTL at) {
+namespace {
+
+// The pen on to draw (not to erase), and the console's notice of its
+// colour and width until the next key.
+void PenChosen(HWND client) {
+  if (programState.pointing.tool != PointingTool::kPen) ToggleTool(client, PointingTool::kPen);
+  programState.ink.erasing = false;
+  const LONG radius = programState.ink.radius;
+  programState.speakerViews.notice = std::string("pen: ") + InkColourName(programState.ink.colour) + ", " +
+                                     std::to_string(2 * radius + 1) + " page pels wide";
+  RefreshConsole();
+}
+
+}  // namespace
+
+void NextPenColour(HWND client) {
+  const LONG* const end = std::end(kPenColours);
+  const LONG* const now = std::find(std::begin(kPenColours), end, programState.ink.colour);
+  programState.ink.colour = now == end || now + 1 == end ? kPenColours[0] : now[1];
+  PenChosen(client);
+}
+
+void ChangePenWidth(HWND client, int by) {
+  const auto count = static_cast<std::ptrdiff_t>(std::size(kPenRadii));
+  const std::ptrdiff_t now =
+      std::find(std::begin(kPenRadii), std::end(kPenRadii), programState.ink.radius) - std::begin(kPenRadii);
+  const std::ptrdiff_t next = now == count ? 0 : std::clamp<std::ptrdiff_t>(now + by, 0, count - 1);
+  programState.ink.radius = kPenRadii[next];
+  PenChosen(client);
+}
+
+bool PenDown(HWND client, std::optional<POINTL> at) {
   if (!PenOn()) return false;
-  const std::optional<POINTL> pel = PagePel(client, at);
+  const std::optional<POINTL> pel = at ? PagePel(client, *at) : std::nullopt;
   programState.ink.drawing = true;
   if (!pel) return true;
   if (programState.ink.erasing) {
@@ -142,9 +174,9 @@ bool PenDown(HWND client, POINTL at) {
   return true;
 }
 
-void PenMoved(HWND client, POINTL at) {
+void PenMoved(HWND client, std::optional<POINTL> at) {
   if (!programState.ink.drawing || !PenOn()) return;
-  const std::optional<POINTL> pel = PagePel(client, at);
+  const std::optional<POINTL> pel = at ? PagePel(client, *at) : std::nullopt;
   if (!pel) return;
   if (programState.ink.erasing) return EraseAt(client, *pel);
   std::vector<InkStroke>& strokes = CurrentStrokes();

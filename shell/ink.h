@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,27 @@ void DrawCurrentSheetInk();
 // The current sheet's strokes; empty for none.
 const std::vector<InkStroke>& CurrentSheetInk();
 
+// The pen's colours, in the order its colour key goes through them, and
+// its widths (radii in page pels), thinnest first.
+inline constexpr LONG kPenColours[] = {CLR_RED, CLR_YELLOW, CLR_GREEN, CLR_CYAN, CLR_PINK, CLR_BLUE};
+inline constexpr LONG kPenRadii[] = {1, 2, 3, 5};
+
 // The pen's keys: the pen on or off, the eraser on or off (with the pen),
 // the current sheet's ink cleared.
 void TogglePen(HWND client);
 void ToggleEraser(HWND client);
 void ClearSheetInk(HWND client);
+// The pen's colour key: the next colour for the strokes to come; the
+// width keys: the next width up or down (staying at the ends). Each turns
+// the pen on to draw and tells the console what the pen is now.
+void NextPenColour(HWND client);
+void ChangePenWidth(HWND client, int by);
 // Button 1 went down, the mouse moved, button 1 went up over the
-// audience's view at `at` of its client; false when the pen is off (the
-// button does what it always does).
-bool PenDown(HWND client, POINTL at);
-void PenMoved(HWND client, POINTL at);
+// audience's view at `at` of its client (none: off the page, as over the
+// console beside its current sheet); false when the pen is off (the button
+// does what it always does).
+bool PenDown(HWND client, std::optional<POINTL> at);
+void PenMoved(HWND client, std::optional<POINTL> at);
 bool PenUp(HWND client);
 // --ink: reads the file's ink (a file that is not there holds none) and
 // opens it for the talk's changes. A broken file is told on errors and

@@ -118,7 +118,7 @@ MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
 // Button 1 going down starts a stroke with the pen on; otherwise it is
 // left to the default procedure as always.
 MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (PenDown(hwnd, {static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}))
+  if (PenDown(hwnd, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}))
     return 0;
   return WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);
 }
@@ -166,6 +166,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1);
+    case WM_MOUSELEAVE: PointerLeft(hwnd); return 0;
     case WM_VSCROLL: return OnWheel(hwnd, mp1, mp2);
     case WM_BUTTON1DOWN: return OnButton1Down(hwnd, mp1, mp2);
     case WM_BUTTON1UP: return OnButton1Up(hwnd, mp1);

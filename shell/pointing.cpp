@@ -83,8 +83,8 @@ void PointAt(HWND client, POINTL at) {
   PointTo(client, at);
 }
 
-void PointFromConsole(HWND client, POINTL at, SIZEL console) {
-  if (!programState.presenting.presenting) return;
+std::optional<POINTL> AudiencePointOfConsole(HWND client, POINTL at, SIZEL console) {
+  if (programState.speakerViews.picture != SpeakerPicture::kNone) return std::nullopt;
   const SIZEL page = ShownPage();
   const ConsoleLayout layout = LayOutConsole(console.cx, console.cy, page);
   const RECTL& shown = layout.current;
@@ -92,15 +92,24 @@ void PointFromConsole(HWND client, POINTL at, SIZEL console) {
   const LONG height = shown.yTop - shown.yBottom;
   if (width <= 0 || height <= 0 || at.x < shown.xLeft || at.x >= shown.xRight ||
       at.y < shown.yBottom || at.y >= shown.yTop)
-    return StopPointing(client);
+    return std::nullopt;
   // The page's pel under the console's, then the middle of its block on
   // the audience's view.
   const LONG pageX = (at.x - shown.xLeft) * page.cx / width;
   const LONG pageY = (at.y - shown.yBottom) * page.cy / height;
   const PagePlacement placed = PlacePage(page, ViewSize(client));
-  PointTo(client, {placed.x + pageX * placed.scale + placed.scale / 2,
-                   placed.y + pageY * placed.scale + placed.scale / 2});
+  return POINTL{placed.x + pageX * placed.scale + placed.scale / 2,
+                placed.y + pageY * placed.scale + placed.scale / 2};
 }
+
+void PointFromConsole(HWND client, POINTL at, SIZEL console) {
+  if (!programState.presenting.presenting) return;
+  const std::optional<POINTL> point = AudiencePointOfConsole(client, at, console);
+  if (!point) return StopPointing(client);
+  PointTo(client, *point);
+}
+
+void PointerLeft(HWND client) { StopPointing(client); }
 
 void TurnToolWheel(HWND client, LONG notches) {
   PointingState& pointing = programState.pointing;

@@ -7,6 +7,8 @@
 // drawn again for them.
 #pragma once
 
+#include <optional>
+
 #include "platform/pm.h"
 #include "shell/program_state.h"
 
@@ -30,10 +32,17 @@ inline constexpr ULONG kLensStep = 128;
 void ToggleTool(HWND client, PointingTool tool);
 // The mouse moved over the audience's view, to `at` of its client.
 void PointAt(HWND client, POINTL at);
+// The point of the audience's view (of its client) that shows the same
+// spot of the page as `at` of the console's client over its current sheet;
+// none elsewhere, or while the console shows another picture.
+std::optional<POINTL> AudiencePointOfConsole(HWND client, POINTL at, SIZEL console);
 // The mouse moved over the console, to `at` of its client: the point is
 // the same spot of the audience's page when it is over the current sheet,
 // else none.
 void PointFromConsole(HWND client, POINTL at, SIZEL console);
+// The mouse left the audience's view or the console: the tool shows
+// nothing until the next motion over either points again.
+void PointerLeft(HWND client);
 // The wheel over either view, by notches (up positive): the spotlight's
 // circle grows or shrinks, the lens enlarges more or less.
 void TurnToolWheel(HWND client, LONG notches);

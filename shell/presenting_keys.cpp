@@ -65,6 +65,8 @@ void Magnifier(HWND client, USHORT) { ToggleTool(client, PointingTool::kMagnifie
 void Pen(HWND client, USHORT) { TogglePen(client); }
 void Eraser(HWND client, USHORT) { ToggleEraser(client); }
 void ClearInk(HWND client, USHORT) { ClearSheetInk(client); }
+void PenColour(HWND client, USHORT) { NextPenColour(client); }
+void PenWidth(HWND client, USHORT character) { ChangePenWidth(client, character == '-' ? -1 : 1); }
 
 // A sheet number, typed digit by digit, then Return.
 void TypeDigit(HWND client, USHORT character) {
@@ -227,6 +229,10 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kCharacter, 'E', "E", Eraser},
     {S, KeyKind::kCharacter, 'e', "E", Eraser},
     {S, KeyKind::kVirtual, VK_DELETE, "Delete", ClearInk},
+    {S, KeyKind::kCharacter, 'I', "I", PenColour},
+    {S, KeyKind::kCharacter, 'i', "I", PenColour},
+    {S, KeyKind::kCharacter, '+', "+", PenWidth},
+    {S, KeyKind::kCharacter, '-', "-", PenWidth},
     {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
     {S, KeyKind::kCharacter, 'C', "C", Console},
@@ -277,6 +283,8 @@ constexpr ActionText kActionTexts[] = {
     {Pen, "pen: button 1 draws on the sheet"},
     {Eraser, "pen's eraser: button 1 takes strokes away"},
     {ClearInk, "clear the sheet's ink"},
+    {PenColour, "the pen's next colour (red, yellow, ...)"},
+    {PenWidth, "the pen wider, thinner"},
     {ResetClock, "twice in 2 s: the talk clock from zero"},
     {Console, "the console back, or in front"},
     {Exchange, "swap the audience's and console's screens"},

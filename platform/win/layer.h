@@ -77,6 +77,10 @@ struct WindowRecord {
   // the store's pels; none when no overlay is drawn there).
   OVERLAY overlay;
   OverlayShape overlayShown;
+  // The overlay Qt's paints of the client were last asked to show, in the
+  // client's pels (top-left origin): where the store takes no pels at once,
+  // the change from it is painted by Qt.
+  OverlayShape overlayAsked;
   // A client painted at once: its own X window over its part of the frame,
   // once made.
   OwnWindowPtr ownWindow;
@@ -207,6 +211,8 @@ struct Layer {
   std::vector<PaintSurface> spareSurfaces;
   // The frame's pels under an overlay as it is drawn, kept for the next.
   std::vector<std::uint32_t> overlayFrame;
+  // The spotlight's soft edge, kept while its radius stays.
+  EdgeTable overlayEdges;
   std::vector<OpenPaint> openPaints;
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running

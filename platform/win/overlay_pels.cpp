@@ -2,6 +2,7 @@
 #include "platform/win/overlay_pels.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pm::win {
@@ -53,6 +54,8 @@ ImageRect Square(const OverlayShape& shape) {
 
 bool Empty(const ImageRect& r) { return r.width <= 0 || r.height <= 0; }
 
+}  // namespace
+
 ImageRect Union(const ImageRect& a, const ImageRect& b) {
   if (Empty(a)) return b;
   if (Empty(b)) return a;
@@ -63,11 +66,8 @@ ImageRect Union(const ImageRect& a, const ImageRect& b) {
   return ImageRect{left, top, right - left, bottom - top};
 }
 
-std::uint32_t FramePel(const FrameView& frame, std::int32_t x, std::int32_t y) {
-  x = std::clamp(x, frame.area.x, frame.area.x + frame.area.width - 1);
-  y = std::clamp(y, frame.area.y, frame.area.y + frame.area.height - 1);
-  return frame.pels[(y - frame.area.y) * frame.stride + (x - frame.area.x)];
-}
+namespace {
+
 
 std::int32_t FloorDiv(std::int64_t a, std::int64_t b) {
   std::int64_t q = a / b;
@@ -75,28 +75,89 @@ std::int32_t FloorDiv(std::int64_t a, std::int64_t b) {
   return static_cast<std::int32_t>(q);
 }
 
-// The lens's pel at offset (dx, dy) from its centre: whole pels of the
-// frame as blocks of factor by factor where the factor is a whole number,
-// else the frame's four nearest pels mixed by where the point falls.
-std::uint32_t LensPel(const OverlayShape& lens, const FrameView& frame, std::int32_t dx,
-                      std::int32_t dy) {
-  if (lens.factor % 256 == 0) {
-    const std::int32_t k = lens.factor / 256;
-    return FramePel(frame, lens.x + FloorDiv(dx, k), lens.y + FloorDiv(dy, k));
+// A run of pels of a row, from left to one past right; empty when right
+// is not beyond left.
+struct Run {
+  std::int32_t left = 0;
+  std::int32_t right = 0;
+  bool Empty() const { return right <= left; }
+};
+
+Run Hull(const Run& a, const Run& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return Run{std::min(a.left, b.left), std::max(a.right, b.right)};
+}
+
+Run Meet(const Run& a, const Run& b) {
+  return Run{std::max(a.left, b.left), std::min(a.right, b.right)};
+}
+
+// The largest a >= 0 with a * a <= n; -1 for n below 0.
+std::int64_t LargestRootAtMost(std::int64_t n) {
+  if (n < 0) return -1;
+  auto a = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+  while (a * a > n) --a;
+  while ((a + 1) * (a + 1) <= n) ++a;
+  return a;
+}
+
+// The pels of row y whose squared distance from the centre pel is at
+// most `limit`.
+Run RowWithin(std::int32_t cx, std::int32_t cy, std::int32_t y, std::int64_t limit) {
+  const std::int64_t dy = y - cy;
+  const std::int64_t half = LargestRootAtMost(limit - dy * dy);
+  if (half < 0) return Run{};
+  return Run{static_cast<std::int32_t>(cx - half), static_cast<std::int32_t>(cx + half + 1)};
+}
+
+// The circle's pels of row y: those nearer the centre than the radius.
+Run CircleRow(const OverlayShape& shape, std::int32_t y) {
+  return RowWithin(shape.x, shape.y, y, std::int64_t{shape.radius} * shape.radius - 1);
+}
+
+// The largest squared distance Inside takes for all of the inside: the
+// pels of the core; -1 for no core.
+std::int64_t CoreLimit(std::int32_t radius, double edge) {
+  const double core = radius - edge;
+  if (core <= 0) return -1;
+  return static_cast<std::int64_t>(std::floor(core * core));
+}
+
+// The spotlight's pels of row y that show the frame as it is.
+Run SpotlightCoreRow(const OverlayShape& shape, std::int32_t y) {
+  return RowWithin(shape.x, shape.y, y, CoreLimit(shape.radius, SpotlightEdge(shape.radius)));
+}
+
+// The lens's frame pels, one for each column or row of the part it is
+// drawn in: where the enlargement reads (the nearest two, clamped to the
+// frame, and how far towards the second, in 256ths).
+struct LensTap {
+  std::int32_t first = 0;
+  std::int32_t second = 0;
+  std::int32_t weight = 0;
+};
+
+std::vector<LensTap> LensTaps(std::int32_t centre, std::int32_t factor, std::int32_t from,
+                              std::int32_t count, std::int32_t low, std::int32_t high) {
+  std::vector<LensTap> taps(static_cast<std::size_t>(std::max(0, count)));
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t d = from + i - centre;
+    LensTap& tap = taps[static_cast<std::size_t>(i)];
+    if (factor % 256 == 0) {
+      tap.first = std::clamp(centre + FloorDiv(d, factor / 256), low, high);
+      tap.second = tap.first;
+      continue;
+    }
+    const double k = factor / 256.0;
+    const double u = centre + (d + 0.5) / k - 0.5;
+    const double fu = std::floor(u);
+    const auto at = static_cast<std::int32_t>(fu);
+    tap.first = std::clamp(at, low, high);
+    tap.second = std::clamp(at + 1, low, high);
+    tap.weight = static_cast<std::int32_t>(std::lround((u - fu) * 256));
   }
-  const double k = lens.factor / 256.0;
-  const double u = lens.x + (dx + 0.5) / k - 0.5;
-  const double v = lens.y + (dy + 0.5) / k - 0.5;
-  const double fu = std::floor(u);
-  const double fv = std::floor(v);
-  const auto x0 = static_cast<std::int32_t>(fu);
-  const auto y0 = static_cast<std::int32_t>(fv);
-  const auto wx = static_cast<std::int32_t>(std::lround((u - fu) * 256));
-  const auto wy = static_cast<std::int32_t>(std::lround((v - fv) * 256));
-  const std::uint32_t top = Mix(FramePel(frame, x0, y0), FramePel(frame, x0 + 1, y0), wx);
-  const std::uint32_t bottom =
-      Mix(FramePel(frame, x0, y0 + 1), FramePel(frame, x0 + 1, y0 + 1), wx);
-  return Mix(top, bottom, wy);
+  return taps;
 }
 
 }  // namespace
@@ -111,6 +172,21 @@ ImageRect Intersect(const ImageRect& a, const ImageRect& b) {
   return ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                    static_cast<std::int32_t>(right - left),
                    static_cast<std::int32_t>(bottom - top)};
+}
+
+std::vector<ImageRect> Subtract(const ImageRect& r, const ImageRect& hole) {
+  const ImageRect meet = Intersect(r, hole);
+  if (Empty(r)) return {};
+  if (Empty(meet)) return {r};
+  std::vector<ImageRect> parts;
+  const auto add = [&parts](const ImageRect& part) {
+    if (!Empty(part)) parts.push_back(part);
+  };
+  add(ImageRect{r.x, r.y, r.width, meet.y - r.y});
+  add(ImageRect{r.x, meet.y + meet.height, r.width, r.y + r.height - (meet.y + meet.height)});
+  add(ImageRect{r.x, meet.y, meet.x - r.x, meet.height});
+  add(ImageRect{meet.x + meet.width, meet.y, r.x + r.width - (meet.x + meet.width), meet.height});
+  return parts;
 }
 
 std::uint32_t DotPel(std::uint32_t frame, std::uint32_t colour, std::int64_t d2,
@@ -136,6 +212,77 @@ ImageRect OverlayBounds(const OverlayShape& shape, const ImageRect& within) {
   return ImageRect{};
 }
 
+namespace {
+
+// The rectangles of `within` where two circles of the same kind may show
+// other pels, kOverlayChangeRows rows at a time: the rows' pels of either
+// circle, but for those inside both spotlights' cores (the frame as it is
+// in both). Pels outside both circles show the same either way.
+std::vector<ImageRect> CirclesChange(const OverlayShape& a, const OverlayShape& b, bool cores,
+                                     const ImageRect& within) {
+  // The runs of some rows taken together: their columns and rows.
+  struct Patch {
+    Run columns;
+    std::int32_t top = 0, bottom = 0;
+    void Take(const Run& run, std::int32_t y) {
+      if (run.Empty()) return;
+      if (columns.Empty()) top = y;
+      columns = Hull(columns, run);
+      bottom = y + 1;
+    }
+    ImageRect Rect() const { return ImageRect{columns.left, top, columns.right - columns.left, bottom - top}; }
+  };
+  std::vector<ImageRect> rects;
+  const std::int32_t top = std::max(within.y, std::min(a.y - a.radius, b.y - b.radius));
+  const std::int32_t bottom =
+      std::min(within.y + within.height, std::max(a.y + a.radius, b.y + b.radius) + 1);
+  const auto add = [&](const ImageRect& r) {
+    const ImageRect cut = Intersect(r, within);
+    if (!Empty(cut)) rects.push_back(cut);
+  };
+  // The runs of the circle more to the left, or the left part of the two,
+  // and those more to the right.
+  const OverlayShape& first = a.x <= b.x ? a : b;
+  const OverlayShape& second = a.x <= b.x ? b : a;
+  for (std::int32_t from = top; from < bottom; from += kOverlayChangeRows) {
+    const std::int32_t to = std::min(bottom, from + kOverlayChangeRows);
+    Patch left, right;
+    for (std::int32_t y = from; y < to; ++y) {
+      const Run one = CircleRow(first, y), two = CircleRow(second, y);
+      if (one.Empty() || two.Empty() || Meet(one, two).Empty()) {
+        left.Take(one, y);
+        right.Take(two, y);
+        continue;
+      }
+      const Run either = Hull(one, two);
+      const Run both = cores ? Meet(SpotlightCoreRow(a, y), SpotlightCoreRow(b, y)) : Run{};
+      if (both.Empty()) {
+        left.Take(either, y);
+        continue;
+      }
+      left.Take(Run{either.left, both.left}, y);
+      right.Take(Run{both.right, either.right}, y);
+    }
+    if (left.columns.Empty() || right.columns.Empty()) {
+      if (!left.columns.Empty()) add(left.Rect());
+      if (!right.columns.Empty()) add(right.Rect());
+      continue;
+    }
+    // Written as one where that writes no more pels than the two.
+    const ImageRect one = Union(left.Rect(), right.Rect());
+    const auto area = [](const ImageRect& r) { return std::int64_t{r.width} * r.height; };
+    if (area(one) <= area(left.Rect()) + area(right.Rect())) {
+      add(one);
+    } else {
+      add(left.Rect());
+      add(right.Rect());
+    }
+  }
+  return rects;
+}
+
+}  // namespace
+
 std::vector<ImageRect> OverlayChange(const OverlayShape& before, const OverlayShape& after,
                                      const ImageRect& within) {
   std::vector<ImageRect> rects;
@@ -146,9 +293,11 @@ std::vector<ImageRect> OverlayChange(const OverlayShape& before, const OverlaySh
   };
   if (before.kind == OverlayKind::kSpotlight && after.kind == OverlayKind::kSpotlight &&
       before.shade == after.shade) {
-    add(Square(before));
-    add(Square(after));
-  } else {
+    return CirclesChange(before, after, true, within);
+  }
+  if (before.kind == OverlayKind::kMagnifier && after.kind == OverlayKind::kMagnifier)
+    return CirclesChange(before, after, false, within);
+  {
     add(OverlayBounds(before, within));
     add(OverlayBounds(after, within));
   }
@@ -198,28 +347,146 @@ void PutFramePels(const ShownFrame& shown, const ImageRows& target, const ImageR
   }
 }
 
+namespace {
+
+// The frame's pels of row y of the store, indexed by the store's x.
+const std::uint32_t* FrameRow(const FrameView& frame, std::int32_t y) {
+  return frame.pels + (y - frame.area.y) * frame.stride - frame.area.x;
+}
+
+void PutFramed(const std::uint32_t* under, std::uint32_t* out, std::int32_t from, std::int32_t to) {
+  for (std::int32_t x = from; x < to; ++x) out[x] = under[x] | 0xFF000000u;
+}
+
+void PutDotRow(const OverlayShape& dot, const std::uint32_t* under, std::uint32_t* out, std::int32_t y,
+               const Run& cut) {
+  const Run inside = Meet(CircleRow(dot, y), cut);
+  if (inside.Empty()) return PutFramed(under, out, cut.left, cut.right);
+  PutFramed(under, out, cut.left, inside.left);
+  const std::int64_t dy = y - dot.y;
+  for (std::int32_t x = inside.left; x < inside.right; ++x) {
+    const std::int64_t dx = x - dot.x;
+    out[x] = DotPel(under[x] | 0xFF000000u, dot.colour, dx * dx + dy * dy, dot.radius);
+  }
+  PutFramed(under, out, inside.right, cut.right);
+}
+
+// Each channel of the pels outside the spotlight's circle, darkened.
+using ChannelTable = std::array<std::uint8_t, 256>;
+
+ChannelTable DarkChannels(std::int32_t shade) {
+  // SpotlightPel's brightness with nothing of the inside.
+  const std::int32_t brightness = 256 - (shade * 256 + 128) / 256;
+  ChannelTable table{};
+  for (std::uint32_t c = 0; c < 256; ++c)
+    table[c] = static_cast<std::uint8_t>((c * static_cast<std::uint32_t>(brightness) + 128) >> 8);
+  return table;
+}
+
+void PutDark(const ChannelTable& dark, const std::uint32_t* under, std::uint32_t* out, std::int32_t from,
+             std::int32_t to) {
+  for (std::int32_t x = from; x < to; ++x) {
+    const std::uint32_t pel = under[x];
+    out[x] = 0xFF000000u | std::uint32_t{dark[(pel >> 16) & 0xFF]} << 16 |
+             std::uint32_t{dark[(pel >> 8) & 0xFF]} << 8 | dark[pel & 0xFF];
+  }
+}
+
+// The edge's table for the spotlight's radius, made when it is another.
+const EdgeTable* EdgesFor(const OverlayShape& spot, EdgeTable* edges) {
+  if (edges == nullptr) return nullptr;
+  if (edges->radius == spot.radius) return edges;
+  const double edge = SpotlightEdge(spot.radius);
+  const std::int64_t first = std::max<std::int64_t>(0, CoreLimit(spot.radius, edge) + 1);
+  const std::int64_t last = std::int64_t{spot.radius} * spot.radius;  // one past
+  edges->radius = spot.radius;
+  edges->first = first;
+  edges->inside.resize(static_cast<std::size_t>(std::max<std::int64_t>(0, last - first)));
+  for (std::int64_t d2 = first; d2 < last; ++d2)
+    edges->inside[static_cast<std::size_t>(d2 - first)] = Inside(d2, spot.radius, edge);
+  return edges;
+}
+
+void PutSpotlightRow(const OverlayShape& spot, const ChannelTable& dark, const EdgeTable* edges,
+                     const std::uint32_t* under, std::uint32_t* out, std::int32_t y, const Run& cut) {
+  const Run circle = Meet(CircleRow(spot, y), cut);
+  if (circle.Empty()) return PutDark(dark, under, out, cut.left, cut.right);
+  PutDark(dark, under, out, cut.left, circle.left);
+  PutDark(dark, under, out, circle.right, cut.right);
+  Run core = Meet(SpotlightCoreRow(spot, y), circle);
+  if (core.Empty()) core = Run{circle.right, circle.right};
+  const std::int64_t dy = y - spot.y;
+  const auto rim = [&](std::int32_t from, std::int32_t to) {
+    for (std::int32_t x = from; x < to; ++x) {
+      const std::int64_t dx = x - spot.x;
+      const std::int64_t d2 = dx * dx + dy * dy;
+      if (edges == nullptr || d2 < edges->first) {
+        out[x] = SpotlightPel(under[x] | 0xFF000000u, spot.shade, d2, spot.radius);
+        continue;
+      }
+      // SpotlightPel with the inside looked up.
+      const std::int32_t inside = edges->inside[static_cast<std::size_t>(d2 - edges->first)];
+      out[x] = Scale(under[x] | 0xFF000000u, 256 - (spot.shade * (256 - inside) + 128) / 256);
+    }
+  };
+  rim(circle.left, core.left);
+  PutFramed(under, out, core.left, core.right);
+  rim(core.right, circle.right);
+}
+
+struct LensTaps2 {
+  std::vector<LensTap> columns;
+  std::vector<LensTap> rows;
+};
+
+void PutLensRow(const OverlayShape& lens, const FrameView& frame, const LensTaps2& taps,
+                const ImageRect& cutRect, const std::uint32_t* under, std::uint32_t* out, std::int32_t y,
+                const Run& cut) {
+  const Run inside = Meet(CircleRow(lens, y), cut);
+  if (inside.Empty()) return PutFramed(under, out, cut.left, cut.right);
+  PutFramed(under, out, cut.left, inside.left);
+  PutFramed(under, out, inside.right, cut.right);
+  const LensTap& row = taps.rows[static_cast<std::size_t>(y - cutRect.y)];
+  const std::uint32_t* upper = FrameRow(frame, row.first);
+  const std::uint32_t* lower = FrameRow(frame, row.second);
+  const LensTap* column = taps.columns.data() - cutRect.x;
+  if (lens.factor % 256 == 0) {
+    for (std::int32_t x = inside.left; x < inside.right; ++x) out[x] = upper[column[x].first] | 0xFF000000u;
+    return;
+  }
+  for (std::int32_t x = inside.left; x < inside.right; ++x) {
+    const LensTap& tap = column[x];
+    const std::uint32_t top = Mix(upper[tap.first], upper[tap.second], tap.weight);
+    const std::uint32_t bottom = Mix(lower[tap.first], lower[tap.second], tap.weight);
+    out[x] = Mix(top, bottom, row.weight) | 0xFF000000u;
+  }
+}
+
+}  // namespace
+
 void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageRows& store,
-                 const ImageRect& clip) {
+                 const ImageRect& clip, EdgeTable* edges) {
   const ImageRect cut = Intersect(Intersect(clip, frame.area),
                                   ImageRect{0, 0, store.width, store.height});
+  if (Empty(cut)) return;
+  const Run columns{cut.x, cut.x + cut.width};
+  const bool spot = shape.kind == OverlayKind::kSpotlight;
+  const ChannelTable dark = spot ? DarkChannels(shape.shade) : ChannelTable{};
+  const EdgeTable* edgeTable = spot ? EdgesFor(shape, edges) : nullptr;
+  LensTaps2 taps;
+  if (shape.kind == OverlayKind::kMagnifier) {
+    const ImageRect& area = frame.area;
+    taps.columns = LensTaps(shape.x, shape.factor, cut.x, cut.width, area.x, area.x + area.width - 1);
+    taps.rows = LensTaps(shape.y, shape.factor, cut.y, cut.height, area.y, area.y + area.height - 1);
+  }
   for (std::int32_t y = cut.y; y < cut.y + cut.height; ++y) {
     std::uint32_t* out = store.pels + y * store.stride;
-    const std::int64_t dy = y - shape.y;
-    for (std::int32_t x = cut.x; x < cut.x + cut.width; ++x) {
-      const std::int64_t dx = x - shape.x;
-      const std::int64_t d2 = dx * dx + dy * dy;
-      const std::int64_t r2 = std::int64_t{shape.radius} * shape.radius;
-      const std::uint32_t under = FramePel(frame, x, y) | 0xFF000000u;
-      switch (shape.kind) {
-        case OverlayKind::kNone: out[x] = under; break;
-        case OverlayKind::kDot: out[x] = d2 < r2 ? DotPel(under, shape.colour, d2, shape.radius) : under; break;
-        case OverlayKind::kSpotlight: out[x] = SpotlightPel(under, shape.shade, d2, shape.radius); break;
-        case OverlayKind::kMagnifier:
-          out[x] = d2 < r2 ? LensPel(shape, frame, static_cast<std::int32_t>(dx),
-                                     static_cast<std::int32_t>(dy)) | 0xFF000000u
-                           : under;
-          break;
-      }
+    const std::uint32_t* under = FrameRow(frame, y);
+    switch (shape.kind) {
+      case OverlayKind::kNone: PutFramed(under, out, columns.left, columns.right); break;
+      case OverlayKind::kDot: PutDotRow(shape, under, out, y, columns); break;
+      case OverlayKind::kSpotlight: PutSpotlightRow(shape, dark, edgeTable, under, out, y, columns); break;
+      case OverlayKind::kMagnifier: PutLensRow(shape, frame, taps, cut, under, out, y, columns); break;
     }
   }
 }

@@ -40,13 +40,22 @@ struct FrameView {
 // The intersection of two rectangles; empty (0 by 0) when they do not meet.
 ImageRect Intersect(const ImageRect& a, const ImageRect& b);
 
+// The smallest rectangle that holds both (either may be empty).
+ImageRect Union(const ImageRect& a, const ImageRect& b);
+
+// The parts of r outside hole: none, r itself, or up to four rectangles.
+std::vector<ImageRect> Subtract(const ImageRect& r, const ImageRect& hole);
+
 // The part of `within` the overlay changes: the square around the dot or
 // the lens, all of it for the spotlight; empty for none.
 ImageRect OverlayBounds(const OverlayShape& shape, const ImageRect& within);
 
 // The rectangles of `within` whose pels may differ between the overlay
 // shown before and the one after (either may be none): the two bounds, but
-// only the two circles' squares when a spotlight moves or changes size.
+// when a spotlight or a lens moves or changes size only the rows' runs of
+// either circle, kOverlayChangeRows rows a rectangle, and of a spotlight
+// not those inside both circles' bright cores.
+inline constexpr std::int32_t kOverlayChangeRows = 16;
 std::vector<ImageRect> OverlayChange(const OverlayShape& before, const OverlayShape& after,
                                      const ImageRect& within);
 
@@ -69,8 +78,15 @@ void PutFramePels(const ShownFrame& shown, const ImageRows& target, const ImageR
 // The pels the screen shows in `clip` of the store: the frame's (from
 // `frame`, which holds clip, and the lens's square for the magnifier) under
 // the overlay's rule, into the store's rows.
+// The spotlight's soft edge kept between writes (made again when the
+// radius changes): how much of the inside each squared distance on it is.
+struct EdgeTable {
+  std::int32_t radius = -1;
+  std::int64_t first = 0;  // the squared distance of inside[0]
+  std::vector<std::int32_t> inside;
+};
 void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageRows& store,
-                 const ImageRect& clip);
+                 const ImageRect& clip, EdgeTable* edges = nullptr);
 
 // The overlay over the frame's pels that `rows` hold in `clip` (a paint
 // just put there), in place; `scratch` keeps a copy of the pels it reads.

@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -233,6 +234,12 @@ OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const Cl
     window->window = 0;
     return nullptr;
   }
+  // No input either: the pointer is never inside it but inside Qt's window
+  // beneath, so Qt sees the pointer leave only when it leaves the client.
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+  if (shape != nullptr && shape->present)
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED,
+                         window->window, 0, 0, 0, nullptr);
   window->gc = xcb_generate_id(c);
   const std::uint32_t noExposures[] = {0};
   xcb_create_gc(c, window->gc, window->window, XCB_GC_GRAPHICS_EXPOSURES, noExposures);

@@ -8,7 +8,8 @@
 // table straight into the window's image. The bitmaps and images are kept
 // and reused, so a repaint allocates nothing.
 // The pels are written by pel_writers.h, which knows no Qt; this file is
-// the glue between those writers, the paint messages and Qt's or X's windows.
+// the glue between those writers, the paint messages and Qt's or X's windows
+// (client_store.h); the overlays' glue is overlay_paint.cpp.
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QPaintEngine>
@@ -21,12 +22,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/gpi/deferred_copy.h"
 #include "platform/gpi/indexed_blit.h"
 #include "platform/gpi/internal.h"
+#include "platform/win/client_store.h"
 #include "platform/win/layer.h"
+#include "platform/win/overlay_paint.h"
 #include "platform/win/own_window.h"
 #include "platform/win/pel_writers.h"
 #include "platform/win/widgets.h"
@@ -106,11 +110,15 @@ bool Direct32(const QImage& image) {
          format == QImage::Format_ARGB32_Premultiplied;
 }
 
+}  // namespace
+
 ImageRows RowsOf(QImage& image) {
   return ImageRows{reinterpret_cast<std::uint32_t*>(image.bits()),
                    static_cast<std::ptrdiff_t>(image.bytesPerLine() / 4), image.width(),
                    image.height()};
 }
+
+namespace {
 
 // Puts the bitmap on the widget at Qt's (x, y). Where the painter draws
 // into a plain 32-bit image at one device pel per pel (the window's
@@ -143,7 +151,10 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     const bool rectangular = clip.isEmpty() || (QRegion(wanted) & clip) == QRegion(allowed);
     // Written in place only when no other image shares the pels, so that
     // asking for them cannot copy them away from the painter.
-    if (Direct32(image) && rectangular && !image.isNull() && image.isDetached()) {
+    // The lens reads the frame all over its square, which a paint cut by
+    // the clip does not hold in place: that goes through the spare image.
+    const bool lensCut = overlaid && overlay.kind == OverlayKind::kMagnifier && allowed != wanted;
+    if (Direct32(image) && rectangular && !lensCut && !image.isNull() && image.isDetached()) {
       const ImageRect inside{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
       PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), inside);
       if (overlaid)
@@ -169,17 +180,6 @@ void SendToWindowSystem() {
   if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
 }
 
-// Where the layer may write the client's pels and put them on the screen:
-// the client's own window, or else the frame's backing store when it is an
-// opaque 32-bit image at one pel per device pel, made for the window's
-// present size, of a window that is on the screen.
-struct ClientStore {
-  OwnWindow* ownWindow = nullptr;
-  QBackingStore* store = nullptr;
-  QWindow* window = nullptr;
-  QPoint offset;  // the client's top-left corner in the store's image
-};
-
 QImage* StoreImage(QBackingStore& store) {
   QPaintDevice* device = store.paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
@@ -191,9 +191,13 @@ QImage* StoreImage(QBackingStore& store) {
   return image;
 }
 
+}  // namespace
+
 QImage* StoreImage(const ClientStore& target) {
   return target.ownWindow != nullptr ? &OwnImage(*target.ownWindow) : StoreImage(*target.store);
 }
+
+namespace {
 
 // The client's own window, where the layer has a connection for it and the
 // client is painted at once.
@@ -213,6 +217,8 @@ bool StoreTakesDirectWrites() {
   return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
+}  // namespace
+
 std::optional<ClientStore> WritableStore(QWidget& widget) {
   if (!widget.isVisible()) return std::nullopt;
   if (OwnWindow* ownWindow = ReadyOwnWindowOf(widget))
@@ -229,6 +235,8 @@ std::optional<ClientStore> WritableStore(QWidget& widget) {
     return std::nullopt;
   return ClientStore{nullptr, store, window, widget.mapTo(top, QPoint(0, 0))};
 }
+
+namespace {
 
 // Through shared memory the X server reads the pels of a flush after Qt
 // has sent it, so Qt makes a round trip to the server before its pels may
@@ -264,6 +272,8 @@ std::optional<QRegion> ChangedFromShown(WindowRecord& record, const PaintPels& p
   return changed;
 }
 
+}  // namespace
+
 // Sends the pels written into the store to the window system, and tells
 // the observer.
 void SendWritten(QWidget& widget, const ClientStore& target, HWND client, const QRegion& written) {
@@ -283,91 +293,7 @@ void SendWritten(QWidget& widget, const ClientStore& target, HWND client, const 
   }
 }
 
-// The client's overlay in the store's pels.
-OverlayShape OverlayInStore(const OVERLAY& overlay, const QWidget& widget, QPoint offset) {
-  OverlayShape shape;
-  switch (overlay.kind) {
-    case OVL_DOT: shape.kind = OverlayKind::kDot; break;
-    case OVL_SPOTLIGHT: shape.kind = OverlayKind::kSpotlight; break;
-    case OVL_MAGNIFIER: shape.kind = OverlayKind::kMagnifier; break;
-    default: return shape;
-  }
-  const auto clamp = [](LONG value, LONG low, LONG high) {
-    return static_cast<std::int32_t>(std::clamp<LONG>(value, low, high));
-  };
-  // Far outside the client is as good as just outside it.
-  shape.x = offset.x() + clamp(overlay.centre.x, -kMaxFrameSide, 2 * kMaxFrameSide);
-  shape.y = offset.y() + widget.height() - 1 - clamp(overlay.centre.y, -kMaxFrameSide, 2 * kMaxFrameSide);
-  shape.radius = clamp(overlay.radius, 0, kMaxFrameSide);
-  shape.colour = overlay.colour & 0xFFFFFFu;
-  shape.shade = clamp(static_cast<LONG>(std::min<ULONG>(overlay.shade, 256)), 0, 256);
-  shape.factor = clamp(static_cast<LONG>(std::min<ULONG>(overlay.factor, 16 * 256)), 256, 16 * 256);
-  return shape;
-}
-
-ImageRect FrameArea(const ShownFrame& shown) {
-  return ImageRect{shown.storeX, shown.storeY, shown.frame.width, shown.frame.height};
-}
-
-// Writes the frame's pels with the overlay over them into the rectangles
-// of the image; gives the region written.
-QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
-                      const std::vector<ImageRect>& rects, QImage& image) {
-  std::vector<std::uint32_t>& under = TheLayer().overlayFrame;
-  const ImageRect area = Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
-  QRegion written;
-  for (const ImageRect& rect : rects) {
-    for (const ImageRect& clip : OverlayBands(shape, Intersect(rect, area))) {
-      const ImageRect need = FrameNeeded(shape, clip, area);
-      if (need.width <= 0) continue;
-      under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
-      PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
-      PutOverlaid(shape, FrameView{under.data(), need.width, need}, RowsOf(image), clip);
-      written += QRect(clip.x, clip.y, clip.width, clip.height);
-    }
-  }
-  return written;
-}
-
-// Writes rects of the overlay into the client's store, as a paint of the
-// store; gives the region written, empty when the store could not take it.
-QRegion WriteOverlayIntoStore(WindowRecord& record, const ClientStore& target,
-                              const OverlayShape& shape, const std::vector<ImageRect>& rects) {
-  ShownFrame& shown = *record.shownFrame;
-  QRegion region;
-  for (const ImageRect& r : rects) region += QRect(r.x, r.y, r.width, r.height);
-  if (region.isEmpty()) return region;
-  if (target.store != nullptr) target.store->beginPaint(region);
-  QImage* image = StoreImage(target);
-  QRegion written;
-  // The store must still hold what the frame's record says.
-  if (image != nullptr && image->cacheKey() == shown.storeKey) {
-    written = WriteOverlaid(shown, shape, rects, *image);
-    shown.storeKey = image->cacheKey();
-    record.overlayShown = shape;
-  }
-  if (target.store != nullptr) target.store->endPaint();
-  return written;
-}
-
-// After a paint of a frame wrote `written`: the overlay drawn again where
-// the paint wrote over it (all of the lens, whose middle may have changed),
-// and where it changed since it was last drawn.
-QRegion KeepOverlayAfterPaint(QWidget& widget, WindowRecord& record, const ClientStore& target,
-                              const QRegion& written) {
-  const OverlayShape shape = OverlayInStore(record.overlay, widget, target.offset);
-  if (shape.kind == OverlayKind::kNone && record.overlayShown.kind == OverlayKind::kNone)
-    return QRegion();
-  const ImageRect area = FrameArea(*record.shownFrame);
-  std::vector<ImageRect> rects = OverlayChange(record.overlayShown, shape, area);
-  const ImageRect bounds = OverlayBounds(shape, area);
-  for (const QRect& r : written) {
-    const ImageRect over = Intersect(ImageRect{r.x(), r.y(), r.width(), r.height()}, bounds);
-    if (over.width <= 0) continue;
-    rects.push_back(shape.kind == OverlayKind::kMagnifier ? bounds : over);
-  }
-  return WriteOverlayIntoStore(record, target, shape, rects);
-}
+namespace {
 
 // Puts the paint's pels on the client at once: the pels that differ from
 // what the window shows go into its backing store, and only those are sent
@@ -521,7 +447,8 @@ void PaintClient(ClientWidget& widget, const QRect& update) {
       PaintOwnWindow(widget, *ownWindow, update);
       return;
     }
-  const OpenPaint finished = SendPaintMessages(widget, update, false);
+  const QRect painted = PaintedForOverlay(widget, update);
+  const OpenPaint finished = SendPaintMessages(widget, painted, false);
   if (finished.erase && !finished.painted && !finished.surface.hps) {
     QPainter painter(&widget);
     painter.fillRect(ToQtRect(widget, finished.rect), QColor(kEraseColour));
@@ -598,22 +525,6 @@ BOOL WinEndPaint(HPS hps) {
                                  [open](const OpenPaint& p) { return &p == open; });
     layer.openPaints.erase(at);
   }
-  return TRUE;
-}
-
-BOOL WinSetOverlay(HWND hwnd, const OVERLAY& overlay) {
-  WindowRecord* record = LookUpWindow(hwnd);
-  if (!record || record->kind != WindowKind::Client || !record->widget) return FALSE;
-  record->overlay = overlay;
-  // Without a frame's record in a store that can take pels the overlay is
-  // drawn with the client's next paint of a frame.
-  QWidget& widget = *record->widget;
-  const std::optional<ClientStore> target = WritableStore(widget);
-  if (!target || !record->shownFrame) return TRUE;
-  const OverlayShape shape = OverlayInStore(overlay, widget, target->offset);
-  const std::vector<ImageRect> rects =
-      OverlayChange(record->overlayShown, shape, FrameArea(*record->shownFrame));
-  SendWritten(widget, *target, hwnd, WriteOverlayIntoStore(*record, *target, shape, rects));
   return TRUE;
 }
 

@@ -104,6 +104,8 @@ void ClientWidget::mouseMoveEvent(QMouseEvent* event) {
   record->shownPointer = 0;
 }
 
+void ClientWidget::leaveEvent(QEvent*) { Send(client_, WM_MOUSELEAVE, 0, 0); }
+
 void ClientWidget::mousePressEvent(QMouseEvent* event) { PostButton(*event, 0); }
 void ClientWidget::mouseReleaseEvent(QMouseEvent* event) { PostButton(*event, 1); }
 void ClientWidget::mouseDoubleClickEvent(QMouseEvent* event) { PostButton(*event, 2); }

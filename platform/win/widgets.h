@@ -45,6 +45,8 @@ class ClientWidget : public QWidget {
   void moveEvent(QMoveEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  // WM_MOUSELEAVE, sent as the motions are, so it keeps their order.
+  void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -109,6 +109,58 @@ TEST(Pen, ADragDrawsAtItsPointsOnBothViewsWithoutAStep) {
   });
 }
 
+// The console's pel over a page pel of its current sheet, wherever the
+// layout puts it and at whatever scale.
+POINTL OnConsole(POINTL pagePel) {
+  SWP size{};
+  WinQueryWindowPos(ConsoleClient(), &size);
+  const ConsoleLayout layout = LayOutConsole(size.cx, size.cy, {320, 240});
+  const LONG width = layout.current.xRight - layout.current.xLeft;
+  const LONG height = layout.current.yTop - layout.current.yBottom;
+  return {layout.current.xLeft + (pagePel.x * width + width / 2) / 320,
+          layout.current.yBottom + (pagePel.y * height + height / 2) / 240};
+}
+
+// A drag of button 1 over the console's current sheet, through the page
+// pels, and one that starts beside the sheet.
+void DragOnConsole(RunningProgram& app, const std::vector<POINTL>& pagePels) {
+  const HWND console = ConsoleClient();
+  WinPostMsg(console, WM_BUTTON1DOWN, At(OnConsole(pagePels.front())), 0);
+  app.Settle();
+  for (std::size_t i = 1; i < pagePels.size(); ++i)
+    WinSendMsg(console, WM_MOUSEMOVE, At(OnConsole(pagePels[i])), 0);
+  WinPostMsg(console, WM_BUTTON1UP, At(OnConsole(pagePels.back())), 0);
+  app.Settle();
+}
+
+// With the pen on, a drag over the console's current sheet draws on the
+// audience's sheet at the same page pels, shown on both views, without a
+// step; beside the current sheet the console draws nothing.
+TEST(Pen, ADragOverTheConsolesCurrentSheetDrawsOnTheAudiencesSheet) {
+  const std::string path = WriteTestFile("ink.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
+    app.PressKey(Qt::Key_D, Qt::NoModifier, "d");
+    DragOnConsole(app, kStroke);
+    EXPECT_EQ(app.CurrentSheetNumber(), 1) << "the pen's button stepped";
+    EXPECT_EQ(InkMissing(app, kStroke), 0);
+    EXPECT_NE(app.CanvasPel(40, 100), CLR_RED);
+    // Beside the sheet (the console's notes, below it) nothing is drawn.
+    const int red = RedOnCanvas(app);
+    SWP size{};
+    WinQueryWindowPos(ConsoleClient(), &size);
+    const ConsoleLayout layout = LayOutConsole(size.cx, size.cy, {320, 240});
+    const POINTL beside{(layout.notes.xLeft + layout.notes.xRight) / 2,
+                        (layout.notes.yBottom + layout.notes.yTop) / 2};
+    WinPostMsg(ConsoleClient(), WM_BUTTON1DOWN, At(beside), 0);
+    app.Settle();
+    WinSendMsg(ConsoleClient(), WM_MOUSEMOVE, At({beside.x + 30, beside.y + 10}), 0);
+    WinPostMsg(ConsoleClient(), WM_BUTTON1UP, At({beside.x + 30, beside.y + 10}), 0);
+    app.Settle();
+    EXPECT_EQ(RedOnCanvas(app), red) << "a drag beside the current sheet drew";
+    EXPECT_EQ(app.CurrentSheetNumber(), 1);
+  });
+}
+
 // The ink of each sheet comes back with it, by steps, by Home and End, by
 // the typed number and by the overview; other sheets show none of it.
 TEST(Pen, InkStaysWithItsSheetAcrossStepsAndJumps) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QImage>
+#include <QWidget>
 
 #include "console/console.h"
 #include "presentation/model.h"
@@ -160,6 +161,50 @@ TEST(LaserPointer, TheConsolesCurrentSheetPointsAtTheSamePlaceOfTheAudiencesPage
     }
     MoveMouse(ConsoleClient(), {layout.current.xRight + 5, layout.current.yBottom + 5});
     EXPECT_EQ(app.Screen(), before) << "the dot stayed when the mouse left the current sheet";
+  });
+}
+
+// A repaint of part of the audience's view that Qt asks for (as an
+// exposure does) shows the tool as the screen showed it before: the
+// spotlight's dark and bright pels and the lens's enlargement stay, also
+// where the part cuts through the circle.
+TEST(PointingTools, AQtRepaintOfPartOfTheViewKeepsTheTool) {
+  const std::string path = WriteTestFile("points.tvx", kTalk);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    struct ToolCase {
+      const char* name;
+      Qt::Key key;
+      const char* letter;
+      POINTL at;  // the lens over the sheet's line, whose pels differ
+    };
+    for (const ToolCase& tool :
+         {ToolCase{"spotlight", Qt::Key_H, "h", {400, 300}}, ToolCase{"magnifier", Qt::Key_M, "m", {400, 575}}}) {
+      SCOPED_TRACE(tool.name);
+      app.PressKey(tool.key, Qt::NoModifier, tool.letter);
+      MoveMouse(app.client(), tool.at);
+      app.Settle();
+      const QImage shown = ShownImageForTesting(app.client());
+      ASSERT_FALSE(shown.isNull());
+      QWidget* client = ClientWidgetForTesting(app.client());
+      ASSERT_NE(client, nullptr);
+      // Parts through the circle's middle, its edge, and off it.
+      for (const QRect part : {QRect(380, 280, 50, 40), QRect(300, 200, 30, 300), QRect(300, 180, 30, 100),
+                               QRect(10, 10, 60, 60)}) {
+        client->update(part);
+        app.Settle();
+        const QImage after = ShownImageForTesting(app.client());
+        int differ = 0;
+        for (int y = 0; y < shown.height(); ++y)
+          for (int x = 0; x < shown.width(); ++x) {
+            if (shown.pixel(x, y) != after.pixel(x, y) && differ < 3)
+              ADD_FAILURE() << x << "," << y << " " << std::hex << shown.pixel(x, y) << " now " << after.pixel(x, y) << std::dec;
+            differ += shown.pixel(x, y) != after.pixel(x, y);
+          }
+        EXPECT_EQ(differ, 0) << "after a repaint of " << part.x() << "," << part.y() << " "
+                             << part.width() << "x" << part.height();
+      }
+      app.PressKey(tool.key, Qt::NoModifier, tool.letter);
+    }
   });
 }
 

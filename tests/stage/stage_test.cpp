@@ -36,6 +36,7 @@
 #include "presentation/reader.h"
 #include "render/ink.h"
 #include "render/renderer.h"
+#include "shell/ink.h"
 #include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
 
@@ -255,12 +256,14 @@ class Stage : public ::testing::Test {
 
   // The pages of a file's sheets (320 by 240) as the tool exports them at
   // scale, in file order: the canvas's lower-left part.
-  std::vector<Image> Exported(const std::string& text, int scale) {
+  // With ink, the strokes of that ink file drawn over them.
+  std::vector<Image> Exported(const std::string& text, int scale, const fs::path& ink = {}) {
     const fs::path file = dir_ / ("exported-" + std::to_string(exports_++) + ".tvx");
     WriteWhole(file, text);
     const fs::path out = file.string() + ".d";
     Output("'" + kTool + "' export '" + file.string() + "' -o '" + out.string() + "' --scale " +
-           std::to_string(scale) + " >/dev/null 2>&1");
+           std::to_string(scale) + (ink.empty() ? "" : " --ink '" + ink.string() + "'") +
+           " >/dev/null 2>&1");
     std::vector<fs::path> pngs;
     if (fs::is_directory(out))
       for (const auto& entry : fs::directory_iterator(out))
@@ -964,5 +967,131 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
                 missing += s.At(x, y) != 0xFF0000u;
               return missing;
             }), 0) << "the kept ink is not on the sheet";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+namespace {
+
+// The page pels from the page's bottom of a screen pel: the page (320 by
+// 240 at scale 4) fills the 1280 by 1024 screen's width, from row 32.
+POINTL PagePelOfScreen(int x, int y) { return {x / 4, (32 + 960 - 1 - y) / 4}; }
+
+}  // namespace
+
+// The pen's colour and width keys: on sheet 2, a stroke in the first colour and width,
+// then I and + twice, and a stroke in the next colour, two widths wider.
+// The screen shows the sheet with both strokes pel for pel as the tool
+// exports it with the ink file the talk wrote, and that file holds each
+// stroke's own colour and width.
+TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  const fs::path ink = dir_ / "talk.ink";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", "--ink", ink.string(), talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  // Sheet 2, of blue lines: no red and no yellow but the ink.
+  Key(window, "Right");
+  ASSERT_EQ(UntilNone("second", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0);
+  const std::vector<std::pair<int, int>> thin = {{200, 300}, {400, 300}, {520, 420}};
+  const std::vector<std::pair<int, int>> wide = {{700, 700}, {1000, 700}, {1000, 860}};
+  const auto draw = [&](const std::vector<std::pair<int, int>>& stroke) {
+    X("mousemove --sync " + std::to_string(stroke.front().first) + " " +
+      std::to_string(stroke.front().second) + " mousedown 1");
+    for (const auto& [x, y] : stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    X("mouseup 1");
+  };
+  Key(window, "d");
+  draw(thin);
+  // The first stroke is in the file before the keys change the pen.
+  for (int i = 0; i < 100 && ReadFile(ink).find("\nstroke") == std::string::npos; ++i)
+    std::this_thread::sleep_for(100ms);
+  Key(window, "i");
+  Key(window, "plus");
+  Key(window, "plus");
+  draw(wide);
+  SheetInk kept;
+  for (int i = 0; i < 100; ++i) {
+    kept.clear();
+    if (!ReadInkFile(ink.string(), kept) && kept[2].size() == 2) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(kept[2].size(), 2u) << ReadFile(ink);
+  EXPECT_EQ(kept[2][0].colour, kPenColours[0]);
+  EXPECT_EQ(kept[2][0].radius, kPenRadii[0]);
+  EXPECT_EQ(kept[2][1].colour, kPenColours[1]);
+  EXPECT_EQ(kept[2][1].radius, kPenRadii[2]);
+  EXPECT_EQ(kept[2][1].points.front().x, PagePelOfScreen(700, 700).x);
+  EXPECT_EQ(kept[2][1].points.front().y, PagePelOfScreen(700, 700).y);
+
+  const auto inked = Exported(TalkVersion(0).Whole(), 4, ink);
+  ASSERT_EQ(inked.size(), 4u);
+  EXPECT_EQ(UntilNone("inked", [&](const Image& s) { return DifferFromAudience(s, inked[1]); }), 0)
+      << "the screen is not the sheet with its ink as exported";
+  // And the strokes are where the mouse went, in their colours: along the
+  // wide stroke two page pels off its line too, along the thin one not.
+  const auto shot = Screenshot("strokes");
+  ASSERT_TRUE(shot);
+  const auto colourOf = [](LONG colour) { return static_cast<std::uint32_t>(colour == CLR_RED ? 0xFF0000 : 0xFFFF00); };
+  ASSERT_EQ(kPenColours[1], CLR_YELLOW);
+  EXPECT_EQ(shot->At(300, 300), colourOf(kPenColours[0]));
+  EXPECT_EQ(shot->At(850, 700), colourOf(kPenColours[1]));
+  EXPECT_EQ(shot->At(850, 700 - 2 * 4), colourOf(kPenColours[1])) << "the wide stroke is not wider";
+  EXPECT_NE(shot->At(300, 300 - 2 * 4), colourOf(kPenColours[0])) << "the thin stroke is as wide";
+  EXPECT_EQ(EndWithEscape(window), 0);
+}
+
+// The spotlight goes when the mouse leaves the audience's view for another
+// window (one of the test's own, over the view's corner), though it stays
+// while the mouse rests over the view; back over the view, it follows the
+// mouse again.
+TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
+  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+  const fs::path talk = dir_ / "talk.tvx";
+  WriteWhole(talk, TalkVersion(0).Whole());
+  StartProgram({"-p", talk.string()});
+  const std::string window = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window.empty());
+  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
+  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
+  Key(window, "h");
+  const int radius = 128;  // 1024 pels times 125 thousandths
+  X("mousemove --sync 400 300");
+  ASSERT_EQ(UntilNone("spot", [&](const Image& s) { return BreakTheSpotlight(s, sheets[0], 400, 300, radius); }), 0);
+
+  // A window of another program over the view's lower-right corner, above
+  // the window manager's windows.
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  const Rect other{1000, 800, 280, 224};
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(x, DefaultScreen(x));
+  const Window mine = XCreateWindow(x, DefaultRootWindow(x), other.x, other.y, other.width, other.height, 0,
+                                    CopyFromParent, InputOutput, CopyFromParent,
+                                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(x, mine);
+  XSync(x, False);
+  X("mousemove --sync 1100 900");
+  std::string under;
+  for (int i = 0; i < 100 && under != std::to_string(mine); ++i) {
+    std::istringstream in(X("getmouselocation --shell"));
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("WINDOW=", 0) == 0) under = line.substr(7);
+    if (under != std::to_string(mine)) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_EQ(under, std::to_string(mine)) << "the pointer is not over the other window";
+  EXPECT_EQ(UntilNone("left", [&](const Image& s) { return DifferFromAudience(s, sheets[0], other); }), 0)
+      << "the spotlight stayed when the mouse left";
+  XDestroyWindow(x, mine);
+  XCloseDisplay(x);
+  X("mousemove --sync 500 400");
+  EXPECT_EQ(UntilNone("back", [&](const Image& s) {
+              return BreakTheSpotlight(s, sheets[0], 500, 400, radius);
+            }), 0) << "the spotlight did not come back over the view";
   EXPECT_EQ(EndWithEscape(window), 0);
 }

@@ -112,6 +112,26 @@ TEST(OverlayPels, SpotlightIsDarkOutsideItsBrightCircle) {
   }
 }
 
+// The spotlight's edge kept in a table between writes gives the same pels
+// as the rule worked out pel by pel, also when the radius changes between
+// two writes with the same table.
+TEST(OverlayPels, TheSpotlightsKeptEdgeIsTheRule) {
+  const Store frame(90, 80, 0xC8A064u);
+  EdgeTable edges;
+  for (const std::int32_t radius : {30, 17, 30}) {
+    SCOPED_TRACE(radius);
+    const OverlayShape spot{OverlayKind::kSpotlight, 44, 38, radius, 0, 192, 256};
+    Store worked(90, 80, 0), kept(90, 80, 0);
+    PutOverlaid(spot, frame.View(), worked.Rows(), frame.All());
+    PutOverlaid(spot, frame.View(), kept.Rows(), frame.All(), &edges);
+    EXPECT_EQ(kept.pels, worked.pels);
+    // The rim is there: pels neither the frame's nor the darkest.
+    int between = 0;
+    for (const std::uint32_t pel : kept.pels) between += Red(pel) > 0x32 && Red(pel) < 0xC8;
+    EXPECT_GT(between, 20);
+  }
+}
+
 // A frame whose every pel is different: x in red, y in green.
 Store Gradient(std::int32_t width, std::int32_t height) {
   Store s(width, height, 0);
@@ -174,7 +194,7 @@ bool Same(const ImageRect& a, const ImageRect& b) {
 
 // What a move or a change writes again: nothing for no change, the two
 // squares (one when they meet), all of the frame when a spotlight comes or
-// goes, only squares while it moves; cut to the frame.
+// goes; cut to the frame. (A spotlight or a lens that moves: below.)
 TEST(OverlayPels, AChangeWritesOnlyTheRectanglesItTouches) {
   const ImageRect within{0, 0, 200, 100};
   const OverlayShape none{};
@@ -183,7 +203,6 @@ TEST(OverlayPels, AChangeWritesOnlyTheRectanglesItTouches) {
   const OverlayShape dotNear{OverlayKind::kDot, 23, 21, 5, kRed, 0, 256};
   const OverlayShape dotEdge{OverlayKind::kDot, 2, 98, 5, kRed, 0, 256};
   const OverlayShape spotA{OverlayKind::kSpotlight, 50, 50, 10, 0, 192, 256};
-  const OverlayShape spotB{OverlayKind::kSpotlight, 150, 50, 10, 0, 192, 256};
   struct ChangeCase {
     const char* name;
     OverlayShape before, after;
@@ -197,7 +216,6 @@ TEST(OverlayPels, AChangeWritesOnlyTheRectanglesItTouches) {
       {"dot moved near", dotA, dotNear, {{15, 15, 14, 12}}},
       {"dot at the edge", none, dotEdge, {{0, 93, 8, 7}}},
       {"spotlight on", none, spotA, {within}},
-      {"spotlight moved", spotA, spotB, {{40, 40, 21, 21}, {140, 40, 21, 21}}},
       {"spotlight to dot", spotA, dotA, {within}},
   };
   for (const ChangeCase& c : cases) {
@@ -207,6 +225,63 @@ TEST(OverlayPels, AChangeWritesOnlyTheRectanglesItTouches) {
     for (std::size_t i = 0; i < rects.size(); ++i)
       EXPECT_TRUE(Same(rects[i], c.expected[i]))
           << rects[i].x << "," << rects[i].y << " " << rects[i].width << "x" << rects[i].height;
+  }
+}
+
+// A spotlight or a lens that moves or changes its size or factor: every
+// pel the screen shows otherwise after it (the whole frame drawn under each
+// rule) lies in a rectangle of the change, and the rectangles cover fewer
+// pels than the two circles' squares: pels outside both circles, and of a
+// spotlight those bright in both, are not written again.
+TEST(OverlayPels, AMovingCircleWritesEveryPelItChangesAndNotTheSquares) {
+  const Store frame = Gradient(64, 60);
+  const ImageRect within = frame.All();
+  const auto spot = [](std::int32_t x, std::int32_t y, std::int32_t r) {
+    return OverlayShape{OverlayKind::kSpotlight, x, y, r, 0, 192, 256};
+  };
+  const auto lens = [](std::int32_t x, std::int32_t y, std::int32_t factor) {
+    return OverlayShape{OverlayKind::kMagnifier, x, y, 18, 0, 0, factor};
+  };
+  struct MoveCase {
+    const char* name;
+    OverlayShape before, after;
+  };
+  const MoveCase cases[] = {
+      {"spotlight a pel on", spot(30, 30, 20), spot(31, 30, 20)},
+      {"spotlight down and left", spot(30, 30, 20), spot(25, 36, 20)},
+      {"spotlight far", spot(15, 15, 12), spot(50, 45, 12)},
+      {"spotlight larger", spot(30, 30, 20), spot(30, 30, 23)},
+      {"spotlight over the edge", spot(60, 5, 20), spot(63, 2, 20)},
+      {"lens a pel on", lens(30, 30, 512), lens(31, 30, 512)},
+      {"lens far", lens(18, 18, 512), lens(46, 42, 512)},
+      {"lens one and a half", lens(30, 30, 512), lens(30, 30, 384)},
+  };
+  for (const MoveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Store before(64, 60, 0), after(64, 60, 0);
+    PutOverlaid(c.before, frame.View(), before.Rows(), within);
+    PutOverlaid(c.after, frame.View(), after.Rows(), within);
+    const std::vector<ImageRect> rects = OverlayChange(c.before, c.after, within);
+    const auto covered = [&rects](std::int32_t x, std::int32_t y) {
+      for (const ImageRect& r : rects)
+        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+      return false;
+    };
+    int missed = 0, changed = 0;
+    for (std::int32_t y = 0; y < 60; ++y)
+      for (std::int32_t x = 0; x < 64; ++x) {
+        if (before.At(x, y) == after.At(x, y)) continue;
+        ++changed;
+        if (!covered(x, y) && ++missed <= 5) ADD_FAILURE() << "pel " << x << "," << y << " is not written";
+      }
+    EXPECT_GT(changed, 0);
+    std::int64_t written = 0, squares = 0;
+    for (const ImageRect& r : rects) written += std::int64_t{r.width} * r.height;
+    for (const OverlayShape& shape : {c.before, c.after}) {
+      const ImageRect square = OverlayBounds(OverlayShape{OverlayKind::kDot, shape.x, shape.y, shape.radius}, within);
+      squares += std::int64_t{square.width} * square.height;
+    }
+    EXPECT_LT(written, squares);
   }
 }
 
