@@ -30,8 +30,9 @@ void ShowOverviewFrameMoved(HWND client, LONG before);
 // is open.
 bool DrawSpeakerPicture(ConsoleSurface& surface);
 // Paints the overview or the key table onto the presenting view when no
-// console shows them; false when the view shows the sheet.
-bool PaintSpeakerPictureOnView(HWND client, HPS hps);
+// console shows them, the update rectangle `update` of the paint hps;
+// false when the view shows the sheet.
+bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update);
 // A click at `at` in a view of size `view` (the console, or the presenting
 // view without one) while the overview is open: shows the sheet there and
 // closes the overview. False when the overview is not open in that view.
