@@ -16,12 +16,6 @@
 
 namespace {
 
-OverviewPictures& Pictures() {
-  std::unique_ptr<OverviewPictures>& pictures = programState.speakerViews.overviewPictures;
-  if (!pictures) pictures = std::make_unique<OverviewPictures>();
-  return *pictures;
-}
-
 SIZEL ShownPage() {
   return ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
 }
@@ -94,7 +88,9 @@ bool DrawSpeakerPicture(ConsoleSurface& surface) {
     case SpeakerPicture::kKeys: DrawKeyHelp(surface, PresentingKeyRows()); return true;
     case SpeakerPicture::kOverview: break;
   }
-  DrawOverview(surface, Pictures(), OverviewStateFor({surface.width, surface.height}));
+  // The sheets' pictures straight into the surface: none is kept beside it.
+  const SIZEL area{surface.width, surface.height};
+  DrawOverviewPart(surface.ps, area, RECTL{0, 0, area.cx, area.cy}, surface, OverviewStateFor(area));
   programState.speakerViews.overviewDrawnOn = surface.ps;
   programState.speakerViews.overviewDrawnRow = programState.speakerViews.firstRow;
   return true;
@@ -121,6 +117,11 @@ void ShowOverviewFrameMoved(HWND client, LONG before) {
   }
   for (const RECTL& changed : MoveOverviewFrame(surface, state, before))
     WinInvalidateRect(ConsoleClient(), &changed, FALSE);
+}
+
+bool SpeakerPictureStands(const ConsoleSurface& surface) {
+  const SpeakerViews& views = programState.speakerViews;
+  return views.picture == SpeakerPicture::kOverview && surface.ps != 0 && views.overviewDrawnOn == surface.ps;
 }
 
 bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update) {
@@ -163,6 +164,5 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
 void SheetsChangedForOverview() {
   programState.speakerViews.viewSurfaceShows = false;
   programState.speakerViews.overviewDrawnOn = 0;
-  Pictures().Forget();
   programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
 }
