@@ -132,6 +132,9 @@ struct ConsoleSurface {
 // Makes the presentation spaces on first use and gives the surface a bitmap
 // of width by height (at least 1 by 1), replacing one of another size.
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height);
+// Makes the presentation spaces and the preview's bitmap on first use, and
+// no bitmap of the surface's own: for drawing sheets' pictures elsewhere.
+void ReadyConsolePreview(ConsoleSurface& surface);
 // The clocks of the bar as the console draws them: each text and where it
 // goes (its baseline's left end and its extent).
 struct BarText {
@@ -228,6 +231,22 @@ struct OverviewState {
 };
 // Draws the overview filling the surface.
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);
+// Draws into ps, whose pels are those of a view of `area` that the overview
+// fills, what of the overview meets `part` (the view's pels, lower-left
+// origin; ps may hold only those): each pel as DrawOverview gives it. The
+// sheets' pictures are drawn there through the surface's preview
+// (ReadyConsolePreview) and not kept, so no picture of the whole view and
+// none of a sheet outlives the call.
+void DrawOverviewPart(HPS ps, SIZEL area, const RECTL& part, ConsoleSurface& preview,
+                      const OverviewState& state);
+// Bands across a view of `area` that the overview fills, top first, that
+// together cover it: the heading, each row of cells, what is left below.
+// Painted one at a time, a paint holds at most a row of pictures.
+std::vector<RECTL> OverviewBands(SIZEL area, SIZEL page);
+// What a move of the frame from sheet index before to state.selected
+// changes on a view of `area` showing the overview of state: the heading
+// first, then the rings of the two frames.
+std::vector<RECTL> OverviewFrameMoveRects(SIZEL area, const OverviewState& state, LONG before);
 // On a surface that shows the overview of state (the same first row) with
 // sheet index before framed: draws again only what a move of the frame to
 // state.selected changes, the heading and the two frames, and gives those

@@ -166,56 +166,112 @@ void DrawFrame(HPS ps, const RECTL& at, bool framed, LONG k) {
 
 }  // namespace
 
-std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before) {
-  std::vector<RECTL> changed;
-  if (surface.ps == 0 || surface.bitmap == 0) return changed;
-  const HPS ps = surface.ps;
+std::vector<RECTL> OverviewFrameMoveRects(SIZEL area, const OverviewState& state, LONG before) {
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
-  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
-  const LONG k = layout.textScale;
-  FillRect(ps, layout.title, CLR_BLACK);
-  DrawHeading(ps, layout, state.selected);
-  changed.push_back(layout.title);
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
+  std::vector<RECTL> changed{layout.title};
   for (const LONG index : {before, state.selected}) {
     const RECTL at = OverviewPictureRect(layout, state.firstRow, index);
-    const LONG ring = 3 * k;
+    const LONG ring = 3 * layout.textScale;
     const RECTL outer{at.xLeft - ring, at.yBottom - ring, at.xRight + ring, at.yTop + ring};
     // The ring the thick frame takes: below, above, left and right.
-    const RECTL bands[] = {{outer.xLeft, outer.yBottom, outer.xRight, at.yBottom},
-                           {outer.xLeft, at.yTop, outer.xRight, outer.yTop},
-                           {outer.xLeft, at.yBottom, at.xLeft, at.yTop},
-                           {at.xRight, at.yBottom, outer.xRight, at.yTop}};
-    for (const RECTL& band : bands) FillRect(ps, band, CLR_BLACK);
-    DrawFrame(ps, at, index == state.selected, k);
-    changed.insert(changed.end(), std::begin(bands), std::end(bands));
+    changed.push_back({outer.xLeft, outer.yBottom, outer.xRight, at.yBottom});
+    changed.push_back({outer.xLeft, at.yTop, outer.xRight, outer.yTop});
+    changed.push_back({outer.xLeft, at.yBottom, at.xLeft, at.yTop});
+    changed.push_back({at.xRight, at.yBottom, outer.xRight, at.yTop});
   }
   return changed;
 }
 
-void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state) {
-  if (surface.ps == 0 || surface.bitmap == 0) return;
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before) {
+  if (surface.ps == 0 || surface.bitmap == 0) return {};
   const HPS ps = surface.ps;
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
   const LONG k = layout.textScale;
-  FillRect(ps, RECTL{0, 0, surface.width, surface.height}, CLR_BLACK);
-
+  const std::vector<RECTL> changed = OverviewFrameMoveRects({surface.width, surface.height}, state, before);
+  FillRect(ps, layout.title, CLR_BLACK);
   DrawHeading(ps, layout, state.selected);
+  for (std::size_t band = 1; band < changed.size(); ++band) FillRect(ps, changed[band], CLR_BLACK);
+  for (const LONG index : {before, state.selected})
+    DrawFrame(ps, OverviewPictureRect(layout, state.firstRow, index), index == state.selected, k);
+  return changed;
+}
+
+namespace {
+
+bool Meets(const RECTL& a, const RECTL& b) {
+  return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+// Draws what of the overview filling an area of `area` pels meets `part`,
+// in the order the whole is drawn, so that each pel drawn is the pel the
+// whole overview has there. drawPicture puts a sheet's picture at its
+// place.
+template <typename DrawPicture>
+void DrawOverviewIn(HPS ps, SIZEL area, const RECTL& part, const OverviewState& state,
+                    DrawPicture&& drawPicture) {
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
+  const LONG k = layout.textScale;
+  FillRect(ps, RECTL{0, 0, area.cx, area.cy}, CLR_BLACK);
+
+  if (Meets(layout.title, part)) DrawHeading(ps, layout, state.selected);
 
   LONG index = state.firstRow * layout.columns;
   const Sheet* sheet = SheetAfter(presentation.sheets, 0, index);
   const LONG last = (state.firstRow + layout.rows) * layout.columns;
   for (; sheet != nullptr && index < last; sheet = sheet->next, ++index) {
     const RECTL at = OverviewPictureRect(layout, state.firstRow, index);
-    const HPS picture = pictures.Picture(sheet, index, layout.picture, page, surface);
-    if (picture != 0) {
-      const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
-      GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
-    }
+    // The cell's pels: the picture with its frame, and its number below.
+    const LONG ring = 3 * k;
+    const RECTL cell{at.xLeft - ring, at.yBottom - kNumberHeight * k, at.xRight + ring, at.yTop + ring};
+    if (!Meets(cell, part)) continue;
+    if (Meets(at, part)) drawPicture(sheet, index, at);
     DrawFrame(ps, at, index == state.selected, k);
     if (!UseStyle(ps, kNumberStyle, k)) continue;
     if (sheet == state.current) GpiSetColor(ps, kShownColour);
     const RECTL number{at.xLeft, at.yBottom - kNumberHeight * k, at.xRight, at.yBottom - 3 * k};
     DrawCentred(ps, number, std::to_string(sheet->number));
   }
+}
+
+}  // namespace
+
+void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state) {
+  if (surface.ps == 0 || surface.bitmap == 0) return;
+  const HPS ps = surface.ps;
+  const SIZEL area{surface.width, surface.height};
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
+  DrawOverviewIn(ps, area, RECTL{0, 0, area.cx, area.cy}, state,
+                 [&](const Sheet* sheet, LONG index, const RECTL& at) {
+                   const HPS picture = pictures.Picture(sheet, index, layout.picture, page, surface);
+                   if (picture == 0) return;
+                   const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
+                   GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+                 });
+}
+
+void DrawOverviewPart(HPS ps, SIZEL area, const RECTL& part, ConsoleSurface& preview,
+                      const OverviewState& state) {
+  if (ps == 0 || preview.previewPs == 0) return;
+  const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
+  DrawOverviewIn(ps, area, part, state, [&](const Sheet* sheet, LONG, const RECTL& at) {
+    RenderIntoPreview(preview, sheet);
+    CopySmoothed(ps, preview.previewPs, page, at);
+  });
+}
+
+std::vector<RECTL> OverviewBands(SIZEL area, SIZEL page) {
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
+  std::vector<RECTL> bands;
+  LONG top = area.cy;
+  // The heading, then a row of cells at a time, then what is left below.
+  for (LONG bottom = layout.top; top > 0; bottom -= layout.cellHeight) {
+    bottom = std::max<LONG>(0, std::min(bottom, top - 1));
+    bands.push_back(RECTL{0, bottom, area.cx, top});
+    top = bottom;
+  }
+  return bands;
 }

@@ -67,12 +67,15 @@ ConsoleSurface::~ConsoleSurface() {
   ReleaseMemoryPS(previewPs, previewDc);
 }
 
+void ReadyConsolePreview(ConsoleSurface& surface) {
+  if (surface.ps != 0) return;
+  surface.ps = CreateMemoryPS(surface.dc);
+  surface.previewPs = CreateMemoryPS(surface.previewDc);
+  GpiSetBitmap(surface.previewPs, console::MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight, 4));
+}
+
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {
-  if (surface.ps == 0) {
-    surface.ps = CreateMemoryPS(surface.dc);
-    surface.previewPs = CreateMemoryPS(surface.previewDc);
-    GpiSetBitmap(surface.previewPs, console::MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight, 4));
-  }
+  ReadyConsolePreview(surface);
   width = std::max<LONG>(1, width);
   height = std::max<LONG>(1, height);
   if (surface.bitmap != 0 && surface.width == width && surface.height == height) return;

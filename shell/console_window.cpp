@@ -432,7 +432,9 @@ MRESULT ConsoleWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE: return OnSize(mp2);
     case WM_PAINT: return OnPaint(hwnd);
     case WM_ERASEBACKGROUND: return TRUE;
-    case WM_TIMER: Redraw(); return 0;
+    case WM_TIMER:
+      if (!SpeakerPictureStands(programState.console.surface)) Redraw();
+      return 0;
     case WM_CLOSE: return OnClose(hwnd);
     case WM_BUTTON1UP: return OnButton1Up(msg, mp1, mp2);
     case WM_MOUSEMOVE: return OnMouseMove(hwnd, mp1, mp2);

@@ -22,7 +22,7 @@ PagePlacement PlacePage(SIZEL page, SIZEL client) {
 MRESULT OnPresentingPaint(HWND client) {
   RECTL update{};
   const HPS hps = WinBeginPaint(client, NULLHANDLE, &update);
-  if (PaintSpeakerPictureOnView(client, hps)) {
+  if (PaintSpeakerPictureOnView(client, hps, update)) {
     WinEndPaint(hps);
     return 0;
   }

@@ -73,17 +73,17 @@ struct SpeakerViews {
   SpeakerPicture picture = SpeakerPicture::kNone;
   LONG selected = 0;  // the overview's framed sheet, in file order from 0
   LONG firstRow = 0;  // the overview's row at the top
-  // The presenting view's own picture, for the overview and the key table
-  // without a console.
+  // The presenting view's own picture, for the key table without a console;
+  // for the overview only its preview, through which the paints draw the
+  // sheets' pictures.
   ConsoleSurface viewSurface;
-  // viewSurface holds the picture as it is now: a paint only copies it out.
+  // viewSurface holds the key table as it is now (a paint only copies it
+  // out), or the overview's paints have begun on the view.
   bool viewSurfaceShows = false;
   // The surface whose presentation space last had the overview drawn whole,
   // and the row at its top then; 0 for none.
   HPS overviewDrawnOn = 0;
   LONG overviewDrawnRow = 0;
-  // The overview's pictures of sheets, made on first use.
-  std::unique_ptr<OverviewPictures> overviewPictures;
 };
 
 // The talk's end, for the console's countdown: a length counted from the

@@ -16,12 +16,6 @@
 
 namespace {
 
-OverviewPictures& Pictures() {
-  std::unique_ptr<OverviewPictures>& pictures = programState.speakerViews.overviewPictures;
-  if (!pictures) pictures = std::make_unique<OverviewPictures>();
-  return *pictures;
-}
-
 SIZEL ShownPage() {
   return ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
 }
@@ -30,6 +24,21 @@ SIZEL ClientSize(HWND client) {
   SWP size{};
   WinQueryWindowPos(client, &size);
   return {size.cx, size.cy};
+}
+
+// The overview's state on a view of `area`, its first row brought to show
+// the framed sheet.
+OverviewState OverviewStateFor(SIZEL area) {
+  SpeakerViews& views = programState.speakerViews;
+  const SIZEL page = ShownPage();
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
+  views.firstRow = OverviewFirstRow(layout, views.selected, views.firstRow);
+  OverviewState state;
+  state.selected = views.selected;
+  state.firstRow = views.firstRow;
+  state.current = programState.currentSheet;
+  state.page = page;
+  return state;
 }
 
 }  // namespace
@@ -57,12 +66,20 @@ void ShowSpeakerViews(HWND client) {
   SpeakerViews& views = programState.speakerViews;
   views.viewSurfaceShows = false;
   views.overviewDrawnOn = 0;
-  // The presenting view's own picture is held only while it shows.
-  if (views.picture == SpeakerPicture::kNone) views.viewSurface = ConsoleSurface{};
-  if (ConsoleOpen())
+  // The presenting view's own picture is held only while the key table
+  // shows: the overview is painted there straight from the sheets.
+  if (views.picture == SpeakerPicture::kNone ||
+      (views.picture == SpeakerPicture::kOverview && views.viewSurface.bitmap != 0))
+    views.viewSurface = ConsoleSurface{};
+  if (ConsoleOpen()) {
     RefreshConsole();
-  else
+  } else if (views.picture == SpeakerPicture::kOverview) {
+    // A band at a time, so that a paint holds a row of pictures at most.
+    for (const RECTL& band : OverviewBands(ClientSize(client), ShownPage()))
+      WinInvalidateRect(client, &band, FALSE);
+  } else {
     WinInvalidateRect(client, nullptr, FALSE);
+  }
 }
 
 bool DrawSpeakerPicture(ConsoleSurface& surface) {
@@ -71,51 +88,58 @@ bool DrawSpeakerPicture(ConsoleSurface& surface) {
     case SpeakerPicture::kKeys: DrawKeyHelp(surface, PresentingKeyRows()); return true;
     case SpeakerPicture::kOverview: break;
   }
-  const SIZEL page = ShownPage();
-  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
-  programState.speakerViews.firstRow = OverviewFirstRow(layout, programState.speakerViews.selected, programState.speakerViews.firstRow);
-  OverviewState state;
-  state.selected = programState.speakerViews.selected;
-  state.firstRow = programState.speakerViews.firstRow;
-  state.current = programState.currentSheet;
-  state.page = page;
-  DrawOverview(surface, Pictures(), state);
+  // The sheets' pictures straight into the surface: none is kept beside it.
+  const SIZEL area{surface.width, surface.height};
+  DrawOverviewPart(surface.ps, area, RECTL{0, 0, area.cx, area.cy}, surface, OverviewStateFor(area));
   programState.speakerViews.overviewDrawnOn = surface.ps;
-  programState.speakerViews.overviewDrawnRow = state.firstRow;
+  programState.speakerViews.overviewDrawnRow = programState.speakerViews.firstRow;
   return true;
 }
 
 void ShowOverviewFrameMoved(HWND client, LONG before) {
   SpeakerViews& views = programState.speakerViews;
   const bool onConsole = ConsoleOpen();
-  ConsoleSurface& surface = onConsole ? programState.console.surface : views.viewSurface;
-  const bool shown = onConsole || views.viewSurfaceShows;
-  const SIZEL page = ShownPage();
-  const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
+  ConsoleSurface& surface = programState.console.surface;
+  const SIZEL area = onConsole ? SIZEL{surface.width, surface.height} : ClientSize(client);
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, ShownPage());
   const LONG firstRow = OverviewFirstRow(layout, views.selected, views.firstRow);
-  if (views.picture != SpeakerPicture::kOverview || !shown || surface.ps == 0 ||
-      views.overviewDrawnOn != surface.ps || views.overviewDrawnRow != firstRow) {
+  const bool shown = onConsole ? surface.ps != 0 && views.overviewDrawnOn == surface.ps : views.viewSurfaceShows;
+  if (views.picture != SpeakerPicture::kOverview || !shown || views.overviewDrawnRow != firstRow) {
     ShowSpeakerViews(client);
     return;
   }
-  OverviewState state;
-  state.selected = views.selected;
-  state.firstRow = firstRow;
-  state.current = programState.currentSheet;
-  state.page = page;
-  const HWND view = onConsole ? ConsoleClient() : client;
+  const OverviewState state = OverviewStateFor(area);
+  if (!onConsole) {
+    // The view's paint draws the heading and the frames again.
+    for (const RECTL& changed : OverviewFrameMoveRects(area, state, before))
+      WinInvalidateRect(client, &changed, FALSE);
+    return;
+  }
   for (const RECTL& changed : MoveOverviewFrame(surface, state, before))
-    WinInvalidateRect(view, &changed, FALSE);
+    WinInvalidateRect(ConsoleClient(), &changed, FALSE);
 }
 
-bool PaintSpeakerPictureOnView(HWND client, HPS hps) {
+bool SpeakerPictureStands(const ConsoleSurface& surface) {
+  const SpeakerViews& views = programState.speakerViews;
+  return views.picture == SpeakerPicture::kOverview && surface.ps != 0 && views.overviewDrawnOn == surface.ps;
+}
+
+bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update) {
   if (ConsoleOpen() || programState.speakerViews.picture == SpeakerPicture::kNone) return false;
   const SIZEL size = ClientSize(client);
   SpeakerViews& views = programState.speakerViews;
   ConsoleSurface& surface = views.viewSurface;
+  if (views.picture == SpeakerPicture::kOverview) {
+    // Drawn into the paint, which holds the update alone.
+    ReadyConsolePreview(surface);
+    const OverviewState state = OverviewStateFor(size);
+    DrawOverviewPart(hps, size, update, surface, state);
+    views.viewSurfaceShows = true;
+    views.overviewDrawnRow = state.firstRow;
+    return true;
+  }
   if (!views.viewSurfaceShows || surface.width != size.cx || surface.height != size.cy) {
     SizeConsoleSurface(surface, size.cx, size.cy);
-    views.overviewDrawnOn = 0;
     DrawSpeakerPicture(surface);
     views.viewSurfaceShows = true;
   }
@@ -140,6 +164,5 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
 void SheetsChangedForOverview() {
   programState.speakerViews.viewSurfaceShows = false;
   programState.speakerViews.overviewDrawnOn = 0;
-  Pictures().Forget();
   programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
 }

@@ -29,13 +29,17 @@ void ShowOverviewFrameMoved(HWND client, LONG before);
 // Draws the overview or the key table filling surface; false when neither
 // is open.
 bool DrawSpeakerPicture(ConsoleSurface& surface);
+// Whether the surface shows the overview as it stands: it holds no clock,
+// so a tick of the console's timer changes nothing there.
+bool SpeakerPictureStands(const ConsoleSurface& surface);
 // Paints the overview or the key table onto the presenting view when no
-// console shows them; false when the view shows the sheet.
-bool PaintSpeakerPictureOnView(HWND client, HPS hps);
+// console shows them, the update rectangle `update` of the paint hps;
+// false when the view shows the sheet.
+bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update);
 // A click at `at` in a view of size `view` (the console, or the presenting
 // view without one) while the overview is open: shows the sheet there and
 // closes the overview. False when the overview is not open in that view.
 bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole);
-// The overview keeps the pictures of sheets it drew; after a load they go,
-// and the frame stays within the sheets.
+// After a load the overview is drawn afresh, and the frame stays within
+// the sheets.
 void SheetsChangedForOverview();

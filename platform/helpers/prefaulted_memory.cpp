@@ -42,31 +42,49 @@ PrefaultedMemory::PrefaultedMemory(std::size_t bytes) {
   }
 }
 
-PrefaultedMemory::~PrefaultedMemory() {
+void PrefaultedMemory::StopAhead() {
   stop_.store(true, std::memory_order_relaxed);
+  wake_.fetch_add(1, std::memory_order_release);
+  wake_.notify_all();
   if (ahead_.joinable()) ahead_.join();
+}
+
+PrefaultedMemory::~PrefaultedMemory() {
+  StopAhead();
   if (base_ != nullptr && size_ > 0) munmap(base_, size_);
 }
 
 void PrefaultedMemory::MakePresent() {
-  for (std::size_t at = 0; at < size_ && !stop_.load(std::memory_order_relaxed); at += kStepBytes) {
+  for (std::size_t at = 0; at < size_; at += kStepBytes) {
+    // Wait while the step lies beyond the lead ahead of what was taken.
+    for (;;) {
+      const std::uint32_t seen = wake_.load(std::memory_order_acquire);
+      if (stop_.load(std::memory_order_relaxed)) return;
+      if (at < used_.load(std::memory_order_relaxed) + kLeadBytes) break;
+      wake_.wait(seen, std::memory_order_acquire);
+    }
     if (madvise(base_ + at, std::min(kStepBytes, size_ - at), MADV_POPULATE_WRITE) != 0) return;
   }
 }
 
 void* PrefaultedMemory::Take(std::size_t bytes, std::size_t align) {
   if (base_ == nullptr) return nullptr;
-  const std::size_t at = RoundUp(used_, align);
+  const std::size_t before = used_.load(std::memory_order_relaxed);
+  const std::size_t at = RoundUp(before, align);
   if (at > size_ || bytes > size_ - at) return nullptr;
-  used_ = at + bytes;
+  used_.store(at + bytes, std::memory_order_relaxed);
+  // The second thread hears of each step of pages passed, not of each piece.
+  if ((at + bytes) / kStepBytes != before / kStepBytes) {
+    wake_.fetch_add(1, std::memory_order_release);
+    wake_.notify_one();
+  }
   return base_ + at;
 }
 
 void PrefaultedMemory::Settle() {
-  stop_.store(true, std::memory_order_relaxed);
-  if (ahead_.joinable()) ahead_.join();
+  StopAhead();
   if (base_ == nullptr) return;
-  const std::size_t kept = RoundUp(used_, PageBytes());
+  const std::size_t kept = RoundUp(used_.load(std::memory_order_relaxed), PageBytes());
   if (kept < size_ && munmap(base_ + kept, size_ - kept) == 0) size_ = kept;
   if (size_ == 0) base_ = nullptr;
 }

@@ -46,6 +46,11 @@ bool FrameWidget::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+bool FrameWidget::focusNextPrevChild(bool next) {
+  if (dynamic_cast<ClientWidget*>(focusWidget()) != nullptr) return false;
+  return QMainWindow::focusNextPrevChild(next);
+}
+
 // Close from the window manager or the system menu: the client decides.
 void FrameWidget::closeEvent(QCloseEvent* event) {
   event->ignore();

@@ -28,6 +28,10 @@ class FrameWidget : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Tab and Shift+Tab with the focus on the client are the client's keys
+  // (WM_CHAR): the focus stays there, and Qt does not repaint the client
+  // for a focus move that never happens.
+  bool focusNextPrevChild(bool next) override;
 
  private:
   HWND frame_;

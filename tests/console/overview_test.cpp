@@ -167,6 +167,49 @@ TEST_F(OverviewPictureTest, HeadingOfAUtf8PresentationDrawsAsIts850Twin) {
   EXPECT_TRUE(in850 == inUtf8) << "the heading's middle dot is drawn in another code page";
 }
 
+// A part of the overview drawn straight into a presentation space shows, in
+// that part, the pels of the whole overview: the heading, a frame's ring, a
+// band through a row of pictures, one picture, and the bands a paint of the
+// whole view is cut into.
+TEST_F(OverviewPictureTest, APartDrawnAloneShowsThePelsOfTheWhole) {
+  Load(NumberedSheets(14, 3));
+  const SIZEL area{1366, 768};
+  OverviewState state{6, 0, SheetAt(2), kPage};
+  SizeConsoleSurface(surface_, area.cx, area.cy);
+  DrawOverview(surface_, pictures_, state);
+  const OverviewLayout layout = LayOutOverview(area.cx, area.cy, kPage);
+  const RECTL picture = OverviewPictureRect(layout, 0, 6);
+  std::vector<RECTL> parts = {layout.title,
+                              {picture.xLeft - 6, picture.yBottom - 6, picture.xRight + 6, picture.yBottom},
+                              {0, picture.yBottom + 20, area.cx, picture.yBottom + 60},
+                              picture};
+  const std::vector<RECTL> bands = OverviewBands(area, kPage);
+  parts.insert(parts.end(), bands.begin(), bands.end());
+  for (const RECTL& part : parts) {
+    SCOPED_TRACE("part from (" + std::to_string(part.xLeft) + ", " + std::to_string(part.yBottom) + ")");
+    ConsoleSurface alone;
+    SizeConsoleSurface(alone, area.cx, area.cy);
+    DrawOverviewPart(alone.ps, area, part, alone, state);
+    int differing = 0;
+    for (LONG y = part.yBottom; y < part.yTop; ++y)
+      for (LONG x = part.xLeft; x < part.xRight; ++x) {
+        const POINTL at{x, y};
+        differing += GpiQueryPelRGB(alone.ps, &at) != GpiQueryPelRGB(surface_.ps, &at);
+      }
+    EXPECT_EQ(differing, 0);
+  }
+  // The bands cover the view from the top down, one after the other.
+  ASSERT_FALSE(bands.empty());
+  EXPECT_EQ(bands.front().yTop, area.cy);
+  EXPECT_EQ(bands.back().yBottom, 0);
+  for (std::size_t i = 1; i < bands.size(); ++i) EXPECT_EQ(bands[i].yTop, bands[i - 1].yBottom);
+  for (const RECTL& band : bands) {
+    EXPECT_EQ(band.xLeft, 0);
+    EXPECT_EQ(band.xRight, area.cx);
+    EXPECT_LE(band.yTop - band.yBottom, layout.cellHeight);
+  }
+}
+
 TEST_F(OverviewPictureTest, PicturesAreDrawnAsTheyComeIntoViewAndKept) {
   Load(NumberedSheets(1000));
   SizeConsoleSurface(surface_, 1920, 1080);  // 7 by 4: 28 show at once

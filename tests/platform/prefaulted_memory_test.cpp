@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,6 +81,48 @@ TEST(PrefaultedMemory, SettlingGivesBackWhatWasNotTakenAndTakesNoMore) {
     // After settling, nothing more is taken beyond the pages kept.
     EXPECT_EQ(memory.Take(page + 1, 1), nullptr);
   }
+}
+
+// The bytes of the pages of [base, base + bytes) that are present.
+std::size_t PresentBytes(const unsigned char* base, std::size_t bytes) {
+  const std::size_t page = PageBytes();
+  std::vector<unsigned char> resident((bytes + page - 1) / page);
+  if (mincore(const_cast<unsigned char*>(base), bytes, resident.data()) != 0) return 0;
+  std::size_t present = 0;
+  for (const unsigned char r : resident) present += (r & 1) * page;
+  return present;
+}
+
+// The second thread keeps within its lead ahead of what was taken, so a
+// reservation far larger than what is used costs no more than the lead; and
+// it follows as more is taken.
+TEST(PrefaultedMemory, PagesAreMadePresentNoFurtherThanTheLeadAheadOfWhatWasTaken) {
+  constexpr std::size_t kReserved = std::size_t{256} << 20;
+  constexpr std::size_t kStep = std::size_t{1} << 20;  // the thread's step, at most
+  PrefaultedMemory memory(kReserved);
+  auto* base = static_cast<unsigned char*>(memory.Take(1, 1));
+  ASSERT_NE(base, nullptr);
+  const auto waitFor = [&](auto&& holds, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!holds() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return holds();
+  };
+  const std::size_t bound = PrefaultedMemory::kLeadBytes + kStep;
+  // The lead is reached; the pages beyond it stay away (a thread that went
+  // on would make the whole reservation present within this wait).
+  ASSERT_TRUE(waitFor([&] { return PresentBytes(base, kReserved) >= PrefaultedMemory::kLeadBytes; },
+                      std::chrono::seconds(20)));
+  EXPECT_FALSE(waitFor([&] { return PresentBytes(base, kReserved) > bound; },
+                       std::chrono::milliseconds(300)))
+      << PresentBytes(base, kReserved) << " bytes present with 1 taken";
+  // More taken: the pages follow.
+  constexpr std::size_t kMore = std::size_t{32} << 20;
+  ASSERT_NE(memory.Take(kMore, 1), nullptr);
+  EXPECT_TRUE(waitFor([&] { return PresentBytes(base, kReserved) >= kMore + PrefaultedMemory::kLeadBytes; },
+                      std::chrono::seconds(20)));
+  EXPECT_LE(PresentBytes(base, kReserved), kMore + 1 + bound);
+  memory.Settle();
 }
 
 TEST(PrefaultedMemory, TakesNoMoreThanWasReserved) {

@@ -244,6 +244,33 @@ TEST(SpeakerKeys, AMoveOfTheOverviewsFramePutsOnlyWhatChanged) {
   });
 }
 
+// The overview comes to the presenting view a band at a time, so a paint
+// holds at most a row of pictures; no paint of the whole view follows (Tab
+// moves no focus, so Qt asks for none).
+TEST(SpeakerKeys, TheOverviewIsPutOnThePresentingViewABandAtATime) {
+  const std::string path = WriteTestFile("numbers.tvx", kNumbered);
+  RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+    TakeShownRectsForTesting(app.client());
+    const int paintsBefore = PaintCountForTesting(app.client());
+    Press(app, {kTab});
+    const int paints = PaintCountForTesting(app.client()) - paintsBefore;
+    const std::vector<RECTL> shown = TakeShownRectsForTesting(app.client());
+    EXPECT_TRUE(ImageShows(app.Screen(), Overview(0)));
+    const QImage screen = app.Screen();
+    const std::vector<RECTL> bands = OverviewBands({screen.width(), screen.height()}, SIZEL{320, 240});
+    ASSERT_GT(bands.size(), 2u);
+    EXPECT_EQ(paints, static_cast<int>(bands.size())) << "the view was painted other than band by band";
+    ASSERT_FALSE(shown.empty()) << "nothing was put";
+    for (const RECTL& r : shown) {
+      const bool within = std::any_of(bands.begin(), bands.end(), [&](const RECTL& b) {
+        return r.xLeft >= b.xLeft && r.xRight <= b.xRight && r.yBottom >= b.yBottom && r.yTop <= b.yTop;
+      });
+      EXPECT_TRUE(within) << "put (" << r.xLeft << ", " << r.yBottom << ") to (" << r.xRight << ", "
+                          << r.yTop << ")";
+    }
+  });
+}
+
 TEST(SpeakerKeys, AClickOnTheOverviewShowsThatSheet) {
   const std::string path = WriteTestFile("numbers.tvx", kNumbered);
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
