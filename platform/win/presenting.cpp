@@ -34,6 +34,13 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   QScreen* target = ScreenNumbered(screen);
   if (target == nullptr) return FALSE;
   auto* widget = static_cast<QMainWindow*>(record->widget.data());
+  // A Wayland compositor puts a full-screen window on the output asked as
+  // the window is mapped, and a window already full screen asks nothing
+  // when it moves (sway kept it on its output, tiled once the console went
+  // full screen there): it is mapped afresh on the screen asked.
+  if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")) && widget->isVisible() &&
+      widget->screen() != target)
+    widget->hide();
   if (QWidget* menu = widget->menuWidget()) menu->hide();
   widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   // The screen is the widget's before its window is made: a Wayland

@@ -27,8 +27,8 @@ expected_fail=(
   "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
   "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
-  "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
+  "sway:hotplug_add|on sway the views go to their outputs when one comes, but now and then one of them is not drawn: the new output (or the console's) shows the desktop's background"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
@@ -350,41 +350,81 @@ check_minimise() {
 }
 
 # A screen plugged in or out while presenting with the console: on the
-# two-screen servers, the second screen (X: the output DUMMY1; sway: the
-# output HEADLESS-2) is switched off and on.
+# two-screen X servers the second screen (the output DUMMY1) is switched
+# off and on; on sway, with one output, an output is made (HEADLESS-2, as
+# a projector plugged in). Sway 1.7 cannot take an output away at run time
+# (disabling a headless output fails to commit, and unplug came later):
+# there a screen that goes is not tried.
 second_screen() {  # on | off
   case $desktop in
     x11two-*) if [ "$1" = on ]; then add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}"
               else xrandr --output DUMMY1 --off; fi ;;
-    sway-2) swaymsg output HEADLESS-2 "$([ "$1" = on ] && echo enable || echo disable)" >/dev/null ;;
+    sway) [ "$1" = on ] && swaymsg create_output >/dev/null &&
+            swaymsg output HEADLESS-2 mode "${sway_outputs[1]}" position "${sway_outputs[0]%x*}" 0 >/dev/null ;;
     *) return 1 ;;
   esac
 }
-hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway-2 ]]; }
+hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway ]]; }
+sway_cannot_unplug="sway 1.7 cannot take an output away at run time (disabling a headless output fails to commit)"
+
+# An output made on sway stays: the next rows start from a fresh sway with
+# one output.
+sway_afresh() {
+  [ "$desktop" = sway ] || return 0
+  stop_program
+  stop_desktop
+  start_desktop "$desktop"
+}
 
 # One screen, then a second comes: the audience view moves to it and the
 # console takes the first, each filling its screen.
 check_hotplug_add() {
-  hotplug_desktop || { why="no screens to plug in on $desktop"; return 2; }
-  second_screen off && sleep 1
+  hotplug_desktop || { why="no screens to plug in on $desktop"; [ "$desktop" != sway-2 ] || why=$sway_cannot_unplug; return 2; }
+  [ "$desktop" = sway ] || { second_screen off && sleep 1; }
   console_windows || { second_screen on; return 1; }
+  local came
   second_screen on
-  sleep 2
-  program_running || { why="the program ended when the screen came"; return 3; }
-  find_console_windows || return 1
+  came=$(date +%s%3N)
+  # The time from the screen's arrival to the audience's view filling it.
+  local shown=
+  poll 5 audience_fills_second >/dev/null && shown=$(($(date +%s%3N) - came))
+  sleep 1
+  program_running || { why="the program ended when the screen came"; sway_afresh; return 3; }
+  find_console_windows || { sway_afresh; return 1; }
   local screens a s
   screens=$(screen_rects)
   a=$(window_rect "$audience")
   s=$(window_rect "$speaker")
+  local differ=0 sx sy sw sh
+  read -r sx sy sw sh <<<"$(sed -n 2p <<<"$screens")"
+  if screenshot "$work/shot.png"; then
+    keep_shot "$work/shot.png" hotplug-add
+    # Where the screenshot shows the whole desktop, the new screen shows
+    # the page presented, pel for pel.
+    if [ "$kind" = sway ] && expected_presenting "$sw" "$sh" "$work/expected.png"; then
+      differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") || differ=-1
+    fi
+  fi
+  sway_afresh
   [ "$a" = "$(sed -n 2p <<<"$screens")" ] ||
     { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return 1; }
   [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
+  [ "$differ" -eq 0 ] || { why="the new screen shows $differ pels other than the page presented"; return 1; }
+  why="the audience's view filled the new screen ${shown} ms after it came"
+}
+
+# Whether the audience's view fills the second screen.
+audience_fills_second() {
+  local a
+  a=$(window_titled "$program_pid" "$talk_title") || return 1
+  [ "$(window_rect "$a")" = "$(screen_rects | sed -n 2p)" ] && echo yes
 }
 
 # Two screens, then the second goes: the audience's view fills the screen
 # that remains and the console is the one-screen console there, an
 # ordinary window in front of it.
 check_hotplug_remove() {
+  [[ $desktop != sway* ]] || { why=$sway_cannot_unplug; return 2; }
   hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
   console_windows || return 1
   second_screen off
