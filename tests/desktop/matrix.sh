@@ -29,8 +29,9 @@ expected_fail=(
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:hotplug_add|on sway the views go to their outputs when one comes, but now and then one of them is not drawn: the new output (or the console's) shows the desktop's background"
-  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
-  "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
+  "sway:hidpi_present|at output scale 2 each canvas pel is drawn as 2 by 2 device pixels at the scale that fits the output's logical size: a 600 by 400 page shows 1200 by 800 on a 1280 by 720 output, its top and bottom cut off"
+  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard: sway gives no focus to a window mapped under a full-screen one, and Qt asks for no activation before any input came (sway's default makes an activation urgency only)"
+  "weston:console_front|on Weston only the audience view shows: Weston 10 keeps full-screen windows in a layer above every ordinary window, its owner's or not; the headless Weston has no seat, so nothing is activated to lower it"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
 )
 
@@ -465,8 +466,38 @@ check_hidpi_console() {
     { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
 }
 
+# Sway's output at scale 2 (a HiDPI laptop's panel): presenting shows the
+# page at the largest whole scale that fits the output's device pixels,
+# each canvas pel a whole block of them, pel for pel in sway's screenshot.
+check_hidpi_present() {
+  [ "$desktop" = sway ] || { why="scaled outputs are tried on sway"; return 2; }
+  local name
+  name=$(swaymsg -t get_outputs | python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["name"])')
+  swaymsg output "$name" scale 2 >/dev/null || { why="sway did not scale $name"; return 2; }
+  local sw=${sway_outputs[0]%x*} sh=${sway_outputs[0]#*x}
+  start_program --present "$talk"
+  sleep 2.5
+  local status=0 differ
+  if ! program_running; then
+    why="the program ended: $(head -c 300 "$work/program.log")"; status=3
+  elif ! screenshot "$work/shot.png"; then
+    why="no screenshot from sway"; status=2
+  else
+    keep_shot "$work/shot.png" hidpi-present
+    expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; status=1; }
+    if [ "$status" -eq 0 ]; then
+      differ=$(pels_differing "$work/shot.png" 0 0 "$sw" "$sh" "$work/expected.png") ||
+        { why="the screenshot is not the output's ${sw}x${sh} device pixels"; status=1; }
+    fi
+    [ "$status" -ne 0 ] || [ "$differ" -eq 0 ] ||
+      { why="$differ device pixels differ from the page at the scale that fits ${sw}x${sh}"; status=1; }
+  fi
+  swaymsg output "$name" scale 1 >/dev/null
+  return "$status"
+}
+
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console hidpi_present)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
