@@ -416,8 +416,9 @@ check_hotplug_add() {
 # Whether the audience's view fills the second screen.
 audience_fills_second() {
   local a
-  a=$(window_titled "$program_pid" "$talk_title") || return 1
-  [ "$(window_rect "$a")" = "$(screen_rects | sed -n 2p)" ] && echo yes
+  a=$(window_titled "$program_pid" "$talk_title")
+  # xwininfo without an id waits for a click.
+  [ -n "$a" ] && [ "$(window_rect "$a")" = "$(screen_rects | sed -n 2p)" ] && echo yes
 }
 
 # Two screens, then the second goes: the audience's view fills the screen
