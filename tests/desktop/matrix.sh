@@ -406,9 +406,14 @@ check_hotplug_add() {
     fi
   fi
   sway_afresh
+  # On sway the known fault is in the drawing alone: a view on the wrong
+  # output is a failure no known fault excuses.
+  local misplaced=1
+  [ "$kind" != sway ] || misplaced=3
   [ "$a" = "$(sed -n 2p <<<"$screens")" ] ||
-    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return 1; }
-  [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
+    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return "$misplaced"; }
+  [ "$s" = "$(sed -n 1p <<<"$screens")" ] ||
+    { why="the console at $s does not fill the first screen"; return "$misplaced"; }
   [ "$differ" -eq 0 ] || { why="the new screen shows $differ pels other than the page presented"; return 1; }
   why="the audience's view filled the new screen ${shown} ms after it came"
 }
