@@ -171,6 +171,12 @@ void BringConsoleToFront() {
 // reads it then.
 void PlaceConsole(LONG screen) {
   if (screen > 0 && WinSetPresenting(programState.console.frame, screen)) return;
+  // Where a full-screen frame stays above every other window (Weston), an
+  // ordinary console would be hidden behind the audience's view: it fills
+  // the audience's screen too, in front of it.
+  if (screen == 0 && programState.presenting.presenting && WinQuerySysValue(HWND_DESKTOP, SV_FULLSCREENABOVE) &&
+      WinSetPresenting(programState.console.frame, programState.presenting.screens.audience))
+    return;
   WinEndPresenting(programState.console.frame);
   if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
   BringConsoleToFront();

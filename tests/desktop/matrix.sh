@@ -31,7 +31,6 @@ expected_fail=(
   "sway:hotplug_add|on sway the views go to their outputs when one comes, but now and then one of them is not drawn: the new output (or the console's) shows the desktop's background"
   "sway:hidpi_present|at output scale 2 each canvas pel is drawn as 2 by 2 device pixels at the scale that fits the output's logical size: a 600 by 400 page shows 1200 by 800 on a 1280 by 720 output, its top and bottom cut off"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard: sway gives no focus to a window mapped under a full-screen one, and Qt asks for no activation before any input came (sway's default makes an activation urgency only)"
-  "weston:console_front|on Weston only the audience view shows: Weston 10 keeps full-screen windows in a layer above every ordinary window, its owner's or not; the headless Weston has no seat, so nothing is activated to lower it"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
 )
 
@@ -217,7 +216,8 @@ find_console_windows() {
 
 # One screen: the console is shown, in front of the audience's view, with
 # the keyboard; on Weston, where no window can be asked about, the
-# screenshot shows more than the presented page.
+# screenshot shows more than the presented page (Weston keeps full-screen
+# windows above all others, so the console fills the screen there too).
 check_console_front() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
   console_windows || return 1
