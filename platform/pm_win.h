@@ -210,6 +210,9 @@ inline constexpr LONG SV_CXSCREEN = 20;
 inline constexpr LONG SV_CYSCREEN = 21;
 inline constexpr LONG SV_CYTITLEBAR = 30;
 inline constexpr LONG SV_CYMENU = 36;
+// The layer's own: TRUE where a full-screen frame stays above every other
+// window, even one it owns, so that no ordinary window can be shown over it.
+inline constexpr LONG SV_FULLSCREENABOVE = 200;
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
 // ---------------------------------------------------------------------------

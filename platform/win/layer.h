@@ -284,6 +284,13 @@ QWidget* TopLevelOf(HWND owner);
 // (an X server without one leaves the keyboard where it was).
 void ShowActive(QWidget& window);
 
+// Whether the program runs on a Wayland compositor, which places the
+// windows itself.
+bool OnWayland();
+// Whether the window system keeps a full-screen window above every other
+// window, even one it owns (Weston); asked once.
+bool FullScreenStaysAbove();
+
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their
 // place, and at most 8 lines.

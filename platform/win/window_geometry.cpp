@@ -164,6 +164,8 @@ LONG WinQuerySysValue(HWND, LONG index) {
       const QWidget* bar = frame->menuWidget();
       return bar->isVisible() ? bar->height() : bar->sizeHint().height();
     }
+    case SV_FULLSCREENABOVE:
+      return FullScreenStaysAbove() ? TRUE : FALSE;
     default:
       return 0;
   }

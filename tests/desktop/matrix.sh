@@ -27,12 +27,11 @@ expected_fail=(
   "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
   "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
-  "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
-  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
-  "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
+  "sway:hotplug_add|on sway the views go to their outputs when one comes, but now and then one of them is not drawn: the new output (or the console's) shows the desktop's background"
+  "sway:hidpi_present|at output scale 2 each canvas pel is drawn as 2 by 2 device pixels at the scale that fits the output's logical size: a 600 by 400 page shows 1200 by 800 on a 1280 by 720 output, its top and bottom cut off"
+  "sway:console_front|on sway the console is shown but the audience view keeps the keyboard: sway gives no focus to a window mapped under a full-screen one, and Qt asks for no activation before any input came (sway's default makes an activation urgency only)"
   "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
-  "sway:hidpi_console|scaled by 2, sway keeps the floating console at its own size (1284 by 962 on a 1280 by 720 output) and does not maximise it"
 )
 
 talk=talk.tvx
@@ -217,7 +216,8 @@ find_console_windows() {
 
 # One screen: the console is shown, in front of the audience's view, with
 # the keyboard; on Weston, where no window can be asked about, the
-# screenshot shows more than the presented page.
+# screenshot shows more than the presented page (Weston keeps full-screen
+# windows above all others, so the console fills the screen there too).
 check_console_front() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
   console_windows || return 1
@@ -350,41 +350,87 @@ check_minimise() {
 }
 
 # A screen plugged in or out while presenting with the console: on the
-# two-screen servers, the second screen (X: the output DUMMY1; sway: the
-# output HEADLESS-2) is switched off and on.
+# two-screen X servers the second screen (the output DUMMY1) is switched
+# off and on; on sway, with one output, an output is made (HEADLESS-2, as
+# a projector plugged in). Sway 1.7 cannot take an output away at run time
+# (disabling a headless output fails to commit, and unplug came later):
+# there a screen that goes is not tried.
 second_screen() {  # on | off
   case $desktop in
     x11two-*) if [ "$1" = on ]; then add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}"
               else xrandr --output DUMMY1 --off; fi ;;
-    sway-2) swaymsg output HEADLESS-2 "$([ "$1" = on ] && echo enable || echo disable)" >/dev/null ;;
+    sway) [ "$1" = on ] && swaymsg create_output >/dev/null &&
+            swaymsg output HEADLESS-2 mode "${sway_outputs[1]}" position "${sway_outputs[0]%x*}" 0 >/dev/null ;;
     *) return 1 ;;
   esac
 }
-hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway-2 ]]; }
+hotplug_desktop() { [[ $desktop == x11two-* || $desktop == sway ]]; }
+sway_cannot_unplug="sway 1.7 cannot take an output away at run time (disabling a headless output fails to commit)"
+
+# An output made on sway stays: the next rows start from a fresh sway with
+# one output.
+sway_afresh() {
+  [ "$desktop" = sway ] || return 0
+  stop_program
+  stop_desktop
+  start_desktop "$desktop"
+}
 
 # One screen, then a second comes: the audience view moves to it and the
 # console takes the first, each filling its screen.
 check_hotplug_add() {
-  hotplug_desktop || { why="no screens to plug in on $desktop"; return 2; }
-  second_screen off && sleep 1
+  hotplug_desktop || { why="no screens to plug in on $desktop"; [ "$desktop" != sway-2 ] || why=$sway_cannot_unplug; return 2; }
+  [ "$desktop" = sway ] || { second_screen off && sleep 1; }
   console_windows || { second_screen on; return 1; }
+  local came
   second_screen on
-  sleep 2
-  program_running || { why="the program ended when the screen came"; return 3; }
-  find_console_windows || return 1
+  came=$(date +%s%3N)
+  # The time from the screen's arrival to the audience's view filling it.
+  local shown=
+  poll 5 audience_fills_second >/dev/null && shown=$(($(date +%s%3N) - came))
+  sleep 1
+  program_running || { why="the program ended when the screen came"; sway_afresh; return 3; }
+  find_console_windows || { sway_afresh; return 1; }
   local screens a s
   screens=$(screen_rects)
   a=$(window_rect "$audience")
   s=$(window_rect "$speaker")
+  local differ=0 sx sy sw sh
+  read -r sx sy sw sh <<<"$(sed -n 2p <<<"$screens")"
+  if screenshot "$work/shot.png"; then
+    keep_shot "$work/shot.png" hotplug-add
+    # Where the screenshot shows the whole desktop, the new screen shows
+    # the page presented, pel for pel.
+    if [ "$kind" = sway ] && expected_presenting "$sw" "$sh" "$work/expected.png"; then
+      differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") || differ=-1
+    fi
+  fi
+  sway_afresh
+  # On sway the known fault is in the drawing alone: a view on the wrong
+  # output is a failure no known fault excuses.
+  local misplaced=1
+  [ "$kind" != sway ] || misplaced=3
   [ "$a" = "$(sed -n 2p <<<"$screens")" ] ||
-    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return 1; }
-  [ "$s" = "$(sed -n 1p <<<"$screens")" ] || { why="the console at $s does not fill the first screen"; return 1; }
+    { why="the audience view stays at $a, the new screen is $(sed -n 2p <<<"$screens")"; return "$misplaced"; }
+  [ "$s" = "$(sed -n 1p <<<"$screens")" ] ||
+    { why="the console at $s does not fill the first screen"; return "$misplaced"; }
+  [ "$differ" -eq 0 ] || { why="the new screen shows $differ pels other than the page presented"; return 1; }
+  why="the audience's view filled the new screen ${shown} ms after it came"
+}
+
+# Whether the audience's view fills the second screen.
+audience_fills_second() {
+  local a
+  a=$(window_titled "$program_pid" "$talk_title")
+  # xwininfo without an id waits for a click.
+  [ -n "$a" ] && [ "$(window_rect "$a")" = "$(screen_rects | sed -n 2p)" ] && echo yes
 }
 
 # Two screens, then the second goes: the audience's view fills the screen
 # that remains and the console is the one-screen console there, an
 # ordinary window in front of it.
 check_hotplug_remove() {
+  [[ $desktop != sway* ]] || { why=$sway_cannot_unplug; return 2; }
   hotplug_desktop || { why="no screens to unplug on $desktop"; return 2; }
   console_windows || return 1
   second_screen off
@@ -426,8 +472,38 @@ check_hidpi_console() {
     { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
 }
 
+# Sway's output at scale 2 (a HiDPI laptop's panel): presenting shows the
+# page at the largest whole scale that fits the output's device pixels,
+# each canvas pel a whole block of them, pel for pel in sway's screenshot.
+check_hidpi_present() {
+  [ "$desktop" = sway ] || { why="scaled outputs are tried on sway"; return 2; }
+  local name
+  name=$(swaymsg -t get_outputs | python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["name"])')
+  swaymsg output "$name" scale 2 >/dev/null || { why="sway did not scale $name"; return 2; }
+  local sw=${sway_outputs[0]%x*} sh=${sway_outputs[0]#*x}
+  start_program --present "$talk"
+  sleep 2.5
+  local status=0 differ
+  if ! program_running; then
+    why="the program ended: $(head -c 300 "$work/program.log")"; status=3
+  elif ! screenshot "$work/shot.png"; then
+    why="no screenshot from sway"; status=2
+  else
+    keep_shot "$work/shot.png" hidpi-present
+    expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; status=1; }
+    if [ "$status" -eq 0 ]; then
+      differ=$(pels_differing "$work/shot.png" 0 0 "$sw" "$sh" "$work/expected.png") ||
+        { why="the screenshot is not the output's ${sw}x${sh} device pixels"; status=1; }
+    fi
+    [ "$status" -ne 0 ] || [ "$differ" -eq 0 ] ||
+      { why="$differ device pixels differ from the page at the scale that fits ${sw}x${sh}"; status=1; }
+  fi
+  swaymsg output "$name" scale 1 >/dev/null
+  return "$status"
+}
+
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console hidpi_present)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
