@@ -270,6 +270,10 @@ QWidget* TopLevelOf(HWND owner);
 // (an X server without one leaves the keyboard where it was).
 void ShowActive(QWidget& window);
 
+// Whether the X window manager lists the atom (a state, a property) among
+// those it supports; false without one, and off X.
+bool WindowManagerSupports(const char* atomName);
+
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their
 // place, and at most 8 lines.

@@ -23,7 +23,6 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
-  "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
   "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
   "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
   "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
@@ -347,7 +346,12 @@ check_minimise() {
   window_shown "$audience" || hidden=1
   window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
   [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
+  # C, typed to the window with the keyboard now, brings the console back.
+  send_keys c
+  poll 5 window_shown_yes "$speaker" >/dev/null || { why="C did not bring the minimised console back"; return 1; }
+  window_shown "$audience" || { why="the audience view is hidden once the console is back"; return 1; }
 }
+window_shown_yes() { window_shown "$1" && echo yes; }
 
 # A screen plugged in or out while presenting with the console: on the
 # two-screen servers, the second screen (X: the output DUMMY1; sway: the
@@ -426,8 +430,24 @@ check_hidpi_console() {
     { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
 }
 
+# One screen: a click on the part of the audience's view the console leaves
+# uncovered moves to the next sheet and leaves the console in front.
+check_console_click() {
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: each view fills its own"; return 2; }
+  [ "$kind" = x11 ] || { why="$desktop tells no client where its windows are"; return 2; }
+  console_windows || return 1
+  local sx sy sw sh
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  xdotool mousemove $((sx + sw - 5)) $((sy + sh - 5)) click 1
+  sleep 1
+  window_shown "$speaker" || { why="the console is not shown after the click"; return 1; }
+  local front
+  front=$(front_window "$audience" "$speaker")
+  [ "$front" = "$speaker" ] || { why="after a click on the audience view it is in front of the console"; return 1; }
+}
+
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise console_click hotplug_add hotplug_remove hidpi_console)
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
