@@ -273,6 +273,15 @@ void ShowActive(QWidget& window);
 // Whether the X window manager lists the atom (a state, a property) among
 // those it supports; false without one, and off X.
 bool WindowManagerSupports(const char* atomName);
+// Whether an X window manager names its window on the root (EWMH).
+bool WindowManagerRunning();
+// Hides a top-level window and, on X, waits (a bounded while) until the
+// window manager has let it go, so that it can be shown afresh: a manager
+// reads a window's state and place only as it is mapped.
+void Withdraw(QWidget& window);
+// New flags for a top-level window: Qt hides a shown window to change
+// them, and it is withdrawn first as above; the caller shows it again.
+void SetTopLevelFlags(QWidget& window, Qt::WindowFlags flags);
 
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their

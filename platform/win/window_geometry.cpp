@@ -197,7 +197,7 @@ BOOL WinSetOwner(HWND hwnd, HWND owner) {
   const bool ownLayer = ownerWindow != nullptr && WindowManagerSupports("_NET_WM_STATE_ABOVE");
   Qt::WindowFlags type = ownerWindow != nullptr ? Qt::Dialog : Qt::Window;
   if (ownLayer && (ownerWindow->flags() & Qt::WindowStaysOnTopHint)) type |= Qt::WindowStaysOnTopHint;
-  widget.setWindowFlags((flags & ~Qt::WindowStaysOnTopHint) | type);
+  SetTopLevelFlags(widget, (flags & ~Qt::WindowStaysOnTopHint) | type);
   widget.winId();
   widget.windowHandle()->setTransientParent(ownLayer ? nullptr : ownerWindow);
   if (shown) widget.show();

@@ -23,9 +23,8 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
-  "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
-  "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
-  "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
+  "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
+  "x11two-i3:hotplug_remove|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
@@ -235,6 +234,12 @@ check_console_front() {
   screenshot "$work/shot.png" && keep_shot "$work/shot.png" console
   window_shown "$speaker" || { why="the console is not shown"; return 1; }
   if [ "$kind" = x11 ]; then
+    local screen a
+    screen=$(screen_rects | head -1)
+    a=$(window_rect "$audience")
+    [ "$a" = "$screen" ] || { why="the audience view at $a does not fill the screen $screen"; return 1; }
+  fi
+  if [ "$kind" = x11 ]; then
     local front
     front=$(front_window "$audience" "$speaker")
     [ "$front" = "$speaker" ] || { why="the audience view is in front of the console"; return 1; }
@@ -431,7 +436,7 @@ check_hidpi_console() {
 }
 
 # One screen: a click on the part of the audience's view the console leaves
-# uncovered moves to the next sheet and leaves the console in front.
+# uncovered leaves the console in front.
 check_console_click() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: each view fills its own"; return 2; }
   [ "$kind" = x11 ] || { why="$desktop tells no client where its windows are"; return 2; }
