@@ -24,6 +24,7 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # pattern) and check, then the reason.
 expected_fail=(
   "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
+  "x11two-i3:unplug_console|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "x11two-i3:hotplug_remove|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
@@ -418,6 +419,145 @@ check_hotplug_remove() {
   [ "$s" != "$remaining" ] || { why="the console fills the remaining screen over the audience view"; return 1; }
 }
 
+# Screens plugged in and out as RandR monitors while presenting, on the
+# two-screen server: a laptop's panel (the monitor eDP-1 on the first output)
+# and a projector (HDMI-1, a monitor of no output, beside it), made and
+# removed with xrandr as the talk goes on. Before the change Right and the
+# digit 4 are typed, after it Return: the audience's view shows sheet 4 on
+# the screen it ends on, pel for pel, and then B blacks it.
+#   name|console (c) or not (-)|the projector at the start (on, off)|the
+#   change (add, remove)|the audience's screen at the end (panel,
+#   projector)|the console's at the end (panel, front: the one-screen
+#   console in front, none)
+monitor_rows=(
+  "plug_console|c|off|add|projector|panel"
+  "plug_alone|-|off|add|panel|none"
+  "unplug_console|c|on|remove|panel|front"
+  "unplug_alone|-|on|remove|panel|none"
+)
+panel_monitor() { echo "0 0 ${two_screens[0]%x*} ${two_screens[0]#*x}"; }
+projector_monitor() { echo "${two_screens[0]%x*} 0 ${two_screens[1]%x*} ${two_screens[1]#*x}"; }
+
+projector() {  # add | remove
+  if [ "$1" = add ]; then
+    local w=${two_screens[1]%x*} h=${two_screens[1]#*x}
+    xrandr --setmonitor HDMI-1 "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+${two_screens[0]%x*}+0" none
+  else
+    xrandr --delmonitor HDMI-1
+  fi
+}
+
+# The panel alone: the second output off (it would be a monitor of its
+# own), the desktop kept wide enough for the projector.
+panel_only() {
+  xrandr --output DUMMY1 --off &&
+    xrandr --fb "$((${two_screens[0]%x*} + ${two_screens[1]%x*}))x${two_screens[0]#*x}" &&
+    xrandr --setmonitor eDP-1 auto DUMMY0
+}
+
+monitors_back() {
+  xrandr --delmonitor HDMI-1 >/dev/null 2>&1
+  xrandr --delmonitor eDP-1 >/dev/null 2>&1
+  add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}" >/dev/null 2>&1
+}
+
+# The program's messages beyond Qt's notes on its own set-up.
+program_complaints() {
+  grep -v -e '^QStandardPaths:' -e '^$' "$work/program.log" | head -c 300
+}
+
+monitor_row() {  # row
+  [[ $desktop == x11two-* ]] || { why="no RandR monitors to make on $desktop"; return 2; }
+  local name console start change audience_at console_at
+  IFS='|' read -r name console start change audience_at console_at <<<"$1"
+  panel_only >/dev/null 2>&1 || { monitors_back; why="xrandr refused the panel's monitor"; return 2; }
+  if [ "$start" = on ]; then projector add >/dev/null 2>&1 || { monitors_back; why="xrandr refused the projector"; return 2; }; fi
+  local status=0
+  monitor_row_run "$console" "$change" "$audience_at" "$console_at" "$start" || status=$?
+  monitors_back
+  return "$status"
+}
+
+monitor_row_run() {  # console change audience-at console-at projector-at-start
+  if [ "$1" = c ]; then
+    console_windows || return 1
+  else
+    # The pointer cannot reach a monitor of no output: the projector is
+    # asked for by its number.
+    local asked=()
+    [ "$5" = off ] || asked=(--screen 2)
+    start_program --present "${asked[@]}" "$talk"
+    audience=$(poll 15 window_titled "$program_pid" "$talk_title") ||
+      { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
+    sleep 1
+  fi
+  # At the start the audience's view is on the projector when there is one.
+  local first=panel
+  [ "$5" = off ] || first=projector
+  [ "$(window_rect "$audience")" = "$("$first"_monitor)" ] ||
+    { why="at the start the audience view is at $(window_rect "$audience"), not on the $first"; return 1; }
+  send_keys Right 4
+  sleep 0.5
+  projector "$2" >/dev/null 2>&1 || { why="xrandr refused to $2 the projector"; return 2; }
+  sleep 2
+  program_running || { why="the program ended as the screen came or went"; return 3; }
+  audience=$(poll 5 window_titled "$program_pid" "$talk_title") || { why="no audience view after the change"; return 1; }
+  local screen a s=""
+  screen=$("$3"_monitor)
+  a=$(window_rect "$audience")
+  [ "$a" = "$screen" ] || { why="the audience view at $a, not on the $3 at $screen"; return 1; }
+  if [ "$1" = c ]; then
+    speaker=$(poll 5 window_titled "$program_pid" "$console_title") || { why="no console after the change"; return 1; }
+    s=$(window_rect "$speaker")
+    if [ "$4" = front ]; then
+      read -r rx ry rw rh <<<"$screen"
+      read -r cx cy cw ch <<<"$s"
+      ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) && [ "$s" != "$screen" ] ||
+        { why="the console at $s is no window inside the remaining screen $screen"; return 1; }
+      [ "$(front_window "$audience" "$speaker")" = "$speaker" ] || { why="the console is behind the audience view"; return 1; }
+    else
+      [ "$s" = "$("$4"_monitor)" ] || { why="the console at $s does not fill the $4 at $("$4"_monitor)"; return 1; }
+    fi
+  fi
+  # The digit typed before the change and Return after it: sheet 4.
+  send_keys Return
+  sleep 1.2
+  read -r sx sy sw sh <<<"$screen"
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" "$name"
+  expected_presenting "$sw" "$sh" "$work/expected.png" sheet-003-n4 || { why="no expected picture"; return 1; }
+  # A console in front covers part of the view: that part, with room for
+  # its title bar and border, is left out of both pictures.
+  local mask=""
+  if [ "$4" = front ]; then
+    read -r cx cy cw ch <<<"$s"
+    mask="rectangle $((cx - sx - 40)),$((cy - sy - 40)) $((cx - sx + cw + 40)),$((cy - sy + ch + 40))"
+    convert "$work/expected.png" -fill black -draw "$mask" "$work/expected.png"
+    mask="rectangle $((cx - 40)),$((cy - 40)) $((cx + cw + 40)),$((cy + ch + 40))"
+    convert "$work/shot.png" -fill black -draw "$mask" "$work/shot.png"
+  fi
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen $screen"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after 4 and Return, $differ pels of the $3 differ from sheet 4"; return 1; }
+  send_keys b
+  sleep 1
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  [ -z "$mask" ] || convert "$work/shot.png" -fill black -draw "$mask" "$work/shot.png"
+  convert -size "${sw}x${sh}" xc:black "$work/expected.png"
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen $screen"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after B, $differ pels of the $3 are not black"; return 1; }
+  program_running || { why="the program ended"; return 3; }
+  local said
+  said=$(program_complaints)
+  [ -z "$said" ] || { why="the program said: $said"; return 1; }
+}
+
+for row in "${monitor_rows[@]}"; do
+  eval "check_${row%%|*}() { monitor_row '$row'; }"
+done
+
 # Scaled by 2 on one screen: the console lies wholly inside the screen.
 check_hidpi_console() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
@@ -452,7 +592,8 @@ check_console_click() {
 }
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise console_click hotplug_add hotplug_remove hidpi_console)
+  console_keys panel swap escape minimise console_click hotplug_add hotplug_remove hidpi_console
+  $(for row in "${monitor_rows[@]}"; do echo "${row%%|*}"; done))
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
