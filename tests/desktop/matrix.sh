@@ -24,6 +24,7 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # pattern) and check, then the reason.
 expected_fail=(
   "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
+  "x11two-i3:plug_console|on the one screen before the projector comes, i3 takes the full screen from the audience view as the console over it is given the focus"
   "x11two-i3:unplug_console|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "x11two-i3:hotplug_remove|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "sway-2:hotplug_remove|after its output goes, sway still gives the audience view the rectangle it had there"
