@@ -592,9 +592,66 @@ check_console_click() {
   [ "$front" = "$speaker" ] || { why="after a click on the audience view it is in front of the console"; return 1; }
 }
 
+# Scaled by 2 on one X screen, by QT_SCALE_FACTOR or by the Xft.dpi
+# resource: presenting stays pel for pel (each pel of the sheet a block of
+# screen pixels), and the console lies wholly inside the screen.
+#   name|how it is scaled (factor, xft)|what is looked at (present, console)
+hidpi_rows=(
+  "hidpi_present|factor|present"
+  "xft_present|xft|present"
+  "xft_console|xft|console"
+)
+
+hidpi_row() {  # row
+  local name how what
+  IFS='|' read -r name how what <<<"$1"
+  [ "$kind" = x11 ] || { why="scaling on $desktop: see hidpi_console"; return 2; }
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
+  local status=0
+  if [ "$how" = factor ]; then
+    program_env=(QT_SCALE_FACTOR=2)
+  else
+    echo "Xft.dpi: 192" | xrdb -merge || { why="xrdb refused the resource"; return 2; }
+  fi
+  if [ "$what" = present ]; then hidpi_present || status=$?; else hidpi_console || status=$?; fi
+  program_env=()
+  [ "$how" = factor ] || xrdb -remove
+  return "$status"
+}
+
+hidpi_present() {
+  local sx sy sw sh
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  start_program --present --screen 1 "$talk"
+  poll 15 window_titled "$program_pid" "$talk_title" >/dev/null ||
+    { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
+  sleep 1.5
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" "$name"
+  expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; return 1; }
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
+  [ "$differ" -eq 0 ] || { why="$differ pels differ from the page at the largest whole scale"; return 1; }
+}
+
+hidpi_console() {
+  console_windows || return 1
+  local sx sy sw sh cx cy cw ch
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  screenshot "$work/shot.png" && keep_shot "$work/shot.png" "$name"
+  ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
+    { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
+}
+
+for row in "${hidpi_rows[@]}"; do
+  eval "check_${row%%|*}() { hidpi_row '$row'; }"
+done
+
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
   console_keys panel swap escape minimise console_click hotplug_add hotplug_remove hidpi_console
-  $(for row in "${monitor_rows[@]}"; do echo "${row%%|*}"; done))
+  $(for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do echo "${row%%|*}"; done))
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
