@@ -592,6 +592,44 @@ check_console_click() {
   [ "$front" = "$speaker" ] || { why="after a click on the audience view it is in front of the console"; return 1; }
 }
 
+# The console closed as the window manager closes a window (Openbox's
+# Alt+F4, i3's kill, each sending WM_DELETE_WINDOW), then C sent to the
+# audience's view (xdotool key --window), four times over: each time the
+# console stays closed until C, also while C repeats as a held key, and C
+# brings it back.
+close_by_manager() {  # id
+  case $manager in
+    i3) i3-msg "[id=$1] kill" >/dev/null ;;
+    openbox | xfwm4 | mutter) xdotool windowactivate --sync "$1" 2>/dev/null; xdotool key alt+F4 ;;
+    *) return 1 ;;
+  esac
+}
+console_gone() { [ -z "$(window_titled "$program_pid" "$console_title")" ] && echo yes; }
+
+check_close_console() {
+  [ "$kind" = x11 ] && [ "$manager" != none ] || { why="no window manager to close the console on $desktop"; return 2; }
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
+  console_windows || return 1
+  local round
+  for round in 1 2 3 4; do
+    close_by_manager "$speaker" || { why="$manager cannot be asked to close a window"; return 2; }
+    poll 5 console_gone >/dev/null || { why="round $round: the console did not close"; return 1; }
+    # Closed, it stays closed.
+    sleep 1.5
+    [ -n "$(console_gone)" ] || { why="round $round: the console came back without C"; return 1; }
+    program_running || { why="round $round: the program ended as the console closed"; return 3; }
+    # xdotool sends the press through the server (the audience's view has
+    # the keyboard) and the release, once the console took the keyboard, to
+    # the audience's view alone: the server holds C down and repeats it, as
+    # a held key, through the wait above. It is let go before C is sent again.
+    xdotool keyup c
+    xdotool key --window "$audience" c
+    speaker=$(poll 5 window_titled "$program_pid" "$console_title") ||
+      { why="round $round: C sent to the audience's view did not bring the console back"; return 1; }
+    sleep 0.5
+  done
+}
+
 # Scaled by 2 on one X screen, by QT_SCALE_FACTOR or by the Xft.dpi
 # resource: presenting stays pel for pel (each pel of the sheet a block of
 # screen pixels), and the console lies wholly inside the screen.
@@ -650,7 +688,7 @@ for row in "${hidpi_rows[@]}"; do
 done
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise console_click hotplug_add hotplug_remove hidpi_console
+  console_keys panel swap escape minimise console_click close_console hotplug_add hotplug_remove hidpi_console
   $(for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do echo "${row%%|*}"; done))
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
