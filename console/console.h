@@ -104,8 +104,8 @@ TextMetrics MeasureText(HPS ps, std::string_view text);
 LONG TextLength(std::string_view text);
 
 // The words of text in lines no wider than width pels in the current font
-// of ps; a word wider than a line is broken between characters. Runs of
-// blanks between words count as one blank.
+// of ps; a word wider than a line is broken between characters of the code
+// page ps draws in. Runs of blanks between words count as one blank.
 std::vector<std::string> WrapText(HPS ps, std::string_view text, LONG width);
 
 // The console's own memory presentation space and bitmap (24 bits a pel, so

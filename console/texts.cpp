@@ -18,7 +18,8 @@ std::string MiddleDot() { return pm::ConvertText("\xFA", pm::kCodePage850, prese
 LONG TextWidth(HPS ps, std::string_view text) { return MeasureText(ps, text).width; }
 
 // Appends word to lines, breaking it between characters where one line
-// cannot hold it.
+// cannot hold it: the characters of the code page ps draws in, which is
+// the text's own (the speaker's line is UTF-8 in every presentation).
 void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, LONG width) {
   if (!lines.empty()) {
     const std::string joined = lines.back() + " " + std::string(word);
@@ -27,10 +28,11 @@ void AppendWord(HPS ps, std::vector<std::string>& lines, std::string_view word, 
       return;
     }
   }
+  const ULONG codePage = GpiQueryCp(ps);
   std::string line;
   for (std::size_t at = 0; at < word.size();) {
     const std::size_t start = at;
-    pm::NextCharacter(word, at, presentation.codePage);
+    pm::NextCharacter(word, at, codePage);
     const std::string_view character = word.substr(start, at - start);
     if (!line.empty() && TextWidth(ps, line + std::string(character)) > width) {
       lines.push_back(line);

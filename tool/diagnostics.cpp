@@ -7,6 +7,7 @@
 
 #include "platform/helpers/codepage.h"
 #include "presentation/model.h"
+#include "tool/turning_characters.h"
 
 namespace {
 
@@ -30,30 +31,6 @@ bool AppendControl(std::string& out, unsigned char byte) {
   return true;
 }
 
-// The length of the UTF-8 sequence at the start of text and its character;
-// 0 for a byte that starts none (a stray, overlong or cut sequence).
-std::size_t Utf8At(std::string_view text, char32_t& character) {
-  const auto lead = static_cast<unsigned char>(text[0]);
-  std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
-  if (lead >= 0xF5 || length == 0 || length > text.size()) return 0;
-  char32_t value = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[i]);
-    if ((next & 0xC0) != 0x80) return 0;
-    value = value << 6 | (next & 0x3F);
-  }
-  const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  character = value;
-  return length;
-}
-
-// The C1 controls and the characters that reorder or hide text.
-bool TurnsText(char32_t c) {
-  return (c >= 0x80 && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
-         (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 }  // namespace
 
 std::string VisibleName(std::string_view name) {
@@ -65,8 +42,7 @@ std::string VisibleName(std::string_view name) {
       name.remove_prefix(1);
       continue;
     }
-    char32_t character = 0;
-    const std::size_t length = Utf8At(name, character);
+    const std::size_t length = pm::Utf8SequenceLength(name, 0);
     if (length == 0) {
       out += "\\x";
       out.push_back(kHex[byte >> 4]);
@@ -74,6 +50,8 @@ std::string VisibleName(std::string_view name) {
       name.remove_prefix(1);
       continue;
     }
+    std::size_t at = 0;
+    const char32_t character = pm::NextCharacter(name, at, pm::kCodePageUtf8);
     if (TurnsText(character)) {
       out += "\\u";
       for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHex[(character >> shift) & 0xF]);
@@ -95,10 +73,7 @@ std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic
 }
 
 std::string Quote(std::string_view text) {
-  std::string visible;
-  for (const char ch : text)
-    if (!AppendControl(visible, static_cast<unsigned char>(ch))) visible.push_back(ch);
-  return "'" + pm::TextToUtf8(visible, presentation.codePage) + "'";
+  return "'" + VisibleName(pm::TextToUtf8(text, presentation.codePage)) + "'";
 }
 
 std::string CountOf(std::size_t count, std::string_view singular) {

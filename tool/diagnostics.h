@@ -19,15 +19,16 @@ struct Diagnostic {
 // name and the text as VisibleName writes them.
 std::string FormatDiagnostic(std::string_view file, const Diagnostic& diagnostic);
 // Text of the presentation file (in the code page the reader found it in,
-// presentation.codePage) between single quotes, as UTF-8, with control
-// characters written as \t, \r or \xNN so that they stay visible, and bytes
-// that are no valid UTF-8 of a UTF-8 file as U+FFFD.
+// presentation.codePage) between single quotes, as UTF-8 written as
+// VisibleName writes it; bytes that are no valid UTF-8 of a UTF-8 file
+// become U+FFFD.
 std::string Quote(std::string_view text);
 // A file name as the tool prints it: its UTF-8 kept, but control characters
-// written as in Quote, bytes that are no UTF-8 as \xNN, and characters that
-// turn or hide the text around them (U+0080 to U+009F, the bidirectional
-// marks and embeddings such as U+202E) as \uNNNN, so that a name can neither
-// steer the terminal nor look like another.
+// written as \t, \r or \xNN so that they stay visible, bytes that are no
+// UTF-8 as \xNN, and characters that turn or hide the text around them
+// (TurnsText: U+0080 to U+009F, the bidirectional marks and embeddings such
+// as U+202E) as \uNNNN, so that a name can neither steer the terminal nor
+// look like another.
 std::string VisibleName(std::string_view name);
 // "1 error", "2 warnings", "no errors".
 std::string CountOf(std::size_t count, std::string_view singular);

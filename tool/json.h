@@ -8,7 +8,9 @@
 #include <string_view>
 
 // The UTF-8 text as a JSON string literal, quotes included: quote and
-// backslash escaped, control characters as \u00XX.
+// backslash escaped, control characters as \u00XX, characters that turn or
+// hide the text around them (TurnsText) as \uXXXX; everything else byte
+// for byte.
 std::string JsonString(std::string_view utf8);
 // The text of the code page (850 or 1208) as a JSON string literal of
 // valid UTF-8; bytes that are no valid UTF-8 of a UTF-8 text become U+FFFD.

@@ -119,6 +119,10 @@ struct TimerRecord {
 };
 using TimerKey = std::pair<HWND, ULONG>;  // window, timer id
 
+// The seconds TAVOLUX_TEST_CLOCK_SHIFT names (an integer, at most a day
+// either way), or 0.
+std::chrono::seconds WallShiftForTesting();
+
 // The clock of WinGetCurrentTime and DosGetDateTime: the system's clocks,
 // or, once tests freeze it, the readings of that moment, moved on only by
 // the tests.
@@ -128,6 +132,10 @@ struct LayerClock {
   std::chrono::steady_clock::time_point frozenSteady{};
   std::chrono::system_clock::time_point frozenWall{};
   std::chrono::milliseconds advanced{0};
+  // Whole seconds added to the time of day, so that the real program's
+  // tests of a talk that ends at a time of day need not wait for the wall
+  // clock's next minute: TAVOLUX_TEST_CLOCK_SHIFT, 0 when it is not set.
+  std::chrono::seconds wallShift = WallShiftForTesting();
 };
 
 // What a watched file was when last seen: its identity, size and times.

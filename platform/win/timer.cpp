@@ -2,7 +2,11 @@
 // Timers and the clock of the window services. A timer posts WM_TIMER to
 // its window through the layer's queue, at most one waiting at a time, as
 // the platform coalesces timer messages.
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "platform/win/layer.h"
 
@@ -21,7 +25,7 @@ milliseconds Elapsed() {
 std::chrono::system_clock::time_point WallClock() {
   const LayerClock& clock = TheLayer().clock;
   const auto now = clock.frozen ? clock.frozenWall : std::chrono::system_clock::now();
-  return now + clock.advanced;
+  return now + clock.advanced + clock.wallShift;
 }
 
 bool IsMessageOf(const QMSG& qmsg, const TimerKey& key) {
@@ -74,6 +78,19 @@ void StopTimersOf(HWND hwnd) {
 }  // namespace pm::win
 
 using namespace pm::win;
+
+std::chrono::seconds pm::win::WallShiftForTesting() {
+  const char* value = std::getenv("TAVOLUX_TEST_CLOCK_SHIFT");
+  if (value == nullptr) return std::chrono::seconds{0};
+  const std::string_view text = value;
+  std::int64_t seconds = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  const std::chrono::seconds shift{seconds};
+  constexpr std::chrono::seconds kDay = std::chrono::hours{24};
+  if (error != std::errc{} || end != text.data() + text.size() || shift < -kDay || shift > kDay)
+    return std::chrono::seconds{0};
+  return shift;
+}
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG timeout) {
   Layer& layer = TheLayer();

@@ -10,6 +10,7 @@ Usage: accessibility_test.py PROGRAM BUS_LAUNCHER [CASE...]
 Exit status: 0 all passed, 1 a case failed, 77 skipped (the reason printed).
 """
 
+import math
 import os
 import pathlib
 import shutil
@@ -207,11 +208,11 @@ class Session:
 class Program:
     """The program, started for one case, and what it shows on the bus."""
 
-    def __init__(self, session, arguments):
+    def __init__(self, session, arguments, environment=None):
         self.session = session
         with open(os.path.join(session.folder, "program.log"), "a") as log:
             self.process = subprocess.Popen([PROGRAM] + arguments, cwd=session.folder,
-                                            stderr=log)
+                                            stderr=log, env=dict(os.environ, **(environment or {})))
         self.application = wait_for(self.find_application, 15)
         check(self.application is not None, "the program never showed on the accessibility bus")
 
@@ -474,17 +475,19 @@ def case_console(session):
 def case_countdown_end(session):
     """A talk that ends at the next whole minute: the countdown is told once,
     as it reaches 0:00, and not in the seconds before."""
-    # Less than a minute before the end, so that no other whole minute
-    # comes between; at least 8 s, for the program to start.
-    now = time.time()
-    end = (int(now) // 60 + 1) * 60
-    if end - now < 8:
-        time.sleep(end - now + 0.5)
-        end += 60
-    ends_at = time.localtime(end)
+    # The program's time of day is moved on (TAVOLUX_TEST_CLOCK_SHIFT) so
+    # that its next whole minute comes `lead` seconds from now, instead of
+    # waiting up to a minute for the wall clock's: less than a minute before
+    # the end, so that no other whole minute comes between, and enough for
+    # the program to start.
+    lead = 15
+    end = math.ceil(time.time() + lead)  # on this clock
+    shift = -end % 60
+    ends_at = time.localtime(end + shift)  # on the program's
     path = sheets_file(session.folder, "countdown.tvx", "cp850")
     program = Program(session, ["--present", "--console", "--end",
-                                "%02d:%02d" % (ends_at.tm_hour, ends_at.tm_min), str(path)])
+                                "%02d:%02d" % (ends_at.tm_hour, ends_at.tm_min), str(path)],
+                      {"TAVOLUX_TEST_CLOCK_SHIFT": str(shift)})
     try:
         console = program.console()
         parts = wait_for(lambda: children(console) if console.childCount >= 6 else None)

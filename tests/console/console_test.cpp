@@ -197,6 +197,8 @@ TEST_F(ConsolePictureTest, WrappingBreaksBetweenUtf8Characters) {
   ASSERT_EQ(presentation.codePage, 1208);
   const FontEntry* font = ObtainFont(SheetCanvas.ps, "Helv", 24, 0);
   ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
+  // Drawn as the console draws the presentation's texts: in its code page.
+  ASSERT_TRUE(GpiSetCp(SheetCanvas.ps, pm::kCodePageUtf8));
   std::string word;
   for (int i = 0; i < 12; ++i) word += i % 2 ? "\xE2\x82\xAC" : "\xC3\xA9";
   const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, word, 40);
@@ -207,6 +209,7 @@ TEST_F(ConsolePictureTest, WrappingBreaksBetweenUtf8Characters) {
     joined += piece;
   }
   EXPECT_EQ(joined, word);
+  GpiSetCp(SheetCanvas.ps, pm::kCodePage850);
 }
 
 TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {
@@ -246,6 +249,68 @@ TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {
   }
   EXPECT_EQ(word, "pollination");
   EXPECT_TRUE(WrapText(SheetCanvas.ps, "   ", 100).empty());
+}
+
+// A word wider than a line breaks between the characters of the code page
+// it is drawn in, which may be other than the presentation's: the
+// speaker's line (file names among its words) is drawn in UTF-8 in every
+// presentation. Each piece fits its line (each line holds the word's
+// widest character), and the pieces read as the whole word does.
+TEST_F(ConsolePictureTest, LongWordsBreakBetweenTheCharactersTheyAreDrawnIn) {
+  struct WrapCase {
+    const char* name;
+    std::uint16_t presentationCodePage;
+    ULONG drawnCodePage;
+    std::string word;
+  };
+  // Among its characters some wider than U+FFFD, which a line's width
+  // counts for a character's first bytes.
+  std::string name = "/home/speaker/";
+  for (int i = 0; i < 6; ++i)
+    name += "Caf\xC3\xA9-\xE2\x82\xAC\xE2\x9F\xB7\xCF\x89\xE2\x80\xB1\xF0\x9F\x98\x80";
+  name += ".tvx";
+  const std::vector<WrapCase> cases = {
+      {"Utf8NameIn850Presentation", pm::kCodePage850, pm::kCodePageUtf8, name},
+      {"Utf8NameInUtf8Presentation", pm::kCodePageUtf8, pm::kCodePageUtf8, name},
+      {"850TextInUtf8Presentation", pm::kCodePageUtf8, pm::kCodePage850, name},
+      {"850TextIn850Presentation", pm::kCodePage850, pm::kCodePage850, name},
+  };
+  const FontEntry* font = ObtainFont(SheetCanvas.ps, "Helv", 24, 0);
+  ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
+  const auto width = [](std::string_view text) { return MeasureText(SheetCanvas.ps, text).width; };
+  for (const WrapCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    presentation.codePage = c.presentationCodePage;
+    ASSERT_TRUE(GpiSetCp(SheetCanvas.ps, c.drawnCodePage));
+    const std::u32string characters = pm::DecodeText(c.word, c.drawnCodePage);
+    LONG widest = 1;
+    for (std::size_t at = 0; at < c.word.size();) {
+      const std::size_t start = at;
+      pm::NextCharacter(c.word, at, c.drawnCodePage);
+      widest = std::max(widest, width(std::string_view(c.word).substr(start, at - start)));
+    }
+    // Lines from one to three of the widest character wide, so that some
+    // break falls where a character's first bytes would still fit.
+    for (LONG limit = widest; limit <= 3 * widest; ++limit) {
+      const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, c.word, limit);
+      std::u32string read;
+      std::string joined;
+      std::string tooWide;
+      for (const std::string& piece : pieces) {
+        if (width(piece) > limit) tooWide += "[" + piece + "] ";
+        read += pm::DecodeText(piece, c.drawnCodePage);
+        joined += piece;
+      }
+      // The first width that fails tells enough.
+      EXPECT_GT(pieces.size(), 1u) << limit;
+      EXPECT_EQ(joined, c.word) << limit;
+      EXPECT_EQ(tooWide, "") << "lines " << limit << " pels wide";
+      EXPECT_TRUE(read == characters)
+          << "a piece of the lines " << limit << " pels wide holds part of a character";
+      if (pieces.size() <= 1 || joined != c.word || !tooWide.empty() || read != characters) break;
+    }
+  }
+  GpiSetCp(SheetCanvas.ps, pm::kCodePage850);
 }
 
 // In a UTF-8 presentation the place text is UTF-8 too, and notes break

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 #include <fstream>
 #include <thread>
 
@@ -15,8 +17,18 @@ extern char** environ;
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::vector<std::string>& extraEnv, const ChildOptions& options) {
+  // A variable given in extraEnv replaces the one of this process: a child
+  // would read the first of two.
+  const auto given = [&extraEnv](std::string_view entry) {
+    const std::string_view name = entry.substr(0, entry.find('='));
+    return std::any_of(extraEnv.begin(), extraEnv.end(), [name](const std::string& extra) {
+      return extra.size() > name.size() && extra.compare(0, name.size(), name) == 0 &&
+             extra[name.size()] == '=';
+    });
+  };
   std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  for (char** e = environ; *e; ++e)
+    if (!given(*e)) env.emplace_back(*e);
   env.insert(env.end(), extraEnv.begin(), extraEnv.end());
   std::vector<char*> args, envp;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));

@@ -32,7 +32,8 @@ inline ChildOptions ErrorsTo(const std::filesystem::path& errors, int displayFd 
 }
 
 // A child process, asked to end (then killed) when the test ends early, so
-// that an X server takes its lock and socket away.
+// that an X server takes its lock and socket away. It gets this process's
+// environment with the variables of extraEnv ("NAME=value") put in.
 class ChildProcess {
  public:
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv,

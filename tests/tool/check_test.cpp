@@ -231,6 +231,15 @@ const std::vector<CheckCase>& Cases() {
       {"Cp850TextsAreQuotedAsUtf8",
        "size 640,480\nsheet 1\nline a\ncolour r\x82" "d\nline b\n",
        {"4: warning: colour 'r\xC3\xA9" "d' is no colour name; the text is drawn black"}},
+      // Characters that turn or hide the text around them are written as
+      // \uNNNN, as in names; other characters stay as written.
+      {"TurningCharactersInTextsAreEscaped",
+       "size 640,480\nsheet 1\nline a\ncolour r\xE2\x80\xAE" "d\nline b\ncolour \xC2\x85\xE2\x81\xA6"
+       "x\xE2\x81\xA9\xD8\x9C\xE2\x80\x8F\xC2\x9F\nline c\ncolour \xE2\x80\x94\xC2\xA0\xC3\xA9\nline d\n",
+       {"4: warning: colour 'r\\u202Ed' is no colour name; the text is drawn black",
+        "6: warning: colour '\\u0085\\u2066x\\u2069\\u061C\\u200F\\u009F' is no colour name; the text "
+        "is drawn black",
+        "8: warning: colour '\xE2\x80\x94\xC2\xA0\xC3\xA9' is no colour name; the text is drawn black"}},
       {"Utf8ArgumentLengthCountsCharacters",
        "size 640,480\nsheet 1\nline " + [] { std::string t; for (int i = 0; i < 79; ++i) t += "\xC3\xA9"; return t; }() + "\n",
        // Not too long for the file, but too wide for the page.

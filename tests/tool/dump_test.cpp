@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pdf_tools.h"
 #include "support.h"
 #include "tool/commands.h"
 #include "tool/dump.h"
@@ -156,8 +157,42 @@ TEST(Json, StringsAreEscapedByTheRulesOfJson) {
       {"a\nb\rc\td", "\"a\\nb\\rc\\td\""},
       {std::string("\x00\x1F\x7F", 3), "\"\\u0000\\u001f\\u007f\""},
       {"\xC3\xA9t\xC3\xA9", "\"\xC3\xA9t\xC3\xA9\""},
+      // Characters that turn or hide the text around them (the C1 controls,
+      // the bidirectional marks, embeddings and isolates) as \uNNNN; every
+      // other character, and bytes that are no UTF-8, as they are.
+      {"a\xE2\x80\xAE" "b", "\"a\\u202eb\""},
+      {"\xC2\x80\xC2\x85\xC2\x9F", "\"\\u0080\\u0085\\u009f\""},
+      {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F", "\"\\u061c\\u200e\\u200f\""},
+      {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\"\\u202a\\u202b\\u202c\\u202d\""},
+      {"\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9", "\"\\u2066\\u2067\\u2068\\u2069\""},
+      {"\xC2\xA0\xE2\x80\x94\xE2\x80\xA9\xE2\x81\xA5\xF0\x9F\x98\x80",
+       "\"\xC2\xA0\xE2\x80\x94\xE2\x80\xA9\xE2\x81\xA5\xF0\x9F\x98\x80\""},
+      {"\xE2\x80 \xC2\xAE\x85", "\"\xE2\x80 \xC2\xAE\x85\""},
   };
   for (const JsonCase& c : cases) EXPECT_EQ(JsonString(c.utf8), c.literal) << c.literal;
+}
+
+// Texts that hold characters turning or hiding the text around them: the
+// dump shows none of them raw, and stays JSON whose strings read back as
+// the file's texts (Python's reader decodes the document).
+TEST(Dump, TurningCharactersAreEscapedAndReadBackAsWritten) {
+  const std::filesystem::path folder = ScratchFolder();
+  const std::string title = "Caf\xC3\xA9 \xE2\x80\xAE" "fdp.exe";
+  const std::string line = "a\xE2\x81\xA6" "b\xE2\x81\xA9 \xD8\x9C\xE2\x80\x8F \xF0\x9F\x98\x80";
+  const std::string note = "next\xC2\x85line \xC2\x9B" "31m";
+  const std::filesystem::path file = WriteScratchFile(
+      folder, "turning.tvx", "title " + title + "\nsize 640,480\nsheet 1\nline " + line + "\nsub " + note + "\n");
+  const std::string dump = DumpOf(file);
+  for (const char* raw : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9", "\xD8\x9C", "\xE2\x80\x8F",
+                          "\xC2\x85", "\xC2\x9B"})
+    EXPECT_EQ(dump.find(raw), std::string::npos) << dump;
+  const std::filesystem::path json = WriteScratchFile(folder, "turning.json", dump);
+  const CommandRun read = RunCommand(
+      "PYTHONIOENCODING=utf-8 python3 -c 'import json,sys; d=json.load(open(sys.argv[1], encoding=\"utf-8\")); "
+      "s=d[\"sheets\"][0]; print(d[\"title\"]); print(s[\"lines\"][0][\"text\"]); print(s[\"notes\"][0])' " +
+      Quoted(json));
+  EXPECT_EQ(read.status, 0) << read.output;
+  EXPECT_EQ(read.output, title + "\n" + line + "\n" + note + "\n");
 }
 
 TEST(Dump, CommandExitsByTheOutcomeOfTheLoad) {
