@@ -31,7 +31,6 @@ expected_fail=(
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard"
   "weston:console_front|on Weston only the audience view shows; the console cannot be seen"
-  "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
   "sway:hidpi_console|scaled by 2, sway keeps the floating console at its own size (1284 by 962 on a 1280 by 720 output) and does not maximise it"
 )
 
