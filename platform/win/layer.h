@@ -287,8 +287,13 @@ bool WindowManagerRunning();
 // window manager has let it go, so that it can be shown afresh: a manager
 // reads a window's state and place only as it is mapped.
 void Withdraw(QWidget& window);
+// Whether the X window manager takes a window's place and state only as it
+// maps it, and has no layer of windows kept above the others (i3): there a
+// window is withdrawn before it is shown again elsewhere or otherwise.
+bool ManagerPlacesAtMapOnly();
 // New flags for a top-level window: Qt hides a shown window to change
-// them, and it is withdrawn first as above; the caller shows it again.
+// them; where the manager places windows only at their mapping, it is
+// withdrawn first as above. The caller shows it again.
 void SetTopLevelFlags(QWidget& window, Qt::WindowFlags flags);
 
 // A message box's text as the box shows it, small enough for any screen:

@@ -39,7 +39,8 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   // takes the output of a full-screen window only as the window is mapped,
   // from the rectangle it has then: a shown window that changes screens is
   // taken off the screen first and shown again on the new one.
-  if (widget->isVisible() && widget->geometry() != target->geometry()) Withdraw(*widget);
+  if (widget->isVisible() && widget->geometry() != target->geometry() && ManagerPlacesAtMapOnly())
+    Withdraw(*widget);
   SetTopLevelFlags(*widget, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   // The screen is the widget's before its window is made: a Wayland
   // compositor takes the output of a full-screen window as it is asked.

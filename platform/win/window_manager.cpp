@@ -74,9 +74,13 @@ void Withdraw(QWidget& window) {
   AwaitManaged(c, id, wmState, false);
 }
 
+bool ManagerPlacesAtMapOnly() {
+  return WindowManagerRunning() && !WindowManagerSupports("_NET_WM_STATE_ABOVE");
+}
+
 void SetTopLevelFlags(QWidget& window, Qt::WindowFlags flags) {
   if (window.windowFlags() == flags) return;
-  Withdraw(window);
+  if (ManagerPlacesAtMapOnly()) Withdraw(window);
   window.setWindowFlags(flags);
 }
 
