@@ -687,8 +687,8 @@ for row in "${hidpi_rows[@]}"; do
 done
 
 checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
-  console_keys panel swap escape minimise console_click close_console hotplug_add hotplug_remove hidpi_console
-  $(for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do echo "${row%%|*}"; done))
+  console_keys panel swap escape minimise console_click close_console hotplug_add hotplug_remove hidpi_console)
+for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do checks+=("${row%%|*}"); done
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)
