@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/devfonts/font_file_data.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,19 +9,30 @@
 #include <string_view>
 
 #include "platform/helpers/ascii.h"
+#include "platform/helpers/regular_file.h"
 
 namespace pm {
 namespace {
 
-// The inflated size a gzip file's trailer gives (modulo 4 GiB), or 0 when
-// it cannot be read: a hint for reserving, never trusted as the size.
-std::size_t TrailerSize(const std::string& file) {
-  const auto close = [](std::FILE* f) { std::fclose(f); };
-  std::unique_ptr<std::FILE, decltype(close)> in(std::fopen(file.c_str(), "rb"), close);
-  unsigned char tail[4] = {};
-  if (!in || std::fseek(in.get(), -4, SEEK_END) != 0 ||
-      std::fread(tail, 1, sizeof tail, in.get()) != sizeof tail)
-    return 0;
+struct DecompressorDeleter {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// The whole file, or nothing when it cannot be read or holds `limit`
+// bytes or more.
+std::optional<std::vector<unsigned char>> FileBytes(const std::string& file, std::size_t limit) {
+  const OpenedFile opened = OpenRegularFile(file);
+  if (!opened.file || opened.size == 0 || opened.size >= limit) return std::nullopt;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(opened.size));
+  if (std::fread(bytes.data(), 1, bytes.size(), opened.file.get()) != bytes.size())
+    return std::nullopt;  // the file shrank or cannot be read
+  return bytes;
+}
+
+// The size a gzip member's trailer gives (modulo 4 GiB): a first guess at
+// the inflated size, never trusted as it.
+std::size_t TrailerSize(const std::vector<unsigned char>& file) {
+  const unsigned char* tail = file.data() + file.size() - 4;
   return std::size_t{tail[0]} | std::size_t{tail[1]} << 8 | std::size_t{tail[2]} << 16 |
          std::size_t{tail[3]} << 24;
 }
@@ -33,35 +44,43 @@ bool IsGzipFontFile(const std::string& file) {
   return EqualIgnoringAsciiCase(std::string_view(file).substr(file.size() - 3), ".gz");
 }
 
+// The file is read at once and inflated member by member by libdeflate,
+// which inflates a buffer in one call several times faster than zlib's
+// stream; the output is sized by the last member's trailer (all of a
+// single-member file, as font files are) and grows only for more members.
 std::optional<std::vector<unsigned char>> InflatedFontFile(const std::string& file,
                                                            std::size_t limit) {
-  const auto close = [](gzFile f) { gzclose(f); };
-  std::unique_ptr<gzFile_s, decltype(close)> in(gzopen(file.c_str(), "rb"), close);
-  if (!in || gzdirect(in.get())) return std::nullopt;  // not compressed: FreeType reads it
+  if (limit == 0) return std::nullopt;
+  const std::optional<std::vector<unsigned char>> compressed = FileBytes(file, limit);
+  if (!compressed || compressed->size() < 18 || (*compressed)[0] != 0x1f ||
+      (*compressed)[1] != 0x8b)
+    return std::nullopt;  // not compressed: FreeType reads it
+  const std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return std::nullopt;
+  const std::size_t most = limit - 1;  // inflating to `limit` bytes or more fails
   std::vector<unsigned char> bytes;
-  // Reserving the whole size (and one byte to see the end) keeps the
-  // vector from growing by doubling, which would leave up to half its
-  // capacity unused for as long as the face is open.
-  if (const std::size_t hint = TrailerSize(file); hint > 0 && hint < limit) bytes.reserve(hint + 1);
-  constexpr unsigned kChunk = 64 * 1024;
-  for (;;) {
-    const std::size_t used = bytes.size();
-    if (used >= limit) return std::nullopt;
-    std::size_t room = std::min<std::size_t>(kChunk, limit - used);
-    if (bytes.capacity() > used) room = std::min(room, bytes.capacity() - used);  // no regrowth
-    const auto want = static_cast<unsigned>(room);
-    bytes.resize(used + want);
-    const int got = gzread(in.get(), bytes.data() + used, want);
-    if (got < 0) return std::nullopt;
-    bytes.resize(used + static_cast<std::size_t>(got));
-    if (got == 0) break;
+  bytes.resize(std::min(std::max<std::size_t>(TrailerSize(*compressed), 1), most));
+  std::size_t used = 0;
+  std::size_t in = 0;
+  while (in < compressed->size()) {
+    std::size_t read = 0;
+    std::size_t written = 0;
+    const libdeflate_result result = libdeflate_gzip_decompress_ex(
+        decompressor.get(), compressed->data() + in, compressed->size() - in,
+        bytes.data() + used, bytes.size() - used, &read, &written);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
+      if (bytes.size() >= most) return std::nullopt;
+      bytes.resize(std::min(bytes.size() * 2, most));  // the member is inflated again
+      continue;
+    }
+    if (result != LIBDEFLATE_SUCCESS || read == 0) return std::nullopt;
+    in += read;
+    used += written;
   }
-  // A read may end early on a damaged file; only a clean end counts.
-  int error = Z_OK;
-  gzerror(in.get(), &error);
-  if (error != Z_OK && error != Z_STREAM_END) return std::nullopt;
-  if (bytes.empty()) return std::nullopt;
-  if (bytes.capacity() > bytes.size() + bytes.size() / 16) bytes.shrink_to_fit();
+  if (used == 0) return std::nullopt;
+  bytes.resize(used);
+  if (bytes.capacity() > used + used / 16) bytes.shrink_to_fit();
   return bytes;
 }
 

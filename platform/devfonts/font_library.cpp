@@ -243,6 +243,7 @@ void FontLibrary::Open(FaceSlot& slot) {
   FT_Face face = slot.face;
   if (face && FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 && face->num_charmaps > 0)
     FT_Set_Charmap(face, face->charmaps[0]);
+  if (face && slot.closable && slot.latin1.Empty()) slot.latin1.Make(face);
   if (slot.closable && ++openHeld_ > kMaxOpenHeldFaces) CloseOldestHeldBut(slot);
 }
 

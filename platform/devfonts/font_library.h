@@ -3,8 +3,9 @@
 // live until the program ends or CloseFontFiles. Bitmap faces read from
 // compressed files are held in memory, file and tables, and only
 // kMaxOpenHeldFaces of them are open at a time: the one used longest ago
-// is closed when another opens, and opened again when next needed (its
-// realisations keep what they have measured and drawn).
+// is closed when another opens, and opened again when next needed for a
+// character beyond Latin-1 or a new realisation (its realisations keep
+// what they have measured and drawn, and the face its Latin-1 glyphs).
 #pragma once
 
 #include <ft2build.h>
@@ -57,6 +58,9 @@ struct FaceSlot {
   // and whether it is closed now.
   bool closable = false;
   bool closed = false;
+  // A closable face's Latin-1 glyphs, made when it first opens and kept
+  // while it is closed.
+  Latin1Strike latin1;
   // Goes up whenever the face is opened again: sizes made before are gone.
   std::uint64_t serial = 0;
   std::uint64_t lastUse = 0;

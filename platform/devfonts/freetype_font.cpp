@@ -42,7 +42,6 @@ FreeTypeFont::FreeTypeFont(FaceSlot& slot, const RealisationKey& key, FontLibrar
   if (scalable_) matrix_.xy = key.slant + (key.italic ? kSyntheticItalicSlant : 0);
   MakeSize();
   MeasureLines();
-  if (slot_.closable) KnowLatin1();
 }
 
 FreeTypeFont::~FreeTypeFont() {
@@ -77,19 +76,13 @@ bool FreeTypeFont::Ready() {
   return true;
 }
 
-// Latin-1 measured in one pass while the face is open, as MetricsAdvance
-// would measure each character, so that most text is measured without it.
-void FreeTypeFont::KnowLatin1() {
-  latin1Advances_.resize(latin1Glyphs_.size());
-  for (char32_t character = 0; character < latin1Glyphs_.size(); ++character) {
-    const FT_UInt index = GlyphIndex(character);
-    latin1Glyphs_[character] = index != 0;
-    latin1Advances_[character] = static_cast<std::int16_t>(StrikeAdvance(index));
-  }
+const Latin1Strike* FreeTypeFont::HeldStrike(char32_t character) const {
+  if (!slot_.closable || character >= CharacterTable<CachedGlyph>::kDirect) return nullptr;
+  return slot_.latin1.Empty() ? nullptr : &slot_.latin1;
 }
 
 bool FreeTypeFont::HasGlyph(char32_t character) {
-  if (character < latin1Advances_.size()) return latin1Glyphs_[character];
+  if (const Latin1Strike* strike = HeldStrike(character)) return strike->Has(character);
   return Ready() && GlyphIndex(character) != 0;
 }
 
@@ -126,25 +119,31 @@ void FreeTypeFont::Draw(char32_t character, Bitmap& bitmap, std::int32_t penX, s
                         std::uint32_t value) {
   if (direct_)
     DrawDirect(character, bitmap, penX, penY, value);
+  else if (const Latin1Strike* strike = HeldStrike(character))
+    FillMonoGlyph(strike->Glyph(character), key_.italic ? kSyntheticItalicRise : 0,
+                  key_.bold ? 1 : 0, bitmap, penX, penY, value);
   else
     FillGlyph(LoadedGlyph(character).image, bitmap, penX, penY, value);
 }
 
 std::int32_t FreeTypeFont::DrawnAdvance(char32_t character) {
-  return direct_ ? 0 : LoadedGlyph(character).advance + (key_.bold ? 1 : 0);
+  const std::int32_t bold = key_.bold ? 1 : 0;
+  if (direct_) return 0;
+  if (const Latin1Strike* strike = HeldStrike(character))
+    return strike->Glyph(character).advance + bold;
+  return LoadedGlyph(character).advance + bold;
 }
 
 // Widths come from the glyph's metrics, loaded as drawing loads them but
-// never rendered, so measuring text draws nothing; but a character of a
-// closable face measured while it is open has its glyph made now, which
-// gives the same advance and spares opening the face again to draw it.
+// never rendered, so measuring text draws nothing; but a character beyond
+// Latin-1 of a closable face measured while it is open has its glyph made
+// now, which gives the same advance and spares opening the face again to
+// draw it.
 std::int32_t FreeTypeFont::LoadAdvance(char32_t character) {
   const std::int32_t bold = key_.bold ? 1 : 0;
-  if (slot_.closable) {
-    if (!slot_.face && character < latin1Advances_.size())
-      return latin1Advances_[character] + bold;
-    return LoadedGlyph(character).advance + bold;
-  }
+  if (const Latin1Strike* strike = HeldStrike(character))
+    return strike->Glyph(character).advance + bold;
+  if (slot_.closable) return LoadedGlyph(character).advance + bold;
   if (!direct_) return MetricsAdvance(character) + bold;
   // Large sizes: from the unscaled advance, without loading the outline.
   if (!Ready()) return bold;
@@ -243,14 +242,20 @@ FreeTypeFont::CachedGlyph FreeTypeFont::RenderGlyph(char32_t character) {
                      sink);
   } else {
     if (FT_Load_Glyph(face_, index, kStrikeLoad | FT_LOAD_RENDER) != 0) return glyph;
-    BitmapToSpans(face_->glyph, key_.italic ? kSyntheticItalicRise : 0, spans);
+    if (const std::optional<MonoGlyph> mono = MonoGlyphOf(face_->glyph))
+      BitmapToSpans(*mono, key_.italic ? kSyntheticItalicRise : 0, spans);
   }
   glyph.advance = static_cast<std::int32_t>((face_->glyph->advance.x + 32) >> 6);
-  if (key_.bold)
-    for (GlyphSpan& span : spans) ++span.x1;  // a second pass one pel right
-  BoundGlyph(glyph.image);
+  FinishImage(glyph.image);
   spans.shrink_to_fit();  // kept as long as the realisation: no room to grow
   return glyph;
+}
+
+// Synthesised bold and the ink bounds of a glyph's runs just made.
+void FreeTypeFont::FinishImage(GlyphImage& image) const {
+  if (key_.bold)
+    for (GlyphSpan& span : image.spans) ++span.x1;  // a second pass one pel right
+  BoundGlyph(image);
 }
 
 void FreeTypeFont::DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX,

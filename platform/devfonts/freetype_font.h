@@ -2,16 +2,17 @@
 // The realised font on FreeType. Small sizes keep every glyph they have
 // drawn as runs of set pels; large sizes skip a glyph whose outline box
 // misses the target and rasterise only the part around it (large_glyphs.h).
-// A bitmap face the library may close (font_library.h) is read while it is
-// open: the advances and glyphs of Latin-1 are known from the start, and a
-// character measured while the face is open has its glyph made at once, so
-// the text that was measured draws without opening the face again.
+// A bitmap face the library may close (font_library.h) keeps its Latin-1
+// glyphs beside it (latin1_strike.h): those characters are measured and
+// drawn from there, open or closed, without runs kept for them; a
+// character beyond them measured while the face is open has its glyph made
+// at once, so the text that was measured draws without opening the face
+// again.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <bitset>
 #include <compare>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include <utility>
 
 #include "platform/devfonts/large_glyphs.h"
+#include "platform/devfonts/latin1_strike.h"
 #include "platform/devfonts/realised_font.h"
 
 namespace pm {
@@ -72,7 +74,9 @@ class FreeTypeFont final : public RealisedFont {
   bool Ready();
   bool FaceOpen() const;
   void MakeSize();
-  void KnowLatin1();
+  // The kept Latin-1 glyphs of a closable face when they hold the
+  // character, else null.
+  const Latin1Strike* HeldStrike(char32_t character) const;
   std::int32_t StrikeAdvance(FT_UInt index);
   void Activate();
   FT_UInt GlyphIndex(char32_t character) const {
@@ -83,6 +87,7 @@ class FreeTypeFont final : public RealisedFont {
   const CachedGlyph& LoadedGlyph(char32_t character);
   std::int32_t MetricsAdvance(char32_t character);
   CachedGlyph RenderGlyph(char32_t character);
+  void FinishImage(GlyphImage& image) const;
   void DrawDirect(char32_t character, Bitmap& bitmap, std::int32_t penX, std::int32_t penY,
                   std::uint32_t value);
   const LargeGlyph& Large(char32_t character);
@@ -97,10 +102,6 @@ class FreeTypeFont final : public RealisedFont {
   FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
   bool scalable_ = false;
   bool direct_ = false;
-  // For a closable face: Latin-1's advances (without bold; a bitmap
-  // font's widths are 16-bit) and which of its characters the face has.
-  std::vector<std::int16_t> latin1Advances_;
-  std::bitset<256> latin1Glyphs_;
   CharacterTable<CachedGlyph> glyphs_;
   CharacterTable<LargeGlyph> large_;
   // Who draws each character looked up so far, and the fallbacks by file.

@@ -9,6 +9,7 @@
 #include FT_IMAGE_H
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/gpi/internal.h"
@@ -41,9 +42,33 @@ struct SpanSink {
 void RasteriseOutline(FT_Library library, FT_Outline& outline, const FT_BBox& clip,
                       SpanSink& sink);
 
+// A mono bitmap glyph as FreeType renders it: `rows` rows of `width` pels
+// from `buffer` on, the first pel of a row in the high bit of its first
+// byte; a negative pitch keeps the rows bottom up. `left` and `top` place
+// it against the pen.
+struct MonoGlyph {
+  const unsigned char* buffer;
+  int pitch;
+  unsigned rows;
+  unsigned width;
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t advance;  // in pels
+};
+
+// The glyph just loaded into the slot, if it is a mono bitmap or has no
+// pels at all.
+std::optional<MonoGlyph> MonoGlyphOf(FT_GlyphSlot slot);
+
 // Rows of a mono bitmap glyph as runs; a synthesised italic shifts each row
 // right by a pel for every `italicRise` rows above the baseline (0: none).
-void BitmapToSpans(FT_GlyphSlot slot, std::int32_t italicRise, std::vector<GlyphSpan>& spans);
+void BitmapToSpans(const MonoGlyph& glyph, std::int32_t italicRise, std::vector<GlyphSpan>& spans);
+
+// Draws a mono bitmap glyph with the pen at (penX, penY), clipped to the
+// bitmap, as its runs from BitmapToSpans, each widened by `widen` pels,
+// would be drawn by FillGlyph; without keeping the runs.
+void FillMonoGlyph(const MonoGlyph& glyph, std::int32_t italicRise, std::int32_t widen,
+                   Bitmap& bitmap, std::int32_t penX, std::int32_t penY, std::uint32_t value);
 
 // Sets the image's ink bounds from its runs.
 void BoundGlyph(GlyphImage& image);

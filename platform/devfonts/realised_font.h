@@ -39,8 +39,10 @@ RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps);
 inline constexpr std::size_t kMaxRealisations = 256;
 // How many realisations are kept now.
 std::size_t RealisationCount();
-// Bitmap faces held in memory that stay open at once.
-inline constexpr std::size_t kMaxOpenHeldFaces = 3;
+// Bitmap faces held in memory that stay open at once: one, as a closed face
+// still measures and draws Latin-1 from the glyphs it keeps (an open face
+// costs about 90 KiB, its kept glyphs about 6).
+inline constexpr std::size_t kMaxOpenHeldFaces = 1;
 // How many bitmap faces held in memory are open now (at most
 // kMaxOpenHeldFaces; the others are opened again when next needed).
 std::size_t OpenHeldFaceCount();

@@ -18,6 +18,7 @@
 #include "platform/helpers/codepage.h"
 #include "platform/helpers/never_destroyed.h"
 #include "platform/win/layer.h"
+#include "platform/win/session_bus.h"
 
 namespace pm::win {
 
@@ -142,6 +143,8 @@ HAB WinInitialize(ULONG) {
     std::shared_ptr<void> probeConnection;
     layer.startProblem = WindowSystemProblem(&probeConnection);
     if (!layer.startProblem.empty()) return 0;
+    // The probe's connection is X's where the platform is xcb.
+    if (probeConnection) FindSessionBus(static_cast<xcb_connection_t*>(probeConnection.get()));
     // The locale is the one the application sets as it starts, set before
     // the second thread can read it.
     std::setlocale(LC_ALL, "");

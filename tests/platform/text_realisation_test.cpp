@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Realisations of fonts at many sizes: only a bounded number is kept, and
 // text measures and draws the same after its realisation was dropped, or
-// after its bitmap face was closed because many others were opened.
+// after its bitmap face was closed because many others were opened; a
+// closed face draws Latin-1 text it never drew before without opening its
+// file again, every pel as FreeType renders the glyphs.
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
 #include <string>
@@ -144,6 +148,137 @@ TEST(TextRealisations, ClosedBitmapFacesComeBackTheSame) {
     for (std::size_t i = 0; i < pels.size(); ++i) differing += pels[i] != pelsBefore[i];
     EXPECT_EQ(differing, 0);
     EXPECT_LE(pm::OpenHeldFaceCount(), pm::kMaxOpenHeldFaces);
+  }
+}
+
+// The pels FreeType's own glyphs of the font's file give the text (Unicode
+// code points) drawn black on white from the pen at (x, y), y up: each
+// glyph's mono bitmap set from its left and top, the pen moved by its
+// advance.
+std::vector<std::uint32_t> FreeTypePels(const pm::PublicFont& font, const std::u32string& text,
+                                        LONG width, LONG height, LONG x, LONG y) {
+  std::vector<std::uint32_t> pels(static_cast<std::size_t>(width * height), texttest::kWhite);
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return {};
+  if (FT_New_Face(library, font.file.c_str(), font.faceIndexInFile, &face) == 0) {
+    FT_Select_Charmap(face, FT_ENCODING_UNICODE);
+    FT_Select_Size(face, 0);
+    LONG pen = x;
+    for (const char32_t character : text) {
+      if (FT_Load_Char(face, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+      const FT_GlyphSlot glyph = face->glyph;
+      for (unsigned row = 0; row < glyph->bitmap.rows; ++row)
+        for (unsigned column = 0; column < glyph->bitmap.width; ++column) {
+          const unsigned char* bits = glyph->bitmap.buffer + row * glyph->bitmap.pitch;
+          if (!(bits[column >> 3] & (0x80 >> (column & 7)))) continue;
+          const LONG px = pen + glyph->bitmap_left + static_cast<LONG>(column);
+          const LONG py = y + glyph->bitmap_top - 1 - static_cast<LONG>(row);
+          if (px >= 0 && px < width && py >= 0 && py < height)
+            pels[static_cast<std::size_t>(py * width + px)] = 0;
+        }
+      pen += static_cast<LONG>((glyph->advance.x + 32) >> 6);
+    }
+    FT_Done_Face(face);
+  }
+  FT_Done_FreeType(library);
+  return pels;
+}
+
+// Latin-1 characters a face draws for the first time after it was closed
+// come from what it kept of its glyphs: no font file is opened, and the
+// pels are FreeType's, for faces and sizes of each family.
+TEST(TextRealisations, ClosedBitmapFacesDrawNewLatin1TextWithoutOpeningTheirFiles) {
+  // In code page 850: "Quartz jog: \u00e9\u00fc\u00c4\u00df \u00b1\u00bd."
+  const std::string text = "Quartz jog: \x82\x81\x8e\xe1 \xf1\xab.";
+  const std::u32string unicode = U"Quartz jog: \u00e9\u00fc\u00c4\u00df \u00b1\u00bd.";
+  struct Case {
+    const char* face;
+    SHORT decipoints;
+  };
+  constexpr Case cases[] = {{"Helv", 120},
+                            {"Tms Rmn", 240},
+                            {"Courier", 80},
+                            {"System Proportional", 140},
+                            {"System Monospaced", 100}};
+  constexpr LONG kWidth = 420;
+  constexpr LONG kHeight = 48;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    const LONG match = texttest::BitmapMatch(c.face, c.decipoints);
+    ASSERT_NE(match, 0);
+    const pm::PublicFont* font = pm::PublicFonts().FontByMatch(match);
+    ASSERT_NE(font, nullptr);
+    pm::CloseFontFiles();
+    const HPS ps = texttest::MakeTextPS(kWidth, kHeight);
+    ASSERT_EQ(UseFont(ps, 1, c.face, match, 0, false), FONT_MATCH);
+    Measure(ps, "Z");  // the face opens for this letter only
+    ASSERT_GT(OpenManyBitmapFaces(ps, 2), static_cast<int>(pm::kMaxOpenHeldFaces));
+    GpiSetCharSet(ps, 1);
+    const std::uint64_t openings = pm::FaceOpenings();
+    Measure(ps, text);
+    texttest::Draw(ps, 3, 14, text);
+    EXPECT_EQ(pm::FaceOpenings(), openings) << "the closed face was opened again";
+    const std::vector<std::uint32_t> expected = FreeTypePels(*font, unicode, kWidth, kHeight, 3, 14);
+    const std::vector<std::uint32_t> pels = Pels(ps);
+    ASSERT_EQ(pels.size(), expected.size());
+    long differing = 0;
+    for (std::size_t i = 0; i < pels.size(); ++i) differing += pels[i] != expected[i];
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(texttest::InkIn(ps).pels, 100);
+    // The face was closed: a character beyond Latin-1 (a dotless i) opens it.
+    Measure(ps, "\xd5");
+    EXPECT_EQ(pm::FaceOpenings(), openings + 1);
+  }
+}
+
+// Text of a closed face cut by the edges of the bitmap shows exactly the
+// pels of the same text drawn whole: at the left and right edges and at
+// the bottom, in styles the file has and in a synthesised italic.
+TEST(TextRealisations, ClosedBitmapFacesCutByTheEdgesKeepTheirPels) {
+  const std::string text = "Wide bold Wavy \x82\xe1";
+  struct Case {
+    const char* face;
+    USHORT selection;
+  };
+  constexpr Case cases[] = {{"Helv", FATTR_SEL_BOLD},
+                            {"System Monospaced", FATTR_SEL_ITALIC},
+                            {"System Monospaced", FATTR_SEL_BOLD | FATTR_SEL_ITALIC}};
+  constexpr LONG kWhole = 300;
+  constexpr LONG kHeight = 40;
+  constexpr LONG kCut = 60;  // the narrow bitmap's width
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.selection));
+    const LONG match = texttest::BitmapMatch(c.face, 180);
+    ASSERT_NE(match, 0);
+    pm::CloseFontFiles();
+    const HPS whole = texttest::MakeTextPS(kWhole, kHeight);
+    ASSERT_EQ(UseFont(whole, 1, c.face, match, c.selection, false), FONT_MATCH);
+    texttest::Draw(whole, 10, 12, text);
+    ASSERT_GT(OpenManyBitmapFaces(whole, 2), static_cast<int>(pm::kMaxOpenHeldFaces));
+    const std::vector<std::uint32_t> wholePels = Pels(whole);
+    // Windows onto the whole text: its left end, its right end, its foot.
+    struct Window {
+      LONG left;    // of the whole bitmap, where the narrow one starts
+      LONG bottom;  // likewise
+    };
+    for (const Window w : {Window{20, 0}, Window{kWhole - kCut - 60, 0}, Window{100, 14}}) {
+      const HPS cut = texttest::MakeTextPS(kCut, kHeight);
+      ASSERT_EQ(UseFont(cut, 1, c.face, match, c.selection, false), FONT_MATCH);
+      texttest::Draw(cut, 10 - w.left, 12 - w.bottom, text);
+      const std::vector<std::uint32_t> pels = Pels(cut);
+      long differing = 0;
+      for (LONG y = 0; y < kHeight; ++y)
+        for (LONG x = 0; x < kCut; ++x) {
+          const LONG wy = y + w.bottom;
+          const std::uint32_t expected =
+              wy < kHeight ? wholePels[static_cast<std::size_t>(wy * kWhole + x + w.left)]
+                           : texttest::kWhite;
+          differing += pels[static_cast<std::size_t>(y * kCut + x)] != expected;
+        }
+      EXPECT_EQ(differing, 0) << "window at " << w.left << "," << w.bottom;
+      EXPECT_TRUE(texttest::InkIn(cut).any);
+    }
   }
 }
 

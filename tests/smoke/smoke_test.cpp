@@ -349,6 +349,31 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   EXPECT_EQ(*code, 0);
 }
 
+// Started where no session bus runs (no address in the environment, no
+// user's bus socket, none started for the display), the program starts
+// none: dbus-launch, which names the display's bus with an X atom, is never
+// run against the display, from the start to the exit.
+TEST_F(SmokeTest, WithoutASessionBusTheStartStartsNone) {
+  if (!fs::exists("/usr/bin/dbus-launch")) GTEST_SKIP() << "libdbus has no dbus-launch to start";
+  const fs::path runtime = kOutput / ("runtime-" + std::to_string(getpid()));
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  Child program({"/usr/bin/env", "-u", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + runtime.string(),
+                 TAVOLUX_PROGRAM, "tour.tvx"},
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}, RunIn(kExamples));
+  ASSERT_TRUE(program.Started());
+  const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
+  ASSERT_FALSE(window.empty()) << "the tour did not open";
+  const std::optional<int> code = ExitThroughMenu(window, program);
+  ASSERT_TRUE(code) << "the program did not end after Exit";
+  EXPECT_EQ(*code, 0);
+  const std::string atoms = Output("DISPLAY=" + display_ + " xlsatoms");
+  ASSERT_NE(atoms.find("WM_NAME"), std::string::npos) << "xlsatoms listed no atoms";
+  EXPECT_EQ(atoms.find("_DBUS_SESSION_BUS_SELECTION_"), std::string::npos)
+      << "a session bus was started for the display";
+  fs::remove_all(runtime);
+}
+
 // A presentation with a title of megabytes and no size entry: the window
 // title shows a bounded part of it, the frame stays on the screen with its
 // menu bar, and Exit ends the program with 0.
