@@ -180,9 +180,12 @@ void PlaceConsole(LONG screen) {
     return;
   WinEndPresenting(programState.console.frame);
   if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
-  BringConsoleToFront();
   const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  // The size is given before the window is shown: a window manager places
+  // a new window by the size it has as it maps (i3 centres a floating one
+  // on its screen, openbox centres a transient over its owner), and keeps
+  // its top-left corner when it grows afterwards, past the screen's edges.
   // A screen with no room for the whole console and its title bar: the
   // window manager fits it to the screen's work area, title bar inside.
   // A compositor that keeps a window owned by another floating at its own
@@ -191,10 +194,12 @@ void PlaceConsole(LONG screen) {
   if (screenWidth < kWindowWidth || screenHeight < kWindowHeight + kRoomForTitleBar) {
     WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, screenWidth - kRoomForBorders,
                     screenHeight - kRoomForTitleBar, SWP_SIZE);
+    BringConsoleToFront();
     WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
     return;
   }
   WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, SWP_SIZE);
+  BringConsoleToFront();
 }
 
 // Puts the audience's view on the screen chosen; it moves only when its

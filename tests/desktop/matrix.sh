@@ -708,9 +708,12 @@ check_close_console() {
 
 # Scaled by 2 on one X screen, by QT_SCALE_FACTOR or by the Xft.dpi
 # resource: presenting stays pel for pel (each pel of the sheet a block of
-# screen pixels), and the console lies wholly inside the screen.
-#   name|how it is scaled (factor, xft)|what is looked at (present, console)
+# screen pixels), and the console lies wholly inside the screen; unscaled
+# (a window manager that places floating windows itself, as i3 does, must
+# not push it past the screen's edges either).
+#   name|how it is scaled (factor, xft, none)|what is looked at (present, console)
 hidpi_rows=(
+  "console_inside|none|console"
   "hidpi_present|factor|present"
   "xft_present|xft|present"
   "xft_console|xft|console"
@@ -727,12 +730,12 @@ hidpi_row() {  # row
   local status=0
   if [ "$how" = factor ]; then
     program_env=(QT_SCALE_FACTOR=2)
-  else
+  elif [ "$how" = xft ]; then
     echo "Xft.dpi: 192" | xrdb -merge || { why="xrdb refused the resource"; return 2; }
   fi
   if [ "$what" = present ]; then hidpi_present || status=$?; else hidpi_console || status=$?; fi
   program_env=()
-  [ "$how" = factor ] || xrdb -remove
+  [ "$how" != xft ] || xrdb -remove
   return "$status"
 }
 
