@@ -19,16 +19,7 @@ source "$root/bench/x11/base.sh"
 start_server DISPLAY 3840x2160
 export DISPLAY QT_QPA_PLATFORM=xcb
 
-python3 - "$work" <<'PY'
-import sys
-with open(f"{sys.argv[1]}/generated.tvx", "w") as tvx:
-    tvx.write("title Generated\nsize 640,480\n")
-    for s in range(1, 101):
-        tvx.write(f"sheet {s}\nnext {s % 100 + 1}\n")
-        for l in range(5):
-            tvx.write(f"line Line {l + 1} of sheet {s}\npoint 24\n"
-                      f"colour {['red', 'blue', 'green', 'pink', 'cyan'][l]}\n")
-PY
+generate_coloured generated "" ""
 
 (cd "$work" && exec "$program" -p generated.tvx) >/dev/null 2>"$work/errors" &
 pid=$!

@@ -84,3 +84,21 @@ peak_and_end() {  # pid what
   wait "$1" 2>/dev/null || true
   echo "$hwm"
 }
+
+# NAME.tvx of 100 sheets of five lines of 24 points in five colours, each
+# "Line L of sheet S" and TAIL, each sheet with a note when NOTES is "notes".
+generate_coloured() {  # name tail notes
+  python3 - "$work/$1" "$2" "$3" <<'PY'
+import sys
+path, tail, notes = sys.argv[1], sys.argv[2], sys.argv[3] == "notes"
+with open(f"{path}.tvx", "w") as tvx:
+    tvx.write("title Generated\nsize 640,480\n")
+    for s in range(1, 101):
+        tvx.write(f"sheet {s}\nnext {s % 100 + 1}\n")
+        for l in range(5):
+            tvx.write(f"line Line {l + 1} of sheet {s}{tail}\npoint 24\n"
+                      f"colour {['red', 'blue', 'green', 'pink', 'cyan'][l]}\n")
+        if notes:
+            tvx.write(f"sub A note of sheet {s}.\n")
+PY
+}

@@ -80,6 +80,13 @@ class PaintTest : public WindowTest {
   }
   std::vector<RECTL> rects_;
 
+  // The window, once its client of 640 by 480 shows.
+  void CreateShownWindow() {
+    CreateWindow();
+    for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+    ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  }
+
   // What the client shows after paint paints invalid (none: the whole
   // client): at once into the window's store, over a client painted white
   // first so that every pel of the part changes, or through Qt's own paint
@@ -251,9 +258,7 @@ std::vector<std::array<LONG, 4>> Corners(const std::vector<RECTL>& rects) {
 TEST_F(PaintTest, PaintAtOncePutsOnlyTheChangedPelsOnTheScreen) {
   const HPS canvas = MakeCanvas();
   PaintFromCanvas(canvas);
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   struct Mark {
     int x;
     int y;
@@ -490,9 +495,7 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
       {"scale 7, wider than the client", 7, After::kNothing, std::nullopt},
   };
   const RECTL fill{150, 200, 400, 220};  // across the left edge of the copy
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   for (const bool atOnce : {true, false})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
@@ -599,9 +602,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
       {"nothing changed, but Qt painted white between", 2, 220, 180, {}, std::nullopt, true},
       {"nothing changed after that", 2, 220, 180, {}, Shown{}},
   };
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   SetMessageHook(PaintWhite);
   ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
   TakeShownRectsForTesting(client_);
@@ -706,9 +707,7 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
   };
   const RECTL fill{150, 100, 400, 120};    // across the right edge of the copy
   const POINTL canvasAt{230, 170};         // across the top right corner
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   for (const bool atOnce : {true, false})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
