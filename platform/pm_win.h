@@ -183,6 +183,8 @@ inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and 
 // The frame takes the whole work area of its screen, its title bar and
 // border inside it, as the window manager lays them out.
 inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
+// A minimised frame comes back as it was before (maximised or not).
+inline constexpr ULONG SWP_RESTORE = 0x1000;
 
 struct SWP {
   ULONG fl;
@@ -210,6 +212,9 @@ inline constexpr LONG SV_CXSCREEN = 20;
 inline constexpr LONG SV_CYSCREEN = 21;
 inline constexpr LONG SV_CYTITLEBAR = 30;
 inline constexpr LONG SV_CYMENU = 36;
+// The layer's own: TRUE where a full-screen frame stays above every other
+// window, even one it owns, so that no ordinary window can be shown over it.
+inline constexpr LONG SV_FULLSCREENABOVE = 200;
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
 // ---------------------------------------------------------------------------

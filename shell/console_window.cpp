@@ -34,6 +34,8 @@ constexpr LONG kWindowWidth = 1344;
 constexpr LONG kWindowHeight = 800;
 // Pels above the console kept for a title bar and a panel.
 constexpr LONG kRoomForTitleBar = 80;
+// Pels beside the console kept for the borders a window manager draws.
+constexpr LONG kRoomForBorders = 16;
 
 // The console's parts as a screen reader finds them, in reading order.
 enum ConsolePart : ULONG {
@@ -160,7 +162,7 @@ LONG FrameScreen() {
 }
 
 void BringConsoleToFront() {
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
 // The console on a screen of its own, else an ordinary window, as large as
@@ -170,6 +172,12 @@ void BringConsoleToFront() {
 // reads it then.
 void PlaceConsole(LONG screen) {
   if (screen > 0 && WinSetPresenting(programState.console.frame, screen)) return;
+  // Where a full-screen frame stays above every other window (Weston), an
+  // ordinary console would be hidden behind the audience's view: it fills
+  // the audience's screen too, in front of it.
+  if (screen == 0 && programState.presenting.presenting && WinQuerySysValue(HWND_DESKTOP, SV_FULLSCREENABOVE) &&
+      WinSetPresenting(programState.console.frame, programState.presenting.screens.audience))
+    return;
   WinEndPresenting(programState.console.frame);
   if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
   BringConsoleToFront();
@@ -177,7 +185,12 @@ void PlaceConsole(LONG screen) {
   const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   // A screen with no room for the whole console and its title bar: the
   // window manager fits it to the screen's work area, title bar inside.
+  // A compositor that keeps a window owned by another floating at its own
+  // size (sway) does not maximise it: its own size leaves room for the
+  // title bar and borders.
   if (screenWidth < kWindowWidth || screenHeight < kWindowHeight + kRoomForTitleBar) {
+    WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, screenWidth - kRoomForBorders,
+                    screenHeight - kRoomForTitleBar, SWP_SIZE);
     WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
     return;
   }

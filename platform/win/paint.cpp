@@ -213,9 +213,7 @@ OwnWindow* ReadyOwnWindowOf(QWidget& widget) {
 // again, and pels written there outside Qt's own paint and flush are lost
 // (the first sheet after going full screen stayed black): there Qt paints
 // every picture itself.
-bool StoreTakesDirectWrites() {
-  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
-}
+bool StoreTakesDirectWrites() { return !OnWayland(); }
 
 }  // namespace
 
