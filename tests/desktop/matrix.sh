@@ -23,6 +23,7 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
+  "x11-openbox:console_click|a click on the audience view raises it over the console: Openbox keeps both in its layer above the others and raises the one clicked (the row passed while the console, grown after it was placed, covered the corner clicked)"
   "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
   "x11two-i3:plug_console|on the one screen before the projector comes, i3 takes the full screen from the audience view as the console over it is given the focus"
   "x11two-i3:unplug_console|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
