@@ -183,6 +183,8 @@ inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and 
 // The frame takes the whole work area of its screen, its title bar and
 // border inside it, as the window manager lays them out.
 inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
+// A minimised frame comes back as it was before (maximised or not).
+inline constexpr ULONG SWP_RESTORE = 0x1000;
 
 struct SWP {
   ULONG fl;

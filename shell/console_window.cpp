@@ -162,7 +162,7 @@ LONG FrameScreen() {
 }
 
 void BringConsoleToFront() {
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
 // The console on a screen of its own, else an ordinary window, as large as

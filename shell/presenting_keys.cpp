@@ -175,6 +175,9 @@ struct KeyBinding {
   const char* name;  // as --help names the key
   KeyAction action;
   bool keepsDigits = false;  // a key that works on the typed digits
+  // A key that acts once as it goes down, not again as it repeats while
+  // held: a window or a state it turns on and off would flicker.
+  bool once = false;
 };
 
 constexpr KeyMode S = KeyMode::kSheets;
@@ -203,12 +206,12 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kVirtual, VK_TAB, "Tab", OpenOverview},
     {S, KeyKind::kCharacter, '?', "?", ShowKeys},
     {S, KeyKind::kVirtual, VK_F1, "F1", ShowKeys},
-    {S, KeyKind::kCharacter, 'B', "B", Blank},
-    {S, KeyKind::kCharacter, 'b', "B", Blank},
-    {S, KeyKind::kCharacter, '.', ". (period)", Blank},
-    {S, KeyKind::kCharacter, 'W', "W", WhiteScreen},
-    {S, KeyKind::kCharacter, 'w', "W", WhiteScreen},
-    {S, KeyKind::kCharacter, ',', ", (comma)", WhiteScreen},
+    {S, KeyKind::kCharacter, 'B', "B", Blank, false, true},
+    {S, KeyKind::kCharacter, 'b', "B", Blank, false, true},
+    {S, KeyKind::kCharacter, '.', ". (period)", Blank, false, true},
+    {S, KeyKind::kCharacter, 'W', "W", WhiteScreen, false, true},
+    {S, KeyKind::kCharacter, 'w', "W", WhiteScreen, false, true},
+    {S, KeyKind::kCharacter, ',', ", (comma)", WhiteScreen, false, true},
     {S, KeyKind::kCharacter, 'R', "R", Reload},
     {S, KeyKind::kCharacter, 'r', "R", Reload},
     {S, KeyKind::kCharacter, 'O', "O", Open},
@@ -216,29 +219,29 @@ constexpr KeyBinding kKeyBindings[] = {
     {S, KeyKind::kVirtual, VK_ESC, "Escape", EscapeKey, true},
     {S, KeyKind::kCharacter, 'Q', "Q", Quit},
     {S, KeyKind::kCharacter, 'q', "Q", Quit},
-    {S, KeyKind::kCharacter, 'T', "T", TalkClock},
-    {S, KeyKind::kCharacter, 't', "T", TalkClock},
-    {S, KeyKind::kCharacter, 'L', "L", LaserPointer},
-    {S, KeyKind::kCharacter, 'l', "L", LaserPointer},
-    {S, KeyKind::kCharacter, 'H', "H", Spotlight},
-    {S, KeyKind::kCharacter, 'h', "H", Spotlight},
-    {S, KeyKind::kCharacter, 'M', "M", Magnifier},
-    {S, KeyKind::kCharacter, 'm', "M", Magnifier},
-    {S, KeyKind::kCharacter, 'D', "D", Pen},
-    {S, KeyKind::kCharacter, 'd', "D", Pen},
-    {S, KeyKind::kCharacter, 'E', "E", Eraser},
-    {S, KeyKind::kCharacter, 'e', "E", Eraser},
+    {S, KeyKind::kCharacter, 'T', "T", TalkClock, false, true},
+    {S, KeyKind::kCharacter, 't', "T", TalkClock, false, true},
+    {S, KeyKind::kCharacter, 'L', "L", LaserPointer, false, true},
+    {S, KeyKind::kCharacter, 'l', "L", LaserPointer, false, true},
+    {S, KeyKind::kCharacter, 'H', "H", Spotlight, false, true},
+    {S, KeyKind::kCharacter, 'h', "H", Spotlight, false, true},
+    {S, KeyKind::kCharacter, 'M', "M", Magnifier, false, true},
+    {S, KeyKind::kCharacter, 'm', "M", Magnifier, false, true},
+    {S, KeyKind::kCharacter, 'D', "D", Pen, false, true},
+    {S, KeyKind::kCharacter, 'd', "D", Pen, false, true},
+    {S, KeyKind::kCharacter, 'E', "E", Eraser, false, true},
+    {S, KeyKind::kCharacter, 'e', "E", Eraser, false, true},
     {S, KeyKind::kVirtual, VK_DELETE, "Delete", ClearInk},
     {S, KeyKind::kCharacter, 'I', "I", PenColour},
     {S, KeyKind::kCharacter, 'i', "I", PenColour},
     {S, KeyKind::kCharacter, '+', "+", PenWidth},
     {S, KeyKind::kCharacter, '-', "-", PenWidth},
-    {S, KeyKind::kCharacter, 'Z', "Z", ResetClock},
-    {S, KeyKind::kCharacter, 'z', "Z", ResetClock},
-    {S, KeyKind::kCharacter, 'C', "C", Console},
-    {S, KeyKind::kCharacter, 'c', "C", Console},
-    {S, KeyKind::kCharacter, 'X', "X", Exchange},
-    {S, KeyKind::kCharacter, 'x', "X", Exchange},
+    {S, KeyKind::kCharacter, 'Z', "Z", ResetClock, false, true},
+    {S, KeyKind::kCharacter, 'z', "Z", ResetClock, false, true},
+    {S, KeyKind::kCharacter, 'C', "C", Console, false, true},
+    {S, KeyKind::kCharacter, 'c', "C", Console, false, true},
+    {S, KeyKind::kCharacter, 'X', "X", Exchange, false, true},
+    {S, KeyKind::kCharacter, 'x', "X", Exchange, false, true},
     {S, KeyKind::kCharacter, 'A', "A", Notes},
     {S, KeyKind::kCharacter, 'a', "A", Notes},
     {V, KeyKind::kVirtual, VK_RIGHT, "Right", FrameRight},
@@ -333,6 +336,7 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
   const USHORT vkey = SHORT2FROMMP(mp2);
   for (const KeyBinding& binding : kKeyBindings) {
     if (binding.mode != mode || !Matches(binding, flags, character, vkey)) continue;
+    if (binding.once && (flags & KC_PREVDOWN)) return 0;
     if (!binding.keepsDigits) ClearDigits(client);
     binding.action(client, (flags & KC_CHAR) ? character : 0);
     return 0;

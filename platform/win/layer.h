@@ -309,6 +309,23 @@ bool OnWayland();
 // Whether the window system keeps a full-screen window above every other
 // window, even one it owns (Weston); asked once.
 bool FullScreenStaysAbove();
+// Whether the X window manager lists the atom (a state, a property) among
+// those it supports; false without one, and off X.
+bool WindowManagerSupports(const char* atomName);
+// Whether an X window manager names its window on the root (EWMH).
+bool WindowManagerRunning();
+// Hides a top-level window and, on X, waits (a bounded while) until the
+// window manager has let it go, so that it can be shown afresh: a manager
+// reads a window's state and place only as it is mapped.
+void Withdraw(QWidget& window);
+// Whether the X window manager takes a window's place and state only as it
+// maps it, and has no layer of windows kept above the others (i3): there a
+// window is withdrawn before it is shown again elsewhere or otherwise.
+bool ManagerPlacesAtMapOnly();
+// New flags for a top-level window: Qt hides a shown window to change
+// them; where the manager places windows only at their mapping, it is
+// withdrawn first as above. The caller shows it again.
+void SetTopLevelFlags(QWidget& window, Qt::WindowFlags flags);
 
 // A message box's text as the box shows it, small enough for any screen:
 // each long quoted text and line cut in the middle, an ellipsis in their

@@ -60,7 +60,13 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
     widget->hide();
   WaitForPresentingFrameShown(frame);
   if (QWidget* menu = widget->menuWidget()) menu->hide();
-  widget->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+  // A window manager that keeps each window on its workspace's output (i3)
+  // takes the output of a full-screen window only as the window is mapped,
+  // from the rectangle it has then: a shown window that changes screens is
+  // taken off the screen first and shown again on the new one.
+  if (widget->isVisible() && widget->geometry() != target->geometry() && ManagerPlacesAtMapOnly())
+    Withdraw(*widget);
+  SetTopLevelFlags(*widget, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   // The screen is the widget's before its window is made: a Wayland
   // compositor takes the output of a full-screen window as it is asked.
   widget->setScreen(target);
@@ -82,7 +88,7 @@ BOOL WinEndPresenting(HWND frame) {
   auto* widget = static_cast<QMainWindow*>(record->widget.data());
   if (!(widget->windowFlags() & Qt::FramelessWindowHint)) return TRUE;
   if (TheLayer().presentingFrame == frame) TheLayer().presentingFrame = 0;
-  widget->setWindowFlags(Qt::Window);
+  SetTopLevelFlags(*widget, Qt::Window);
   if (QWidget* menu = widget->menuWidget()) menu->show();
   widget->showNormal();
   return TRUE;

@@ -97,6 +97,10 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
   } else if (flags & SWP_MOVE) {
     widget.move(left, lowEdge - outer.height());
   }
+  // A window the manager iconified is unmapped: Qt maps it again as the
+  // state changes, and only then can it be activated.
+  if ((flags & SWP_RESTORE) && widget.isMinimized())
+    widget.setWindowState(widget.windowState() & ~Qt::WindowMinimized);
   if (flags & SWP_SHOW) widget.show();
   if (flags & SWP_MAXIMIZE) widget.showMaximized();
   if (flags & SWP_ZORDER) widget.raise();
@@ -184,12 +188,20 @@ BOOL WinSetOwner(HWND hwnd, HWND owner) {
   }
   QWidget& widget = *record->widget;
   const bool shown = widget.isVisible();
-  // The window system keeps only dialogs with their owner; the window
-  // manager reads the owner as the window is mapped.
   const Qt::WindowFlags flags = widget.windowFlags() & ~Qt::WindowType_Mask;
-  widget.setWindowFlags(flags | (ownerWindow != nullptr ? Qt::Dialog : Qt::Window));
+  // The window system keeps only dialogs with their owner; the window
+  // manager reads the owner as the window is mapped. Openbox iconifies a
+  // window's owner with it when it is transient for the owner: where the
+  // manager has a layer of windows kept above the others (Openbox, Xfwm4,
+  // Mutter), the owned frame is a dialog of the program instead, kept above
+  // as its owner is. A manager without one (i3, or none) shows over a
+  // full-screen window only that window's own transients.
+  const bool ownLayer = ownerWindow != nullptr && WindowManagerSupports("_NET_WM_STATE_ABOVE");
+  Qt::WindowFlags type = ownerWindow != nullptr ? Qt::Dialog : Qt::Window;
+  if (ownLayer && (ownerWindow->flags() & Qt::WindowStaysOnTopHint)) type |= Qt::WindowStaysOnTopHint;
+  SetTopLevelFlags(widget, (flags & ~Qt::WindowStaysOnTopHint) | type);
   widget.winId();
-  widget.windowHandle()->setTransientParent(ownerWindow);
+  widget.windowHandle()->setTransientParent(ownLayer ? nullptr : ownerWindow);
   if (shown) widget.show();
   return TRUE;
 }

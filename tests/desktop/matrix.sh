@@ -23,15 +23,14 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
-  "x11-openbox:minimise|openbox iconifies the audience view with the console, which is transient for it"
-  "x11two-i3:hotplug_add|i3 keeps each window on its workspace's output: the audience view does not go to the screen that comes"
-  "x11two-i3:swap|i3 keeps each window on its workspace's output: X changes nothing the audience sees"
-  "x11two-i3:hotplug_remove|after the screen goes, i3 leaves the audience view unshown (the cause not found)"
+  "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
+  "x11two-i3:plug_console|on the one screen before the projector comes, i3 takes the full screen from the audience view as the console over it is given the focus"
+  "x11two-i3:unplug_console|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
+  "x11two-i3:hotplug_remove|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
   "sway-2:console_keys|on sway, with the machine loaded, the audience's output now and then stays black after Right (passes alone; seen once in the whole suite)"
   "sway:hotplug_add|on sway the views go to their outputs when one comes, but now and then one of them is not drawn: the new output (or the console's) shows the desktop's background"
   "sway:hidpi_present|at output scale 2 each canvas pel is drawn as 2 by 2 device pixels at the scale that fits the output's logical size: a 600 by 400 page shows 1200 by 800 on a 1280 by 720 output, its top and bottom cut off"
   "sway:console_front|on sway the console is shown but the audience view keeps the keyboard: sway gives no focus to a window mapped under a full-screen one, and Qt asks for no activation before any input came (sway's default makes an activation urgency only)"
-  "x11-xfwm4:hidpi_console|scaled by 2, the console is placed inside the frame's border at the screen's whole size: it runs past the screen"
 )
 
 talk=talk.tvx
@@ -270,6 +269,12 @@ check_console_front() {
   screenshot "$work/shot.png" && keep_shot "$work/shot.png" console
   window_shown "$speaker" || { why="the console is not shown"; return 1; }
   if [ "$kind" = x11 ]; then
+    local screen a
+    screen=$(screen_rects | head -1)
+    a=$(window_rect "$audience")
+    [ "$a" = "$screen" ] || { why="the audience view at $a does not fill the screen $screen"; return 1; }
+  fi
+  if [ "$kind" = x11 ]; then
     local front
     front=$(front_window "$audience" "$speaker")
     [ "$front" = "$speaker" ] || { why="the audience view is in front of the console"; return 1; }
@@ -381,7 +386,12 @@ check_minimise() {
   window_shown "$audience" || hidden=1
   window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
   [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
+  # C, typed to the window with the keyboard now, brings the console back.
+  send_keys c
+  poll 5 window_shown_yes "$speaker" >/dev/null || { why="C did not bring the minimised console back"; return 1; }
+  window_shown "$audience" || { why="the audience view is hidden once the console is back"; return 1; }
 }
+window_shown_yes() { window_shown "$1" && echo yes; }
 
 # A screen plugged in or out while presenting with the console: on the
 # two-screen X servers the second screen (the output DUMMY1) is switched
@@ -489,6 +499,145 @@ check_hotplug_remove() {
   [ "$s" != "$remaining" ] || { why="the console fills the remaining screen over the audience view"; return 1; }
 }
 
+# Screens plugged in and out as RandR monitors while presenting, on the
+# two-screen server: a laptop's panel (the monitor eDP-1 on the first output)
+# and a projector (HDMI-1, a monitor of no output, beside it), made and
+# removed with xrandr as the talk goes on. Before the change Right and the
+# digit 4 are typed, after it Return: the audience's view shows sheet 4 on
+# the screen it ends on, pel for pel, and then B blacks it.
+#   name|console (c) or not (-)|the projector at the start (on, off)|the
+#   change (add, remove)|the audience's screen at the end (panel,
+#   projector)|the console's at the end (panel, front: the one-screen
+#   console in front, none)
+monitor_rows=(
+  "plug_console|c|off|add|projector|panel"
+  "plug_alone|-|off|add|panel|none"
+  "unplug_console|c|on|remove|panel|front"
+  "unplug_alone|-|on|remove|panel|none"
+)
+panel_monitor() { echo "0 0 ${two_screens[0]%x*} ${two_screens[0]#*x}"; }
+projector_monitor() { echo "${two_screens[0]%x*} 0 ${two_screens[1]%x*} ${two_screens[1]#*x}"; }
+
+projector() {  # add | remove
+  if [ "$1" = add ]; then
+    local w=${two_screens[1]%x*} h=${two_screens[1]#*x}
+    xrandr --setmonitor HDMI-1 "$w/$((w * 254 / 960))x$h/$((h * 254 / 960))+${two_screens[0]%x*}+0" none
+  else
+    xrandr --delmonitor HDMI-1
+  fi
+}
+
+# The panel alone: the second output off (it would be a monitor of its
+# own), the desktop kept wide enough for the projector.
+panel_only() {
+  xrandr --output DUMMY1 --off &&
+    xrandr --fb "$((${two_screens[0]%x*} + ${two_screens[1]%x*}))x${two_screens[0]#*x}" &&
+    xrandr --setmonitor eDP-1 auto DUMMY0
+}
+
+monitors_back() {
+  xrandr --delmonitor HDMI-1 >/dev/null 2>&1
+  xrandr --delmonitor eDP-1 >/dev/null 2>&1
+  add_x_output DUMMY1 "${two_screens[1]}" "${two_screens[0]%x*}" >/dev/null 2>&1
+}
+
+# The program's messages beyond Qt's notes on its own set-up.
+program_complaints() {
+  grep -v -e '^QStandardPaths:' -e '^$' "$work/program.log" | head -c 300
+}
+
+monitor_row() {  # row
+  [[ $desktop == x11two-* ]] || { why="no RandR monitors to make on $desktop"; return 2; }
+  local name console start change audience_at console_at
+  IFS='|' read -r name console start change audience_at console_at <<<"$1"
+  panel_only >/dev/null 2>&1 || { monitors_back; why="xrandr refused the panel's monitor"; return 2; }
+  if [ "$start" = on ]; then projector add >/dev/null 2>&1 || { monitors_back; why="xrandr refused the projector"; return 2; }; fi
+  local status=0
+  monitor_row_run "$console" "$change" "$audience_at" "$console_at" "$start" || status=$?
+  monitors_back
+  return "$status"
+}
+
+monitor_row_run() {  # console change audience-at console-at projector-at-start
+  if [ "$1" = c ]; then
+    console_windows || return 1
+  else
+    # The pointer cannot reach a monitor of no output: the projector is
+    # asked for by its number.
+    local asked=()
+    [ "$5" = off ] || asked=(--screen 2)
+    start_program --present "${asked[@]}" "$talk"
+    audience=$(poll 15 window_titled "$program_pid" "$talk_title") ||
+      { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
+    sleep 1
+  fi
+  # At the start the audience's view is on the projector when there is one.
+  local first=panel
+  [ "$5" = off ] || first=projector
+  [ "$(window_rect "$audience")" = "$("$first"_monitor)" ] ||
+    { why="at the start the audience view is at $(window_rect "$audience"), not on the $first"; return 1; }
+  send_keys Right 4
+  sleep 0.5
+  projector "$2" >/dev/null 2>&1 || { why="xrandr refused to $2 the projector"; return 2; }
+  sleep 2
+  program_running || { why="the program ended as the screen came or went"; return 3; }
+  audience=$(poll 5 window_titled "$program_pid" "$talk_title") || { why="no audience view after the change"; return 1; }
+  local screen a s=""
+  screen=$("$3"_monitor)
+  a=$(window_rect "$audience")
+  [ "$a" = "$screen" ] || { why="the audience view at $a, not on the $3 at $screen"; return 1; }
+  if [ "$1" = c ]; then
+    speaker=$(poll 5 window_titled "$program_pid" "$console_title") || { why="no console after the change"; return 1; }
+    s=$(window_rect "$speaker")
+    if [ "$4" = front ]; then
+      read -r rx ry rw rh <<<"$screen"
+      read -r cx cy cw ch <<<"$s"
+      ((cx >= rx && cy >= ry && cx + cw <= rx + rw && cy + ch <= ry + rh)) && [ "$s" != "$screen" ] ||
+        { why="the console at $s is no window inside the remaining screen $screen"; return 1; }
+      [ "$(front_window "$audience" "$speaker")" = "$speaker" ] || { why="the console is behind the audience view"; return 1; }
+    else
+      [ "$s" = "$("$4"_monitor)" ] || { why="the console at $s does not fill the $4 at $("$4"_monitor)"; return 1; }
+    fi
+  fi
+  # The digit typed before the change and Return after it: sheet 4.
+  send_keys Return
+  sleep 1.2
+  read -r sx sy sw sh <<<"$screen"
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  keep_shot "$work/shot.png" "$name"
+  expected_presenting "$sw" "$sh" "$work/expected.png" sheet-003-n4 || { why="no expected picture"; return 1; }
+  # A console in front covers part of the view: that part, with room for
+  # its title bar and border, is left out of both pictures.
+  local mask=""
+  if [ "$4" = front ]; then
+    read -r cx cy cw ch <<<"$s"
+    mask="rectangle $((cx - sx - 40)),$((cy - sy - 40)) $((cx - sx + cw + 40)),$((cy - sy + ch + 40))"
+    convert "$work/expected.png" -fill black -draw "$mask" "$work/expected.png"
+    mask="rectangle $((cx - 40)),$((cy - 40)) $((cx + cw + 40)),$((cy + ch + 40))"
+    convert "$work/shot.png" -fill black -draw "$mask" "$work/shot.png"
+  fi
+  local differ
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen $screen"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after 4 and Return, $differ pels of the $3 differ from sheet 4"; return 1; }
+  send_keys b
+  sleep 1
+  screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+  [ -z "$mask" ] || convert "$work/shot.png" -fill black -draw "$mask" "$work/shot.png"
+  convert -size "${sw}x${sh}" xc:black "$work/expected.png"
+  differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+    { why="the screenshot has no screen $screen"; return 1; }
+  [ "$differ" -eq 0 ] || { why="after B, $differ pels of the $3 are not black"; return 1; }
+  program_running || { why="the program ended"; return 3; }
+  local said
+  said=$(program_complaints)
+  [ -z "$said" ] || { why="the program said: $said"; return 1; }
+}
+
+for row in "${monitor_rows[@]}"; do
+  eval "check_${row%%|*}() { monitor_row '$row'; }"
+done
+
 # Scaled by 2 on one screen: the console lies wholly inside the screen.
 check_hidpi_console() {
   [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
@@ -509,7 +658,7 @@ check_hidpi_console() {
 # Sway's output at scale 2 (a HiDPI laptop's panel): presenting shows the
 # page at the largest whole scale that fits the output's device pixels,
 # each canvas pel a whole block of them, pel for pel in sway's screenshot.
-check_hidpi_present() {
+sway_hidpi_present() {
   [ "$desktop" = sway ] || { why="scaled outputs are tried on sway"; return 2; }
   local name
   name=$(swaymsg -t get_outputs | python3 -c 'import json, sys; print(json.load(sys.stdin)[0]["name"])')
@@ -536,8 +685,129 @@ check_hidpi_present() {
   return "$status"
 }
 
+# One screen: a click on the part of the audience's view the console leaves
+# uncovered leaves the console in front.
+check_console_click() {
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: each view fills its own"; return 2; }
+  [ "$kind" = x11 ] || { why="$desktop tells no client where its windows are"; return 2; }
+  console_windows || return 1
+  local sx sy sw sh
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  xdotool mousemove $((sx + sw - 5)) $((sy + sh - 5)) click 1
+  sleep 1
+  window_shown "$speaker" || { why="the console is not shown after the click"; return 1; }
+  local front
+  front=$(front_window "$audience" "$speaker")
+  [ "$front" = "$speaker" ] || { why="after a click on the audience view it is in front of the console"; return 1; }
+}
+
+# The console closed as the window manager closes a window (Openbox's
+# Alt+F4, i3's kill, each sending WM_DELETE_WINDOW), then C sent to the
+# audience's view (xdotool key --window), four times over: each time the
+# console stays closed until C, and C brings it back.
+close_by_manager() {  # id
+  case $manager in
+    i3) i3-msg "[id=$1] kill" >/dev/null ;;
+    openbox | xfwm4 | mutter) xdotool windowactivate --sync "$1" 2>/dev/null; xdotool key alt+F4 ;;
+    *) return 1 ;;
+  esac
+}
+console_gone() { [ -z "$(window_titled "$program_pid" "$console_title")" ] && echo yes; }
+
+check_close_console() {
+  [ "$kind" = x11 ] && [ "$manager" != none ] || { why="no window manager to close the console on $desktop"; return 2; }
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: see console_screen"; return 2; }
+  console_windows || return 1
+  local round
+  for round in 1 2 3 4; do
+    close_by_manager "$speaker" || { why="$manager cannot be asked to close a window"; return 2; }
+    poll 5 console_gone >/dev/null || { why="round $round: the console did not close"; return 1; }
+    # Closed, it stays closed.
+    sleep 1.5
+    [ -n "$(console_gone)" ] || { why="round $round: the console came back without C"; return 1; }
+    program_running || { why="round $round: the program ended as the console closed"; return 3; }
+    # xdotool sends the press through the server (the audience's view has
+    # the keyboard) and the release, once the console took the keyboard, to
+    # the audience's view alone: the server would hold C down and repeat it
+    # (the program ignores a held C's repeats, but Qt tells a repeat from a
+    # new press only by the server's events arriving together, which a
+    # loaded machine parts). C is let go as a keyboard lets it go.
+    xdotool key --window "$audience" c
+    xdotool keyup c
+    speaker=$(poll 5 window_titled "$program_pid" "$console_title") ||
+      { why="round $round: C sent to the audience's view did not bring the console back"; return 1; }
+    sleep 0.5
+  done
+}
+
+# Scaled by 2 on one X screen, by QT_SCALE_FACTOR or by the Xft.dpi
+# resource: presenting stays pel for pel (each pel of the sheet a block of
+# screen pixels), and the console lies wholly inside the screen.
+#   name|how it is scaled (factor, xft)|what is looked at (present, console)
+hidpi_rows=(
+  "hidpi_present|factor|present"
+  "xft_present|xft|present"
+  "xft_console|xft|console"
+)
+
+hidpi_row() {  # row
+  local name how what
+  IFS='|' read -r name how what <<<"$1"
+  if [ "$kind" != x11 ]; then
+    [ "$name" = hidpi_present ] && [ "$desktop" = sway ] && { sway_hidpi_present; return; }
+    why="scaling on $desktop: see hidpi_console"; return 2
+  fi
+  [ "$(screen_count)" -eq 1 ] || { why="two screens: the console fills the other"; return 2; }
+  local status=0
+  if [ "$how" = factor ]; then
+    program_env=(QT_SCALE_FACTOR=2)
+  else
+    echo "Xft.dpi: 192" | xrdb -merge || { why="xrdb refused the resource"; return 2; }
+  fi
+  if [ "$what" = present ]; then hidpi_present || status=$?; else hidpi_console || status=$?; fi
+  program_env=()
+  [ "$how" = factor ] || xrdb -remove
+  return "$status"
+}
+
+hidpi_present() {
+  local sx sy sw sh
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  start_program --present --screen 1 "$talk"
+  poll 15 window_titled "$program_pid" "$talk_title" >/dev/null ||
+    { why="no audience view ($(head -c 300 "$work/program.log"))"; return 1; }
+  expected_presenting "$sw" "$sh" "$work/expected.png" || { why="no expected picture"; return 1; }
+  # The first picture may take a while on a loaded machine: the screen is
+  # looked at until it shows the page, for a few seconds.
+  local differ tries=30
+  while ((tries-- > 0)); do
+    sleep 0.3
+    screenshot "$work/shot.png" || { why="no screenshot from the server"; return 2; }
+    differ=$(pels_differing "$work/shot.png" "$sx" "$sy" "$sw" "$sh" "$work/expected.png") ||
+      { why="the screenshot has no screen ${sw}x${sh}+$sx+$sy"; return 1; }
+    [ "$differ" -ne 0 ] || break
+  done
+  keep_shot "$work/shot.png" "$name"
+  [ "$differ" -eq 0 ] || { why="$differ pels differ from the page at the largest whole scale"; return 1; }
+}
+
+hidpi_console() {
+  console_windows || return 1
+  local sx sy sw sh cx cy cw ch
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  read -r cx cy cw ch <<<"$(window_rect "$speaker")"
+  screenshot "$work/shot.png" && keep_shot "$work/shot.png" "$name"
+  ((cx >= sx && cy >= sy && cx + cw <= sx + sw && cy + ch <= sy + sh)) ||
+    { why="the console at ${cw}x${ch}+$cx+$cy runs past the screen ${sw}x${sh}+$sx+$sy"; return 1; }
+}
+
+for row in "${hidpi_rows[@]}"; do
+  eval "check_${row%%|*}() { hidpi_row '$row'; }"
+done
+
 checks=(window mnemonic about_enter about_escape file_dialog present present_keys console_front console_screen
-  console_keys panel swap escape minimise hotplug_add hotplug_remove hidpi_console hidpi_present)
+  console_keys panel swap escape minimise console_click close_console hotplug_add hotplug_remove hidpi_console)
+for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do checks+=("${row%%|*}"); done
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
 # shellcheck disable=SC2206
 [ -z "${TAVOLUX_DESKTOP_CHECKS:-}" ] || checks=($TAVOLUX_DESKTOP_CHECKS)

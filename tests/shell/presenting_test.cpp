@@ -374,6 +374,57 @@ TEST(PresentingKeys, BlankingKeysTurnTheScreenBlackAndBack) {
   });
 }
 
+// A key that turns a state on and off acts as it goes down, not again at
+// each repeat while it is held: a held B, L or D ends as one press left it.
+struct HeldKeyCase {
+  const char* name;
+  int key;
+  const char* text;
+};
+
+TEST(PresentingKeys, AHeldToggleKeyActsOnceNotAtEachRepeat) {
+  const std::string path = WriteTestFile("row.tvx", kRow);
+  const HeldKeyCase keys[] = {{"B", Qt::Key_B, "b"},      {"period", Qt::Key_Period, "."},
+                              {"W", Qt::Key_W, "w"},      {"comma", Qt::Key_Comma, ","},
+                              {"L", Qt::Key_L, "l"},      {"H", Qt::Key_H, "h"},
+                              {"M", Qt::Key_M, "m"},      {"D", Qt::Key_D, "d"},
+                              {"E", Qt::Key_E, "e"}};
+  struct Seen {
+    bool blanked, white, erasing;
+    PointingTool tool;
+    bool operator==(const Seen&) const = default;
+  };
+  const auto seen = [] {
+    return Seen{programState.presenting.blanked, programState.presenting.white,
+                programState.ink.erasing, programState.pointing.tool};
+  };
+  for (const HeldKeyCase& held : keys) {
+    SCOPED_TRACE(held.name);
+    Seen afterOnePress{};
+    RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+      app.PressKey(held.key, Qt::NoModifier, QString::fromLatin1(held.text));
+      afterOnePress = seen();
+    });
+    RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
+      QWidget* widget = ClientWidgetForTesting(app.client());
+      ASSERT_NE(widget, nullptr);
+      const QString text = QString::fromLatin1(held.text);
+      // The window system's held key: one press, repeats, one release.
+      QKeyEvent press(QEvent::KeyPress, held.key, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(widget, &press);
+      for (int repeat = 0; repeat < 3; ++repeat) {
+        QKeyEvent again(QEvent::KeyPress, held.key, Qt::NoModifier, text, true);
+        QCoreApplication::sendEvent(widget, &again);
+      }
+      QKeyEvent release(QEvent::KeyRelease, held.key, Qt::NoModifier, text);
+      QCoreApplication::sendEvent(widget, &release);
+      app.Settle();
+      EXPECT_TRUE(seen() == afterOnePress);
+      EXPECT_TRUE(seen() != Seen{}) << "the key changed nothing at all";
+    });
+  }
+}
+
 // While the screen is black, every step or jump (keys and buttons) shows
 // the sheet the audience saw last again, and does not move: the audience
 // never misses a sheet. The next one moves as always.
