@@ -35,19 +35,13 @@ peak() {
   done
   [ -n "$window" ] || { echo "$script: $1 showed no window" >&2; cat "$work/errors" >&2; exit 1; }
   sleep 2.5
-  local hwm
-  hwm=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null) ||
-    { echo "$script: $1 ended early:" >&2; cat "$work/errors" >&2; exit 1; }
-  kill "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  echo "$hwm"
+  peak_and_end "$pid" "$1"
 }
 
 for _ in $(seq "$rounds"); do
   peak "$program" big.tvx >>"$work/ours"
   peak sent big.txt >>"$work/sent"
 done
-mib() { sort -n "$1" | awk '{v[NR]=$1} END {print (NR % 2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2) / 1024}'; }
 awk -v a="$(mib "$work/ours")" -v b="$(mib "$work/sent")" -v n="$rounds" -v bytes="$(stat -c %s "$work/big.tvx")" 'BEGIN {
   printf "100,000 sheets (%.1f MB): %.1f MiB   sent %.1f MiB   ratio %.2f (medians of %d, in turn)\n", bytes / 1e6, a, b, a / b, n
 }'

@@ -41,23 +41,33 @@ void BM_DrawConsole(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawConsole)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
+// The generated 1,000-sheet presentation (10 lines a sheet in mixed faces
+// and effects) loaded, and an overview of it with sheet selected chosen on
+// a surface of the benchmark's two arguments; false, the benchmark
+// skipped, when it did not load.
+bool OpenGeneratedOverview(benchmark::State& state, ConsoleSurface& surface,
+                           OverviewState& overview, LONG selected) {
+  bench::EnsureCanvas();
+  ReleasePresentationsForTesting();
+  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
+    state.SkipWithError("the generated presentation did not load");
+    return false;
+  }
+  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
+  overview.selected = selected;
+  overview.current = presentation.sheets;
+  overview.page = SIZEL{presentation.width, presentation.height};
+  return true;
+}
+
 // Opening the overview of a generated 1,000-sheet presentation (10 lines a
 // sheet in mixed faces and effects): a fresh set of pictures each time, so
 // every picture that shows is drawn, on a 1920 by 1080 and a 3840 by 2160
 // console.
 void BM_OpenOverview(benchmark::State& state) {
-  bench::EnsureCanvas();
-  ReleasePresentationsForTesting();
-  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
-    state.SkipWithError("the generated presentation did not load");
-    return;
-  }
   ConsoleSurface surface;
-  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
   OverviewState overview;
-  overview.selected = 500;
-  overview.current = presentation.sheets;
-  overview.page = SIZEL{presentation.width, presentation.height};
+  if (!OpenGeneratedOverview(state, surface, overview, 500)) return;
   overview.firstRow = OverviewFirstRow(
       LayOutOverview(surface.width, surface.height, overview.page), overview.selected, 0);
   for (auto _ : state) {
@@ -74,18 +84,9 @@ BENCHMARK(BM_OpenOverview)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchma
 // only the heading and the two frames are drawn again (second figure), or,
 // as before, the whole overview with its pictures kept (first figure).
 void OverviewKey(benchmark::State& state, bool whole) {
-  bench::EnsureCanvas();
-  ReleasePresentationsForTesting();
-  if (!bench::Load(bench::GeneratedPresentation(1000).c_str())) {
-    state.SkipWithError("the generated presentation did not load");
-    return;
-  }
   ConsoleSurface surface;
-  SizeConsoleSurface(surface, static_cast<LONG>(state.range(0)), static_cast<LONG>(state.range(1)));
   OverviewState overview;
-  overview.selected = 0;
-  overview.current = presentation.sheets;
-  overview.page = SIZEL{presentation.width, presentation.height};
+  if (!OpenGeneratedOverview(state, surface, overview, 0)) return;
   OverviewPictures pictures;
   DrawOverview(surface, pictures, overview);
   for (auto _ : state) {

@@ -10,44 +10,21 @@
 # Needs Xvfb and xdotool.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 build=$(readlink -f "${1:-build}")
 keys=${2:-200}
-program=$build/shell/tavolux
-[ -x "$program" ] || { echo "overview_keys_4k: build the program first ($program)" >&2; exit 2; }
+script=overview_keys_4k
+source "$root/bench/x11/base.sh"
 
-work=$(mktemp -d)
-server=""
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$server" ] && kill "$server" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+start_server DISPLAY 3840x2160
+export DISPLAY QT_QPA_PLATFORM=xcb
 
-python3 - "$work" <<'PY'
-import sys
-with open(f"{sys.argv[1]}/generated.tvx", "w") as tvx:
-    tvx.write("title Generated\nsize 640,480\n")
-    for s in range(1, 101):
-        tvx.write(f"sheet {s}\nnext {s % 100 + 1}\n")
-        for l in range(5):
-            tvx.write(f"line Line {l + 1} of sheet {s}\npoint 24\n"
-                      f"colour {['red', 'blue', 'green', 'pink', 'cyan'][l]}\n")
-PY
+generate_coloured generated "" ""
 
 (cd "$work" && exec "$program" -p generated.tvx) >/dev/null 2>"$work/errors" &
 pid=$!
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Tavolux! : Generated$' 2>/dev/null | head -1 || true)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
+pids+=("$pid")
+window=$(find_window 100 --name '^Tavolux! : Generated$')
 [ -n "$window" ] || { echo "overview_keys_4k: no window" >&2; cat "$work/errors" >&2; exit 1; }
 sleep 1
 xdotool key --window "$window" Tab

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "fonts/fonts.h"
 #include "tests/fonts/font_test_util.h"
@@ -30,6 +31,24 @@ class InstalledFontsTest : public FontsTest {
     return {box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_BOTTOMRIGHT].x};
   }
 
+  // In every face, the text is taller and wider at each of the sizes (in
+  // points, growing) than at the one before, each size a font that is
+  // scaled or not as said.
+  void ExpectTextGrowsWithTheSize(const std::vector<std::uint16_t>& points, int scaled) {
+    for (const char* face : kFaceNames) {
+      Extent previous{0, 0};
+      for (const std::uint16_t point : points) {
+        const FontEntry* entry = ObtainFont(canvas.ps, face, point, 0);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->scaled, scaled) << face;
+        const Extent extent = Measure(entry, "Tavolux 850");
+        EXPECT_GT(extent.height, previous.height) << face << " " << point;
+        EXPECT_GT(extent.width, previous.width) << face << " " << point;
+        previous = extent;
+      }
+    }
+  }
+
   MemoryCanvas canvas;
 };
 
@@ -47,34 +66,13 @@ TEST_F(InstalledFontsTest, CatalogueHasEveryFaceAtEveryStandardSize) {
 }
 
 TEST_F(InstalledFontsTest, BitmapFontsGrowWithTheSize) {
-  for (const char* face : kFaceNames) {
-    Extent previous{0, 0};
-    for (const std::int16_t decipoints : kStandardSizes) {
-      const FontEntry* entry = ObtainFont(canvas.ps, face, decipoints / 10, 0);
-      ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(entry->scaled, 0) << face;
-      const Extent extent = Measure(entry, "Tavolux 850");
-      EXPECT_GT(extent.height, previous.height) << face << " " << decipoints;
-      EXPECT_GT(extent.width, previous.width) << face << " " << decipoints;
-      previous = extent;
-    }
-  }
+  std::vector<std::uint16_t> points;
+  for (const std::int16_t decipoints : kStandardSizes)
+    points.push_back(static_cast<std::uint16_t>(decipoints / 10));
+  ExpectTextGrowsWithTheSize(points, 0);
 }
 
-TEST_F(InstalledFontsTest, ScaledFontsGrowWithTheSize) {
-  for (const char* face : kFaceNames) {
-    Extent previous{0, 0};
-    for (const std::uint16_t point : {9, 13, 20, 36, 60}) {
-      const FontEntry* entry = ObtainFont(canvas.ps, face, point, 0);
-      ASSERT_NE(entry, nullptr);
-      EXPECT_EQ(entry->scaled, 1) << face;
-      const Extent extent = Measure(entry, "Tavolux 850");
-      EXPECT_GT(extent.height, previous.height) << face << " " << point;
-      EXPECT_GT(extent.width, previous.width) << face << " " << point;
-      previous = extent;
-    }
-  }
-}
+TEST_F(InstalledFontsTest, ScaledFontsGrowWithTheSize) { ExpectTextGrowsWithTheSize({9, 13, 20, 36, 60}, 1); }
 
 TEST_F(InstalledFontsTest, BoldIsAtLeastAsWideAsRegular) {
   for (const char* face : kFaceNames)

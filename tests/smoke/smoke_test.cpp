@@ -30,6 +30,7 @@
 #include "console/console.h"
 #include "render/renderer.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 #include "presentation/read_observer.h"
 
 namespace {
@@ -55,26 +56,11 @@ int DifferingPels(const Image& shot, const Geometry& window, const std::vector<s
 class SmokeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::create_directories(kOutput);
-    // The server picks a free display itself and writes its number once it
-    // takes connections, so that servers of other runs never collide.
-    static int servers = 0;
-    const fs::path number =
-        kOutput / ("display-" + std::to_string(getpid()) + "-" + std::to_string(++servers));
-    fs::remove(number);
-    server_.emplace(std::vector<std::string>{"/bin/sh", "-c",
-                                             "exec \"$0\" -displayfd 3 -noreset -screen 0 \"$1\" "
-                                             "-nolisten tcp 3>\"$2\"",
-                                             XvfbPath(), screen_, number.string()},
-                    std::vector<std::string>{});
-    ASSERT_TRUE(server_->Started());
-    for (int i = 0; i < 200 && display_.empty(); ++i) {
-      std::this_thread::sleep_for(50ms);
-      std::ifstream in(number);
-      std::string line;
-      if (std::getline(in, line) && !line.empty()) display_ = ":" + line;
-    }
-    fs::remove(number);
+    // No window manager runs: the test gives the focus itself.
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    server_.emplace(screen_, kOutput / (std::string(test->test_suite_name()) + "." + test->name()),
+                    XServerForTesting::WindowManager::kNone);
+    display_ = server_->Display();
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     // A busy machine may still be setting the server up: wait until a
     // client gets an answer from it.
@@ -85,8 +71,6 @@ class SmokeTest : public ::testing::Test {
     }
     ASSERT_TRUE(answers) << "Xvfb on " << display_ << " does not answer";
   }
-
-  static std::string XvfbPath() { return Output("command -v Xvfb"); }
 
   std::string X(const std::string& args) {
     return Output("DISPLAY=" + display_ + " xdotool " + args + " 2>/dev/null");
@@ -224,7 +208,7 @@ class SmokeTest : public ::testing::Test {
 
   std::string screen_ = "1024x768x24";
   std::string display_;
-  std::optional<Child> server_;
+  std::optional<XServerForTesting> server_;
 };
 
 // What the renderer draws for each sheet of an example, as 0xRRGGBB pels of

@@ -39,6 +39,7 @@
 #include "shell/ink.h"
 #include "tests/support/canvas_pels.h"
 #include "tests/support/child_process.h"
+#include "tests/support/x_server.h"
 
 namespace {
 
@@ -133,42 +134,38 @@ class Stage : public ::testing::Test {
     fs::create_directories(dir_);
   }
 
-  // Xvfb on a display number it picks itself, and openbox on it; tried
-  // again on another display when either does not come up (seven other
-  // engineers' servers share the machine).
+  // Xvfb with openbox, from the test support (which tries again on another
+  // display when either does not come up).
   void StartServer(const std::string& screen) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      wm_.reset();
-      server_.reset();
-      if (TryServer(screen)) return;
-    }
-    FAIL() << "no X server with openbox came up";
+    server_.emplace(screen, dir_);
+    ASSERT_FALSE(server_->Display().empty()) << "no X server with openbox came up";
+    display_ = server_->Display();
   }
 
-  bool TryServer(const std::string& screen) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    server_.emplace(std::vector<std::string>{Output("command -v Xvfb"), "-displayfd", "3", "-noreset",
-                                             "-screen", "0", screen, "-nolisten", "tcp"},
-                    std::vector<std::string>{},
-                    ErrorsTo(dir_ / "xvfb.log", fds[1]));
-    ::close(fds[1]);
-    std::string number;
-    char c = 0;
-    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    ::close(fds[0]);
-    if (!server_->Started() || number.empty()) return false;
-    display_ = ":" + number;
-    const std::string wmCheck =
-        "DISPLAY=" + display_ + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
-    wm_.emplace(std::vector<std::string>{Output("command -v openbox")},
-                std::vector<std::string>{"DISPLAY=" + display_},
-                ErrorsTo(dir_ / "openbox.log"));
-    for (int i = 0; i < 200; ++i) {
-      if (Output(wmCheck).find("window id") != std::string::npos) return true;
-      std::this_thread::sleep_for(100ms);
-    }
-    return false;
+  // The program on the first version of the talk (talk_) on a 1280 by 1024
+  // screen, started with options before the file; window_ is the window
+  // titled with the talk.
+  void StartOnTheTalk(const std::vector<std::string>& options) {
+    ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
+    talk_ = dir_ / "talk.tvx";
+    WriteWhole(talk_, TalkVersion(0).Whole());
+    std::vector<std::string> arguments = options;
+    arguments.push_back(talk_.string());
+    ASSERT_NO_FATAL_FAILURE(StartProgram(arguments));
+    window_ = WaitForWindow("Tavolux! : Talk");
+    ASSERT_FALSE(window_.empty());
+  }
+
+  // The talk's four sheets as the tool exports them at scale 4 (sheets_).
+  void ExportTheTalk() {
+    sheets_ = Exported(TalkVersion(0).Whole(), 4);
+    ASSERT_EQ(sheets_.size(), 4u);
+  }
+
+  // The same, once the screen shows the first of them.
+  void WaitForTheFirstSheet() {
+    ASSERT_NO_FATAL_FAILURE(ExportTheTalk());
+    ASSERT_EQ(UntilAudience("first", sheets_[0]), 0);
   }
 
   void StartProgram(const std::vector<std::string>& arguments) {
@@ -252,6 +249,12 @@ class Stage : public ::testing::Test {
     if (result != 0) Output("convert " + (dir_ / (name + ".ppm")).string() + " " +
                             (dir_ / (name + ".png")).string());
     return result;
+  }
+
+  // UntilNone with DifferFromAudience: until the screen shows page centred
+  // on black (but for hidden).
+  int UntilAudience(const std::string& name, const Image& page, const Rect& hidden = {}) {
+    return UntilNone(name, [&](const Image& s) { return DifferFromAudience(s, page, hidden); });
   }
 
   // The pages of a file's sheets (320 by 240) as the tool exports them at
@@ -372,9 +375,11 @@ class Stage : public ::testing::Test {
 
   fs::path dir_;
   std::string display_;
-  std::optional<ChildProcess> server_;
-  std::optional<ChildProcess> wm_;
+  std::optional<XServerForTesting> server_;
   std::optional<ChildProcess> program_;
+  fs::path talk_;
+  std::string window_;
+  std::vector<Image> sheets_;
   int exports_ = 0;
 };
 
@@ -382,25 +387,18 @@ class Stage : public ::testing::Test {
 // pause between: each is read once, whole, and shown on the sheet the
 // speaker is on.
 TEST_F(Stage, SavesInPiecesAreShownWholeOnTheSameSheet) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "-w", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "-w"}));
   const auto first = Exported(TalkVersion(0).Whole(), 4);
   ASSERT_EQ(first.size(), 4u);
-  Key(window, "Right");
-  Key(window, "Right");
-  ASSERT_EQ(UntilNone("third", [&](const Image& s) { return DifferFromAudience(s, first[2]); }), 0);
+  Key(window_, "Right");
+  Key(window_, "Right");
+  ASSERT_EQ(UntilAudience("third", first[2]), 0);
   for (int version = 1; version <= 3; ++version) {
     SCOPED_TRACE("save " + std::to_string(version));
     const auto sheets = Exported(TalkVersion(version).Whole(), 4);
     ASSERT_EQ(sheets.size(), 4u);
-    SaveInPieces(talk, TalkVersion(version));
-    EXPECT_EQ(UntilNone("save", [&](const Image& s) { return DifferFromAudience(s, sheets[2]); }),
-              0)
-        << "not the third sheet of the save";
+    SaveInPieces(talk_, TalkVersion(version));
+    EXPECT_EQ(UntilAudience("save", sheets[2]), 0) << "not the third sheet of the save";
     // And stays so: no later read of a piece moves it.
     std::this_thread::sleep_for(600ms);
     const auto shot = Screenshot("after");
@@ -408,24 +406,18 @@ TEST_F(Stage, SavesInPiecesAreShownWholeOnTheSameSheet) {
     EXPECT_EQ(DifferFromAudience(*shot, sheets[2]), 0);
   }
   EXPECT_EQ(Errors(), "") << "a piece was read";
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // Right on a black screen brings the same sheet back; the next Right moves.
 // The pointer hides after two seconds without motion and shows again when
 // the mouse moves.
 TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  Key(window, "Right");
-  ASSERT_EQ(UntilNone("second", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0);
-  Key(window, "b");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p"}));
+  ASSERT_NO_FATAL_FAILURE(ExportTheTalk());
+  Key(window_, "Right");
+  ASSERT_EQ(UntilAudience("second", sheets_[1]), 0);
+  Key(window_, "b");
   const Image black{1280, 1024, std::vector<unsigned char>(1280 * 1024 * 3, 0)};
   auto differFromBlack = [&](const Image& s) {
     int differ = 0;
@@ -434,11 +426,11 @@ TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
     return differ;
   };
   ASSERT_EQ(UntilNone("black", differFromBlack), 0);
-  Key(window, "Right");
-  EXPECT_EQ(UntilNone("again", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0)
+  Key(window_, "Right");
+  EXPECT_EQ(UntilAudience("again", sheets_[1]), 0)
       << "Right on black did not show the same sheet";
-  Key(window, "Right");
-  EXPECT_EQ(UntilNone("third", [&](const Image& s) { return DifferFromAudience(s, sheets[2]); }), 0);
+  Key(window_, "Right");
+  EXPECT_EQ(UntilAudience("third", sheets_[2]), 0);
   (void)black;
 
   // The server starts with the pointer in the middle; a motion elsewhere.
@@ -447,7 +439,7 @@ TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
   EXPECT_TRUE(PointerBecomes(false, 4s)) << "the pointer did not hide";
   X("mousemove --sync 700 300");
   EXPECT_TRUE(PointerBecomes(true, 2s)) << "the pointer did not come back";
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // Pels of a window's lower part that differ from the page drawn from its
@@ -471,35 +463,30 @@ int DifferFromWindow(const Image& shot, const Rect& window, const Image& page) {
 // and so is the sheet that was there before: the window shows what the
 // program last drew, not what Qt last held for it.
 TEST_F(Stage, ASaveWhileMinimisedIsShownOnTheWayBack) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-w", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-w"}));
   const auto before = Exported(TalkVersion(0).Whole(), 1);
   const auto after = Exported(TalkVersion(1).Whole(), 1);
   ASSERT_EQ(before.size(), 4u);
   ASSERT_EQ(after.size(), 4u);
-  X("mousemove --window " + window + " 100 150 click 1");
+  X("mousemove --window " + window_ + " 100 150 click 1");
   const auto shows = [&](const Image& page) {
-    return [&, page](const Image& s) { return DifferFromWindow(s, Geometry(window), page); };
+    return [&, page](const Image& s) { return DifferFromWindow(s, Geometry(window_), page); };
   };
   ASSERT_EQ(UntilNone("second", shows(before[1])), 0);
 
-  X("windowminimize --sync " + window);
-  X("windowactivate --sync " + window);
+  X("windowminimize --sync " + window_);
+  X("windowactivate --sync " + window_);
   EXPECT_EQ(UntilNone("back", shows(before[1])), 0) << "the sheet did not come back";
 
-  X("windowminimize --sync " + window);
-  SaveByRename(talk, TalkVersion(1).Whole());
+  X("windowminimize --sync " + window_);
+  SaveByRename(talk_, TalkVersion(1).Whole());
   // The save is read while the window is away (the watch waits for the
   // file to settle first).
   std::this_thread::sleep_for(1500ms);
-  X("windowactivate --sync " + window);
+  X("windowactivate --sync " + window_);
   EXPECT_EQ(UntilNone("saved", shows(after[1])), 0) << "the save made while minimised is not shown";
   // Exit -> Exit Tavolux!
-  Key(window, "alt+x");
+  Key(window_, "alt+x");
   std::this_thread::sleep_for(400ms);
   X("key Return");
   EXPECT_EQ(program_->Wait(10s), 0);
@@ -539,13 +526,8 @@ TEST_F(Stage, AStartUpMessageIsInFrontAndOnStandardError) {
 // frame with the focus, its pels on the screen as the console draws them;
 // closed, C brings it back; the pointer hides over it too.
 TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "-c", talk.string()});
-  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "-c"}));
   const std::string console = WaitForWindow("Tavolux! console");
-  ASSERT_FALSE(audience.empty());
   ASSERT_FALSE(console.empty());
   for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(ActiveWindow(), console) << "the console does not have the focus";
@@ -557,7 +539,7 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   // test made.
   render_test::EnsureCanvas();
   class Quiet : public ReadObserver {} quiet;
-  ASSERT_EQ(LoadPresentation(talk.c_str(), quiet), 1);
+  ASSERT_EQ(LoadPresentation(talk_.c_str(), quiet), 1);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
   ConsoleSurface surface;
   ConsoleState state;
@@ -596,7 +578,7 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
     closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
   ASSERT_TRUE(closed) << "the console stayed";
   ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "another console shows";
-  Key(audience, "c");
+  Key(window_, "c");
   const std::string back = WaitForWindow("Tavolux! console");
   ASSERT_FALSE(back.empty()) << "C did not bring the console back";
   for (int i = 0; i < 50 && ActiveWindow() != back; ++i) std::this_thread::sleep_for(100ms);
@@ -618,13 +600,8 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
 // Closed as a window manager closes it, the console stays closed until C,
 // each time: closed, brought back and closed again three times over.
 TEST_F(Stage, AClosedConsoleStaysClosedUntilCEachTime) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "-c", talk.string()});
-  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "-c"}));
   std::string console = WaitForWindow("Tavolux! console");
-  ASSERT_FALSE(audience.empty());
   for (int round = 1; round <= 3; ++round) {
     ASSERT_FALSE(console.empty()) << "round " << round << ": no console";
     for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
@@ -634,7 +611,7 @@ TEST_F(Stage, AClosedConsoleStaysClosedUntilCEachTime) {
     ASSERT_TRUE(closed) << "round " << round << ": the console stayed";
     EXPECT_TRUE(WaitForWindows("Tavolux! console", 1, 1500ms).empty())
         << "round " << round << ": the console came back without C";
-    Key(audience, "c");
+    Key(window_, "c");
     console = WaitForWindow("Tavolux! console");
   }
   ASSERT_FALSE(console.empty()) << "C did not bring the console back";
@@ -646,27 +623,18 @@ TEST_F(Stage, AClosedConsoleStaysClosedUntilCEachTime) {
 // error stream the message with its line; the next good save is shown on
 // the same sheet and the red line goes.
 TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "-c", "-w", talk.string()});
-  const std::string audience = WaitForWindow("Tavolux! : Talk");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "-c", "-w"}));
   const std::string console = WaitForWindow("Tavolux! console");
-  ASSERT_FALSE(audience.empty());
   ASSERT_FALSE(console.empty());
   const Rect at = Geometry(console);
   ASSERT_GT(at.width, 0);
   render_test::EnsureCanvas();
   const ConsoleLayout layout = LayOutConsole(at.width, at.height, SIZEL{320, 240});
   // The audience's view below the console, on sheet 2.
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(ExportTheTalk());
   const Rect hidden{0, 0, 1280, at.y + at.height + 8};
   Key(console, "Right");
-  ASSERT_EQ(UntilNone("second", [&](const Image& s) {
-              return DifferFromAudience(s, sheets[1], hidden);
-            }),
-            0);
+  ASSERT_EQ(UntilAudience("second", sheets_[1], hidden), 0);
   const auto before = Screenshot("before");
   ASSERT_TRUE(before);
   auto redInAlert = [&](const Image& s) {
@@ -679,19 +647,19 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
   EXPECT_EQ(redInAlert(*before), 0);
 
   const std::string mistake = TalkVersion(1).firstPart + "shet 3\n";
-  SaveByRename(talk, mistake);
+  SaveByRename(talk_, mistake);
   EXPECT_EQ(UntilNone("mistake", [&](const Image& s) { return redInAlert(s) > 20 ? 0 : 1; }), 0)
       << "no red line on the console";
   const auto after = Screenshot("mistake");
   ASSERT_TRUE(after);
-  EXPECT_EQ(DifferFromAudience(*after, sheets[1], hidden), 0) << "the audience saw the mistake";
+  EXPECT_EQ(DifferFromAudience(*after, sheets_[1], hidden), 0) << "the audience saw the mistake";
   const auto lines = std::count(mistake.begin(), mistake.end(), '\n');
-  EXPECT_EQ(Errors(), "tavolux: " + talk.string() + ":" + std::to_string(lines) +
+  EXPECT_EQ(Errors(), "tavolux: " + talk_.string() + ":" + std::to_string(lines) +
                           ": Fout in presentatie bestand. (shet)\n");
 
   const auto good = Exported(TalkVersion(2).Whole(), 4);
   ASSERT_EQ(good.size(), 4u);
-  SaveByRename(talk, TalkVersion(2).Whole());
+  SaveByRename(talk_, TalkVersion(2).Whole());
   EXPECT_EQ(UntilNone("good", [&](const Image& s) {
               return DifferFromAudience(s, good[1], hidden) + redInAlert(s);
             }),
@@ -735,16 +703,9 @@ int BreakTheDot(const Image& shot, const Image& page, int cx, int cy, int radius
 // mouse is, every other pel the audience's sheet; it moves with the mouse,
 // leaving the sheet whole behind it, and goes when the mouse rests.
 TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  Key(window, "l");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstSheet());
+  Key(window_, "l");
   const int radius = 8;  // 1024 * 1.5 % / 2, rounded
   struct PointCase {
     const char* name;
@@ -759,28 +720,28 @@ TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
   for (const PointCase& c : cases) {
     SCOPED_TRACE(c.name);
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
-    EXPECT_EQ(UntilNone("dot", [&](const Image& s) { return BreakTheDot(s, sheets[0], c.x, c.y, radius); }), 0);
+    EXPECT_EQ(UntilNone("dot", [&](const Image& s) { return BreakTheDot(s, sheets_[0], c.x, c.y, radius); }), 0);
   }
   // Resting: after two seconds the sheet alone.
   std::this_thread::sleep_for(2500ms);
   const auto rested = Screenshot("rested");
   ASSERT_TRUE(rested);
-  EXPECT_EQ(DifferFromAudience(*rested, sheets[0]), 0) << "the dot stayed on a resting mouse";
+  EXPECT_EQ(DifferFromAudience(*rested, sheets_[0]), 0) << "the dot stayed on a resting mouse";
   // A step with the pointer on a pel the next sheet changes: the next
   // sheet under the dot, and the dot over it.
-  const int left = (1280 - sheets[0].width) / 2, top = (1024 - sheets[0].height) / 2;
+  const int left = (1280 - sheets_[0].width) / 2, top = (1024 - sheets_[0].height) / 2;
   int at = 0;
-  while (at < sheets[0].width * sheets[0].height &&
-         sheets[0].At(at % sheets[0].width, at / sheets[0].width) ==
-             sheets[1].At(at % sheets[0].width, at / sheets[0].width))
+  while (at < sheets_[0].width * sheets_[0].height &&
+         sheets_[0].At(at % sheets_[0].width, at / sheets_[0].width) ==
+             sheets_[1].At(at % sheets_[0].width, at / sheets_[0].width))
     ++at;
-  ASSERT_LT(at, sheets[0].width * sheets[0].height);
-  const int x = left + at % sheets[0].width, y = top + at / sheets[0].width;
+  ASSERT_LT(at, sheets_[0].width * sheets_[0].height);
+  const int x = left + at % sheets_[0].width, y = top + at / sheets_[0].width;
   X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-  ASSERT_EQ(UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets[0], x, y, radius); }), 0);
-  Key(window, "Right");
-  EXPECT_EQ(UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets[1], x, y, radius); }), 0);
-  EXPECT_EQ(EndWithEscape(window), 0);
+  ASSERT_EQ(UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets_[0], x, y, radius); }), 0);
+  Key(window_, "Right");
+  EXPECT_EQ(UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets_[1], x, y, radius); }), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // The audience's pel of the page centred on black, at (x, y) of the screen.
@@ -820,16 +781,9 @@ int BreakTheSpotlight(const Image& shot, const Image& page, int cx, int cy, int 
 // while the mouse rests; a notch of the wheel up makes the circle an
 // eighth larger, one down smaller.
 TEST_F(Stage, TheSpotlightIsDarkButForABrightCircleAtTheMouse) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  Key(window, "h");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstSheet());
+  Key(window_, "h");
   struct SpotCase {
     const char* name;
     int x, y;
@@ -848,16 +802,16 @@ TEST_F(Stage, TheSpotlightIsDarkButForABrightCircleAtTheMouse) {
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
     for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
     EXPECT_EQ(UntilNone("spot", [&](const Image& s) {
-                return BreakTheSpotlight(s, sheets[0], c.x, c.y, c.radius);
+                return BreakTheSpotlight(s, sheets_[0], c.x, c.y, c.radius);
               }), 0);
   }
   std::this_thread::sleep_for(2500ms);
   const auto rested = Screenshot("rested");
   ASSERT_TRUE(rested);
-  EXPECT_EQ(BreakTheSpotlight(*rested, sheets[0], 640, 512, 115), 0) << "gone on a resting mouse";
-  Key(window, "h");
-  EXPECT_EQ(UntilNone("off", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(BreakTheSpotlight(*rested, sheets_[0], 640, 512, 115), 0) << "gone on a resting mouse";
+  Key(window_, "h");
+  EXPECT_EQ(UntilAudience("off", sheets_[0]), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // Pels of the screen that break the lens's rule of a whole factor k around
@@ -882,16 +836,9 @@ int BreakTheLens(const Image& shot, const Image& page, int cx, int cy, int radiu
 // what is around the mouse twice, as blocks of the audience's pels; the
 // wheel goes by halves from 1.5 to 4 times.
 TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  Key(window, "m");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstSheet());
+  Key(window_, "m");
   const int radius = 171;  // 1024 * 16.7 %
   struct LensCase {
     const char* name;
@@ -912,27 +859,20 @@ TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
     for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
     EXPECT_EQ(UntilNone("lens", [&](const Image& s) {
-                return BreakTheLens(s, sheets[0], c.x, c.y, radius, c.factor);
+                return BreakTheLens(s, sheets_[0], c.x, c.y, radius, c.factor);
               }), 0);
   }
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // --ink with the real program: two strokes drawn, then SIGKILL mid-talk;
 // the ink file holds both, and the talk started again with it shows them
 // on their sheet, red where the mouse went.
 TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
   const fs::path ink = dir_ / "talk.ink";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "--ink", ink.string(), talk.string()});
-  std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  Key(window, "d");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "--ink", ink.string()}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstSheet());
+  Key(window_, "d");
   // The page (320 by 240 at scale 4) fills the screen's width, from row 32.
   const std::vector<std::pair<int, int>> first = {{200, 300}, {400, 300}, {600, 500}};
   const std::vector<std::pair<int, int>> second = {{800, 700}, {1000, 700}};
@@ -957,9 +897,9 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
   EXPECT_EQ(kept[1][0].points.front().y, (32 + 960 - 1 - 300) / 4);
   EXPECT_EQ(kept[1][1].points.back().x, 1000 / 4);
 
-  StartProgram({"-p", "--ink", ink.string(), talk.string()});
-  window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
+  StartProgram({"-p", "--ink", ink.string(), talk_.string()});
+  window_ = WaitForWindow("Tavolux! : Talk");
+  ASSERT_FALSE(window_.empty());
   EXPECT_EQ(UntilNone("again", [&](const Image& s) {
               int missing = 0;
               for (const auto& [x, y] : {std::pair{300, 300}, std::pair{400, 300}, std::pair{500, 400},
@@ -967,7 +907,7 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
                 missing += s.At(x, y) != 0xFF0000u;
               return missing;
             }), 0) << "the kept ink is not on the sheet";
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 namespace {
@@ -984,18 +924,12 @@ POINTL PagePelOfScreen(int x, int y) { return {x / 4, (32 + 960 - 1 - y) / 4}; }
 // exports it with the ink file the talk wrote, and that file holds each
 // stroke's own colour and width.
 TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
   const fs::path ink = dir_ / "talk.ink";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", "--ink", ink.string(), talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p", "--ink", ink.string()}));
+  ASSERT_NO_FATAL_FAILURE(ExportTheTalk());
   // Sheet 2, of blue lines: no red and no yellow but the ink.
-  Key(window, "Right");
-  ASSERT_EQ(UntilNone("second", [&](const Image& s) { return DifferFromAudience(s, sheets[1]); }), 0);
+  Key(window_, "Right");
+  ASSERT_EQ(UntilAudience("second", sheets_[1]), 0);
   const std::vector<std::pair<int, int>> thin = {{200, 300}, {400, 300}, {520, 420}};
   const std::vector<std::pair<int, int>> wide = {{700, 700}, {1000, 700}, {1000, 860}};
   const auto draw = [&](const std::vector<std::pair<int, int>>& stroke) {
@@ -1004,14 +938,14 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
     for (const auto& [x, y] : stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
     X("mouseup 1");
   };
-  Key(window, "d");
+  Key(window_, "d");
   draw(thin);
   // The first stroke is in the file before the keys change the pen.
   for (int i = 0; i < 100 && ReadFile(ink).find("\nstroke") == std::string::npos; ++i)
     std::this_thread::sleep_for(100ms);
-  Key(window, "i");
-  Key(window, "plus");
-  Key(window, "plus");
+  Key(window_, "i");
+  Key(window_, "plus");
+  Key(window_, "plus");
   draw(wide);
   SheetInk kept;
   for (int i = 0; i < 100; ++i) {
@@ -1029,7 +963,7 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
 
   const auto inked = Exported(TalkVersion(0).Whole(), 4, ink);
   ASSERT_EQ(inked.size(), 4u);
-  EXPECT_EQ(UntilNone("inked", [&](const Image& s) { return DifferFromAudience(s, inked[1]); }), 0)
+  EXPECT_EQ(UntilAudience("inked", inked[1]), 0)
       << "the screen is not the sheet with its ink as exported";
   // And the strokes are where the mouse went, in their colours: along the
   // wide stroke two page pels off its line too, along the thin one not.
@@ -1041,7 +975,7 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
   EXPECT_EQ(shot->At(850, 700), colourOf(kPenColours[1]));
   EXPECT_EQ(shot->At(850, 700 - 2 * 4), colourOf(kPenColours[1])) << "the wide stroke is not wider";
   EXPECT_NE(shot->At(300, 300 - 2 * 4), colourOf(kPenColours[0])) << "the thin stroke is as wide";
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
 // The spotlight goes when the mouse leaves the audience's view for another
@@ -1049,19 +983,12 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
 // while the mouse rests over the view; back over the view, it follows the
 // mouse again.
 TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
-  ASSERT_NO_FATAL_FAILURE(StartServer("1280x1024x24"));
-  const fs::path talk = dir_ / "talk.tvx";
-  WriteWhole(talk, TalkVersion(0).Whole());
-  StartProgram({"-p", talk.string()});
-  const std::string window = WaitForWindow("Tavolux! : Talk");
-  ASSERT_FALSE(window.empty());
-  const auto sheets = Exported(TalkVersion(0).Whole(), 4);
-  ASSERT_EQ(sheets.size(), 4u);
-  ASSERT_EQ(UntilNone("first", [&](const Image& s) { return DifferFromAudience(s, sheets[0]); }), 0);
-  Key(window, "h");
+  ASSERT_NO_FATAL_FAILURE(StartOnTheTalk({"-p"}));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheFirstSheet());
+  Key(window_, "h");
   const int radius = 128;  // 1024 pels times 125 thousandths
   X("mousemove --sync 400 300");
-  ASSERT_EQ(UntilNone("spot", [&](const Image& s) { return BreakTheSpotlight(s, sheets[0], 400, 300, radius); }), 0);
+  ASSERT_EQ(UntilNone("spot", [&](const Image& s) { return BreakTheSpotlight(s, sheets_[0], 400, 300, radius); }), 0);
 
   // A window of another program over the view's lower-right corner, above
   // the window manager's windows.
@@ -1085,13 +1012,13 @@ TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
     if (under != std::to_string(mine)) std::this_thread::sleep_for(100ms);
   }
   ASSERT_EQ(under, std::to_string(mine)) << "the pointer is not over the other window";
-  EXPECT_EQ(UntilNone("left", [&](const Image& s) { return DifferFromAudience(s, sheets[0], other); }), 0)
+  EXPECT_EQ(UntilAudience("left", sheets_[0], other), 0)
       << "the spotlight stayed when the mouse left";
   XDestroyWindow(x, mine);
   XCloseDisplay(x);
   X("mousemove --sync 500 400");
   EXPECT_EQ(UntilNone("back", [&](const Image& s) {
-              return BreakTheSpotlight(s, sheets[0], 500, 400, radius);
+              return BreakTheSpotlight(s, sheets_[0], 500, 400, radius);
             }), 0) << "the spotlight did not come back over the view";
-  EXPECT_EQ(EndWithEscape(window), 0);
+  EXPECT_EQ(EndWithEscape(window_), 0);
 }

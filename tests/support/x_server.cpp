@@ -8,20 +8,21 @@
 #include <vector>
 
 XServerForTesting::XServerForTesting(const std::string& screen,
-                                     const std::filesystem::path& logs) {
+                                     const std::filesystem::path& logs, WindowManager manager) {
   std::filesystem::create_directories(logs);
   for (int attempt = 0; attempt < 3; ++attempt) {
     windowManager_.reset();
     server_.reset();
     display_.clear();
-    if (TryServer(screen, logs)) return;
+    if (TryServer(screen, logs, manager)) return;
   }
   windowManager_.reset();
   server_.reset();
   display_.clear();
 }
 
-bool XServerForTesting::TryServer(const std::string& screen, const std::filesystem::path& logs) {
+bool XServerForTesting::TryServer(const std::string& screen, const std::filesystem::path& logs,
+                                  WindowManager manager) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   // The server writes its display number on descriptor 3 once it takes
@@ -37,6 +38,10 @@ bool XServerForTesting::TryServer(const std::string& screen, const std::filesyst
   ::close(fds[0]);
   if (!server_->Started() || number.empty()) return false;
   const std::string display = ":" + number;
+  if (manager == WindowManager::kNone) {
+    display_ = display;
+    return true;
+  }
   windowManager_.emplace(std::vector<std::string>{CommandOutput("command -v openbox")},
                          std::vector<std::string>{"DISPLAY=" + display},
                          ErrorsTo(logs / "openbox.log"));

@@ -79,7 +79,55 @@ class PaintTest : public WindowTest {
     });
   }
   std::vector<RECTL> rects_;
+
+  // The window, once its client of 640 by 480 shows.
+  void CreateShownWindow() {
+    CreateWindow();
+    for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
+    ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  }
+
+  // What the client shows after paint paints invalid (none: the whole
+  // client): at once into the window's store, over a client painted white
+  // first so that every pel of the part changes, or through Qt's own paint
+  // into a white picture. A null picture when an invalidation failed.
+  QImage ShownAfter(const MessageHook& paint, bool atOnce, const std::optional<RECTL>& invalid) {
+    if (atOnce) {
+      SetMessageHook(PaintWhite);
+      if (!WinInvalidateRect(client_, nullptr, FALSE)) return {};
+      SetMessageHook(paint);
+      if (!WinInvalidateRect(client_, invalid ? &*invalid : nullptr, FALSE)) return {};
+      return ShownImageForTesting(client_);
+    }
+    SetMessageHook(paint);
+    const RECTL part = invalid.value_or(RECTL{0, 0, 640, 480});
+    QImage shown(640, 480, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    const QRect rect(static_cast<int>(part.xLeft), static_cast<int>(480 - part.yTop),
+                     static_cast<int>(part.xRight - part.xLeft),
+                     static_cast<int>(part.yTop - part.yBottom));
+    ClientWidgetForTesting(client_)->render(&shown, rect.topLeft(), QRegion(rect));
+    return shown;
+  }
 };
+
+// The pels of a 640 by 480 client's picture that are not what was drawn
+// (expected, bottom row first) inside invalid (none: the whole client) and
+// white outside it; the first is reported.
+int WrongPels(const QImage& shown, const std::vector<QRgb>& expected,
+              const std::optional<RECTL>& invalid) {
+  const RECTL part = invalid.value_or(RECTL{0, 0, 640, 480});
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      const bool inside = x >= part.xLeft && x < part.xRight && y >= part.yBottom && y < part.yTop;
+      const QRgb want = inside ? expected[static_cast<std::size_t>(y * 640 + x)] : Rgb(CLR_WHITE);
+      if (shown.pixel(x, 479 - y) != want && wrong++ == 0)
+        ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
+                      << shown.pixel(x, 479 - y) << ", not " << want;
+    }
+  return wrong;
+}
 
 TEST_F(PaintTest, ClientShowsTheCanvasWithTheOriginAtTheLowerLeft) {
   const HPS canvas = MakeCanvas();
@@ -210,9 +258,7 @@ std::vector<std::array<LONG, 4>> Corners(const std::vector<RECTL>& rects) {
 TEST_F(PaintTest, PaintAtOncePutsOnlyTheChangedPelsOnTheScreen) {
   const HPS canvas = MakeCanvas();
   PaintFromCanvas(canvas);
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   struct Mark {
     int x;
     int y;
@@ -449,27 +495,25 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
       {"scale 7, wider than the client", 7, After::kNothing, std::nullopt},
   };
   const RECTL fill{150, 200, 400, 220};  // across the left edge of the copy
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   for (const bool atOnce : {true, false})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
       const int left = (640 - kWide * c.scale) / 2;
       const int bottom = (480 - kHigh * c.scale) / 2;
       // Each client pel as drawn: black, the scaled canvas, the fill.
-      std::vector<LONG> expected(640 * 480, CLR_BLACK);
+      std::vector<QRgb> expected(640 * 480, Rgb(CLR_BLACK));
       for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
           const int cx = x - left;
           const int cy = y - bottom;
           if (cx >= 0 && cy >= 0 && cx < kWide * c.scale && cy < kHigh * c.scale) {
             POINTL at{cx / c.scale, cy / c.scale};
-            expected[static_cast<std::size_t>(y * 640 + x)] = GpiQueryPel(canvas, &at);
+            expected[static_cast<std::size_t>(y * 640 + x)] = Rgb(GpiQueryPel(canvas, &at));
           }
           if (c.after == After::kFill && x >= fill.xLeft && x < fill.xRight &&
               y >= fill.yBottom && y < fill.yTop)
-            expected[static_cast<std::size_t>(y * 640 + x)] = CLR_YELLOW;
+            expected[static_cast<std::size_t>(y * 640 + x)] = Rgb(CLR_YELLOW);
         }
       const auto paintScaled = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
         if (msg == WM_ERASEBACKGROUND) return FALSE;
@@ -493,37 +537,9 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
             for (int x = 0; x < kWide; ++x) SetCanvasPel(canvas, x, y, PatternPel(x, y));
         return 0;
       };
-      SetMessageHook(paintScaled);
-      const RECTL invalid = c.invalid.value_or(RECTL{0, 0, 640, 480});
-      QImage shown;
-      if (atOnce) {
-        // The client turns white first, so every pel of the part changes.
-        SetMessageHook(PaintWhite);
-        ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
-        SetMessageHook(paintScaled);
-        ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
-        shown = ShownImageForTesting(client_);
-      } else {
-        shown = QImage(640, 480, QImage::Format_RGB32);
-        shown.fill(Qt::white);
-        const QRect part(static_cast<int>(invalid.xLeft), static_cast<int>(480 - invalid.yTop),
-                         static_cast<int>(invalid.xRight - invalid.xLeft),
-                         static_cast<int>(invalid.yTop - invalid.yBottom));
-        ClientWidgetForTesting(client_)->render(&shown, part.topLeft(), QRegion(part));
-      }
+      const QImage shown = ShownAfter(paintScaled, atOnce, c.invalid);
       ASSERT_EQ(shown.size(), QSize(640, 480));
-      int wrong = 0;
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-          const bool inside = x >= invalid.xLeft && x < invalid.xRight && y >= invalid.yBottom &&
-                              y < invalid.yTop;
-          const QRgb want =
-              inside ? Rgb(expected[static_cast<std::size_t>(y * 640 + x)]) : Rgb(CLR_WHITE);
-          if (shown.pixel(x, 479 - y) != want && wrong++ == 0)
-            ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
-                          << shown.pixel(x, 479 - y) << ", not " << want;
-        }
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(WrongPels(shown, expected, c.invalid), 0);
     }
 }
 
@@ -586,9 +602,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
       {"nothing changed, but Qt painted white between", 2, 220, 180, {}, std::nullopt, true},
       {"nothing changed after that", 2, 220, 180, {}, Shown{}},
   };
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   SetMessageHook(PaintWhite);
   ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
   TakeShownRectsForTesting(client_);
@@ -693,9 +707,7 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
   };
   const RECTL fill{150, 100, 400, 120};    // across the right edge of the copy
   const POINTL canvasAt{230, 170};         // across the top right corner
-  CreateWindow();
-  for (int i = 0; i < 50 && ShownImageForTesting(client_).isNull(); ++i) ProcessQueueForTesting();
-  ASSERT_EQ(ShownImageForTesting(client_).size(), QSize(640, 480));
+  ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   for (const bool atOnce : {true, false})
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (atOnce ? ", at once" : ", through Qt"));
@@ -738,35 +750,9 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
         if (c.after == After::kPictureChange) drawPicture();
         return 0;
       };
-      const RECTL invalid = c.invalid.value_or(RECTL{0, 0, 640, 480});
-      QImage shown;
-      if (atOnce) {
-        SetMessageHook(PaintWhite);
-        ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));
-        SetMessageHook(paintPicture);
-        ASSERT_TRUE(WinInvalidateRect(client_, c.invalid ? &*c.invalid : nullptr, FALSE));
-        shown = ShownImageForTesting(client_);
-      } else {
-        SetMessageHook(paintPicture);
-        shown = QImage(640, 480, QImage::Format_RGB32);
-        shown.fill(Qt::white);
-        const QRect part(static_cast<int>(invalid.xLeft), static_cast<int>(480 - invalid.yTop),
-                         static_cast<int>(invalid.xRight - invalid.xLeft),
-                         static_cast<int>(invalid.yTop - invalid.yBottom));
-        ClientWidgetForTesting(client_)->render(&shown, part.topLeft(), QRegion(part));
-      }
+      const QImage shown = ShownAfter(paintPicture, atOnce, c.invalid);
       ASSERT_EQ(shown.size(), QSize(640, 480));
-      int wrong = 0;
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-          const bool inside = x >= invalid.xLeft && x < invalid.xRight && y >= invalid.yBottom &&
-                              y < invalid.yTop;
-          const QRgb want = inside ? expected[static_cast<std::size_t>(y * 640 + x)] : Rgb(CLR_WHITE);
-          if (shown.pixel(x, 479 - y) != want && wrong++ == 0)
-            ADD_FAILURE() << "pel (" << x << ", " << y << ") shows " << std::hex
-                          << shown.pixel(x, 479 - y) << ", not " << want;
-        }
-      EXPECT_EQ(wrong, 0);
+      EXPECT_EQ(WrongPels(shown, expected, c.invalid), 0);
     }
 }
 

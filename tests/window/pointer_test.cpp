@@ -9,7 +9,21 @@
 
 namespace {
 
-using PointerTest = WindowTest;
+class PointerTest : public WindowTest {
+ protected:
+  // The window's client, once the mouse moved over it and its WM_MOUSEMOVE
+  // set the pointer on it.
+  QWidget* ClientWithPointer(HPOINTER pointer) {
+    CreateWindow();
+    QWidget* client = ClientWidgetForTesting(client_);
+    SetMessageHook([pointer](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      if (msg == WM_MOUSEMOVE) return WinSetPointer(HWND_DESKTOP, pointer);
+      return std::nullopt;
+    });
+    QTest::mouseMove(client, QPoint(20, 20));
+    return client;
+  }
+};
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kWhite = qRgb(255, 255, 255);
@@ -19,14 +33,7 @@ TEST_F(PointerTest, LoadedPointerHasTheHotSpotCountedFromTheLowerLeft) {
   const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, module_, 6);
   ASSERT_NE(pointer, 0u);
   EXPECT_EQ(LivePointerCountForTesting(), 1);
-  CreateWindow();
-  QWidget* client = ClientWidgetForTesting(client_);
-  // The client's WM_MOUSEMOVE sets the pointer on the client.
-  SetMessageHook([pointer](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-    if (msg == WM_MOUSEMOVE) return WinSetPointer(HWND_DESKTOP, pointer);
-    return std::nullopt;
-  });
-  QTest::mouseMove(client, QPoint(20, 20));
+  QWidget* client = ClientWithPointer(pointer);
   EXPECT_EQ(CurrentPointerForTesting(), pointer);
   const QCursor cursor = client->cursor();
   EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
@@ -39,13 +46,7 @@ TEST_F(PointerTest, LoadedPointerHasTheHotSpotCountedFromTheLowerLeft) {
 TEST_F(PointerTest, MasksGiveBlackWhiteTransparentAndInverting) {
   const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, module_, 6);
   ASSERT_NE(pointer, 0u);
-  CreateWindow();
-  QWidget* client = ClientWidgetForTesting(client_);
-  SetMessageHook([pointer](HWND, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
-    if (msg == WM_MOUSEMOVE) return WinSetPointer(HWND_DESKTOP, pointer);
-    return std::nullopt;
-  });
-  QTest::mouseMove(client, QPoint(20, 20));
+  QWidget* client = ClientWithPointer(pointer);
   const QCursor cursor = client->cursor();
   const QImage bitmap = cursor.bitmap().toImage().convertToFormat(QImage::Format_RGB32);
   const QImage mask = cursor.mask().toImage().convertToFormat(QImage::Format_RGB32);

@@ -22,7 +22,20 @@
 
 namespace {
 
-using StdWindowTest = WindowTest;
+class StdWindowTest : public WindowTest {
+ protected:
+  // A standard window of the test class asked for and refused: no frame,
+  // no client, and no frame left behind.
+  void ExpectCreateMakesNoWindow() {
+    ULONG flags = kStandardFrameFlags;
+    HWND client = 0;
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "x", 0, module_, 1,
+                                 &client),
+              0u);
+    EXPECT_EQ(client, 0u);
+    EXPECT_TRUE(FrameWindowsForTesting().empty());
+  }
+};
 
 TEST_F(StdWindowTest, ClientGetsCreateBeforeTheCallReturns) {
   std::vector<ULONG> seenInsideCreate;
@@ -55,13 +68,7 @@ TEST_F(StdWindowTest, CreateRefusedByTheClientMakesNoWindow) {
     if (msg == WM_CREATE) return TRUE;
     return std::nullopt;
   });
-  ULONG flags = kStandardFrameFlags;
-  HWND client = 0;
-  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "x", 0, module_, 1,
-                               &client),
-            0u);
-  EXPECT_EQ(client, 0u);
-  EXPECT_TRUE(FrameWindowsForTesting().empty());
+  ExpectCreateMakesNoWindow();
 }
 
 TEST_F(StdWindowTest, FrameDestroyedDuringCreateMakesNoWindow) {
@@ -71,13 +78,7 @@ TEST_F(StdWindowTest, FrameDestroyedDuringCreateMakesNoWindow) {
     }
     return std::nullopt;
   });
-  ULONG flags = kStandardFrameFlags;
-  HWND client = 0;
-  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "x", 0, module_, 1,
-                               &client),
-            0u);
-  EXPECT_EQ(client, 0u);
-  EXPECT_TRUE(FrameWindowsForTesting().empty());
+  ExpectCreateMakesNoWindow();
   EXPECT_EQ(SeenOf(WM_DESTROY).size(), 1u);
 }
 
