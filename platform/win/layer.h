@@ -9,6 +9,7 @@
 #include <QFileSystemWatcher>
 #include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
@@ -112,6 +113,23 @@ struct OpenPaint {
   // differ from what the window shows straight into its backing store and
   // puts those on the screen.
   bool direct = false;
+  // Painted at once where the store takes pels only inside Qt's own paint
+  // (Wayland): WinEndPaint asks Qt to repaint the part that changed before
+  // it returns, and Qt's paint event puts the paint's pels there.
+  bool throughQt = false;
+};
+
+struct PaintPels;
+
+// The paint WinEndPaint is showing through Qt's repaint now: Qt's paint
+// event of the widget puts its pels (its area in the widget's pels) and
+// adds what it wrote.
+struct HeldPaint {
+  const QWidget* widget = nullptr;
+  const PaintPels* paint = nullptr;
+  QRect area;
+  QImage* spare = nullptr;  // the paint surface's image, where Qt's painter needs one
+  QRegion written;
 };
 
 // A timer of WinStartTimer. The Qt timer wakes the loop; the layer's clock
@@ -214,6 +232,7 @@ struct Layer {
   // The spotlight's soft edge, kept while its radius stays.
   EdgeTable overlayEdges;
   std::vector<OpenPaint> openPaints;
+  HeldPaint* heldPaint = nullptr;  // while Qt repaints a paint at once
   HDC paintDC = 0;
   int handlerDepth = 0;  // Qt event handlers of layer widgets now running
   std::map<TimerKey, TimerRecord> timers;

@@ -257,14 +257,13 @@ void WaitForStoreLater(QWidget* top, const QRegion& flushed) {
 // placement, or the store written since).
 std::optional<QRegion> ChangedFromShown(WindowRecord& record, const PaintPels& paint,
                                         const std::optional<StretchFrame>& frame,
-                                        const QImage& image, QPoint at) {
+                                        std::int64_t storeKey, const QRect& inStore, QPoint at) {
   std::optional<ShownFrame>& shown = record.shownFrame;
   if (!frame || !shown || shown->frame != *frame || shown->storeX != at.x() ||
-      shown->storeY != at.y() || shown->storeKey != image.cacheKey())
+      shown->storeY != at.y() || shown->storeKey != storeKey)
     return std::nullopt;
   QRegion changed;
   if (!paint.stretch) return changed;
-  const QRect inStore = image.rect();
   for (const ImageRect& r : ChangedByStretch(*shown, *paint.stretch->source))
     changed += QRect(at.x() + r.x, at.y() + r.y, r.width, r.height).intersected(inStore);
   return changed;
@@ -293,6 +292,25 @@ void SendWritten(QWidget& widget, const ClientStore& target, HWND client, const 
 
 namespace {
 
+// The record of what the paint, put with its top-left pel at `at` of the
+// store, leaves there: kept for a frame, dropped for other paints. Changes
+// found from the records took their rows into the span already.
+void KeepShownFrame(WindowRecord& record, const PaintPels& paint,
+                    const std::optional<StretchFrame>& frame, QPoint at, std::int64_t storeKey,
+                    bool spanKept) {
+  if (!frame) {
+    record.shownFrame.reset();
+    return;
+  }
+  if (!record.shownFrame) record.shownFrame.emplace();
+  ShownFrame& shown = *record.shownFrame;
+  shown.frame = *frame;
+  shown.storeX = at.x();
+  shown.storeY = at.y();
+  shown.storeKey = storeKey;
+  if (paint.stretch && !spanKept) KeepSpan(*paint.stretch->source, *frame, shown.span);
+}
+
 // Puts the paint's pels on the client at once: the pels that differ from
 // what the window shows go into its backing store, and only those are sent
 // to the window system. Where the client's last paint was of the same kind
@@ -311,7 +329,8 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   const std::optional<StretchFrame> frame = FrameOfPaint(paint);
   QImage* before = StoreImage(*target);
   std::optional<QRegion> known =
-      before != nullptr ? ChangedFromShown(record, paint, frame, *before, at) : std::nullopt;
+      before != nullptr ? ChangedFromShown(record, paint, frame, before->cacheKey(), before->rect(), at)
+                        : std::nullopt;
   // Nothing changed: the store and the screen stay as they are.
   if (known && known->isEmpty()) return true;
   QImage* image = before;
@@ -344,18 +363,7 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
     record.shownFrame.reset();
     return false;
   }
-  if (frame) {
-    if (!record.shownFrame) record.shownFrame.emplace();
-    ShownFrame& shown = *record.shownFrame;
-    shown.frame = *frame;
-    shown.storeX = at.x();
-    shown.storeY = at.y();
-    shown.storeKey = image->cacheKey();
-    // Changes found from the records took their rows into the span already.
-    if (paint.stretch && !known) KeepSpan(*paint.stretch->source, *frame, shown.span);
-  } else {
-    record.shownFrame.reset();
-  }
+  KeepShownFrame(record, paint, frame, at, image->cacheKey(), known.has_value());
   if (frame) {
     written += KeepOverlayAfterPaint(widget, record, *target, written);
   } else {
@@ -363,6 +371,98 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   }
   SendWritten(widget, *target, client, written);
   return true;
+}
+
+// On Wayland each picture goes into another buffer of the store, Qt
+// copying the last picture into it first: a record of a frame there is
+// bound to the paints the layer asks of Qt, not to the store's image, and
+// any other paint of the client drops it.
+constexpr std::int64_t kShownThroughQt = -1;
+
+// Where the store takes pels only inside Qt's own paint: whether Qt can
+// paint the client now, before an invalidation returns.
+bool QtPaintsAtOnce(const QWidget& widget) {
+  if (StoreTakesDirectWrites() || !widget.isVisible()) return false;
+  const QWidget* top = widget.window();
+  const QWindow* window = top->windowHandle();
+  return window != nullptr && window->isExposed() && top->backingStore() != nullptr;
+}
+
+// Shows the paint at once through Qt's repaint of the part of the client
+// that changes: where the client's last such paint was a frame of the same
+// kind and placement, the rows whose stretch's source changed; otherwise
+// all of the paint. The black margins around a page that stays in place
+// are not written again, and Qt sends the window system only what changed.
+// False when Qt did not paint it all.
+bool ShowThroughQt(QWidget& widget, WindowRecord& record, const PaintPels& paint, const RECTL& rect,
+                   QImage& spare) {
+  const Bitmap& bitmap = paint.bitmap;
+  QWidget* top = widget.window();
+  const QPoint offset = widget.mapTo(top, QPoint(0, 0));
+  const QRect area(rect.xLeft, widget.height() - rect.yTop, bitmap.width, bitmap.height);
+  const QPoint at = offset + area.topLeft();
+  const std::optional<StretchFrame> frame = FrameOfPaint(paint);
+  // An overlay is drawn over all of the paint, as Qt's own paints draw it.
+  const bool overlaid = OverlayInStore(record.overlay, widget, QPoint(0, 0)).kind != OverlayKind::kNone;
+  std::optional<QRegion> known;
+  if (!overlaid) known = ChangedFromShown(record, paint, frame, kShownThroughQt, top->rect(), at);
+  if (known && known->isEmpty()) return true;
+  const QRegion asked = known ? known->translated(-offset) : QRegion(area);
+  HeldPaint held{&widget, &paint, area, &spare, QRegion()};
+  Layer& layer = TheLayer();
+  HeldPaint* const outer = std::exchange(layer.heldPaint, &held);
+  widget.repaint(asked);
+  layer.heldPaint = outer;
+  if (!(asked - held.written).isEmpty()) {
+    record.shownFrame.reset();
+    return false;
+  }
+  if (overlaid)
+    record.shownFrame.reset();
+  else
+    KeepShownFrame(record, paint, frame, at, kShownThroughQt, known.has_value());
+  return true;
+}
+
+// Qt's paint of `region` of the client for the held paint: its pels put
+// inside the painter's clip, each rectangle written straight into the
+// store's image where the painter draws into one at one device pel a pel,
+// else drawn through the spare image; with an overlay, as Qt's own paints
+// put it.
+void PaintHeld(QWidget& widget, HeldPaint& held, const QRegion& region) {
+  const PaintPels& paint = *held.paint;
+  const Bitmap& bitmap = paint.bitmap;
+  held.written += region & held.area;
+  const WindowRecord* record = LookUpWindow(static_cast<ClientWidget&>(widget).Handle());
+  const OverlayShape overlay =
+      record != nullptr ? OverlayInStore(record->overlay, widget, QPoint(0, 0)) : OverlayShape{};
+  if (overlay.kind != OverlayKind::kNone) {
+    ShowBitmap(widget, paint, held.area.x(), held.area.y(), *held.spare, overlay);
+    return;
+  }
+  QPainter painter(&widget);
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform transform = painter.deviceTransform();
+  if (device && device->devType() == QInternal::Image &&
+      transform.type() <= QTransform::TxTranslate) {
+    auto& image = static_cast<QImage&>(*device);
+    const QPoint offset = transform.map(QPoint(0, 0));
+    const QRect wanted = held.area.translated(offset);
+    const QRegion clip = engine->systemClip();
+    if (Direct32(image) && !image.isNull() && image.isDetached()) {
+      for (const QRect& r : clip.isEmpty() ? QRegion(wanted) : QRegion(wanted) & clip)
+        PutPels(paint, RowsOf(image), wanted.x(), wanted.y(),
+                ImageRect{r.x(), r.y(), r.width(), r.height()});
+      return;
+    }
+  }
+  QImage& spare = *held.spare;
+  if (spare.width() < bitmap.width || spare.height() < bitmap.height)
+    spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
+                   QImage::Format_RGB32);
+  PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  painter.drawImage(held.area.topLeft(), spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
 OpenPaint* FindOpenPaint(HPS hps) {
@@ -377,13 +477,15 @@ namespace {
 
 // Sends WM_ERASEBACKGROUND and WM_PAINT for the update rectangle (Qt's) of
 // the client; gives the paint as the window procedure left it.
-OpenPaint SendPaintMessages(ClientWidget& widget, const QRect& update, bool direct) {
+OpenPaint SendPaintMessages(ClientWidget& widget, const QRect& update, bool direct,
+                            bool throughQt = false) {
   Layer& layer = TheLayer();
   const HWND client = widget.Handle();
   OpenPaint open;
   open.client = client;
   open.rect = ToWindowRect(widget, update);
   open.direct = direct;
+  open.throughQt = throughQt;
   layer.openPaints.push_back(open);
   RECTL eraseRect = open.rect;
   const bool erase = Send(client, WM_ERASEBACKGROUND, 0, reinterpret_cast<MPARAM>(&eraseRect));
@@ -410,9 +512,10 @@ QRect OwnUpdate(const QWidget& widget, const OwnWindow& ownWindow, const QRect& 
 bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
   if (!TheLayer().openPaints.empty()) return false;
   const std::optional<ClientStore> target = WritableStore(widget);
-  if (!target) return false;
-  const QRect rect = target->ownWindow != nullptr ? OwnUpdate(widget, *target->ownWindow, update) : update;
-  const OpenPaint finished = SendPaintMessages(widget, rect, true);
+  const bool throughQt = !target && QtPaintsAtOnce(widget);
+  if (!target && !throughQt) return false;
+  const QRect rect = target && target->ownWindow != nullptr ? OwnUpdate(widget, *target->ownWindow, update) : update;
+  const OpenPaint finished = SendPaintMessages(widget, rect, true, throughQt);
   // The procedure left the pels to the layer's erase, or the store could
   // not take them: Qt paints the rectangle itself.
   if (!finished.painted && LookUpWindow(finished.client)) widget.update(rect);
@@ -438,13 +541,21 @@ void PaintOwnWindow(ClientWidget& widget, OwnWindow& ownWindow, const QRect& upd
 
 }  // namespace
 
-void PaintClient(ClientWidget& widget, const QRect& update) {
-  if (!LookUpWindow(widget.Handle())) return;
+void PaintClient(ClientWidget& widget, const QRegion& region) {
+  WindowRecord* record = LookUpWindow(widget.Handle());
+  if (!record) return;
+  if (HeldPaint* held = TheLayer().heldPaint; held != nullptr && held->widget == &widget) {
+    PaintHeld(widget, *held, region);
+    return;
+  }
+  const QRect update = region.boundingRect();
   if (TheLayer().openPaints.empty())
     if (OwnWindow* ownWindow = ReadyOwnWindowOf(widget)) {
       PaintOwnWindow(widget, *ownWindow, update);
       return;
     }
+  // Qt paints over what the layer's record of a frame says.
+  if (!StoreTakesDirectWrites()) record->shownFrame.reset();
   const QRect painted = PaintedForOverlay(widget, update);
   const OpenPaint finished = SendPaintMessages(widget, painted, false);
   if (finished.erase && !finished.painted && !finished.surface.hps) {
@@ -509,7 +620,14 @@ BOOL WinEndPaint(HPS hps) {
       bitmap->height > 0) {
     QWidget& widget = *record->widget;
     const PaintPels paint{*bitmap, fill, kept ? &*kept : nullptr};
-    if (open->direct)
+    if (open->direct && open->throughQt) {
+      QImage spare = std::move(open->surface.image);
+      shown = ShowThroughQt(widget, *record, paint, open->rect, spare);
+      // Qt's repaint may have painted other clients, whose paints came and went.
+      open = FindOpenPaint(hps);
+      if (!open) return FALSE;
+      open->surface.image = std::move(spare);
+    } else if (open->direct)
       shown = ShowChangedPels(widget, *record, open->client, paint, open->rect);
     else
       ShowBitmap(widget, paint, open->rect.xLeft, widget.height() - open->rect.yTop,

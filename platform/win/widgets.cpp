@@ -74,7 +74,7 @@ bool ClientWidget::event(QEvent* event) {
   return QWidget::event(event);
 }
 
-void ClientWidget::paintEvent(QPaintEvent* event) { PaintClient(*this, event->rect()); }
+void ClientWidget::paintEvent(QPaintEvent* event) { PaintClient(*this, event->region()); }
 
 void ClientWidget::resizeEvent(QResizeEvent* event) {
   FollowClient();

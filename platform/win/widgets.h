@@ -78,6 +78,6 @@ class ClientWidget : public QWidget {
 QSize MinimumInnerSize(const QMainWindow& frame);
 
 // Runs WM_ERASEBACKGROUND and WM_PAINT for a paint event of the client.
-void PaintClient(ClientWidget& widget, const QRect& update);
+void PaintClient(ClientWidget& widget, const QRegion& region);
 
 }  // namespace pm::win

@@ -194,6 +194,40 @@ check_present() {
   [ "$differ" -eq 0 ] || { why="screen $count (${sw}x${sh}+$sx+$sy): $differ pels differ from the page presented"; return 1; }
 }
 
+# Whether the screen (x y width height) shows the picture: "yes" when every
+# pel is the same; sets differ to the count of those that are not (where
+# not run in a subshell).
+screen_shows() {  # x y width height expected
+  screenshot "$work/shot.png" || return 1
+  differ=$(pels_differing "$work/shot.png" "$@") || return 1
+  [ "$differ" -eq 0 ] && echo yes
+}
+
+# Presenting on the first screen, keys typed: after Right, Right and Left
+# the screen shows each sheet in turn, pel for pel. On Wayland the steps
+# after the first repaint only the rows of the page that change, so a row
+# left out, or the margins, show here.
+check_present_keys() {
+  [ "$kind" != x11 ] || { why="the steps' partial repaint is Wayland's (on X tests/smoke presses Page Down)"; return 2; }
+  can_type || { why="no way to send keys on $desktop headless"; return 2; }
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  start_program --present --screen 1 "$talk"
+  local step key sheet differ=
+  for step in -:sheet-000-n1 Right:sheet-001-n2 Right:sheet-002-n3 Left:sheet-001-n2; do
+    key=${step%%:*} sheet=${step#*:}
+    [ "$key" = - ] || send_keys "$key"
+    expected_presenting "$sw" "$sh" "$work/expected.png" "$sheet" || { why="no expected picture"; return 1; }
+    if ! poll 10 screen_shows "$sx" "$sy" "$sw" "$sh" "$work/expected.png" >/dev/null; then
+      program_running || { why="the program ended: $(head -c 300 "$work/program.log")"; return 1; }
+      screen_shows "$sx" "$sy" "$sw" "$sh" "$work/expected.png" >/dev/null  # the count, once more
+      keep_shot "$work/shot.png" present-keys
+      why="after ${key/-/the start}, ${differ:-all} pels differ from $sheet"
+      return 1
+    fi
+  done
+  keep_shot "$work/shot.png" present-keys
+}
+
 console_windows() {  # sets audience and speaker, the two windows of -p -c
   start_program --present --console "$talk"
   if [ "$kind" = weston ] || [ "$kind" = wayland ]; then sleep 3; program_running; return; fi
@@ -775,7 +809,7 @@ for row in "${hidpi_rows[@]}"; do
   eval "check_${row%%|*}() { hidpi_row '$row'; }"
 done
 
-checks=(window mnemonic about_enter about_escape file_dialog present console_front console_screen
+checks=(window mnemonic about_enter about_escape file_dialog present present_keys console_front console_screen
   console_keys panel swap escape minimise console_click close_console hotplug_add hotplug_remove hidpi_console)
 for row in "${monitor_rows[@]}" "${hidpi_rows[@]}"; do checks+=("${row%%|*}"); done
 # TAVOLUX_DESKTOP_CHECKS="present escape" runs only those.
