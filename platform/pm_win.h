@@ -182,6 +182,8 @@ inline constexpr ULONG SWP_HIDE = 0x0010;
 inline constexpr ULONG SWP_ACTIVATE = 0x0080;  // with SWP_ZORDER: in front and with the focus
 // The frame takes the whole work area of its screen, its title bar and
 // border inside it, as the window manager lays them out.
+// Of WinQueryWindowPos: the frame is minimised (iconified) now.
+inline constexpr ULONG SWP_MINIMIZE = 0x0400;
 inline constexpr ULONG SWP_MAXIMIZE = 0x0800;
 // A minimised frame comes back as it was before (maximised or not).
 inline constexpr ULONG SWP_RESTORE = 0x1000;

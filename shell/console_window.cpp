@@ -343,6 +343,17 @@ MRESULT PassToMainWindow(ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 }  // namespace
 
+void KeepConsoleInFront() {
+  if (!programState.presenting.presenting || programState.console.frame == 0 ||
+      programState.presenting.screens.console != 0)
+    return;
+  SWP console{};
+  if (!WinQueryWindowPos(programState.console.frame, &console)) return;
+  // Closed or minimised by the speaker, it stays so until C.
+  if ((console.fl & SWP_SHOW) == 0 || (console.fl & SWP_MINIMIZE) != 0) return;
+  BringConsoleToFront();
+}
+
 void OpenConsole(HWND mainClient, LONG audienceScreen) { CreateConsole(mainClient, audienceScreen, true); }
 
 void ShowConsole(HWND mainClient) {

@@ -14,6 +14,10 @@ void OpenConsole(HWND mainClient, LONG audienceScreen);
 // The C key: opens the console again (on the screen asked before) when it
 // was closed, else brings it to the front with the focus.
 void ShowConsole(HWND mainClient);
+// After a click on the audience's view, which the window manager raises
+// over a one-screen console (Openbox): the console in front again, where
+// the speaker reads it, unless closed or minimised.
+void KeepConsoleInFront();
 // Whether a console is open.
 bool ConsoleOpen();
 // The swap key: the audience's view and the console change screens, when

@@ -110,8 +110,12 @@ MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
       OverviewClick(hwnd, {SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}, {size.cx, size.cy}, false))
     return 0;
   // With the pen on, button 1 draws and never steps.
-  if (PenUp(hwnd)) return 0;
+  if (PenUp(hwnd)) {
+    KeepConsoleInFront();
+    return 0;
+  }
   StepAlong(hwnd, &Sheet::forward);
+  KeepConsoleInFront();
   return 0;
 }
 
@@ -125,6 +129,7 @@ MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 
 MRESULT OnButton2Up(HWND hwnd) {
   StepAlong(hwnd, &Sheet::back);
+  KeepConsoleInFront();
   return 0;
 }
 

@@ -135,6 +135,9 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     swp->y = ScreenHeight() - (outer.y() + outer.height());
     swp->cx = outer.width();
     swp->cy = outer.height();
+    // The frame's state as the window manager left it.
+    swp->fl = (widget.isVisible() ? SWP_SHOW : SWP_HIDE) | (widget.isMinimized() ? SWP_MINIMIZE : 0) |
+              (widget.isMaximized() ? SWP_MAXIMIZE : 0);
     return TRUE;
   }
   // A client: from the lower-left corner of its frame's outer rectangle.

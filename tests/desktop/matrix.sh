@@ -23,7 +23,6 @@ shots=${TAVOLUX_DESKTOP_SHOTS:-}
 # Faults known today, each with what the user sees: desktop (a shell
 # pattern) and check, then the reason.
 expected_fail=(
-  "x11-openbox:console_click|a click on the audience view raises it over the console: Openbox keeps both in its layer above the others and raises the one clicked (the row passed while the console, grown after it was placed, covered the corner clicked)"
   "x11-i3:console_front|i3 takes the full screen from the audience view when the console over it is given the focus: the audience sees it framed, i3's bar below"
   "x11two-i3:plug_console|on the one screen before the projector comes, i3 takes the full screen from the audience view as the console over it is given the focus"
   "x11two-i3:unplug_console|after the screen goes, i3 takes the full screen from the audience view as the console, now a window over it, is given the focus"
@@ -387,6 +386,12 @@ check_minimise() {
   window_shown "$audience" || hidden=1
   window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
   [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
+  # A click on the audience's view steps, and leaves the console minimised.
+  local sx sy sw sh
+  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
+  xdotool mousemove $((sx + sw - 5)) $((sy + sh - 5)) click 1
+  sleep 1
+  window_shown "$speaker" && { why="a click on the audience view brought the minimised console back"; return 1; }
   # C, typed to the window with the keyboard now, brings the console back.
   send_keys c
   poll 5 window_shown_yes "$speaker" >/dev/null || { why="C did not bring the minimised console back"; return 1; }
