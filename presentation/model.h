@@ -97,7 +97,8 @@ struct Sheet {
   // never follows it; it follows forward and back, which LinkSheets sets
   // from the numbers (nextNumber names the sheet forward leads to).
   Sheet* next = nullptr;
-  Sheet* forward = nullptr;  // where the first mouse button leads; none when nextNumber names no sheet
+  // Where the first mouse button leads; none when nextNumber names no sheet.
+  Sheet* forward = nullptr;
   Sheet* back = nullptr;     // where the second mouse button leads; none when no sheet leads here
   Line* lines = nullptr;
   Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line

@@ -7,6 +7,7 @@
 #include "resources/ids.h"
 #include "resources/picture.h"
 
+// clang-format off
 inline constexpr PictureRows kEaselPicture = {
     "................................",
     "....................#...........",
@@ -41,6 +42,7 @@ inline constexpr PictureRows kEaselPicture = {
     ".#...#.....#.................#..",
     "##...##....#.................#..",
 };
+// clang-format on
 
 inline constexpr PointerTemplate kProgramIcon =
     MakePointerTemplate(kProgramIconId, "IC", 16, 16, kEaselPicture);

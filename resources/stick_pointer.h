@@ -8,6 +8,7 @@
 #include "resources/ids.h"
 #include "resources/picture.h"
 
+// clang-format off
 inline constexpr PictureRows kStickPicture = {
     "................................",
     "................................",
@@ -42,6 +43,7 @@ inline constexpr PictureRows kStickPicture = {
     ".....................#~~~~~~~~~#",
     "......................#~~~~~~~~#",
 };
+// clang-format on
 
 inline constexpr PointerTemplate kStickPointer =
     MakePointerTemplate(kStickPointerId, "PT", 2, 29, kStickPicture);

@@ -172,6 +172,7 @@ int main(int argc, char** argv) {
   Window window = 0;
   for (int i = 1; i < argc; ++i) {
     const char* o = argv[i];
+    // clang-format off
     if (!strcmp(o, "-w") && i + 1 < argc) window = strtoul(argv[++i], NULL, 0);
     else if (!strcmp(o, "-p")) on_press = 1;
     else if (!strcmp(o, "-R")) after_release = 1;
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "eventclicks: unknown or incomplete option %s\n", o);
       return 2;
     }
+    // clang-format on
   }
   Display* display = XOpenDisplay(NULL);
   if (!display || !window) {

@@ -126,11 +126,13 @@ int main(int argc, char** argv) {
   const char* out = NULL;
   const char* match = NULL;
   for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
+    // clang-format off
     if (!strcmp(argv[i], "-t")) timeout = atoi(argv[i + 1]);
     else if (!strcmp(argv[i], "-q")) quiet = atoi(argv[i + 1]);
     else if (!strcmp(argv[i], "-o")) out = argv[i + 1];
     else if (!strcmp(argv[i], "-m")) match = argv[i + 1];
     else break;
+    // clang-format on
   }
   if (i >= argc || (out == NULL) == (match == NULL)) {
     fputs("usage: firstpicture [-t timeout_ms] [-q quiet_ms] (-o FILE | -m FILE) command [arguments...]\n",

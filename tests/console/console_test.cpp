@@ -31,6 +31,7 @@ LONG Width(const RECTL& r) { return r.xRight - r.xLeft; }
 LONG Height(const RECTL& r) { return r.yTop - r.yBottom; }
 
 TEST(ConsoleLayout, CurrentSheetAtLeastOverHalfTheWidthNextBesideItNotesBelow) {
+  // clang-format off
   const LayoutCase cases[] = {
       // A laptop panel: the current sheet smoothed to 55 % of the width, the
       // next shrunk beside it, two lines and more of notes below.
@@ -55,6 +56,7 @@ TEST(ConsoleLayout, CurrentSheetAtLeastOverHalfTheWidthNextBesideItNotesBelow) {
       // The console as an ordinary window on one screen.
       {1344, 800, {640, 480}, 1, 0, {16, 181, 756, 736}, {772, 287, 1328, 704}, {16, 52, 1328, 165}},
   };
+  // clang-format on
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " page " +
                  std::to_string(c.page.cx) + "x" + std::to_string(c.page.cy));

@@ -57,10 +57,12 @@ TEST(OverviewLayout, TheGridScrollsJustEnoughToShowTheFramedSheet) {
   struct Case {
     LONG index, firstRow, shown;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0},   {27, 0, 0},  {28, 0, 1},  {34, 0, 1}, {35, 0, 2},
       {6, 3, 0},   {13, 3, 1},  {21, 3, 3},  {48, 3, 3}, {999, 0, 139}, {0, 139, 0},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(OverviewFirstRow(layout, c.index, c.firstRow), c.shown)
         << c.index << " from row " << c.firstRow;

@@ -24,6 +24,7 @@ struct DecodeCase {
 };
 
 TEST(CodePage, Utf8DecodesEveryFormAndReplacesEachInvalidPart) {
+  // clang-format off
   const DecodeCase cases[] = {
       {"empty", "", U""},
       {"ASCII", "Abc ~", U"Abc ~"},
@@ -45,6 +46,7 @@ TEST(CodePage, Utf8DecodesEveryFormAndReplacesEachInvalidPart) {
       {"cut four-byte form", "\xF0\x9F\x98" "x", {kBad, U'x'}},
       {"lead after lead", "\xC3\xC3\xA9", {kBad, U'\u00E9'}},
   };
+  // clang-format on
   for (const DecodeCase& c : cases)
     EXPECT_EQ(pm::DecodeText(c.bytes, pm::kCodePageUtf8), c.characters) << c.what;
 }
@@ -96,6 +98,7 @@ struct CutCase {
 
 TEST(CodePage, CutKeepsWholeCharactersAndCounts) {
   const std::string mixed = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z
+  // clang-format off
   const CutCase cases[] = {
       {mixed, 0, pm::kCodePageUtf8, "", 5},
       {mixed, 1, pm::kCodePageUtf8, "a", 5},
@@ -110,6 +113,7 @@ TEST(CodePage, CutKeepsWholeCharactersAndCounts) {
       {"\xE2\x82" "b", 1, pm::kCodePageUtf8, "\xE2\x82", 2},
       {"\xFF\xFE" "c", 2, pm::kCodePageUtf8, "\xFF\xFE", 3},
   };
+  // clang-format on
   for (const CutCase& c : cases) {
     EXPECT_EQ(pm::CutToCharacters(c.text, c.characters, c.codePage), c.kept)
         << c.characters << " of " << c.text;
@@ -143,6 +147,7 @@ struct SequenceCase {
 };
 
 TEST(Utf8SequenceLength, ValidFormsOnly) {
+  // clang-format off
   const SequenceCase cases[] = {
       {"Ascii", "A", 1},
       {"Nul", std::string(1, '\0'), 1},
@@ -168,6 +173,7 @@ TEST(Utf8SequenceLength, ValidFormsOnly) {
       {"BrokenByAscii", "\xE2\x82" "A", 0},
       {"ThirdByteNoContinuation", "\xF0\x9F\x98" "A", 0},
   };
+  // clang-format on
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(pm::Utf8SequenceLength(c.bytes, 0), c.length);

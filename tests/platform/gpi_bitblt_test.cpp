@@ -71,6 +71,7 @@ TEST(GpiBitBlt, IndexedPalettesMapOntoTheCanvas) {
   eight[1] = 0x008080;
   eight[254] = 0xFFFF10;
   eight[255] = 0xCBCBCB;
+  // clang-format off
   const Case cases[] = {
       {"1 bit", 1, {0x0000FF, 0xFFFF00}, {0x60, 0, 0, 0}, {CLR_BLUE, CLR_YELLOW, CLR_YELLOW, CLR_BLUE}},
       {"4 bit", 4, {0x00FFFE, 0x7F007F, 0x000081, 0x000000, 0xFFFFFF, 0x800001, 0x808001, 0xFF00FE,
@@ -80,6 +81,7 @@ TEST(GpiBitBlt, IndexedPalettesMapOntoTheCanvas) {
         CLR_PINK, CLR_GREEN, CLR_RED}},
       {"8 bit", 8, eight, {0, 1, 254, 255}, {CLR_DARKRED, CLR_DARKCYAN, CLR_YELLOW, CLR_PALEGRAY}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto width = static_cast<std::uint32_t>(c.canvasIndices.size());
@@ -135,6 +137,7 @@ struct ClipCase {
 // Target 10 by 10, erased; source 8 by 8 holding Pattern. Whatever sticks
 // out of either bitmap is cut away; every other target pel stays erased.
 TEST(GpiBitBlt, CopyIsClippedToBothBitmaps) {
+  // clang-format off
   const ClipCase cases[] = {
       {"inside", {1, 2}, {4, 6}, {3, 1}, 1, 2, 5, 7, 3, 1},
       {"past the target's top right", {6, 6}, {13, 13}, {0, 0}, 6, 6, 10, 10, 0, 0},
@@ -149,6 +152,7 @@ TEST(GpiBitBlt, CopyIsClippedToBothBitmaps) {
        {INT32_MAX, INT32_MAX}, 0, 0, 0, 0, 0, 0},
       {"corners given the other way round", {4, 6}, {1, 2}, {3, 1}, 1, 2, 5, 7, 3, 1},
   };
+  // clang-format on
   for (const ClipCase& c : cases) {
     SCOPED_TRACE(c.name);
     const HPS source = MakeBlankPS(8, 8, 4);

@@ -35,6 +35,7 @@ struct DecodeCase {
 };
 
 std::vector<DecodeCase> DecodeCases() {
+  // clang-format off
   return {
       {"1 bit: leftmost pel in the highest bit", 10, 2, 1, {0x112233, 0xAABBCC},
        {0xA0, 0x40, 0x00, 0x00, 0x0F, 0x80, 0x00, 0x00},
@@ -49,6 +50,7 @@ std::vector<DecodeCase> DecodeCases() {
         0xEE},
        {0x030201, 0x302010, 0x8000FF, 0x000000}},
   };
+  // clang-format on
 }
 
 // The bitmap selected in ps has the case's size, pels and colours.

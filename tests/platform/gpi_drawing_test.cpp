@@ -45,6 +45,7 @@ TEST(GpiColours, NearestIndexTakesTheClosestAndTheFirstOfEqualOnes) {
     std::uint32_t rgb;
     std::uint8_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {{0x000000, 0xFFFFFF}, 0xFF0000, 0},            // red is nearer black than white
       {{0x000000, 0xFFFFFF}, 0xFFFF00, 1},            // yellow is nearer white
@@ -53,6 +54,7 @@ TEST(GpiColours, NearestIndexTakesTheClosestAndTheFirstOfEqualOnes) {
       {{0x102030, 0x405060, 0x708090}, 0x405061, 1},
       {{}, 0x123456, 0},                              // nothing to choose from
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(pm::NearestIndex(c.palette, c.rgb), c.expected) << c.rgb;
 }
 
@@ -76,6 +78,7 @@ TEST(GpiErase, EveryPelBecomesTheBackgroundColour) {
     std::vector<std::uint32_t> colours;  // empty: default table
     LONG expectedPel;
   };
+  // clang-format off
   const Case cases[] = {
       {"canvas", 4, {}, 0},
       {"1 bit default", 1, {}, 1},
@@ -87,6 +90,7 @@ TEST(GpiErase, EveryPelBecomesTheBackgroundColour) {
       {"4 bit without white", 4, {0x000000, 0x202020, 0xE0E0E0, 0x808080}, 2},
       {"24 bit", 24, {}, 0xFFFFFF},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HPS ps = 0;

@@ -39,6 +39,7 @@ struct StretchCase {
 
 constexpr std::int32_t kNone = -1;
 
+// clang-format off
 const StretchCase kCases[] = {
     // 4 by 3 source onto 8 by 6 at (2, 1): blocks of 2 by 2.
     {"whole number scale with an offset", {2, 1}, {9, 6}, {0, 0}, {3, 2},
@@ -69,6 +70,7 @@ const StretchCase kCases[] = {
      [](std::int32_t x) { return x >= 1 && x <= 4 ? x - 1 : kNone; },
      [](std::int32_t y) { return y >= 1 && y <= 4 ? y - 1 : kNone; }},
 };
+// clang-format on
 
 TEST(GpiStretchBlt, EveryTargetPelShowsTheSourcePelItFallsOn) {
   for (const StretchCase& c : kCases) {

@@ -32,6 +32,7 @@ struct Spot {
   int halfY;
 };
 
+// clang-format off
 constexpr Face kFaces[] = {
     {"DejaVu Serif", false, false, false},  // quadratic outlines
     {"DejaVu Serif", true, false, false},
@@ -40,13 +41,16 @@ constexpr Face kFaces[] = {
     {"Nimbus Roman", false, false, false},  // cubic outlines
     {"Nimbus Roman", true, true, false},
 };
+// clang-format on
 constexpr unsigned kEms[] = {65535, 9000};
 constexpr char kGlyphs[] = {'W', 'O', 'g', '&'};
+// clang-format off
 constexpr Spot kSpots[] = {
     {"left", 0, 1},      {"right", 2, 1},      {"bottom", 1, 0},      {"top", 1, 2},
     {"lower-left", 0, 0}, {"lower-right", 2, 0}, {"upper-left", 0, 2}, {"upper-right", 2, 2},
     {"middle", 1, 1},
 };
+// clang-format on
 // Shadow and depth copies, and pens off the pel grid, in 26.6.
 constexpr FT_Vector kPenOffsets[] = {{0, 0}, {3 * 64, -3 * 64}, {-5 * 64 + 17, 7 * 64 + 45}};
 constexpr FT_Vector kBoxSizes[] = {{48, 32}, {200, 120}};

@@ -24,11 +24,13 @@ TEST(TextQueryFonts, CountThenCopyAsManyAsAsked) {
     LONG copied;
     LONG result;
   };
+  // clang-format off
   const Case cases[] = {
       {0, false, 0, 5},  // count query: the number of fonts
       {0, true, 0, 5},   {2, true, 2, 3}, {5, true, 5, 0}, {9, true, 5, 0},
       {3, false, 0, 5},  // nothing to copy into
   };
+  // clang-format on
   for (const Case& c : cases) {
     std::vector<FONTMETRICS> metrics(10);
     LONG count = c.asked;

@@ -48,12 +48,14 @@ TEST_F(KeptPresentationTest, PutBackRestoresAllOfItAndKeepKeepsTheLoad) {
   const std::string good = WriteFile(
       "good.tvx", "title Good\nsize 320,240\npage " + red + "\nsheet 1\nline A\nsheet 2\nline B\n");
   const std::string other = "title Other\nsize 200,100\npage " + blue + "\nsheet 1\nline C\n";
+  // clang-format off
   const KeptCase cases[] = {
       {"MistakePutBack", other + "shet 2\n", true, "Good", 320, 0xFF0000, 2},
       {"NoSheetPutBack", "title Empty\nsize 10,10\npage " + blue + "\n", true, "Good", 320, 0xFF0000, 2},
       {"NotFoundPutBack", "", true, "Good", 320, 0xFF0000, 2},
       {"GoodKept", other, false, "Other", 200, 0x0000FF, 1},
   };
+  // clang-format on
   for (const KeptCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Load(good), 1);

@@ -30,6 +30,7 @@ struct NotesCase {
   int result = 1;
 };
 
+// clang-format off
 const std::vector<NotesCase> kNotesCases = {
     {"InFileOrderPerSheet", "sheet 1\nsub a\nline A\nsub b\nsheet 2\nsub c\nline C\n",
      "1: 'a' 'b' | 2: 'c'"},
@@ -46,6 +47,7 @@ const std::vector<NotesCase> kNotesCases = {
     {"UnknownKeywordDropsTheSheetBeingBuilt", "sheet 1\nsub a\nsheet 2\nsub b\nbogus x\n",
      "1: 'a'", 0},
 };
+// clang-format on
 
 void PrintTo(const NotesCase& c, std::ostream* out) { *out << c.name; }
 

@@ -99,6 +99,7 @@ TEST_F(ReaderBoundsTest, UnusablePageBitmapsMakeOneMessagePerLoad) {
     int result;
     std::vector<std::string> told;
   };
+  // clang-format off
   const Case cases[] = {
       {"one missing file", pages(1, numbered) + "sheet 1\n", 1,
        {"Cannot access bitmap file 'missing-0.bmp'"}},
@@ -119,6 +120,7 @@ TEST_F(ReaderBoundsTest, UnusablePageBitmapsMakeOneMessagePerLoad) {
        {"Cannot access bitmap file 'missing-0.bmp' and 2 more",
         "Fout in presentatie bestand. (bogus)"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteFile("pages.tvx", c.entries);

@@ -33,6 +33,7 @@ struct FileCase {
 };
 
 TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
+  // clang-format off
   const FileCase cases[] = {
       {"Ascii", "title Plain\nsheet 1\nline one\nsub note\n", 850, "Plain", {"one"}, {"note"}},
       {"Utf8",
@@ -53,6 +54,7 @@ TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
       {"NulEndsTheText", std::string("sheet 1\nline \xC3\xA9\0tail\n", 19), 1208, "", {"\xC3\xA9"},
        {}},
   };
+  // clang-format on
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     presentation.title.reset();
@@ -168,6 +170,7 @@ TEST_F(ReaderEncodingTest, TheDecidingByteMayComeLate) {
     std::string lastLine;  // of the first sheet
     std::string title;     // the kept title "Café" in the file's code page
   };
+  // clang-format off
   const LateCase cases[] = {
       {"Utf8", "sheet 1\n" + ascii + "line caf\xC3\xA9\n", 1, 1208, "caf\xC3\xA9", "Caf\xC3\xA9"},
       {"Utf8ThenABadByteFarOn",
@@ -181,6 +184,7 @@ TEST_F(ReaderEncodingTest, TheDecidingByteMayComeLate) {
       {"StopBeforeIt", "sheet 1\n" + ascii + "bogus x\n" + ascii + "line caf\xC3\xA9\n", 0, 1208, "",
        "Caf\xC3\xA9"},
   };
+  // clang-format on
   for (const LateCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(Load(WriteFile("before.tvx", "title Caf\xC3\xA9\nsheet 1\nline \xC3\xA9\n")), 1);

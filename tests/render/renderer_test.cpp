@@ -57,6 +57,7 @@ void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 constexpr LONG R = CLR_RED, B = CLR_BLUE, K = CLR_BLACK, G = CLR_DARKGREEN;
 constexpr LONG kLowest = std::numeric_limits<LONG>::min();
 
+// clang-format off
 const RenderCase kCases[] = {
     {"CentredTakesHalfTheRoomLeft", 640, 480, 0, {{'C', 20, 100, R}}, {Text(0, 270, 445, R)}},
     {"LeftWithBulletPutsTheDiscInTheMargin", 640, 480, 'B', {{'L', 20, 100, B}},
@@ -108,6 +109,7 @@ const RenderCase kCases[] = {
      {{'R', 20, 0, R, 60000, 3000}}, {}},
     {"BulletOfTheLowestTopWrapsAt32Bits", 640, 480, 'B', {{'L', kLowest, 100, R}}, {}},
 };
+// clang-format on
 
 // The fonts the lines use, by line: bitmap and scaled, upright and italic.
 struct FakeFont {

@@ -244,6 +244,7 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
     std::function<void(QWidget*)> dialogAction;
     Calls expected;
   };
+  // clang-format off
   const Case cases[] = {
       // Sheet 1, the one before 2, is drawn as it is shown, then its next
       // sheet ahead.
@@ -254,6 +255,7 @@ TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
        {"WinFileDlg(desktop, client)", "LoadPresentation(" + Text(faulty.c_str()) + ")",
         "WinPostMsg(client, 0x1000, 0, 0)", "RenderSheet(canvas, sheet 4)"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunTavoluxWith([&](RunningProgram& app) {
@@ -316,6 +318,7 @@ TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
       MRESULT reply;
       Calls calls;
     };
+    // clang-format off
     const Case cases[] = {
         // The frame paints synchronously: the paint runs inside the invalidation.
         {WM_SIZE, MPFROM2SHORT(300, 200), 0,
@@ -342,6 +345,7 @@ TEST(CallOrder, EachMessageGetsItsReplyAndOnlyItsOwnCalls) {
         {WM_CHAR, MPFROM2SHORT(0x20, 1), 0, {"WinDefWindowProc(client, 0x007A, 65568, 7)"}},
         {0x0999, 12345, 0, {"WinDefWindowProc(client, 0x0999, 12345, 7)"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << std::hex << c.msg << " " << c.mp1);
       ClearCallTrace();

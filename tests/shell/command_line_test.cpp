@@ -127,6 +127,7 @@ int RunMain(std::vector<std::string> arguments, std::string& out, std::string& e
 
 TEST(TavoluxMain, HelpVersionAndMistakes) {
   const std::string tryHelp = "\nTry 'tavolux --help'\n";
+  // clang-format off
   const OutputCase cases[] = {
       {{"--help"}, 0, "Usage: tavolux [OPTION]... [FILE]\n", ""},
       {{"-p", "--help", "x.tvx"}, 0, "Usage: tavolux [OPTION]... [FILE]\n", ""},
@@ -181,6 +182,7 @@ TEST(TavoluxMain, HelpVersionAndMistakes) {
       {{"-p", "--screen", "2"}, 2, "",
        "tavolux: there is no screen 2; this display has 1" + tryHelp},
   };
+  // clang-format on
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.arguments.front());
     std::string out;
@@ -198,6 +200,7 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
   std::string out;
   std::string err;
   ASSERT_EQ(RunMain({"--help"}, out, err), 0);
+  // clang-format off
   for (const char* word :
        {"-p, --present", "--screen N", "-c, --console", "-w, --watch", "--help", "--version",
         "--duration MINUTES", "--end HH:MM", "--ink FILE",
@@ -208,6 +211,7 @@ TEST(TavoluxMain, HelpNamesEveryOptionEveryKeyAndTheScreens) {
         "O  ", "Escape  ", "Q  ", "A  ", "In the overview (Tab):\n  Right  ", "Tab, Escape  ",
         "Screens:\n  1  "})
     EXPECT_NE(out.find(word), std::string::npos) << word;
+  // clang-format on
   for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
        start = end + 1)
     EXPECT_LE(end - start, 79u) << out.substr(start, end - start);

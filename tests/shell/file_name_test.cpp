@@ -104,6 +104,7 @@ struct WordsCase {
 // code page; a word of the file is the file's, in its code page.
 TEST(FileNames, APageBitmapIsNamedAsTheLocaleWritesItAndTheFilesWordsInTheirCodePage) {
   const std::string bitmap = std::string(kUtf8Name) + ".bmp";
+  // clang-format off
   const WordsCase cases[] = {
       {"a code page 850 file naming a UTF-8 bitmap",
        "page " + bitmap + "\nsheet 1\nline Caf\x82\n",
@@ -118,6 +119,7 @@ TEST(FileNames, APageBitmapIsNamedAsTheLocaleWritesItAndTheFilesWordsInTheirCode
        "Fout in presentatie bestand. (caf\xC3\xA9)",
        "Fout in presentatie bestand. (caf\x82)"},
   };
+  // clang-format on
   const LocaleFor locale("C.UTF-8");
   ASSERT_TRUE(locale.usable());
   for (const WordsCase& c : cases) {

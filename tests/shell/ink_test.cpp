@@ -179,6 +179,7 @@ TEST(Pen, InkStaysWithItsSheetAcrossStepsAndJumps) {
       int sheet;
       const std::vector<POINTL>* ink;  // none: no ink
     };
+    // clang-format off
     const MoveCase cases[] = {
         {"back a step", {{Qt::Key_Left, ""}}, 1, &kStroke},
         {"on a step", {{Qt::Key_Right, ""}}, 2, &kOther},
@@ -187,6 +188,7 @@ TEST(Pen, InkStaysWithItsSheetAcrossStepsAndJumps) {
         {"typed 2", {{Qt::Key_2, "2"}, {Qt::Key_Return, ""}}, 2, &kOther},
         {"the overview's first", {{Qt::Key_Tab, ""}, {Qt::Key_Home, ""}, {Qt::Key_Return, ""}}, 1, &kStroke},
     };
+    // clang-format on
     for (const MoveCase& c : cases) {
       SCOPED_TRACE(c.name);
       for (const auto& [key, text] : c.keys) app.PressKey(key, Qt::NoModifier, text);

@@ -43,9 +43,11 @@ struct SheetColour {
   int number;
   LONG colour;
 };
+// clang-format off
 constexpr SheetColour kRowColours[] = {
     {1, CLR_RED}, {2, CLR_BLUE}, {3, CLR_GREEN}, {4, CLR_DARKCYAN},
     {1, CLR_PINK}, {2, CLR_BROWN}, {3, CLR_DARKRED}, {4, CLR_DARKBLUE}};
+// clang-format on
 
 // The colour of the sheet the canvas shows; 0 for none, -1 for several.
 LONG ColourShown(const RunningProgram& app) {

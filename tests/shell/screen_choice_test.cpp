@@ -33,6 +33,7 @@ TEST(ChooseScreens, AsASpeakerExpects) {
     LONG asked;
     ScreenChoice chosen;
   };
+  // clang-format off
   const Case cases[] = {
       {"one screen: the pointer's, the console a window on it", Screens({"eDP-1*"}), 0, {0, 0}},
       {"one screen asked for", Screens({"HDMI-1"}), 1, {1, 0}},
@@ -54,6 +55,7 @@ TEST(ChooseScreens, AsASpeakerExpects) {
       {"--screen, the pointer on it: another one", Screens({"DUMMY0", "DUMMY1*"}), 2, {2, 1}},
       {"--screen past the screens there are now", Screens({"DUMMY0*", "DUMMY1"}), 3, {2, 1}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     const ScreenChoice chosen = ChooseScreens(c.screens, c.asked);
     EXPECT_EQ(chosen.audience, c.chosen.audience) << c.what;

@@ -846,6 +846,7 @@ TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
     int wheel;   // notches before
     int factor;  // the whole factor it leads to
   };
+  // clang-format off
   const LensCase cases[] = {
       {"over the lines", 300, 250, 0, 2},
       {"moved", 700, 600, 0, 2},
@@ -854,6 +855,7 @@ TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
       {"four down", 500, 400, -4, 2},
       {"at the screen's corner", 0, 1023, 0, 2},
   };
+  // clang-format on
   for (const LensCase& c : cases) {
     SCOPED_TRACE(c.name);
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));

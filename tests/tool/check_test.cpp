@@ -34,6 +34,7 @@ std::vector<std::string> Findings(const std::string& path) {
 }
 
 const std::vector<CheckCase>& Cases() {
+  // clang-format off
   static const std::vector<CheckCase> cases = {
       {"GardenPlanIsClean", kGardenPlan, {}},
       {"UnknownKeywordStopsTheWalk",
@@ -271,6 +272,7 @@ const std::vector<CheckCase>& Cases() {
        "size 640,480\npage no-such-page.bmp\nsheet 1\nline a\n",
        {"2: error: cannot access bitmap file 'no-such-page.bmp': No such file or directory"}},
   };
+  // clang-format on
   return cases;
 }
 

@@ -24,6 +24,7 @@ struct UsageCase {
 };
 
 TEST(Commands, HelpAndBadUsage) {
+  // clang-format off
   const std::vector<UsageCase> cases = {
       {{}, kExitUsage, "", "tavolux-tool: no command given"},
       {{"--help"}, kExitOk, "Usage: tavolux-tool COMMAND", ""},
@@ -69,6 +70,7 @@ TEST(Commands, HelpAndBadUsage) {
       {{"export", "\x1B]0;t\a.tvx"}, kExitFileErrors, "", "\\x1B]0;t\\x07.tvx: error: "},
       {{"check", "-\x1B[2J"}, kExitUsage, "", "check: unknown option -\\x1B[2J\n"},
   };
+  // clang-format on
   for (const UsageCase& c : cases) {
     std::ostringstream out;
     std::ostringstream err;

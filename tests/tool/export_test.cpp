@@ -361,6 +361,7 @@ TEST(ExportPdf, TextToFindAndCopyTitleAndOutline) {
     std::string title;
     std::vector<std::string> outline;  // as written in the file
   };
+  // clang-format off
   const Case cases[] = {
       {"code page 850",
        "title Caf\x82 cr\x8A" "me\nsize 600,400\nsheet 4\nnext 5\nline Caf\x82 cr\x8A" "me\n"
@@ -383,6 +384,7 @@ TEST(ExportPdf, TextToFindAndCopyTitleAndOutline) {
        "\xF0\x9F\x98\x80 smile",
        {"<FEFF0031003A00200053006D0069006C00650020D83DDE000020D800DF48>"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::filesystem::path folder = ScratchFolder();
@@ -466,12 +468,14 @@ TEST(ExportPdf, NotesPagesFollowTheirSheets) {
     const char* pages;
     std::vector<std::string> text;
   };
+  // clang-format off
   const Case cases[] = {
       {true, "5",
        {"First", "Notes to sheet 1", "Say hello first.", "Then na\xC3\xAFve questions.", "Second",
         "Third", "Notes to sheet 3", "Thank everyone."}},
       {false, "3", {"First", "Second", "Third"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notes);
     std::vector<std::string> arguments = {"export", file.string(), "-o", (folder / "png").string(),

@@ -13,6 +13,7 @@ TEST(VisualOrder, RightToLeftRunsAreShownReversedAndTheRestAsWritten) {
     std::u32string shown;
     bool rightToLeft;
   };
+  // clang-format off
   const Case cases[] = {
       {"left to right only", U"plain text (1)", U"plain text (1)", false},
       {"Hebrew alone", U"\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD",
@@ -28,6 +29,7 @@ TEST(VisualOrder, RightToLeftRunsAreShownReversedAndTheRestAsWritten) {
       {"a neutral start takes the first letter's direction", U"- \u05D0\u05D1",
        U"\u05D1\u05D0 -", true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(VisualOrder(c.line), c.shown);

@@ -46,9 +46,11 @@ QString Text(QAccessibleInterface* object) {
 
 TEST_F(AccessibleTest, ClientReadsAsTheDocumentLastHanded) {
   CreateWindow();
+  // clang-format off
   ASSERT_TRUE(WinSetAccessibleText(
       client_, Sheet("Caf\xC3\xA9 talk", "sheet 4, 2 of 9",
                      {Line("Gr\xC3\xBC\xC3\x9F" "e"), Line("two")})));
+  // clang-format on
   QAccessibleInterface* client = Client();
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->role(), QAccessible::Document);

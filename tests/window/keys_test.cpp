@@ -18,6 +18,7 @@ struct KeyCase {
   USHORT vkey;
 };
 
+// clang-format off
 const KeyCase kKeyCases[] = {
     {"letter", Qt::Key_N, Qt::NoModifier, "n", KC_CHAR, 'n', 0},
     {"capital", Qt::Key_N, Qt::ShiftModifier, "N", KC_CHAR | KC_SHIFT, 'N', 0},
@@ -42,6 +43,7 @@ const KeyCase kKeyCases[] = {
     // A character code page 850 lacks is no character.
     {"euro", Qt::Key_unknown, Qt::NoModifier, "\xe2\x82\xac", 0, 0, 0},
 };
+// clang-format on
 
 class KeysTest : public WindowTest {};
 

@@ -95,11 +95,13 @@ TEST(OverlayPels, SpotlightIsDarkOutsideItsBrightCircle) {
     std::int32_t x, y;
     std::uint32_t expected;  // 0: between dark and bright
   };
+  // clang-format off
   const PelCase cases[] = {
       {30, 25, 0xFF000000u | grey}, {44, 25, 0xFF000000u | grey}, {30, 11, 0xFF000000u | grey},
       {46, 25, dark}, {30, 41, dark}, {0, 0, dark}, {59, 49, dark}, {42, 37, dark},
       {45, 25, 0xFF000000u | grey}, {45, 27, 0}, {41, 36, 0},
   };
+  // clang-format on
   for (const PelCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
     const std::uint32_t pel = screen.At(c.x, c.y);

@@ -270,6 +270,7 @@ TEST_F(PaintTest, PaintAtOncePutsOnlyTheChangedPelsOnTheScreen) {
     std::optional<RECTL> invalid;  // none: the whole client
     std::vector<std::array<LONG, 4>> shown;
   };
+  // clang-format off
   const Case cases[] = {
       {"one pel", {{5, 5, CLR_RED}}, std::nullopt, {{5, 5, 6, 6}}},
       {"two runs of rows", {{10, 100, CLR_BLUE}, {20, 102, CLR_BLUE}, {30, 102, CLR_BLUE}},
@@ -281,6 +282,7 @@ TEST_F(PaintTest, PaintAtOncePutsOnlyTheChangedPelsOnTheScreen) {
       {"then the whole client", {}, std::nullopt, {{600, 400, 601, 401}}},
       {"back to white", {{5, 5, CLR_WHITE}}, RECTL{0, 0, 100, 100}, {{5, 5, 6, 6}}},
   };
+  // clang-format on
   // What the window should show: white, then the canvas wherever it was
   // invalidated since.
   std::vector<LONG> screen(640 * 480, CLR_WHITE);
@@ -577,6 +579,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
   };
   std::vector<Mark> topRow;
   for (int x = 0; x < kWide; ++x) topRow.push_back({x, kHigh - 1, CLR_PINK});
+  // clang-format off
   const Case cases[] = {
       {"scale 2, centred, over white", 2, 220, 180, {}, Shown{{0, 0, 640, 480}}},
       {"nothing changed", 2, 220, 180, {}, Shown{}},
@@ -602,6 +605,7 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
       {"nothing changed, but Qt painted white between", 2, 220, 180, {}, std::nullopt, true},
       {"nothing changed after that", 2, 220, 180, {}, Shown{}},
   };
+  // clang-format on
   ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   SetMessageHook(PaintWhite);
   ASSERT_TRUE(WinInvalidateRect(client_, nullptr, FALSE));

@@ -122,8 +122,10 @@ KeptStretch Keep(const Stretch& s, const Bitmap& source) {
   return kept;
 }
 
+// clang-format off
 const std::vector<std::string> kSource = {"9ab",
                                           "cde"};
+// clang-format on
 
 struct Paint {
   Paint(std::vector<std::string> rows, bool deep24 = false,
@@ -154,6 +156,7 @@ struct PutCase {
 };
 
 TEST(PelWritersTest, PutPelsWritesEachKindOfPaintInsideTheClipAndTheImage) {
+  // clang-format off
   const std::vector<std::string> small = {"012",
                                           "345"};
   const ImageRect all{0, 0, 5, 4};
@@ -240,6 +243,7 @@ TEST(PelWritersTest, PutPelsWritesEachKindOfPaintInsideTheClipAndTheImage) {
         "3333.",
         "....."}},
   };
+  // clang-format on
   for (const PutCase& c : cases) {
     const Bitmap bitmap = MakeBitmap(c.paint.bitmap, c.paint.deep);
     const std::optional<KeptStretch> kept =
@@ -261,6 +265,7 @@ struct ChangedCase {
 };
 
 TEST(PelWritersTest, WriteChangedPelsWritesAndReportsOnlyThePelsThatDiffer) {
+  // clang-format off
   const std::vector<std::string> bitmap = {"0123",
                                            "4567",
                                            "4567",
@@ -331,6 +336,7 @@ TEST(PelWritersTest, WriteChangedPelsWritesAndReportsOnlyThePelsThatDiffer) {
        {"....", "....", "....", "1.12", "..34"},
        {{2, 3, 2, 2}}},
   };
+  // clang-format on
   for (const ChangedCase& c : cases) {
     const Bitmap painted = MakeBitmap(c.paint.bitmap, c.paint.deep);
     const std::optional<KeptStretch> kept =

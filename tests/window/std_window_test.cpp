@@ -409,6 +409,7 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
     QString shown;
     ULONG codePage = 850;
   };
+  // clang-format off
   const Case cases[] = {
       {"huge", std::string(3'000'000, '\x82'), e.repeated(1000) + "..."},
       {"at the bound", std::string(1000, 'x'), QString(1000, u'x')},
@@ -424,6 +425,7 @@ TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
       {"four-byte characters", "\xF0\x9F\x98\x80!", QString::fromUtf8("\U0001F600!"), 1208},
       {"UTF-8 bytes read as 850", "Caf\xC3\xA9", QString::fromUtf8("Caf├®")},
   };
+  // clang-format on
   CreateWindow();
   QWidget* frame = FrameWidgetForTesting(frame_);
   for (const Case& c : cases) {
