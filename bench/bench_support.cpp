@@ -44,14 +44,11 @@ std::filesystem::path ExamplesDir() {
   return std::filesystem::path(TAVOLUX_SOURCE_DIR) / "examples";
 }
 
-std::filesystem::path GeneratedPresentation(int sheets) {
-  return GeneratedPresentation(sheets, 0);
-}
+std::filesystem::path GeneratedPresentation(int sheets) { return GeneratedPresentation(sheets, 0); }
 
 std::filesystem::path GeneratedPresentation(int sheets, std::uint32_t codePage) {
   static constexpr std::array<const char*, 5> kFaces = {"Helv", "Tms Rmn", "Courier",
-                                                        "System Proportional",
-                                                        "System Monospaced"};
+                                                        "System Proportional", "System Monospaced"};
   static constexpr std::array<int, 7> kPoints = {8, 10, 12, 14, 18, 24, 30};
   static constexpr std::array<const char*, 4> kColours = {"black", "darkblue", "red", "darkgreen"};
   static constexpr std::array<const char*, 3> kAligns = {"C", "L", "R"};
@@ -64,18 +61,26 @@ std::filesystem::path GeneratedPresentation(int sheets, std::uint32_t codePage) 
   static std::set<std::filesystem::path> written;
   if (!written.insert(path).second) return path;
   // "Café, crème brûlée, ÆØÅ ±½" in code page 850, or plain ASCII.
-  const std::string accents =
-      codePage == 0 ? "the quick brown fox" : "Caf\x82, cr\x8Ame br\x96l\x82" "e, \x92\x9D\x8F \xF1\xAB";
+  const std::string accents = codePage == 0 ? "the quick brown fox"
+                                            : "Caf\x82, cr\x8Ame br\x96l\x82"
+                                              "e, \x92\x9D\x8F \xF1\xAB";
   std::ostringstream out;
   out << "title Generated presentation of " << sheets << " sheets\nsize 640,480\n";
   int n = 0;
   for (int s = 1; s <= sheets; ++s) {
     out << "sheet " << s << "\nnext " << (s % sheets) + 1 << "\n";
-    if (s % 3 == 0) out << "mode bullets\n"; else if (s % 3 == 1) out << "mode plain\n";
+    if (s % 3 == 0)
+      out << "mode bullets\n";
+    else if (s % 3 == 1)
+      out << "mode plain\n";
     for (int l = 0; l < 10; ++l, ++n) {
       out << "font " << kFaces[n % kFaces.size()] << "\n"
           << "point " << kPoints[n % kPoints.size()] << "\n"
-          << "type " << ((n % 4 == 0) ? "B" : (n % 4 == 1) ? "I" : "normal") << "\n"
+          << "type "
+          << ((n % 4 == 0)   ? "B"
+              : (n % 4 == 1) ? "I"
+                             : "normal")
+          << "\n"
           << "colour " << kColours[n % kColours.size()] << "\n"
           << "align " << kAligns[n % kAligns.size()] << "\n"
           << "fx " << ((n % 5 == 0) ? "SD" : "none") << "\n"

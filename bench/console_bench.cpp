@@ -68,8 +68,8 @@ void BM_OpenOverview(benchmark::State& state) {
   ConsoleSurface surface;
   OverviewState overview;
   if (!OpenGeneratedOverview(state, surface, overview, 500)) return;
-  overview.firstRow = OverviewFirstRow(
-      LayOutOverview(surface.width, surface.height, overview.page), overview.selected, 0);
+  overview.firstRow = OverviewFirstRow(LayOutOverview(surface.width, surface.height, overview.page),
+                                       overview.selected, 0);
   for (auto _ : state) {
     OverviewPictures pictures;
     DrawOverview(surface, pictures, overview);
@@ -101,7 +101,13 @@ void OverviewKey(benchmark::State& state, bool whole) {
 }
 void BM_OverviewKeyWholeRedraw(benchmark::State& state) { OverviewKey(state, true); }
 void BM_OverviewKeyFramesOnly(benchmark::State& state) { OverviewKey(state, false); }
-BENCHMARK(BM_OverviewKeyWholeRedraw)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OverviewKeyFramesOnly)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewKeyWholeRedraw)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OverviewKeyFramesOnly)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -29,14 +29,17 @@ void BM_LoadPresentation(benchmark::State& state) {
   bench::TimeLoads(state, path);
   const double lines = 10.0 * sheets;
   state.counters["lines"] = lines;
-  state.counters["per_line"] =
-      benchmark::Counter(lines, benchmark::Counter::kIsIterationInvariantRate |
-                                    benchmark::Counter::kInvert);
+  state.counters["per_line"] = benchmark::Counter(
+      lines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.SetComplexityN(sheets);
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_LoadPresentation)
-    ->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(50000)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
 // A few iterations only fit in the time of one run of the large case, so it
@@ -59,7 +62,8 @@ void BM_LoadPresentationInCodePage(benchmark::State& state) {
   ReleasePresentationsForTesting();
 }
 BENCHMARK(BM_LoadPresentationInCodePage)
-    ->Arg(850)->Arg(1208)
+    ->Arg(850)
+    ->Arg(1208)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond);
 

@@ -187,7 +187,10 @@ void BM_LoadTheBigOnScreenText(benchmark::State& state) {
       text += "line Line " + std::to_string(l + 1) + " of sheet " + std::to_string(s) +
               ": the quick brown fox\nfont " + kFaces[n % 5] + "\npoint " +
               std::to_string(kPoints[n % 7]) + "\ntype " +
-              (n % 4 == 0 ? "B" : n % 4 == 1 ? "I" : "normal") + "\n";
+              (n % 4 == 0   ? "B"
+               : n % 4 == 1 ? "I"
+                            : "normal") +
+              "\n";
     }
   }
   const auto path = WriteBenchFile("big-onscreen", text);

@@ -58,15 +58,18 @@ void BM_CheckBitmapOfTheSixteen(benchmark::State& state) {
 BENCHMARK(BM_CheckBitmapOfTheSixteen)->Unit(benchmark::kMillisecond);
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
-void Chunk(std::vector<std::uint8_t>& png, const char* type, const std::vector<std::uint8_t>& data) {
+void Chunk(std::vector<std::uint8_t>& png, const char* type,
+           const std::vector<std::uint8_t>& data) {
   Put32(png, static_cast<std::uint32_t>(data.size()));
   const std::size_t start = png.size();
   png.insert(png.end(), type, type + 4);
   png.insert(png.end(), data.begin(), data.end());
-  Put32(png, static_cast<std::uint32_t>(crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
+  Put32(png, static_cast<std::uint32_t>(
+                 crc32(0, png.data() + start, static_cast<uInt>(png.size() - start))));
 }
 
 // A side by side PNG of 16-bit RGBA pels, all one colour.
@@ -98,7 +101,8 @@ void BM_DecodeLargePng(benchmark::State& state) {
     auto decoded = DecodePageBitmap(png, png.size());
     benchmark::DoNotOptimize(&decoded);
   }
-  state.counters["pels"] = static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));
+  state.counters["pels"] =
+      static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_DecodeLargePng)->Arg(2048)->Arg(8192)->Unit(benchmark::kMillisecond);
 

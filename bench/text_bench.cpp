@@ -21,17 +21,21 @@ namespace {
 
 // UTF-8 characters none of the bitmap fonts has.
 constexpr const char* kFallbackCharacters[] = {
-    "\xCF\x89", "\xD0\x96", "\xC4\x85", "\xC5\x82", "\xC5\x91", "\xC5\x99", "\xC5\x9F",
-    "\xC4\x9F", "\xC4\xB0", "\xE2\x82\xAC", "\xE2\x80\x94", "\xE2\x80\x9C", "\xE2\x80\x9D",
-    "\xE2\x80\xA6", "\xE2\x80\xA2", "\xE2\x89\xA4", "\xE2\x86\x92", "\xE2\x9C\x93",
-    "\xE2\x95\x94", "\xE2\x95\x90", "\xE2\x96\x92", "\xE4\xB8\xAD", "\xCE\xB1", "\xD0\xAF"};
+    "\xCF\x89",     "\xD0\x96",     "\xC4\x85",     "\xC5\x82",     "\xC5\x91",     "\xC5\x99",
+    "\xC5\x9F",     "\xC4\x9F",     "\xC4\xB0",     "\xE2\x82\xAC", "\xE2\x80\x94", "\xE2\x80\x9C",
+    "\xE2\x80\x9D", "\xE2\x80\xA6", "\xE2\x80\xA2", "\xE2\x89\xA4", "\xE2\x86\x92", "\xE2\x9C\x93",
+    "\xE2\x95\x94", "\xE2\x95\x90", "\xE2\x96\x92", "\xE4\xB8\xAD", "\xCE\xB1",     "\xD0\xAF"};
 
-constexpr const char* kLineStyles[] = {
-    "font Helv\npoint 12\n",          "font Tms Rmn\npoint 14\ntype B\n",
-    "font Courier\npoint 10\ntype I\n", "font System Proportional\npoint 18\nfx S\n",
-    "font System Monospaced\npoint 12\n", "font Helv\npoint 13\n",
-    "font Tms Rmn\npoint 20\nfx S\n",   "font Courier\npoint 11\n",
-    "font System Proportional\npoint 12\ntype U\n", "font Helv\npoint 24\ntype B\nfx D\n"};
+constexpr const char* kLineStyles[] = {"font Helv\npoint 12\n",
+                                       "font Tms Rmn\npoint 14\ntype B\n",
+                                       "font Courier\npoint 10\ntype I\n",
+                                       "font System Proportional\npoint 18\nfx S\n",
+                                       "font System Monospaced\npoint 12\n",
+                                       "font Helv\npoint 13\n",
+                                       "font Tms Rmn\npoint 20\nfx S\n",
+                                       "font Courier\npoint 11\n",
+                                       "font System Proportional\npoint 12\ntype U\n",
+                                       "font Helv\npoint 24\ntype B\nfx D\n"};
 
 // Ten lines of 40 characters each: fallback characters, or ASCII letters.
 std::filesystem::path SheetFile(bool fallback) {

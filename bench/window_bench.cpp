@@ -130,8 +130,7 @@ void Click(QWidget& widget, Qt::MouseButton button) {
   const QPointF at(widget.width() / 2.0, widget.height() / 2.0);
   const QPointF global = widget.mapToGlobal(at);
   QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton,
-                      Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(&widget, &press);
   QCoreApplication::sendEvent(&widget, &release);
 }
@@ -209,10 +208,7 @@ void BM_PresentingPaint(benchmark::State& state) {
       },
       Presenting());
 }
-BENCHMARK(BM_PresentingPaint)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentingPaint)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 // A press and a release of a key, as Qt delivers them to the client.
 void PressKey(QWidget& widget, int key) {
@@ -320,7 +316,8 @@ void BM_PresentingMotionToLaserDotOnScreen(benchmark::State& state) {
           MoveMouse(*widget, QPoint(300 + (step % 600), 200 + (step % 400)));
           step += 7;
         }
-        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) <
+            state.iterations())
           state.SkipWithError("a motion did not put the dot on the screen");
       },
       Presenting());
@@ -348,7 +345,8 @@ void BM_PresentingMotionToToolOnScreen(benchmark::State& state) {
           MoveMouse(*widget, QPoint(600 + (step % 600), 400 + (step % 400)));
           step += 7;
         }
-        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) < state.iterations())
+        if (static_cast<benchmark::IterationCount>(TakeShownRectsForTesting(client).size()) <
+            state.iterations())
           state.SkipWithError("a motion did not put the tool on the screen");
       },
       Presenting());
@@ -383,12 +381,14 @@ void BM_PenStrokeOf200Motions(benchmark::State& state) {
           Button1(*widget, QPoint(700 + 200 * 9, y), false);
           Pump();
         }
-        state.counters["per_motion"] = benchmark::Counter(
-            static_cast<double>(state.iterations()) * 200, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        state.counters["per_motion"] =
+            benchmark::Counter(static_cast<double>(state.iterations()) * 200,
+                               benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         std::size_t points = 0;
         for (const auto& [number, strokes] : programState.ink.sheets)
           for (const InkStroke& stroke : strokes) points += stroke.points.size();
-        if (static_cast<benchmark::IterationCount>(points) < state.iterations() * 200) state.SkipWithError("the pen drew fewer points");
+        if (static_cast<benchmark::IterationCount>(points) < state.iterations() * 200)
+          state.SkipWithError("the pen drew fewer points");
         // Starts every round from the sheet without ink.
         PressKey(*widget, Qt::Key_Delete);
       },

@@ -42,8 +42,7 @@ extern PageBackgroundRecord PageBackground;
 // here shows a window. A load passes its budget of pels (the same bitmap
 // named again takes none).
 int LoadPageBackground(HPS ps, const char* path, std::string_view presentationPath = {},
-                       PageBitmapError* failure = nullptr,
-                       PageBitmapPelBudget* budget = nullptr);
+                       PageBitmapError* failure = nullptr, PageBitmapPelBudget* budget = nullptr);
 // Erases ps and copies the page bitmap, if one is loaded, into its
 // lower-left corner.
 void DrawPageBackground(HPS ps);

@@ -57,8 +57,8 @@ struct PageBitmapLayout {
   std::array<std::uint32_t, 4> masks{};
   std::uint64_t masksAt = 0;
   std::uint32_t maskCount = 0;
-  std::uint64_t rowsAt = 0;       // offBits
-  std::uint64_t rowsLength = 0;   // the rows the bitmap needs, within cbSize
+  std::uint64_t rowsAt = 0;      // offBits
+  std::uint64_t rowsLength = 0;  // the rows the bitmap needs, within cbSize
   std::uint32_t cbSize = 0;
 
   std::uint64_t TableLength() const { return std::uint64_t{colours} * entryLength; }

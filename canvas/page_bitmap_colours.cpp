@@ -81,7 +81,8 @@ struct Channels {
           int bestDistance = INT32_MAX;
           for (int i = 0; i < 16; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            const int dr = 8 * r + 4 - red[at], dg = 8 * g + 4 - green[at], db = 8 * b + 4 - blue[at];
+            const int dr = 8 * r + 4 - red[at], dg = 8 * g + 4 - green[at],
+                      db = 8 * b + 4 - blue[at];
             const int distance = dr * dr + dg * dg + db * db;
             if (distance < bestDistance) {
               bestDistance = distance;
@@ -126,8 +127,7 @@ bool PelsNearColours(const BitmapImage& image, std::span<const std::uint32_t, 16
   return true;
 }
 
-BitmapImage DiffuseToColours(const BitmapImage& image,
-                             std::span<const std::uint32_t, 16> colours) {
+BitmapImage DiffuseToColours(const BitmapImage& image, std::span<const std::uint32_t, 16> colours) {
   BitmapImage out;
   out.width = image.width;
   out.height = image.height;

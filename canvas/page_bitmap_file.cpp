@@ -59,8 +59,9 @@ FoundPageBitmap OpenPageBitmapFile(std::string_view path, std::string_view prese
   return found;
 }
 
-std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(
-    std::FILE* file, std::uint64_t fileLength, PageBitmapPelBudget* budget) {
+std::variant<BitmapImage, PageBitmapError> ReadPageBitmapFile(std::FILE* file,
+                                                              std::uint64_t fileLength,
+                                                              PageBitmapPelBudget* budget) {
   FileBytes bytes(file);
   return DecodePageBitmap(bytes, fileLength, budget);
 }

@@ -59,25 +59,18 @@ PageBitmapError Unusable(std::string reason, std::string form, std::string remed
 std::string CompressionName(const BitmapInfoHeader& info) {
   const bool windows = info.maskPlace != MaskPlace::kNone;
   switch (info.compression) {
-    case 1:
-      return "RLE8 compression";
-    case 2:
-      return "RLE4 compression";
+    case 1: return "RLE8 compression";
+    case 2: return "RLE4 compression";
     case 3:
       return windows ? "colour masks at " + std::to_string(info.bitCount) + " bits per pel"
                      : "Huffman compression";
-    case 4:
-      return windows ? "a JPEG image inside" : "RLE24 compression";
-    case 5:
-      return "a PNG image inside";
-    case 6:
-      return "colour and alpha masks at " + std::to_string(info.bitCount) + " bits per pel";
+    case 4: return windows ? "a JPEG image inside" : "RLE24 compression";
+    case 5: return "a PNG image inside";
+    case 6: return "colour and alpha masks at " + std::to_string(info.bitCount) + " bits per pel";
     case 11:
     case 12:
-    case 13:
-      return "CMYK colours";
-    default:
-      return "compression " + std::to_string(info.compression);
+    case 13: return "CMYK colours";
+    default: return "compression " + std::to_string(info.compression);
   }
 }
 

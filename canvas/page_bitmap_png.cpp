@@ -152,8 +152,9 @@ PageBitmapError Damaged(const PngSession& s) {
 
 }  // namespace
 
-std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(
-    PageBitmapBytes& bytes, std::uint64_t fileLength, PageBitmapPelBudget* budget) {
+std::variant<BitmapImage, PageBitmapError> DecodePngPageBitmap(PageBitmapBytes& bytes,
+                                                               std::uint64_t fileLength,
+                                                               PageBitmapPelBudget* budget) {
   PngSession s;
   s.bytes = &bytes;
   s.length = fileLength;

@@ -168,14 +168,14 @@ void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows);
 // its number under it, one framed.
 struct OverviewLayout {
   std::int32_t textScale = 1;
-  LONG columns = 1;      // pictures across
-  LONG rows = 1;         // rows of pictures that show at once
-  SIZEL picture{};       // each sheet's picture
-  LONG cellWidth = 1;    // a picture with the room around it
-  LONG cellHeight = 1;   // a picture with its number and the room around them
-  LONG left = 0;         // the grid's left edge
-  LONG top = 0;          // and its top
-  RECTL title{};         // the line above the grid
+  LONG columns = 1;     // pictures across
+  LONG rows = 1;        // rows of pictures that show at once
+  SIZEL picture{};      // each sheet's picture
+  LONG cellWidth = 1;   // a picture with the room around it
+  LONG cellHeight = 1;  // a picture with its number and the room around them
+  LONG left = 0;        // the grid's left edge
+  LONG top = 0;         // and its top
+  RECTL title{};        // the line above the grid
 };
 OverviewLayout LayOutOverview(LONG width, LONG height, SIZEL page);
 // The first row to show so that sheet index shows: firstRow when it shows
@@ -224,10 +224,10 @@ class OverviewPictures {
 };
 
 struct OverviewState {
-  LONG selected = 0;          // the framed sheet's index
-  LONG firstRow = 0;          // the row shown at the top
+  LONG selected = 0;               // the framed sheet's index
+  LONG firstRow = 0;               // the row shown at the top
   const Sheet* current = nullptr;  // the sheet shown to the audience
-  SIZEL page{};               // the page of the canvas that shows
+  SIZEL page{};                    // the page of the canvas that shows
 };
 // Draws the overview filling the surface.
 void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const OverviewState& state);
@@ -251,4 +251,5 @@ std::vector<RECTL> OverviewFrameMoveRects(SIZEL area, const OverviewState& state
 // sheet index before framed: draws again only what a move of the frame to
 // state.selected changes, the heading and the two frames, and gives those
 // rectangles.
-std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before);
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state,
+                                     LONG before);

@@ -30,7 +30,7 @@ constexpr TextStyle kAlertStyle{"Helv", 24, FATTR_SEL_BOLD, CLR_RED};
 
 constexpr LONG kFrameColour = CLR_DARKGRAY;
 constexpr LONG kTypedColour = CLR_YELLOW;
-constexpr LONG kClockGap = 40;  // pels between the time of day and the talk clock
+constexpr LONG kClockGap = 40;     // pels between the time of day and the talk clock
 constexpr LONG kBarBaseline = 14;  // the bar's texts' baseline above its bottom
 
 // The current sheet as the audience sees it: black (or white) while the
@@ -62,14 +62,16 @@ void DrawAlert(HPS ps, const std::string& alert, const ConsoleLayout& layout) {
     line = shorter.empty() ? std::string() : shorter.front() + " ...";
   }
   const TextMetrics metrics = MeasureText(ps, line);
-  const LONG baseline = (layout.alert.yBottom + layout.alert.yTop - metrics.ascent + metrics.descent) / 2;
+  const LONG baseline =
+      (layout.alert.yBottom + layout.alert.yTop - metrics.ascent + metrics.descent) / 2;
   DrawText(ps, layout.alert.xLeft, baseline, line);
 }
 
 void DrawNext(ConsoleSurface& surface, const Sheet* next, SIZEL page, const ConsoleLayout& layout) {
   const HPS ps = surface.ps;
   const LONG labelBaseline = layout.next.yTop + 8 * layout.textScale;
-  if (UseStyle(ps, kLabelStyle, layout.textScale)) DrawText(ps, layout.next.xLeft, labelBaseline, "next");
+  if (UseStyle(ps, kLabelStyle, layout.textScale))
+    DrawText(ps, layout.next.xLeft, labelBaseline, "next");
   FrameRect(ps, layout.next, kFrameColour);
   if (next == nullptr) {
     if (!UseStyle(ps, kEndStyle, layout.textScale)) return;
@@ -106,8 +108,8 @@ ConsoleBar PlaceClocks(HPS ps, const ConsoleState& state, const ConsoleLayout& l
   const auto place = [&](BarText& text, LONG right) {
     const TextMetrics metrics = MeasureText(ps, text.text);
     text.baseline = baseline;
-    text.rect = RECTL{right - metrics.width, baseline - metrics.descent, right,
-                      baseline + metrics.ascent};
+    text.rect =
+        RECTL{right - metrics.width, baseline - metrics.descent, right, baseline + metrics.ascent};
     return text.rect.xLeft;
   };
   bar.talkClock.text = ElapsedText(state.elapsedSeconds);

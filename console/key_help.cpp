@@ -57,11 +57,13 @@ void DrawKeyHelp(ConsoleSurface& surface, const std::vector<KeyHelpRow>& rows) {
     styles = StylesAt(point);
     if (!UseStyle(ps, styles.keys, k)) continue;
     keysWidth = 0;
-    for (const KeyHelpRow& row : rows) keysWidth = std::max(keysWidth, MeasureText(ps, row.keys).width);
+    for (const KeyHelpRow& row : rows)
+      keysWidth = std::max(keysWidth, MeasureText(ps, row.keys).width);
     rowHeight = RowHeight(ps);
     LONG doesWidth = 0;
     if (UseStyle(ps, styles.does, k))
-      for (const KeyHelpRow& row : rows) doesWidth = std::max(doesWidth, MeasureText(ps, row.does).width);
+      for (const KeyHelpRow& row : rows)
+        doesWidth = std::max(doesWidth, MeasureText(ps, row.does).width);
     const LONG height = rowHeight * static_cast<LONG>(rows.size() + 4);
     const LONG width = keysWidth + margin + doesWidth;
     if (height <= surface.height - 2 * margin && width <= surface.width - 2 * margin) break;

@@ -27,7 +27,8 @@ RECTL Rect(LONG left, LONG bottom, LONG right, LONG top) { return RECTL{left, bo
 // The width of the page at the largest size that fits width by height: a
 // whole multiple of the page when it fits once, else shrunk (at least 1).
 LONG FittedWidth(SIZEL page, LONG width, LONG height) {
-  if (page.cx <= width && page.cy <= height) return page.cx * LargestWholeScale(page, {width, height});
+  if (page.cx <= width && page.cy <= height)
+    return page.cx * LargestWholeScale(page, {width, height});
   const std::int64_t byHeight = std::int64_t{height} * page.cx / page.cy;
   return static_cast<LONG>(std::max<std::int64_t>(1, std::min<std::int64_t>(width, byHeight)));
 }
@@ -66,15 +67,20 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   // notes with the next sheet beside it at half its size, else smoothed.
   const LONG preferredHeight =
       std::max<LONG>(1, sheetsTop - (layout.alert.yTop + height / kNotesShare + margin));
-  const LONG mostHeight = std::max<LONG>(1, sheetsTop - (layout.alert.yTop + kLeastNotes * k + margin));
+  const LONG mostHeight =
+      std::max<LONG>(1, sheetsTop - (layout.alert.yTop + kLeastNotes * k + margin));
   const LONG roomHeight = mostHeight;
-  const LONG mostWidth = std::min<LONG>(std::max<LONG>(1, roomWidth * 2 / 3),
-                                        WidthFor(page, std::min(mostHeight, 2 * (mostHeight - label))));
+  const LONG mostWidth =
+      std::min<LONG>(std::max<LONG>(1, roomWidth * 2 / 3),
+                     WidthFor(page, std::min(mostHeight, 2 * (mostHeight - label))));
   const LONG least = std::min<LONG>(CeilShare(width, kLeastCurrentPercent), mostWidth);
-  const LONG preferred = FittedWidth(page, std::max<LONG>(1, roomWidth * 3 / 5),
-                                     std::max<LONG>(1, std::min(preferredHeight, 2 * (preferredHeight - label))));
+  const LONG preferred =
+      FittedWidth(page, std::max<LONG>(1, roomWidth * 3 / 5),
+                  std::max<LONG>(1, std::min(preferredHeight, 2 * (preferredHeight - label))));
   const LONG wholeAbove = (least + page.cx - 1) / page.cx * page.cx;
-  const LONG currentWidth = preferred >= least ? preferred : wholeAbove <= mostWidth ? wholeAbove : least;
+  const LONG currentWidth = preferred >= least        ? preferred
+                            : wholeAbove <= mostWidth ? wholeAbove
+                                                      : least;
   const LONG currentHeight = HeightFor(page, currentWidth);
   layout.scale = currentWidth % page.cx == 0 ? currentWidth / page.cx : 0;
   layout.current = Rect(margin, sheetsTop - currentHeight, margin + currentWidth, sheetsTop);
@@ -94,6 +100,7 @@ ConsoleLayout LayOutConsole(LONG width, LONG height, SIZEL page) {
   layout.next = Rect(width - margin - nextWidth, nextTop - nextHeight, width - margin, nextTop);
 
   const LONG notesTop = std::min(layout.current.yBottom, layout.next.yBottom) - margin;
-  layout.notes = Rect(margin, layout.alert.yTop, width - margin, std::max(layout.alert.yTop, notesTop));
+  layout.notes =
+      Rect(margin, layout.alert.yTop, width - margin, std::max(layout.alert.yTop, notesTop));
   return layout;
 }

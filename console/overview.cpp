@@ -127,9 +127,9 @@ HPS OverviewPictures::Picture(const Sheet* sheet, LONG index, SIZEL size, SIZEL 
     return ps_;
   }
   if (pictures_.size() >= limit()) {
-    auto oldest = std::min_element(pictures_.begin(), pictures_.end(), [](const auto& a, const auto& b) {
-      return a.second.lastUse < b.second.lastUse;
-    });
+    auto oldest = std::min_element(
+        pictures_.begin(), pictures_.end(),
+        [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
     GpiSetBitmap(ps_, 0);
     GpiDeleteBitmap(oldest->second.bitmap);
     pictures_.erase(oldest);
@@ -183,13 +183,15 @@ std::vector<RECTL> OverviewFrameMoveRects(SIZEL area, const OverviewState& state
   return changed;
 }
 
-std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state, LONG before) {
+std::vector<RECTL> MoveOverviewFrame(ConsoleSurface& surface, const OverviewState& state,
+                                     LONG before) {
   if (surface.ps == 0 || surface.bitmap == 0) return {};
   const HPS ps = surface.ps;
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const OverviewLayout layout = LayOutOverview(surface.width, surface.height, page);
   const LONG k = layout.textScale;
-  const std::vector<RECTL> changed = OverviewFrameMoveRects({surface.width, surface.height}, state, before);
+  const std::vector<RECTL> changed =
+      OverviewFrameMoveRects({surface.width, surface.height}, state, before);
   FillRect(ps, layout.title, CLR_BLACK);
   DrawHeading(ps, layout, state.selected);
   for (std::size_t band = 1; band < changed.size(); ++band) FillRect(ps, changed[band], CLR_BLACK);
@@ -225,7 +227,8 @@ void DrawOverviewIn(HPS ps, SIZEL area, const RECTL& part, const OverviewState& 
     const RECTL at = OverviewPictureRect(layout, state.firstRow, index);
     // The cell's pels: the picture with its frame, and its number below.
     const LONG ring = 3 * k;
-    const RECTL cell{at.xLeft - ring, at.yBottom - kNumberHeight * k, at.xRight + ring, at.yTop + ring};
+    const RECTL cell{at.xLeft - ring, at.yBottom - kNumberHeight * k, at.xRight + ring,
+                     at.yTop + ring};
     if (!Meets(cell, part)) continue;
     if (Meets(at, part)) drawPicture(sheet, index, at);
     DrawFrame(ps, at, index == state.selected, k);
@@ -244,13 +247,14 @@ void DrawOverview(ConsoleSurface& surface, OverviewPictures& pictures, const Ove
   const SIZEL area{surface.width, surface.height};
   const SIZEL page{std::max<LONG>(1, state.page.cx), std::max<LONG>(1, state.page.cy)};
   const OverviewLayout layout = LayOutOverview(area.cx, area.cy, page);
-  DrawOverviewIn(ps, area, RECTL{0, 0, area.cx, area.cy}, state,
-                 [&](const Sheet* sheet, LONG index, const RECTL& at) {
-                   const HPS picture = pictures.Picture(sheet, index, layout.picture, page, surface);
-                   if (picture == 0) return;
-                   const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
-                   GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
-                 });
+  DrawOverviewIn(
+      ps, area, RECTL{0, 0, area.cx, area.cy}, state,
+      [&](const Sheet* sheet, LONG index, const RECTL& at) {
+        const HPS picture = pictures.Picture(sheet, index, layout.picture, page, surface);
+        if (picture == 0) return;
+        const POINTL points[3] = {{at.xLeft, at.yBottom}, {at.xRight - 1, at.yTop - 1}, {0, 0}};
+        GpiBitBlt(ps, picture, 3, points, ROP_SRCCOPY, BBO_IGNORE);
+      });
 }
 
 void DrawOverviewPart(HPS ps, SIZEL area, const RECTL& part, ConsoleSurface& preview,

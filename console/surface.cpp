@@ -71,7 +71,8 @@ void ReadyConsolePreview(ConsoleSurface& surface) {
   if (surface.ps != 0) return;
   surface.ps = CreateMemoryPS(surface.dc);
   surface.previewPs = CreateMemoryPS(surface.previewDc);
-  GpiSetBitmap(surface.previewPs, console::MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight, 4));
+  GpiSetBitmap(surface.previewPs,
+               console::MakeBitmap(surface.previewPs, kCanvasWidth, kCanvasHeight, 4));
 }
 
 void SizeConsoleSurface(ConsoleSurface& surface, LONG width, LONG height) {

@@ -117,7 +117,8 @@ LONG CountdownColour(std::int64_t secondsLeft) {
 
 std::int64_t SecondsUntilTimeOfDay(const DATETIME& now, int hour, int minute) {
   constexpr std::int64_t kDay = std::int64_t{24} * 3600;
-  const std::int64_t at = std::int64_t{now.hours} * 3600 + std::int64_t{now.minutes} * 60 + now.seconds;
+  const std::int64_t at =
+      std::int64_t{now.hours} * 3600 + std::int64_t{now.minutes} * 60 + now.seconds;
   std::int64_t until = (std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 - at) % kDay;
   if (until < 0) until += kDay;
   return until > kDay / 2 ? until - kDay : until;

@@ -49,17 +49,10 @@ inline bmpfile::Image Pattern(std::uint16_t bitCount, std::int32_t width, std::i
     for (std::int32_t x = 0; x < width; ++x) {
       const auto n = static_cast<std::uint32_t>(x * 7 + y * 3);
       switch (bitCount) {
-        case 16:
-          image.pels.push_back(n * 0x0C63u & 0xFFFF);
-          break;
-        case 24:
-          image.pels.push_back(n * 0x10305u & 0xFFFFFF);
-          break;
-        case 32:
-          image.pels.push_back(n * 0x41010305u);
-          break;
-        default:
-          image.pels.push_back(n % colours);
+        case 16: image.pels.push_back(n * 0x0C63u & 0xFFFF); break;
+        case 24: image.pels.push_back(n * 0x10305u & 0xFFFFFF); break;
+        case 32: image.pels.push_back(n * 0x41010305u); break;
+        default: image.pels.push_back(n % colours);
       }
     }
   return image;

@@ -127,8 +127,8 @@ inline constexpr ULONG CBM_INIT = 0x0004;
 // a bitmap file's decoded image goes to GpiCreateBitmapFromImage
 // (platform/bitmap_image.h) instead, which checks it.
 // Without a colour table a 4-bit bitmap takes the default colour table.
-HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
-                        const BYTE* bits, const BITMAPINFO2* info);
+HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options, const BYTE* bits,
+                        const BITMAPINFO2* info);
 // Selects bitmap into a memory presentation space; returns the bitmap that
 // was selected before (0 for none). Selecting 0 deselects.
 HBITMAP GpiSetBitmap(HPS hps, HBITMAP bitmap);
@@ -165,8 +165,7 @@ LONG GpiFullArc(HPS hps, LONG control, FIXED multiplier);
 // inclusive), filled (DRO_FILL) or as its one-pel outline (DRO_OUTLINE) in
 // the current colour; no rounding (the round sizes must be 0). The current
 // position moves to corner.
-LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound,
-            LONG verticalRound);
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound, LONG verticalRound);
 // Every pel of the selected bitmap becomes CLR_BACKGROUND.
 BOOL GpiErase(HPS hps);
 // points: target lower left, target upper right (both inclusive), source
@@ -175,8 +174,7 @@ BOOL GpiErase(HPS hps);
 // the source's upper right (inclusive), and the source rectangle is
 // stretched onto the target one, each target pel taking the source pel it
 // falls on (no smoothing; BBO_AVERAGE smooths by area).
-LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
-               ULONG options);
+LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options);
 
 // Reading pels back (the layer's own, for tests and tools).
 // GpiQueryPel: the colour-table index of the pel (0..15 on the 4-bit canvas),
@@ -321,4 +319,3 @@ BOOL GpiQueryTextBox(HPS hps, LONG count, PCSZ text, LONG points, POINTL* box);
 // Draws count bytes of text (in the code page of the presentation space) with the start point on the
 // baseline; the current position moves to the concatenation point.
 LONG GpiCharStringAt(HPS hps, const POINTL* start, LONG count, PCSZ text);
-

@@ -363,10 +363,10 @@ LONG WinQueryScreens(RECTL* screens, LONG count);
 inline constexpr std::size_t CCHMAXSCREENNAME = 64;
 struct SCREENINFO {
   CHAR szName[CCHMAXSCREENNAME];  // the output's name ("eDP-1", "HDMI-1"), "" when it has none
-  RECTL rcl;           // on the desktop, as WinQueryScreens gives it
-  POINTL ptlTopLeft;   // its top-left corner as the window system counts it (y down from the top)
-  SIZEL sizlDevice;    // its size in the device's own pixels: pels times the scale factor
-  LONG lScale;         // device pixels per pel each way, in hundredths (100: one)
+  RECTL rcl;                      // on the desktop, as WinQueryScreens gives it
+  POINTL ptlTopLeft;  // its top-left corner as the window system counts it (y down from the top)
+  SIZEL sizlDevice;   // its size in the device's own pixels: pels times the scale factor
+  LONG lScale;        // device pixels per pel each way, in hundredths (100: one)
 };
 // The screens in WinQueryScreens' order, with their names and places.
 // Fills at most count records and returns the number of screens; 0 before
@@ -442,7 +442,7 @@ enum class AccessibleRole {
 };
 struct AccessiblePart {
   AccessibleRole role = AccessibleRole::kLabel;
-  RECTL rect{};  // in the client: lower-left origin, right and top exclusive
+  RECTL rect{};             // in the client: lower-left origin, right and top exclusive
   AccessibleSheet content;  // a label reads as content.name
   // A label's value is told (a name change) only in a call that sets
   // this, so a clock that changes each second is not told each second; a

@@ -18,7 +18,9 @@ const MenuTemplate* FindMenu(const ResourceSet& set, ULONG id) { return FindById
 const DialogTemplate* FindDialog(const ResourceSet& set, ULONG id) {
   return FindById(set.dialogs, id);
 }
-const PointerTemplate* FindIcon(const ResourceSet& set, ULONG id) { return FindById(set.icons, id); }
+const PointerTemplate* FindIcon(const ResourceSet& set, ULONG id) {
+  return FindById(set.icons, id);
+}
 const PointerTemplate* FindPointer(const ResourceSet& set, ULONG id) {
   return FindById(set.pointers, id);
 }

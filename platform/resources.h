@@ -43,8 +43,8 @@ struct DialogItemTemplate {
   SHORT cx;
   SHORT cy;
   ULONG style;
-  ULONG frameFlags;   // frame controls of a WC_FRAME (FCF_*), 0 for none
-  const char* text;   // for an SS_ICON static: "#" and the icon id, as "#1"
+  ULONG frameFlags;  // frame controls of a WC_FRAME (FCF_*), 0 for none
+  const char* text;  // for an SS_ICON static: "#" and the icon id, as "#1"
 };
 
 struct DialogTemplate {

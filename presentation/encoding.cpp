@@ -165,7 +165,8 @@ FileEncoding ScanFileEncoding(std::FILE* file, std::uint64_t maxBytes) {
   Utf8Scan scan;
   FileEncoding encoding;
   if (FeedFile(file, maxBytes, scan, true))
-    encoding = EncodingOf(scan.ByteOrderMark(), scan.BadBytes() == 0, scan.MultiByteSequences() > 0);
+    encoding =
+        EncodingOf(scan.ByteOrderMark(), scan.BadBytes() == 0, scan.MultiByteSequences() > 0);
   if (std::fseek(file, static_cast<long>(encoding.skip), SEEK_SET) != 0) encoding = FileEncoding{};
   return encoding;
 }
@@ -223,6 +224,6 @@ void EncodingWatch::ScanOn(std::FILE* file, std::uint64_t alreadyRead) {
     whole = whole && !positionLost_;
   }
   if (whole)
-    encoding_ = EncodingOf(scan_.ByteOrderMark(), scan_.BadBytes() == 0,
-                           scan_.MultiByteSequences() > 0);
+    encoding_ =
+        EncodingOf(scan_.ByteOrderMark(), scan_.BadBytes() == 0, scan_.MultiByteSequences() > 0);
 }

@@ -149,9 +149,9 @@ bool EntryReader::Fill() {
   position_ = 0;
   if (watch_ != nullptr && !watch_->Decided() && length_ > 0) {
     // The byte-order mark is no text, and its bytes count as none read.
-    const std::size_t mark = watch_->Look(
-        std::string_view(reinterpret_cast<const char*>(buffer_.data()), length_), file_,
-        bytesRead_);
+    const std::size_t mark =
+        watch_->Look(std::string_view(reinterpret_cast<const char*>(buffer_.data()), length_),
+                     file_, bytesRead_);
     codePage_ = watch_->Encoding().codePage;
     if (watch_->PositionLost()) {
       failed_ = true;

@@ -98,7 +98,7 @@ class EntryReader {
   std::uint64_t maxBytes_;
   std::uint16_t codePage_;
   EncodingWatch* watch_;
-  bool full_ = false;  // the text being read has reached its bound
+  bool full_ = false;              // the text being read has reached its bound
   bool zeroKept_ = false;          // the text being read holds a zero byte
   bool argumentZeroByte_ = false;  // the argument in force holds one
   std::uint64_t bytesRead_ = 0;

@@ -29,7 +29,8 @@ constexpr std::uint64_t PackWord(std::string_view word) {
 
 constexpr std::array<std::uint64_t, kKeywords.size()> kPackedKeywords = [] {
   std::array<std::uint64_t, kKeywords.size()> packed{};
-  for (std::size_t code = 0; code < kKeywords.size(); ++code) packed[code] = PackWord(kKeywords[code]);
+  for (std::size_t code = 0; code < kKeywords.size(); ++code)
+    packed[code] = PackWord(kKeywords[code]);
   return packed;
 }();
 
@@ -64,7 +65,8 @@ constexpr std::array<std::uint16_t, 256> LetterBitsOf(const std::array<LetterBit
 constexpr auto kTypeBitsOfByte = LetterBitsOf(kTypeLetters);
 constexpr auto kFxBitsOfByte = LetterBitsOf(kFxLetters);
 
-std::uint16_t ParseLetters(std::string_view argument, const std::array<std::uint16_t, 256>& bitsOf) {
+std::uint16_t ParseLetters(std::string_view argument,
+                           const std::array<std::uint16_t, 256>& bitsOf) {
   std::uint16_t bits = 0;
   for (char c : argument) bits |= bitsOf[static_cast<unsigned char>(c)];
   return bits;
@@ -134,7 +136,9 @@ std::uint16_t ParseTypeBits(std::string_view argument) {
   return ParseLetters(argument, kTypeBitsOfByte);
 }
 
-std::uint16_t ParseFxBits(std::string_view argument) { return ParseLetters(argument, kFxBitsOfByte); }
+std::uint16_t ParseFxBits(std::string_view argument) {
+  return ParseLetters(argument, kFxBitsOfByte);
+}
 
 bool IsColourName(std::string_view argument) {
   return std::any_of(kColours.begin(), kColours.end(), [argument](const ColourName& colour) {

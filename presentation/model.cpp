@@ -146,8 +146,8 @@ void LinkSheets(Presentation& target) {
 
 Sheet* FirstSheetWithNumber(const Presentation& target, std::int16_t number) {
   const auto& firstOfNumber = target.firstOfNumber;
-  const auto found = std::lower_bound(
-      firstOfNumber.begin(), firstOfNumber.end(), number,
-      [](const auto& entry, std::int16_t wanted) { return entry.first < wanted; });
+  const auto found =
+      std::lower_bound(firstOfNumber.begin(), firstOfNumber.end(), number,
+                       [](const auto& entry, std::int16_t wanted) { return entry.first < wanted; });
   return found != firstOfNumber.end() && found->first == number ? found->second : nullptr;
 }

@@ -33,7 +33,7 @@ class TextBox {
   // The point of a corner, TXTBOX_TOPLEFT to TXTBOX_CONCAT.
   constexpr POINTL operator[](LONG corner) const {
     const LONG x = corner == TXTBOX_TOPLEFT || corner == TXTBOX_BOTTOMLEFT ? 0 : width_;
-    const LONG y = corner == TXTBOX_CONCAT                                ? 0
+    const LONG y = corner == TXTBOX_CONCAT                                 ? 0
                    : corner == TXTBOX_TOPLEFT || corner == TXTBOX_TOPRIGHT ? top_
                                                                            : bottom_;
     return {x, y};
@@ -99,9 +99,9 @@ struct Sheet {
   Sheet* next = nullptr;
   // Where the first mouse button leads; none when nextNumber names no sheet.
   Sheet* forward = nullptr;
-  Sheet* back = nullptr;     // where the second mouse button leads; none when no sheet leads here
+  Sheet* back = nullptr;  // where the second mouse button leads; none when no sheet leads here
   Line* lines = nullptr;
-  Line* lastLine = nullptr;  // tail of lines, so appending costs the same for every line
+  Line* lastLine = nullptr;        // tail of lines, so appending costs the same for every line
   std::vector<std::string> notes;  // speaker notes, in file order; never drawn
   std::uint16_t mode = 0;
   std::int16_t number = 0;

@@ -19,10 +19,10 @@ struct Line;
 struct Sheet;
 
 enum class ReadFailure {
-  kNotFound,        // the file cannot be opened; nothing changed
-  kNotAKeyword,     // a first word that is no keyword; the reading stopped there
-  kReadError,       // reading the file failed (or the file is too large); the reading stopped
-  kPageBitmap,      // a page entry's bitmap cannot be used; the reading goes on
+  kNotFound,     // the file cannot be opened; nothing changed
+  kNotAKeyword,  // a first word that is no keyword; the reading stopped there
+  kReadError,    // reading the file failed (or the file is too large); the reading stopped
+  kPageBitmap,   // a page entry's bitmap cannot be used; the reading goes on
 };
 
 struct ReadFailureReport {

@@ -80,8 +80,8 @@ class StyleFonts {
   // one, so that no two styles of a load push each other out.
   const FontEntry* FontOf(const LineStyle& style, std::uint32_t faceNumber) {
     if (faceNumber == kNoNumber) return FontForStyle(style);
-    const std::uint64_t key = (std::uint64_t{faceNumber} << 32) |
-                              (std::uint64_t{style.point} << 16) | style.typeBits;
+    const std::uint64_t key =
+        (std::uint64_t{faceNumber} << 32) | (std::uint64_t{style.point} << 16) | style.typeBits;
     std::size_t at = (key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits);
     while (slots_[at].font != nullptr) {
       if (slots_[at].key == key) return slots_[at].font;
@@ -121,7 +121,7 @@ struct Reading {
   std::optional<std::string_view> pendingText;
   StyleFonts fonts;
   std::uint32_t faceNumber = 0;  // of style.face among the fonts' faces
-  std::string_view path;  // the presentation file, where page bitmaps are looked for first
+  std::string_view path;         // the presentation file, where page bitmaps are looked for first
   ReadObserver& observer;
   // The page bitmaps of this load that could not be used: the first one
   // named, and every name once.
@@ -191,63 +191,49 @@ void CarryOut(int code, const Entry& entry, Reading& load) {
   // load of both at once would wait for those stores to reach the cache.
   const std::string_view argument(entry.argument.data(), entry.argument.size());
   switch (code) {
-    case kTitle:
-      presentation.title = std::string(argument);
-      break;
-    case kSize:
-      ParsePageSize(argument);
-      break;
-    case kPage:
-      LoadPage(entry, load);
-      break;
+    case kTitle: presentation.title = std::string(argument); break;
+    case kSize: ParsePageSize(argument); break;
+    case kPage: LoadPage(entry, load); break;
     case kSheet:
       CompleteLineOf(load);
       CompleteSheetOf(load);
       load.building.number = LowSixteenBits(ParseNumber(argument));
       break;
-    case kMode:
-      load.building.mode = AsciiUpper(FirstCharacter(argument));
-      break;
-    case kNext:
-      load.building.nextNumber = LowSixteenBits(ParseNumber(argument));
-      break;
+    case kMode: load.building.mode = AsciiUpper(FirstCharacter(argument)); break;
+    case kNext: load.building.nextNumber = LowSixteenBits(ParseNumber(argument)); break;
     case kLine:
       CompleteLineOf(load);
       load.pendingText = KeepText(argument);
       break;
-    case kAlign:
-      load.style.align = FirstCharacter(argument);
-      break;
+    case kAlign: load.style.align = FirstCharacter(argument); break;
     case kFont:
       load.style.face = argument;
       load.faceNumber = load.fonts.FaceNumber(argument);
       break;
-    case kType:
-      load.style.typeBits = ParseTypeBits(argument);
-      break;
+    case kType: load.style.typeBits = ParseTypeBits(argument); break;
     case kPoint:
       load.style.point = static_cast<std::uint16_t>(LowSixteenBits(ParseNumber(argument)));
       break;
-    case kColour:
-      load.style.colour = LookUpColour(argument);
-      break;
-    case kFx:
-      load.style.fxBits = ParseFxBits(argument);
-      break;
-    case kSub:
-      load.building.notes.emplace_back(argument);
-      break;
+    case kColour: load.style.colour = LookUpColour(argument); break;
+    case kFx: load.style.fxBits = ParseFxBits(argument); break;
+    case kSub: load.building.notes.emplace_back(argument); break;
     case kBitmap:
-    default:
-      break;
+    default: break;
   }
 }
 
 }  // namespace
 
 int LoadPresentation(const char* path, ReadObserver& observer) {
-  Reading load{.pendingText = {}, .fonts = {}, .faceNumber = 0, .path = path != nullptr ? path : "", .observer = observer,
-            .firstUnusablePage = {}, .firstFailure = {}, .unusablePages = {}, .pageBitmapPels = {}};
+  Reading load{.pendingText = {},
+               .fonts = {},
+               .faceNumber = 0,
+               .path = path != nullptr ? path : "",
+               .observer = observer,
+               .firstUnusablePage = {},
+               .firstFailure = {},
+               .unusablePages = {},
+               .pageBitmapPels = {}};
 
   // Open the file; if that fails, nothing changes. Anything but a regular
   // file (a directory, a device, a pipe) counts as a file that cannot be
@@ -286,8 +272,7 @@ int LoadPresentation(const char* path, ReadObserver& observer) {
   // decided, before any entry of other bytes than ASCII is carried out, and
   // at the latest when the reading stops.
   EncodingWatch watch(kMaxPresentationBytes);
-  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch,
-                     readBytes);
+  EntryReader reader(opened.file.get(), kMaxPresentationBytes, pm::kCodePage850, &watch, readBytes);
   bool codePageTaken = false;
   const auto takeDecidedCodePage = [&] {
     if (codePageTaken || !watch.Decided()) return;

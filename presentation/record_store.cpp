@@ -95,7 +95,7 @@ class TextBlocks {
  private:
   static constexpr std::size_t kBlockBytes = std::size_t{64} * 1024;
   std::vector<std::unique_ptr<char[]>> blocks_;  // those not in memory made ahead
-  char* at_ = nullptr;  // the block being filled
+  char* at_ = nullptr;                           // the block being filled
   std::size_t room_ = 0;
   std::size_t used_ = 0;
   std::size_t bytes_ = 0;

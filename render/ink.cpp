@@ -59,7 +59,8 @@ std::optional<std::string> ReadLine(const std::vector<std::string_view>& words, 
   const std::string_view kind = words[0];
   if (words.size() < 2) return "no sheet number";
   const auto sheet = NumberIn<std::int16_t>(words[1], INT16_MIN, INT16_MAX);
-  if (!sheet) return "the sheet number '" + std::string(words[1]) + "' is no number from -32768 to 32767";
+  if (!sheet)
+    return "the sheet number '" + std::string(words[1]) + "' is no number from -32768 to 32767";
   if (kind == "clear") {
     if (words.size() != 2) return "clear takes a sheet number alone";
     ink.erase(*sheet);
@@ -69,7 +70,8 @@ std::optional<std::string> ReadLine(const std::vector<std::string_view>& words, 
     if (words.size() != 3) return "erase takes a sheet number and a stroke's index";
     std::vector<InkStroke>& strokes = ink[*sheet];
     const auto index = NumberIn<std::size_t>(words[2], 0, strokes.empty() ? 0 : strokes.size() - 1);
-    if (!index || strokes.empty()) return "sheet " + std::to_string(*sheet) + " has no stroke " + std::string(words[2]);
+    if (!index || strokes.empty())
+      return "sheet " + std::to_string(*sheet) + " has no stroke " + std::string(words[2]);
     strokes.erase(strokes.begin() + static_cast<std::ptrdiff_t>(*index));
     return std::nullopt;
   }
@@ -86,9 +88,14 @@ std::optional<std::string> ReadLine(const std::vector<std::string_view>& words, 
   for (std::size_t i = 4; i < words.size(); ++i) {
     const std::string_view point = words[i];
     const std::size_t comma = point.find(',');
-    const auto x = comma == std::string_view::npos ? std::nullopt : NumberIn<LONG>(point.substr(0, comma), 0, 32767);
-    const auto y = comma == std::string_view::npos ? std::nullopt : NumberIn<LONG>(point.substr(comma + 1), 0, 32767);
-    if (!x || !y) return "the point '" + std::string(point) + "' is no X,Y of numbers from 0 to 32767";
+    const auto x = comma == std::string_view::npos
+                       ? std::nullopt
+                       : NumberIn<LONG>(point.substr(0, comma), 0, 32767);
+    const auto y = comma == std::string_view::npos
+                       ? std::nullopt
+                       : NumberIn<LONG>(point.substr(comma + 1), 0, 32767);
+    if (!x || !y)
+      return "the point '" + std::string(point) + "' is no X,Y of numbers from 0 to 32767";
     stroke.points.push_back({*x, *y});
   }
   ink[*sheet].push_back(std::move(stroke));
@@ -111,7 +118,8 @@ void DrawInkDot(HPS ps, POINTL at, LONG radius) {
 void DrawInkSegment(HPS ps, POINTL from, POINTL to, LONG radius) {
   const LONG steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
   for (LONG i = 1; i <= steps; ++i)
-    DrawInkDot(ps, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, radius);
+    DrawInkDot(ps, {from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps},
+               radius);
 }
 
 void DrawInk(HPS ps, const std::vector<InkStroke>& strokes) {
@@ -127,7 +135,8 @@ void DrawInk(HPS ps, const std::vector<InkStroke>& strokes) {
 std::string InkStrokeLine(std::int16_t sheet, const InkStroke& stroke) {
   std::string line = "stroke " + std::to_string(sheet) + " " + InkColourName(stroke.colour) + " " +
                      std::to_string(stroke.radius);
-  for (const POINTL& p : stroke.points) line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+  for (const POINTL& p : stroke.points)
+    line += " " + std::to_string(p.x) + "," + std::to_string(p.y);
   return line;
 }
 
@@ -156,7 +165,8 @@ std::optional<InkFileError> ReadInk(std::string_view text, SheetInk& ink) {
     }
     if (const auto problem = ReadLine(Words(line), read)) return InkFileError{number, *problem};
   }
-  if (number == 0 && !text.empty()) return InkFileError{1, "the first line is not \"tavolux ink 1\""};
+  if (number == 0 && !text.empty())
+    return InkFileError{1, "the first line is not \"tavolux ink 1\""};
   for (auto it = read.begin(); it != read.end();)
     it = it->second.empty() ? read.erase(it) : std::next(it);
   ink = std::move(read);

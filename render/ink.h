@@ -38,8 +38,8 @@ void DrawInkDot(HPS ps, POINTL at, LONG radius);
 //   clear SHEET                              all of the sheet's ink taken away
 inline constexpr std::string_view kInkFileHeader = "tavolux ink 1";
 inline constexpr LONG kInkLargestRadius = 32;
-inline constexpr std::size_t kInkMostPoints = 100000;       // in one stroke
-inline constexpr std::size_t kInkFileLargest = 64u << 20;   // bytes
+inline constexpr std::size_t kInkMostPoints = 100000;      // in one stroke
+inline constexpr std::size_t kInkFileLargest = 64u << 20;  // bytes
 
 // The lines of the changes.
 std::string InkStrokeLine(std::int16_t sheet, const InkStroke& stroke);

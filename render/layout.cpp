@@ -22,9 +22,7 @@ constexpr std::int32_t kMargin = 10;
 constexpr std::int32_t Wrap32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
-constexpr std::int32_t Add(std::int32_t a, std::int32_t b) {
-  return Wrap32(std::int64_t{a} + b);
-}
+constexpr std::int32_t Add(std::int32_t a, std::int32_t b) { return Wrap32(std::int64_t{a} + b); }
 constexpr std::int32_t Subtract(std::int32_t a, std::int32_t b) {
   return Wrap32(std::int64_t{a} - b);
 }
@@ -50,9 +48,7 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
     const std::int32_t textWidth = box[TXTBOX_BOTTOMRIGHT].x;
 
     switch (line->align) {
-      case kAlignCentre:
-        x = Subtract(pageWidth, textWidth) / 2;
-        break;
+      case kAlignCentre: x = Subtract(pageWidth, textWidth) / 2; break;
       case kAlignLeft:
         x = kMargin;
         if (sheet.mode == kModeBullets) {
@@ -64,11 +60,8 @@ std::vector<PlacedLine> PlaceLines(const Sheet& sheet, std::int32_t pageWidth,
           x = Add(kMargin, Multiply(3, r));
         }
         break;
-      case kAlignRight:
-        x = Subtract(Subtract(pageWidth, textWidth), kMargin);
-        break;
-      default:
-        break;  // keeps the previous line's x
+      case kAlignRight: x = Subtract(Subtract(pageWidth, textWidth), kMargin); break;
+      default: break;  // keeps the previous line's x
     }
 
     y = Subtract(y, Multiply(5, ascent) / 4);

@@ -33,7 +33,8 @@ void DrawBullet(HPS ps, const PlacedLine& placed) {
 
 // Shifts a coordinate by k pels, wrapping in 32 bits as the layout does.
 std::int32_t Shifted(std::int32_t value, std::int32_t k) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(k));
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(value) +
+                                   static_cast<std::uint32_t>(k));
 }
 
 }  // namespace

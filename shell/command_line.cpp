@@ -105,7 +105,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::optional<std::string> value = OptionValue(arguments, i, "--end");
         if (!value) return UsageError{"option '--end' needs the time the talk ends, as HH:MM"};
         options.end = ClockTime(*value);
-        if (!options.end) return UsageError{"'" + *value + "' is no time of day (HH:MM, 00:00 to 23:59)"};
+        if (!options.end)
+          return UsageError{"'" + *value + "' is no time of day (HH:MM, 00:00 to 23:59)"};
       } else if (const LONG taken = WinQuerySystemOption(argument.c_str()); taken > 0) {
         i += static_cast<std::size_t>(taken - 1);
       } else {
@@ -147,37 +148,40 @@ std::vector<std::string> WindowSystemArguments(const std::vector<std::string>& a
 }
 
 std::string HelpText() {
-  return std::string("Usage: tavolux [OPTION]... [FILE]\n"
-                     "Show sheet presentations. Without FILE the program starts on its splash;\n"
-                     "open a presentation through Presentation > Open. With FILE it reads FILE\n"
-                     "as if it had been chosen there.\n"
-                     "\n"
-                     "  -p, --present     present full screen: the page as large as the screen\n"
-                     "                    allows, on black, driven by the keys below\n"
-                     "      --screen N    present on screen N (see the list below); without it,\n"
-                     "                    on the screen the pointer is on\n"
-                     "  -c, --console     a presenter console beside the presenting view: the\n"
-                     "                    next sheet, the notes, the time and the talk clock,\n"
-                     "                    full screen on another screen when there is one\n"
-                     "      --duration MINUTES\n"
-                     "                    the talk's length: the console counts the time left\n"
-                     "                    down from the talk clock's start (yellow in the last\n"
-                     "                    5 minutes, red and counting on past the end)\n"
-                     "      --end HH:MM   the time of day the talk ends, for the same countdown\n"
-                     "      --ink FILE    keep the pen's strokes in FILE as the talk goes, and\n"
-                     "                    show them again when a talk starts with it\n"
-                     "  -w, --watch       read the file again whenever it changes on disk,\n"
-                     "                    staying on the sheet of the same number; a reading\n"
-                     "                    that fails keeps the sheet shown and is told on the\n"
-                     "                    console (or in a box) and on standard error\n"
-                     "      --help        show this help and exit\n"
-                     "      --version     show the version and exit\n"
-                     "\n"
-                     "The window system's own options, such as -platform and -display, work\n"
-                     "as well.\n"
-                     "\n"
-                     "Keys while presenting:\n") +
+  return std::string(
+             "Usage: tavolux [OPTION]... [FILE]\n"
+             "Show sheet presentations. Without FILE the program starts on its splash;\n"
+             "open a presentation through Presentation > Open. With FILE it reads FILE\n"
+             "as if it had been chosen there.\n"
+             "\n"
+             "  -p, --present     present full screen: the page as large as the screen\n"
+             "                    allows, on black, driven by the keys below\n"
+             "      --screen N    present on screen N (see the list below); without it,\n"
+             "                    on the screen the pointer is on\n"
+             "  -c, --console     a presenter console beside the presenting view: the\n"
+             "                    next sheet, the notes, the time and the talk clock,\n"
+             "                    full screen on another screen when there is one\n"
+             "      --duration MINUTES\n"
+             "                    the talk's length: the console counts the time left\n"
+             "                    down from the talk clock's start (yellow in the last\n"
+             "                    5 minutes, red and counting on past the end)\n"
+             "      --end HH:MM   the time of day the talk ends, for the same countdown\n"
+             "      --ink FILE    keep the pen's strokes in FILE as the talk goes, and\n"
+             "                    show them again when a talk starts with it\n"
+             "  -w, --watch       read the file again whenever it changes on disk,\n"
+             "                    staying on the sheet of the same number; a reading\n"
+             "                    that fails keeps the sheet shown and is told on the\n"
+             "                    console (or in a box) and on standard error\n"
+             "      --help        show this help and exit\n"
+             "      --version     show the version and exit\n"
+             "\n"
+             "The window system's own options, such as -platform and -display, work\n"
+             "as well.\n"
+             "\n"
+             "Keys while presenting:\n") +
          PresentingKeysHelp();
 }
 
-std::string VersionText() { return std::string("tavolux (") + kProgramName + ") " + kTavoluxVersion + "\n"; }
+std::string VersionText() {
+  return std::string("tavolux (") + kProgramName + ") " + kTavoluxVersion + "\n";
+}

@@ -26,8 +26,8 @@ namespace {
 const std::string kConsoleName = std::string(kProgramName) + " console";
 constexpr ULONG kClockTimer = 1;
 constexpr ULONG kClockPeriod = 1000;  // milliseconds
-constexpr ULONG kConsoleFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER |
-                                     FCF_MINBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
+constexpr ULONG kConsoleFrameFlags =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_SHELLPOSITION | FCF_TASKLIST;
 // The size of the console as an ordinary window: room for a 640 by 480
 // sheet in each half and for notes below.
 constexpr LONG kWindowWidth = 1344;
@@ -49,7 +49,8 @@ enum ConsolePart : ULONG {
 
 ULONG TalkMilliseconds() {
   if (!programState.console.clock.running) return programState.console.clock.runBefore;
-  return programState.console.clock.runBefore + (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
+  return programState.console.clock.runBefore +
+         (WinGetCurrentTime(programState.anchorBlock) - programState.console.clock.runningSince);
 }
 
 // The reset key came once within its window of time.
@@ -87,8 +88,8 @@ void TellConsoleParts(const ConsoleState& state) {
   const ConsoleLayout layout =
       LayOutConsole(console.surface.width, console.surface.height, state.page);
   std::vector<AccessiblePart> parts;
-  parts.push_back(SheetPart(layout.current, state.blanked ? BlackScreenReadout()
-                                                          : ReadoutOfSheet(state.current)));
+  parts.push_back(SheetPart(layout.current,
+                            state.blanked ? BlackScreenReadout() : ReadoutOfSheet(state.current)));
   const Sheet* next = state.current != nullptr ? state.current->forward : nullptr;
   AccessibleSheet following = ReadoutOfSheet(next);
   following.name = "next sheet";
@@ -112,8 +113,8 @@ void TellConsoleParts(const ConsoleState& state) {
   parts.push_back(ClockPart(bar.talkClock, "talk clock", told.talkClock,
                             ClockMinute(state.elapsedSeconds), paused));
   if (bar.countdown)
-    parts.push_back(ClockPart(bar.timeLeft, "countdown", told.timeLeft,
-                              CountdownMinute(state.secondsLeft)));
+    parts.push_back(
+        ClockPart(bar.timeLeft, "countdown", told.timeLeft, CountdownMinute(state.secondsLeft)));
   WinSetAccessibleParts(console.client, parts);
 }
 
@@ -121,7 +122,8 @@ void Redraw() {
   if (programState.console.client == 0) return;
   ConsoleState state;
   state.current = programState.presenting.sheetShown ? programState.currentSheet : nullptr;
-  state.page = ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
+  state.page =
+      ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
   DosGetDateTime(&state.now);
   state.elapsedSeconds = TalkMilliseconds() / 1000;
   state.started = programState.console.clock.started;
@@ -134,11 +136,13 @@ void Redraw() {
   state.notice = programState.speakerViews.notice;
   if (programState.console.clock.end.durationSeconds) {
     state.countdown = true;
-    state.secondsLeft = std::int64_t{*programState.console.clock.end.durationSeconds} - state.elapsedSeconds;
+    state.secondsLeft =
+        std::int64_t{*programState.console.clock.end.durationSeconds} - state.elapsedSeconds;
   } else if (programState.console.clock.end.timeOfDay) {
     state.countdown = true;
-    state.secondsLeft = SecondsUntilTimeOfDay(state.now, programState.console.clock.end.timeOfDay->hour,
-                                              programState.console.clock.end.timeOfDay->minute);
+    state.secondsLeft =
+        SecondsUntilTimeOfDay(state.now, programState.console.clock.end.timeOfDay->hour,
+                              programState.console.clock.end.timeOfDay->minute);
   }
   if (!DrawSpeakerPicture(programState.console.surface)) {
     DrawConsole(programState.console.surface, state);
@@ -149,7 +153,8 @@ void Redraw() {
 
 // The screen that holds the frame's lower-left corner; 0 when none does.
 LONG FrameScreen() {
-  std::vector<RECTL> screens(static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
+  std::vector<RECTL> screens(
+      static_cast<std::size_t>(std::max<LONG>(0, WinQueryScreens(nullptr, 0))));
   WinQueryScreens(screens.data(), static_cast<LONG>(screens.size()));
   SWP frame{};
   if (!WinQueryWindowPos(programState.frameWindow, &frame)) return 0;
@@ -162,7 +167,8 @@ LONG FrameScreen() {
 }
 
 void BringConsoleToFront() {
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0,
+                  SWP_RESTORE | SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
 }
 
 // The console on a screen of its own, else an ordinary window, as large as
@@ -175,11 +181,13 @@ void PlaceConsole(LONG screen) {
   // Where a full-screen frame stays above every other window (Weston), an
   // ordinary console would be hidden behind the audience's view: it fills
   // the audience's screen too, in front of it.
-  if (screen == 0 && programState.presenting.presenting && WinQuerySysValue(HWND_DESKTOP, SV_FULLSCREENABOVE) &&
+  if (screen == 0 && programState.presenting.presenting &&
+      WinQuerySysValue(HWND_DESKTOP, SV_FULLSCREENABOVE) &&
       WinSetPresenting(programState.console.frame, programState.presenting.screens.audience))
     return;
   WinEndPresenting(programState.console.frame);
-  if (programState.presenting.presenting) WinSetOwner(programState.console.frame, programState.frameWindow);
+  if (programState.presenting.presenting)
+    WinSetOwner(programState.console.frame, programState.frameWindow);
   const LONG screenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   const LONG screenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
   // The size is given before the window is shown: a window manager places
@@ -198,7 +206,8 @@ void PlaceConsole(LONG screen) {
     WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, 0, 0, SWP_MAXIMIZE);
     return;
   }
-  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight, SWP_SIZE);
+  WinSetWindowPos(programState.console.frame, HWND_TOP, 0, 0, kWindowWidth, kWindowHeight,
+                  SWP_SIZE);
   BringConsoleToFront();
 }
 
@@ -246,8 +255,8 @@ void CreateConsole(HWND mainClient, LONG audienceScreen, bool atStart) {
     programState.presenting.screensPlaced = true;
   }
   const ULONG style = WS_SYNCPAINT | (choice.console == 0 ? 0 : WS_VISIBLE);
-  programState.console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags,
-                                     kConsoleName.c_str(), kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
+  programState.console.frame = WinCreateStdWindow(HWND_DESKTOP, style, &flags, kConsoleName.c_str(),
+                                                  kConsoleName.c_str(), 0, NULLHANDLE, 0, &client);
   if (programState.console.frame == 0) return;
   PlaceConsole(choice.console);
   // Presenting mode is a paint of the main window; the console's own client
@@ -322,7 +331,8 @@ MRESULT OnMouseMove(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 // audience's sheet; else the default procedure has it.
 MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
   const HWND audience = programState.console.mainClient;
-  if (PenDown(audience, AudiencePointOfConsole(audience, MousePoint(mp1), ConsoleSize(hwnd)))) return 0;
+  if (PenDown(audience, AudiencePointOfConsole(audience, MousePoint(mp1), ConsoleSize(hwnd))))
+    return 0;
   return WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);
 }
 
@@ -354,7 +364,9 @@ void KeepConsoleInFront() {
   BringConsoleToFront();
 }
 
-void OpenConsole(HWND mainClient, LONG audienceScreen) { CreateConsole(mainClient, audienceScreen, true); }
+void OpenConsole(HWND mainClient, LONG audienceScreen) {
+  CreateConsole(mainClient, audienceScreen, true);
+}
 
 void ShowConsole(HWND mainClient) {
   if (programState.console.frame == 0) {
@@ -380,7 +392,8 @@ void ScreensChanged(ULONG change) {
   if (!ConsoleOpen()) {
     // Without a console a screen that comes changes nothing; one that goes
     // takes the audience's view to the screen it lies on now.
-    if (change == SCREEN_REMOVED) WinSetPresenting(programState.frameWindow, FrameScreen() > 0 ? FrameScreen() : 1);
+    if (change == SCREEN_REMOVED)
+      WinSetPresenting(programState.frameWindow, FrameScreen() > 0 ? FrameScreen() : 1);
     return;
   }
   const ScreenChoice now = programState.presenting.screens;

@@ -24,7 +24,8 @@ const std::vector<InkStroke> kNoInk;
 std::optional<POINTL> PagePel(HWND client, POINTL at) {
   SWP size{};
   WinQueryWindowPos(client, &size);
-  const SIZEL page = ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
+  const SIZEL page =
+      ShownPageSize(presentation.width, presentation.height, programState.presenting.sheetShown);
   const PagePlacement placed = PlacePage(page, {size.cx, size.cy});
   if (at.x < placed.x || at.y < placed.y) return std::nullopt;
   const POINTL pel{(at.x - placed.x) / placed.scale, (at.y - placed.y) / placed.scale};
@@ -37,7 +38,9 @@ bool PenOn() {
          programState.currentSheet != nullptr && programState.presenting.sheetShown;
 }
 
-std::vector<InkStroke>& CurrentStrokes() { return programState.ink.sheets[programState.currentSheet->number]; }
+std::vector<InkStroke>& CurrentStrokes() {
+  return programState.ink.sheets[programState.currentSheet->number];
+}
 
 // The change goes to the ink file, whole, before the program goes on.
 void Record(const std::string& line) {
@@ -131,8 +134,8 @@ void PenChosen(HWND client) {
   if (programState.pointing.tool != PointingTool::kPen) ToggleTool(client, PointingTool::kPen);
   programState.ink.erasing = false;
   const LONG radius = programState.ink.radius;
-  programState.speakerViews.notice = std::string("pen: ") + InkColourName(programState.ink.colour) + ", " +
-                                     std::to_string(2 * radius + 1) + " page pels wide";
+  programState.speakerViews.notice = std::string("pen: ") + InkColourName(programState.ink.colour) +
+                                     ", " + std::to_string(2 * radius + 1) + " page pels wide";
   RefreshConsole();
 }
 
@@ -148,7 +151,8 @@ void NextPenColour(HWND client) {
 void ChangePenWidth(HWND client, int by) {
   const auto count = static_cast<std::ptrdiff_t>(std::size(kPenRadii));
   const std::ptrdiff_t now =
-      std::find(std::begin(kPenRadii), std::end(kPenRadii), programState.ink.radius) - std::begin(kPenRadii);
+      std::find(std::begin(kPenRadii), std::end(kPenRadii), programState.ink.radius) -
+      std::begin(kPenRadii);
   const std::ptrdiff_t next = now == count ? 0 : std::clamp<std::ptrdiff_t>(now + by, 0, count - 1);
   programState.ink.radius = kPenRadii[next];
   PenChosen(client);

@@ -29,7 +29,8 @@ const std::vector<InkStroke>& CurrentSheetInk();
 
 // The pen's colours, in the order its colour key goes through them, and
 // its widths (radii in page pels), thinnest first.
-inline constexpr LONG kPenColours[] = {CLR_RED, CLR_YELLOW, CLR_GREEN, CLR_CYAN, CLR_PINK, CLR_BLUE};
+inline constexpr LONG kPenColours[] = {CLR_RED,  CLR_YELLOW, CLR_GREEN,
+                                       CLR_CYAN, CLR_PINK,   CLR_BLUE};
 inline constexpr LONG kPenRadii[] = {1, 2, 3, 5};
 
 // The pen's keys: the pen on or off, the eraser on or off (with the pen),

@@ -153,17 +153,13 @@ void EndProgram(HWND client) {
 
 void WatchTold(HWND client, ULONG what) {
   switch (what) {
-    case WATCH_CHANGED:
-      ReadAgain(client);
-      return;
-    case WATCH_LOST:
-      programState.load.alert = NothingWatchedText(programState.load.path);
-      break;
+    case WATCH_CHANGED: ReadAgain(client); return;
+    case WATCH_LOST: programState.load.alert = NothingWatchedText(programState.load.path); break;
     case WATCH_RESUMED:
-      if (programState.load.alert == NothingWatchedText(programState.load.path)) programState.load.alert.clear();
+      if (programState.load.alert == NothingWatchedText(programState.load.path))
+        programState.load.alert.clear();
       break;
-    default:
-      return;
+    default: return;
   }
   RefreshConsole();
 }

@@ -65,8 +65,7 @@ MRESULT OnWheel(HWND hwnd, MPARAM mp1, MPARAM mp2) {
 }
 
 MRESULT OnTimer(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (LONGFROMMP(mp1) != kPointerTimer)
-    return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
+  if (LONGFROMMP(mp1) != kPointerTimer) return WinDefWindowProc(hwnd, WM_TIMER, mp1, mp2);
   HidePointerWhenIdle();
   HidePointWhenIdle(hwnd);
   return 0;
@@ -122,7 +121,8 @@ MRESULT OnButton1Up(HWND hwnd, MPARAM mp1) {
 // Button 1 going down starts a stroke with the pen on; otherwise it is
 // left to the default procedure as always.
 MRESULT OnButton1Down(HWND hwnd, MPARAM mp1, MPARAM mp2) {
-  if (PenDown(hwnd, POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}))
+  if (PenDown(hwnd,
+              POINTL{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))}))
     return 0;
   return WinDefWindowProc(hwnd, WM_BUTTON1DOWN, mp1, mp2);
 }

@@ -119,9 +119,10 @@ void TurnToolWheel(HWND client, LONG notches) {
     for (LONG i = 0; i < std::abs(notches); ++i) radius += notches > 0 ? radius / 8 : -radius / 9;
     pointing.spotlightRadius = std::clamp(radius, kSpotlightSmallest, kSpotlightLargest);
   } else if (pointing.tool == PointingTool::kMagnifier) {
-    const LONG factor = static_cast<LONG>(pointing.magnifierFactor) + notches * static_cast<LONG>(kLensStep);
-    pointing.magnifierFactor = static_cast<ULONG>(
-        std::clamp<LONG>(factor, kLensSmallest, kLensLargest));
+    const LONG factor =
+        static_cast<LONG>(pointing.magnifierFactor) + notches * static_cast<LONG>(kLensStep);
+    pointing.magnifierFactor =
+        static_cast<ULONG>(std::clamp<LONG>(factor, kLensSmallest, kLensLargest));
   } else {
     return;
   }

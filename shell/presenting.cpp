@@ -62,7 +62,8 @@ void PointerMoved() {
 
 void HidePointerWhenIdle() {
   if (!programState.presenting.presenting || programState.presenting.pointerHidden) return;
-  const ULONG rested = WinGetCurrentTime(programState.anchorBlock) - programState.presenting.lastPointerMove;
+  const ULONG rested =
+      WinGetCurrentTime(programState.anchorBlock) - programState.presenting.lastPointerMove;
   if (rested < kPointerIdleMilliseconds) return;
   programState.presenting.pointerHidden = true;
   WinShowPointer(HWND_DESKTOP, FALSE);

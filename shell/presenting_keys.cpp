@@ -87,8 +87,9 @@ void ReturnKey(HWND client, USHORT character) {
   if (programState.speakerViews.typedDigits.empty()) return StepForward(client, character);
   const int number = std::stoi(programState.speakerViews.typedDigits);
   ClearDigits(client);
-  Sheet* const sheet =
-      number > INT16_MAX ? nullptr : FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number));
+  Sheet* const sheet = number > INT16_MAX
+                           ? nullptr
+                           : FirstSheetWithNumber(presentation, static_cast<std::int16_t>(number));
   if (sheet != nullptr) return JumpTo(client, sheet);
   // Only the speaker learns of it; the audience's view stays as it is.
   programState.speakerViews.notice = NoSuchSheetText(number);
@@ -330,8 +331,9 @@ MRESULT OnPresentingChar(HWND client, MPARAM mp1, MPARAM mp2) {
     ShowSpeakerViews(client);
     return 0;
   }
-  const KeyMode mode =
-      programState.speakerViews.picture == SpeakerPicture::kOverview ? KeyMode::kOverview : KeyMode::kSheets;
+  const KeyMode mode = programState.speakerViews.picture == SpeakerPicture::kOverview
+                           ? KeyMode::kOverview
+                           : KeyMode::kSheets;
   const USHORT character = SHORT1FROMMP(mp2);
   const USHORT vkey = SHORT2FROMMP(mp2);
   for (const KeyBinding& binding : kKeyBindings) {

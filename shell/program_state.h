@@ -24,24 +24,24 @@ struct Sheet;
 // The one load session of the program: every way of reading a presentation
 // file (Open, the command line's file, R and the watch) runs through it.
 struct LoadSession {
-  std::string path;            // the file read last: R and the watch read it again
-  bool watch = false;          // the file is read again when it changes on disk
-  std::string watchedPath;     // the file watched, once it is
-  bool inProgress = false;     // a load runs (or Open's dialog); another one waits
-  bool changePending = false;  // the file changed, or R came, while a load ran
-  bool readAgainPosted = false;  // kMsgReadAgain waits in the queue
-  bool ending = false;           // the program ends: a reading waiting is dropped
-  std::string alert;           // for the console: the last reading's failure
+  std::string path;                // the file read last: R and the watch read it again
+  bool watch = false;              // the file is read again when it changes on disk
+  std::string watchedPath;         // the file watched, once it is
+  bool inProgress = false;         // a load runs (or Open's dialog); another one waits
+  bool changePending = false;      // the file changed, or R came, while a load ran
+  bool readAgainPosted = false;    // kMsgReadAgain waits in the queue
+  bool ending = false;             // the program ends: a reading waiting is dropped
+  std::string alert;               // for the console: the last reading's failure
   std::ostream* errors = nullptr;  // the program's error stream
 };
 
 // Presenting mode's state beyond the window of the plain program. Other
 // views (the console, say) read it.
 struct PresentingState {
-  bool presenting = false;  // the frame fills a screen; keys drive the sheets
-  bool blanked = false;     // the screen shows black until the next blanking key
-  bool white = false;       // while blanked: white instead of black
-  bool sheetShown = false;  // the canvas holds a sheet, no longer the splash
+  bool presenting = false;     // the frame fills a screen; keys drive the sheets
+  bool blanked = false;        // the screen shows black until the next blanking key
+  bool white = false;          // while blanked: white instead of black
+  bool sheetShown = false;     // the canvas holds a sheet, no longer the splash
   bool pointerHidden = false;  // no motion for a while: the pointer is hidden
   ULONG lastPointerMove = 0;   // WinGetCurrentTime of the last motion
   // The screens the audience's view and the console were put on, once the
@@ -61,8 +61,8 @@ struct PointingState {
   PointingTool tool = PointingTool::kNone;
   bool pointing = false;  // the mouse is over a view and has moved lately
   POINTL point{0, 0};
-  ULONG lastMove = 0;     // WinGetCurrentTime of the last motion that pointed
-  LONG spotlightRadius = 125;  // the bright circle's, in thousandths of the view's height
+  ULONG lastMove = 0;           // WinGetCurrentTime of the last motion that pointed
+  LONG spotlightRadius = 125;   // the bright circle's, in thousandths of the view's height
   ULONG magnifierFactor = 512;  // the lens's enlargement, in 256ths
 };
 
@@ -94,8 +94,8 @@ struct TalkEnd {
 };
 
 struct TalkClock {
-  bool started = false;  // the talk clock has started
-  bool running = false;  // and is not paused
+  bool started = false;    // the talk clock has started
+  bool running = false;    // and is not paused
   ULONG runningSince = 0;  // WinGetCurrentTime when it last started running
   ULONG runBefore = 0;     // milliseconds it ran before that
   TalkEnd end;             // for the countdown
@@ -130,12 +130,12 @@ struct ConsoleRecord {
 // The pen's ink: each sheet number's strokes, and the pen as it is now.
 struct InkState {
   SheetInk sheets;
-  std::string path;  // --ink's file; empty for none
-  InkFile file;      // open while the changes go to that file
-  bool drawing = false;   // button 1 is down with the pen on: a stroke grows
-  bool erasing = false;   // the pen takes strokes away instead
-  LONG colour = CLR_RED;  // of the next stroke
-  LONG radius = 1;        // of the next stroke
+  std::string path;          // --ink's file; empty for none
+  InkFile file;              // open while the changes go to that file
+  bool drawing = false;      // button 1 is down with the pen on: a stroke grows
+  bool erasing = false;      // the pen takes strokes away instead
+  LONG colour = CLR_RED;     // of the next stroke
+  LONG radius = 1;           // of the next stroke
   bool paintPosted = false;  // kMsgPaintInk waits in the queue
   ULONG consoleShownAt = 0;  // WinGetCurrentTime the console last showed the ink
 };
@@ -151,11 +151,11 @@ struct SheetAhead {
 };
 
 struct ProgramState {
-  HAB anchorBlock = NULLHANDLE;      // obtained by start-up
-  HWND frameWindow = NULLHANDLE;     // set by start-up
+  HAB anchorBlock = NULLHANDLE;         // obtained by start-up
+  HWND frameWindow = NULLHANDLE;        // set by start-up
   HPOINTER pointerHandle = NULLHANDLE;  // valid from the client's WM_CREATE to its WM_DESTROY
-  Sheet* currentSheet = nullptr;     // none until a presentation with sheets is opened
-  SheetAhead sheetsAhead[1];         // the next sheet, else the one before
+  Sheet* currentSheet = nullptr;        // none until a presentation with sheets is opened
+  SheetAhead sheetsAhead[1];            // the next sheet, else the one before
   LoadSession load;
   PresentingState presenting;
   SpeakerViews speakerViews;

@@ -48,7 +48,8 @@ ScreenChoice ChooseScreens(const std::vector<ScreenSeen>& screens, LONG asked) {
   if (panels == 1) {
     const LONG panel = FirstScreen(screens, 0, Panel);
     // Among several external screens, the one the pointer is not on.
-    LONG audience = FirstScreen(screens, panel, [](const ScreenSeen& s) { return External(s) && PointerOff(s); });
+    LONG audience = FirstScreen(screens, panel,
+                                [](const ScreenSeen& s) { return External(s) && PointerOff(s); });
     if (audience == 0) audience = FirstScreen(screens, panel, External);
     return {audience, panel};
   }

@@ -90,7 +90,8 @@ bool DrawSpeakerPicture(ConsoleSurface& surface) {
   }
   // The sheets' pictures straight into the surface: none is kept beside it.
   const SIZEL area{surface.width, surface.height};
-  DrawOverviewPart(surface.ps, area, RECTL{0, 0, area.cx, area.cy}, surface, OverviewStateFor(area));
+  DrawOverviewPart(surface.ps, area, RECTL{0, 0, area.cx, area.cy}, surface,
+                   OverviewStateFor(area));
   programState.speakerViews.overviewDrawnOn = surface.ps;
   programState.speakerViews.overviewDrawnRow = programState.speakerViews.firstRow;
   return true;
@@ -103,7 +104,8 @@ void ShowOverviewFrameMoved(HWND client, LONG before) {
   const SIZEL area = onConsole ? SIZEL{surface.width, surface.height} : ClientSize(client);
   const OverviewLayout layout = LayOutOverview(area.cx, area.cy, ShownPage());
   const LONG firstRow = OverviewFirstRow(layout, views.selected, views.firstRow);
-  const bool shown = onConsole ? surface.ps != 0 && views.overviewDrawnOn == surface.ps : views.viewSurfaceShows;
+  const bool shown =
+      onConsole ? surface.ps != 0 && views.overviewDrawnOn == surface.ps : views.viewSurfaceShows;
   if (views.picture != SpeakerPicture::kOverview || !shown || views.overviewDrawnRow != firstRow) {
     ShowSpeakerViews(client);
     return;
@@ -121,7 +123,8 @@ void ShowOverviewFrameMoved(HWND client, LONG before) {
 
 bool SpeakerPictureStands(const ConsoleSurface& surface) {
   const SpeakerViews& views = programState.speakerViews;
-  return views.picture == SpeakerPicture::kOverview && surface.ps != 0 && views.overviewDrawnOn == surface.ps;
+  return views.picture == SpeakerPicture::kOverview && surface.ps != 0 &&
+         views.overviewDrawnOn == surface.ps;
 }
 
 bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update) {
@@ -151,7 +154,8 @@ bool PaintSpeakerPictureOnView(HWND client, HPS hps, const RECTL& update) {
 }
 
 bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
-  if (programState.speakerViews.picture != SpeakerPicture::kOverview || onConsole != ConsoleOpen()) return false;
+  if (programState.speakerViews.picture != SpeakerPicture::kOverview || onConsole != ConsoleOpen())
+    return false;
   const OverviewLayout layout = LayOutOverview(view.cx, view.cy, ShownPage());
   const LONG index = OverviewSheetAt(layout, programState.speakerViews.firstRow, SheetCount(), at);
   if (index < 0) return true;  // a click beside the pictures does nothing
@@ -164,5 +168,6 @@ bool OverviewClick(HWND client, POINTL at, SIZEL view, bool onConsole) {
 void SheetsChangedForOverview() {
   programState.speakerViews.viewSurfaceShows = false;
   programState.speakerViews.overviewDrawnOn = 0;
-  programState.speakerViews.selected = std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
+  programState.speakerViews.selected =
+      std::clamp<LONG>(programState.speakerViews.selected, 0, std::max<LONG>(0, SheetCount() - 1));
 }

@@ -73,8 +73,9 @@ int RunTavolux(const StartOptions& options, std::ostream& err) {
 
   ULONG frameFlags = kFrameFlags;
   HWND client = NULLHANDLE;
-  programState.frameWindow = WinCreateStdWindow(HWND_DESKTOP, kFrameStyle, &frameFlags, kProgramName,
-                                   kProgramName, 0, NULLHANDLE, kMainWindowResources, &client);
+  programState.frameWindow =
+      WinCreateStdWindow(HWND_DESKTOP, kFrameStyle, &frameFlags, kProgramName, kProgramName, 0,
+                         NULLHANDLE, kMainWindowResources, &client);
   ApplyOptions(options, client);
   // The window's first picture (the menu bar and the splash) is on the
   // screen before the file of the command line is read.

@@ -145,8 +145,8 @@ class FileChecker : public ReadObserver {
   std::uint32_t lastEntryLine_ = 0;
   bool sawSheet_ = false;
   bool sawSize_ = false;
-  bool stopped_ = false;  // the reading ended before the end of the file
-  std::optional<Diagnostic> pageError_;  // the page bitmap failure of the entry being read
+  bool stopped_ = false;                  // the reading ended before the end of the file
+  std::optional<Diagnostic> pageError_;   // the page bitmap failure of the entry being read
   std::optional<std::size_t> earlyLine_;  // the warning for lines before the first sheet
   bool earlyLineJoins_ = false;
   // Warnings for sheet 0 entries whose lines wait for the next numbered sheet.
@@ -158,14 +158,14 @@ class FileChecker : public ReadObserver {
 void FileChecker::CheckLayout(const Entry& entry, bool first) {
   if (!entry.argumentRead) {
     Warn(entry.keywordLine,
-         Quote(entry.keyword) + " is the last word of the file: it takes the argument of the entry "
-                                "before" +
+         Quote(entry.keyword) +
+             " is the last word of the file: it takes the argument of the entry "
+             "before" +
              (first ? std::string(" (none: it is empty)") : " (" + Quote(entry.argument) + ")"));
   } else if (entry.argumentLine != entry.keywordLine) {
-    Warn(entry.keywordLine, Quote(entry.keyword) +
-                                " stands alone on its line: its argument is the next line, " +
-                                Quote(entry.argument) + " (line " +
-                                std::to_string(entry.argumentLine) + ")");
+    Warn(entry.keywordLine,
+         Quote(entry.keyword) + " stands alone on its line: its argument is the next line, " +
+             Quote(entry.argument) + " (line " + std::to_string(entry.argumentLine) + ")");
   }
   const std::size_t characters = pm::CountCharacters(entry.argument, presentation.codePage);
   if (entry.argumentRead && characters > kMaxArgumentLength)
@@ -193,9 +193,8 @@ void FileChecker::CheckSheet(const Entry& entry) {
   }
   // Where the lines and settings gathered from here on end up is known at
   // the next numbered sheet, or at the end.
-  const std::string what =
-      scan.hasDigits ? "sheet " + Quote(entry.argument) + " has the number 0"
-                     : "sheet " + Quote(entry.argument) + " has no number";
+  const std::string what = scan.hasDigits ? "sheet " + Quote(entry.argument) + " has the number 0"
+                                          : "sheet " + Quote(entry.argument) + " has no number";
   sheetsOfNumberZero_.emplace_back(HoldPlace(entry.keywordLine), what);
 }
 
@@ -214,8 +213,9 @@ void FileChecker::NoteStyleSetting(const Entry& entry, int code) {
   UntakenSetting setting{entry.keywordLine, argument, StyleValue(code, argument)};
   std::optional<UntakenSetting>& earlier = untaken_[*slot];
   if (earlier && earlier->value != setting.value)
-    replaced_.push_back({earlier->line, std::string(kStyleSlots[*slot].keyword) + " " +
-                                            Quote(earlier->argument), setting.line});
+    replaced_.push_back({earlier->line,
+                         std::string(kStyleSlots[*slot].keyword) + " " + Quote(earlier->argument),
+                         setting.line});
   earlier = std::move(setting);
 }
 
@@ -231,9 +231,10 @@ void FileChecker::ReportReplacedSettings() {
   }
   const bool one = replaced_.size() == 1;
   Warn(replaced_.front().line,
-       names + (one ? " has no effect: line " + std::to_string(replaced_.front().replacedAt) +
-                          " replaces it before a line takes it"
-                    : std::string(" have no effect: they are replaced before a line takes them")) +
+       names +
+           (one ? " has no effect: line " + std::to_string(replaced_.front().replacedAt) +
+                      " replaces it before a line takes it"
+                : std::string(" have no effect: they are replaced before a line takes them")) +
            "; a line takes the settings in force at the next line or sheet entry, so settings go "
            "after their line");
   replaced_.clear();
@@ -291,13 +292,13 @@ void FileChecker::EntryRead(const Entry& entry, int code) {
       CheckEarlyLine(entry);
       CheckGlyphs(entry);
       break;
-    case kSub:
-      CheckGlyphs(entry);
-      break;
+    case kSub: CheckGlyphs(entry); break;
     case kAlign: WarnAll(line, CheckAlignArgument(argument)); break;
     case kFont: WarnAll(line, CheckFaceArgument(argument)); break;
     case kType: WarnAll(line, CheckTypeArgument(argument)); break;
-    case kPoint: WarnAll(line, CheckNumberArgument("point", argument, NumberField::kPointSize)); break;
+    case kPoint:
+      WarnAll(line, CheckNumberArgument("point", argument, NumberField::kPointSize));
+      break;
     case kColour: WarnAll(line, CheckColourArgument(argument)); break;
     case kFx: WarnAll(line, CheckFxArgument(argument)); break;
     default: break;  // title, mode, sub, bitmap: any argument is as meant
@@ -327,8 +328,7 @@ void FileChecker::Failed(const ReadFailureReport& report) {
       break;
     }
     case ReadFailure::kReadError:
-      Fail(lastEntryLine_,
-           std::string("reading the file failed: ") + std::strerror(report.error));
+      Fail(lastEntryLine_, std::string("reading the file failed: ") + std::strerror(report.error));
       stopped_ = true;
       break;
     case ReadFailure::kPageBitmap: {
@@ -453,10 +453,10 @@ std::vector<Diagnostic> CheckUtf8(const std::string& path) {
   const bool utf8 = scan.ByteOrderMark();
   if (!utf8 && !LooksLikeUtf8(scan)) return found;
   for (const std::uint32_t line : scan.BadLines()) {
-    found.push_back({line, Severity::kWarning,
-                     "line " + std::to_string(line) + " is not valid UTF-8" +
-                         (utf8 ? "; each bad byte reads as U+FFFD"
-                               : "; the file is read as code page 850")});
+    found.push_back(
+        {line, Severity::kWarning,
+         "line " + std::to_string(line) + " is not valid UTF-8" +
+             (utf8 ? "; each bad byte reads as U+FFFD" : "; the file is read as code page 850")});
   }
   if (scan.BadLineCount() > scan.BadLines().size())
     found.push_back({scan.BadLines().back(), Severity::kWarning,

@@ -71,10 +71,9 @@ std::vector<std::string> CheckLetters(std::string_view keyword, std::string_view
                               " nothing";
   const std::string head = std::string(keyword) + " " + Quote(argument);
   if (meanings.empty()) {
-    const bool resetWord =
-        std::any_of(kResetWords.begin(), kResetWords.end(), [argument](std::string_view word) {
-          return EqualIgnoringAsciiCase(argument, word);
-        });
+    const bool resetWord = std::any_of(
+        kResetWords.begin(), kResetWords.end(),
+        [argument](std::string_view word) { return EqualIgnoringAsciiCase(argument, word); });
     if (resetWord) return {};
     return {head + " sets nothing: " + nothing + " (" + std::string(keyword) + " letters are " +
             known + ")"};
@@ -100,8 +99,9 @@ std::vector<std::string> CheckNumberWidth(std::string_view keyword, std::string_
   const std::int64_t kept = field == NumberField::kSheetNumber
                                 ? static_cast<std::int64_t>(static_cast<std::int16_t>(cut))
                                 : static_cast<std::int64_t>(static_cast<std::uint16_t>(cut));
-  const std::string shown =
-      scan.magnitude >= kNumberSaturation ? std::string(argument.substr(0, scan.end)) : std::to_string(value);
+  const std::string shown = scan.magnitude >= kNumberSaturation
+                                ? std::string(argument.substr(0, scan.end))
+                                : std::to_string(value);
   return {std::string(keyword) + " " + shown + " does not fit 16 bits; it is read as " +
           std::to_string(kept)};
 }
@@ -128,12 +128,14 @@ std::vector<std::string> CheckSizeArgument(std::string_view argument) {
   if (!width.hasDigits) return {head + " has no digits: the page size does not change"};
   if (width.end >= argument.size() || argument[width.end] != ',') {
     if (argument.find(',', width.end) != std::string_view::npos)
-      return {head + " sets only the width: the comma must follow the width directly, as in "
-                     "'640,480'"};
+      return {head +
+              " sets only the width: the comma must follow the width directly, as in "
+              "'640,480'"};
     return {head + " sets only the width: write the height after a comma, as in '640,480'"};
   }
   const NumberScan height = ScanNumber(argument, width.end + 1);
-  if (!height.hasDigits) return {head + " sets only the width: the height after the comma has no digits"};
+  if (!height.hasDigits)
+    return {head + " sets only the width: the height after the comma has no digits"};
 
   std::vector<std::string> found;
   const auto signedValue = [](const NumberScan& scan) {
@@ -202,7 +204,8 @@ std::vector<std::string> CheckAlignArgument(std::string_view argument) {
   for (char c : kAlignLetters) names.emplace_back(1, c);
   const std::string keep = "; the line keeps the place of the line before";
   if (isAlignLetter(AsciiUpper(letter)))
-    return {"align " + Quote(argument) + " starts with a lower-case " + Quote(argument.substr(0, 1)) +
-            ": only the capitals " + JoinWithAnd(names) + " align" + keep};
+    return {"align " + Quote(argument) + " starts with a lower-case " +
+            Quote(argument.substr(0, 1)) + ": only the capitals " + JoinWithAnd(names) + " align" +
+            keep};
   return {"align " + Quote(argument) + " starts with none of " + JoinWithAnd(names) + keep};
 }

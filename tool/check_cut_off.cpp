@@ -9,12 +9,15 @@
 
 namespace {
 
-std::string Pels(std::int32_t pels) { return std::to_string(pels) + (pels == 1 ? " pel" : " pels"); }
+std::string Pels(std::int32_t pels) {
+  return std::to_string(pels) + (pels == 1 ? " pel" : " pels");
+}
 
 }  // namespace
 
-std::vector<Diagnostic> CutOffLines(const std::vector<const Sheet*>& sheets,
-                                    const std::unordered_map<const Line*, std::uint32_t>& entryLineOf) {
+std::vector<Diagnostic> CutOffLines(
+    const std::vector<const Sheet*>& sheets,
+    const std::unordered_map<const Line*, std::uint32_t>& entryLineOf) {
   std::vector<Diagnostic> found;
   // An empty page shows no line at all, which the check says on its own.
   if (presentation.width <= 0 || presentation.height <= 0) return found;
@@ -36,7 +39,8 @@ std::vector<Diagnostic> CutOffLines(const std::vector<const Sheet*>& sheets,
       const auto entry = entryLineOf.find(placed.line);
       found.push_back({entry == entryLineOf.end() ? 0 : entry->second, Severity::kWarning,
                        "line " + Quote(placed.line->text) + " of sheet " +
-                           std::to_string(sheet->number) + " is cut off: " + sides + " of " + page});
+                           std::to_string(sheet->number) + " is cut off: " + sides + " of " +
+                           page});
     }
   }
   return found;

@@ -15,5 +15,6 @@ struct Sheet;
 
 // A warning for each such line of the sheets, at the line of its entry in
 // the file (entryLineOf), saying by how many pels it is cut off on each side.
-std::vector<Diagnostic> CutOffLines(const std::vector<const Sheet*>& sheets,
-                                    const std::unordered_map<const Line*, std::uint32_t>& entryLineOf);
+std::vector<Diagnostic> CutOffLines(
+    const std::vector<const Sheet*>& sheets,
+    const std::unordered_map<const Line*, std::uint32_t>& entryLineOf);

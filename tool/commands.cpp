@@ -173,8 +173,8 @@ int RunCheck(std::span<const std::string> arguments, std::ostream& out, std::ost
     errors += CountSeverity(found, Severity::kError);
     warnings += CountSeverity(found, Severity::kWarning);
   }
-  out << "checked " << CountOf(files.size(), "file") << ": " << CountOf(errors, "error")
-      << ", " << CountOf(warnings, "warning") << "\n";
+  out << "checked " << CountOf(files.size(), "file") << ": " << CountOf(errors, "error") << ", "
+      << CountOf(warnings, "warning") << "\n";
   return errors == 0 ? kExitOk : kExitFileErrors;
 }
 
@@ -208,8 +208,8 @@ constexpr std::array<Option, 6> kExportOptions = {{
     {"--canvas", false},
 }};
 
-int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
-                     std::ostream& err, bool terminal) {
+int RunExportCommand(std::span<const std::string> arguments, std::ostream& out, std::ostream& err,
+                     bool terminal) {
   const auto scan = ScanArguments("export", arguments, kExportOptions, kExportHelp, out, err);
   if (const int* status = std::get_if<int>(&scan)) return *status;
   const ScannedArguments& scanned = std::get<ScannedArguments>(scan);
@@ -220,7 +220,8 @@ int RunExportCommand(std::span<const std::string> arguments, std::ostream& out,
       options.directory = value;
     } else if (name == "--scale") {
       const std::optional<int> scale = ParseScale(value);
-      if (!scale) return Usage(err, "export: --scale takes a whole number from 1 to 16", kExportHelp);
+      if (!scale)
+        return Usage(err, "export: --scale takes a whole number from 1 to 16", kExportHelp);
       options.scale = *scale;
     } else if (name == "--pdf") {
       options.pdf = value;

@@ -83,7 +83,7 @@ std::string CountOf(std::size_t count, std::string_view singular) {
 }
 
 std::size_t CountSeverity(const std::vector<Diagnostic>& diagnostics, Severity severity) {
-  return static_cast<std::size_t>(std::count_if(
-      diagnostics.begin(), diagnostics.end(),
-      [severity](const Diagnostic& d) { return d.severity == severity; }));
+  return static_cast<std::size_t>(
+      std::count_if(diagnostics.begin(), diagnostics.end(),
+                    [severity](const Diagnostic& d) { return d.severity == severity; }));
 }

@@ -76,7 +76,8 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
   out += "  \"width\": " + std::to_string(presentation.width) + ",\n";
   out += "  \"height\": " + std::to_string(presentation.height) + ",\n";
   if (PageBackground.loaded != 0) {
-    out += "  \"pageBitmap\": {\"loaded\": true, \"width\": " + std::to_string(PageBackground.maxX + 1) +
+    out += "  \"pageBitmap\": {\"loaded\": true, \"width\": " +
+           std::to_string(PageBackground.maxX + 1) +
            ", \"height\": " + std::to_string(PageBackground.maxY + 1) + "},\n";
   } else {
     out += "  \"pageBitmap\": {\"loaded\": false},\n";
@@ -116,8 +117,7 @@ std::string DumpPresentationJson(const LoadOutcome& outcome) {
   }
   out += "],\n";
   const std::string error =
-      outcome.result == 0 && !outcome.messages.empty() ? Text(outcome.messages.back())
-                                                       : "null";
+      outcome.result == 0 && !outcome.messages.empty() ? Text(outcome.messages.back()) : "null";
   out += "  \"error\": " + error + "\n";
   out += "}\n";
   return out;

@@ -16,9 +16,9 @@
 #include "tool/truetype_face.h"
 
 struct EmbeddedGlyph {
-  int font = 0;              // index into the fonts
-  std::uint16_t glyph = 0;   // glyph id, and the text's code for it
-  int advance = 0;           // in thousandths of the size
+  int font = 0;             // index into the fonts
+  std::uint16_t glyph = 0;  // glyph id, and the text's code for it
+  int advance = 0;          // in thousandths of the size
 };
 
 struct EmbeddedFont {
@@ -27,7 +27,7 @@ struct EmbeddedFont {
   TrueTypeFace face;
   std::set<std::uint16_t> used;               // the glyphs the text drew
   std::map<std::uint16_t, char32_t> unicode;  // the character each stands for
-  int object = 0;  // the PDF object of the font, once given one
+  int object = 0;                             // the PDF object of the font, once given one
 };
 
 class EmbeddedFonts {

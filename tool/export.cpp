@@ -60,7 +60,8 @@ int RunExport(const ExportOptions& options, std::ostream& out, std::ostream& err
   const LoadOutcome outcome = LoadForTool(options.file);
   // Every message the program would show is an error of the file, also a
   // page bitmap's, after which the load goes on.
-  for (const std::string& message : outcome.messages) err << file << ": error: " << VisibleName(message) << "\n";
+  for (const std::string& message : outcome.messages)
+    err << file << ": error: " << VisibleName(message) << "\n";
   int status = outcome.result == 0 || !outcome.messages.empty() ? 1 : 0;
 
   if (presentation.sheets == nullptr) {
@@ -193,7 +194,8 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   std::size_t written = 0;
   const auto putOldest = [&]() -> bool {
     const std::size_t i = written++;
-    if (options.progress) err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
+    if (options.progress)
+      err << "\rexport: sheet " << (i + 1) << " of " << sheets.size() << std::flush;
     Picture picture = pictures.TakeOldest();
     const std::string png = pngPath(i);
     if (!picture.image || !picture.file.Commit(WrittenFile::FolderFlush::kByCaller)) {
@@ -203,8 +205,8 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
     }
     folderFlushed.anyFile = png;
     if (pdf) {
-      pdf->AddPage(picture.bare ? *picture.bare : *picture.image, shown, HiddenText(*sheets[i], shown),
-                   PdfInkDrawing(strokesOf(*sheets[i])));
+      pdf->AddPage(picture.bare ? *picture.bare : *picture.image, shown,
+                   HiddenText(*sheets[i], shown), PdfInkDrawing(strokesOf(*sheets[i])));
       pdf->AddOutlineEntry(OutlineTitle(*sheets[i]));
       if (options.notes && !sheets[i]->notes.empty()) {
         std::vector<char32_t> missing;
@@ -221,8 +223,9 @@ int ExportSheets(const ExportOptions& options, std::ostream& out, std::ostream& 
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     RenderSheet(SheetCanvas.ps, sheets[i]);
     const std::vector<InkStroke>& strokes = strokesOf(*sheets[i]);
-    auto bareRows = pdf && !strokes.empty() ? GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown)
-                                            : decltype(GpiGatherBitmapRows(SheetCanvas.ps, 1, shown)){};
+    auto bareRows = pdf && !strokes.empty()
+                        ? GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown)
+                        : decltype(GpiGatherBitmapRows(SheetCanvas.ps, 1, shown)){};
     DrawInk(SheetCanvas.ps, strokes);
     pictures.HandIn([rows = GpiGatherBitmapRows(SheetCanvas.ps, options.scale, shown),
                      bareRows = std::move(bareRows), path = pngPath(i)]() mutable {

@@ -26,7 +26,8 @@ constexpr std::array<PelColour, 4> kMaskColours = {{
 std::vector<std::uint8_t> IconRgba(const PointerTemplate& icon, int scale) {
   if (scale < 1) return {};
   const int side = kIconSize * scale;
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) * 4);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(side) * static_cast<std::size_t>(side) *
+                                 4);
   std::size_t at = 0;
   for (int y = 0; y < side; ++y) {
     // The masks run from the bottom row up; the leftmost pel is bit 31.

@@ -23,7 +23,8 @@ const char* RgbOf(LONG colour) {
 // A pel's middle, in points.
 std::string Point(const POINTL& p) {
   std::array<char, 48> text{};
-  std::snprintf(text.data(), text.size(), "%ld.5 %ld.5", static_cast<long>(p.x), static_cast<long>(p.y));
+  std::snprintf(text.data(), text.size(), "%ld.5 %ld.5", static_cast<long>(p.x),
+                static_cast<long>(p.y));
   return text.data();
 }
 
@@ -35,7 +36,8 @@ std::string PdfInkDrawing(const std::vector<InkStroke>& strokes) {
     if (stroke.points.empty()) continue;
     // The dots of the screen's stroke are 2 radius + 1 pels across.
     drawing += "q " + std::string(RgbOf(stroke.colour)) + " RG " +
-               std::to_string(2 * stroke.radius + 1) + " w 1 J 1 j " + Point(stroke.points.front()) + " m";
+               std::to_string(2 * stroke.radius + 1) + " w 1 J 1 j " +
+               Point(stroke.points.front()) + " m";
     for (std::size_t i = stroke.points.size() == 1 ? 0 : 1; i < stroke.points.size(); ++i)
       drawing += " " + Point(stroke.points[i]) + " l";
     drawing += " S Q\n";

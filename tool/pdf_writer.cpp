@@ -145,8 +145,8 @@ std::vector<std::uint8_t> Deflated(const std::vector<std::uint8_t>& bytes) {
 }  // namespace
 
 std::string PdfTextString(const std::u32string& text) {
-  const bool plain = std::all_of(text.begin(), text.end(),
-                                 [](char32_t c) { return c >= 0x20 && c < 0x7F; });
+  const bool plain =
+      std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= 0x20 && c < 0x7F; });
   if (plain) {
     std::string literal = "(";
     for (const char32_t c : text) {
@@ -218,8 +218,8 @@ std::string PdfWriter::HiddenTextDrawing(const std::vector<PdfTextRun>& runs, st
     if (run.text.empty() || run.size <= 0 || run.width <= 0) continue;
     const double natural = 0.5 * run.size * static_cast<double>(run.text.size());
     const double stretch = std::clamp(100.0 * run.width / natural, 1.0, 100000.0);
-    drawing += "BT 3 Tr " + Number(stretch) + " Tz 1 0 0 1 " + Number(run.x) + " " +
-               Number(run.y) + " Tm\n";
+    drawing += "BT 3 Tr " + Number(stretch) + " Tz 1 0 0 1 " + Number(run.x) + " " + Number(run.y) +
+               " Tm\n";
     int current = -1;
     std::string codes;
     const auto flush = [&] {
@@ -242,15 +242,15 @@ std::string PdfWriter::HiddenTextDrawing(const std::vector<PdfTextRun>& runs, st
   }
   for (std::size_t font = 0; font < used.size(); ++font)
     if (used[font])
-      fonts += "/H" + std::to_string(font) + " " + std::to_string(hiddenFontObjects_[font]) + " 0 R ";
+      fonts +=
+          "/H" + std::to_string(font) + " " + std::to_string(hiddenFontObjects_[font]) + " 0 R ";
   return drawing;
 }
 
 void PdfWriter::AddContentPage(SIZEL size, const std::string& drawing,
                                const std::string& resources) {
   const int contents = BeginObject();
-  Write("<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing +
-        "endstream\n");
+  Write("<< /Length " + std::to_string(drawing.size()) + " >>\nstream\n" + drawing + "endstream\n");
   EndObject();
 
   const int page = BeginObject();
@@ -370,8 +370,7 @@ bool PdfWriter::AddNotesPages(const std::vector<std::u32string>& lines,
       // The picture fits the upper half inside the margins, centred.
       const double boxWidth = right - left;
       const double boxHeight = (top - bottom) / 2;
-      const double scale =
-          std::min(boxWidth / pictureSize_.cx, boxHeight / pictureSize_.cy);
+      const double scale = std::min(boxWidth / pictureSize_.cx, boxHeight / pictureSize_.cy);
       const double width = pictureSize_.cx * scale;
       const double height = pictureSize_.cy * scale;
       drawing += "q " + Number(width) + " 0 0 " + Number(height) + " " +
@@ -437,8 +436,8 @@ void PdfWriter::WriteEmbeddedFonts() {
     if (font->object == 0) continue;
     const TrueTypeFace& face = font->face;
     const auto units = [&face](int value) { return std::to_string(Thousandths(face, value)); };
-    const std::string name = "/" + SubsetTag(font->used, face.postScriptName) + "+" +
-                             face.postScriptName;
+    const std::string name =
+        "/" + SubsetTag(font->used, face.postScriptName) + "+" + face.postScriptName;
 
     int file = 0;
     const std::vector<std::uint8_t> subset = SubsetTrueTypeFace(face, font->used);
@@ -474,8 +473,8 @@ void PdfWriter::WriteEmbeddedFonts() {
     const int cidFont = BeginObject();
     Write("<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
-          " /FontDescriptor " + std::to_string(descriptor) + " 0 R /W [" + widths +
-          "] /CIDToGIDMap /Identity >>\n");
+          " /FontDescriptor " +
+          std::to_string(descriptor) + " 0 R /W [" + widths + "] /CIDToGIDMap /Identity >>\n");
     EndObject();
 
     std::vector<std::pair<unsigned, char32_t>> codes(font->unicode.begin(), font->unicode.end());
@@ -537,8 +536,8 @@ bool PdfWriter::Finish() {
   offsets_[kPdfPagesObject] = written_;
   std::string kids;
   for (const int page : pageObjects_) kids += std::to_string(page) + " 0 R ";
-  Write(std::to_string(kPdfPagesObject) + " 0 obj\n<< /Type /Pages /Kids [" + kids +
-        "] /Count " + std::to_string(pageObjects_.size()) + " >>\n");
+  Write(std::to_string(kPdfPagesObject) + " 0 obj\n<< /Type /Pages /Kids [" + kids + "] /Count " +
+        std::to_string(pageObjects_.size()) + " >>\n");
   EndObject();
 
   // Every entry of the table is exactly 20 bytes.

@@ -189,9 +189,12 @@ std::vector<std::uint16_t> ComponentsOf(const Reader& read, const TrueTypeTable&
     flags = read.U16(at);
     parts.push_back(read.U16(at + 2));
     at += 4 + ((flags & kWordArguments) ? 4 : 2);
-    if (flags & kScale) at += 2;
-    else if (flags & kXYScale) at += 4;
-    else if (flags & kTwoByTwo) at += 8;
+    if (flags & kScale)
+      at += 2;
+    else if (flags & kXYScale)
+      at += 4;
+    else if (flags & kTwoByTwo)
+      at += 8;
   }
   return parts;
 }
@@ -250,7 +253,8 @@ std::optional<TrueTypeFace> ParseTrueTypeFace(std::vector<std::uint8_t> file, lo
     return std::nullopt;
   // A font whose licence forbids embedding (restricted), or allows only
   // its bitmaps, is not embedded.
-  if (const auto os2 = face.tables.find("OS/2"); os2 != face.tables.end() && os2->second.length >= 10) {
+  if (const auto os2 = face.tables.find("OS/2");
+      os2 != face.tables.end() && os2->second.length >= 10) {
     const std::uint16_t embedding = read.U16(os2->second.offset + 8);
     if ((embedding & 0x000F) == 0x0002 || (embedding & 0x0200) != 0) return std::nullopt;
   }
@@ -345,10 +349,12 @@ std::vector<std::uint8_t> SubsetTrueTypeFace(const TrueTypeFace& face,
   std::vector<std::uint8_t>& hmtx = tables["hmtx"];
   for (std::uint32_t glyph = 0; glyph < face.glyphCount; ++glyph) {
     if (kept[glyph] || glyph + 1u == face.metricsCount) continue;
-    const std::size_t at =
-        glyph < face.metricsCount ? 4u * glyph : 4u * face.metricsCount + 2u * (glyph - face.metricsCount);
+    const std::size_t at = glyph < face.metricsCount
+                               ? 4u * glyph
+                               : 4u * face.metricsCount + 2u * (glyph - face.metricsCount);
     const std::size_t width = glyph < face.metricsCount ? 4 : 2;
-    if (at + width <= hmtx.size()) std::fill_n(hmtx.begin() + static_cast<std::ptrdiff_t>(at), width, 0);
+    if (at + width <= hmtx.size())
+      std::fill_n(hmtx.begin() + static_cast<std::ptrdiff_t>(at), width, 0);
   }
   tables["glyf"] = std::move(glyf);
   tables["loca"] = std::move(loca);

@@ -19,9 +19,9 @@ struct TrueTypeTable {
 };
 
 struct TrueTypeFace {
-  std::vector<std::uint8_t> file;  // the whole file
+  std::vector<std::uint8_t> file;               // the whole file
   std::map<std::string, TrueTypeTable> tables;  // the face's tables, by tag
-  std::string postScriptName;  // letters, digits, '-' and '_' only
+  std::string postScriptName;                   // letters, digits, '-' and '_' only
   std::uint16_t unitsPerEm = 1000;
   std::uint16_t glyphCount = 0;
   std::uint16_t metricsCount = 0;  // advances in hmtx; the last one repeats

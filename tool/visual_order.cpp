@@ -34,8 +34,8 @@ Kind KindOf(char32_t c) {
 }
 
 char32_t Mirrored(char32_t c) {
-  static constexpr char32_t kPairs[][2] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'},
-                                           {0xAB, 0xBB}, {0x2039, 0x203A}};
+  static constexpr char32_t kPairs[][2] = {{'(', ')'}, {'[', ']'},   {'{', '}'},
+                                           {'<', '>'}, {0xAB, 0xBB}, {0x2039, 0x203A}};
   for (const auto& pair : kPairs) {
     if (c == pair[0]) return pair[1];
     if (c == pair[1]) return pair[0];
@@ -82,7 +82,8 @@ std::u32string VisualOrder(std::u32string_view line) {
     const Kind before = i == 0 ? lineKind : side(kinds[i - 1]);
     const Kind after = end == kinds.size() ? lineKind : side(kinds[end]);
     std::fill(kinds.begin() + static_cast<std::ptrdiff_t>(i),
-              kinds.begin() + static_cast<std::ptrdiff_t>(end), before == after ? before : lineKind);
+              kinds.begin() + static_cast<std::ptrdiff_t>(end),
+              before == after ? before : lineKind);
     i = end;
   }
   // Levels: 0 left-to-right, 1 right-to-left, 2 left-to-right inside

@@ -128,8 +128,10 @@ static double wait_for_complete(Grabbed* r, double start, double first, int quie
 
 /* A button (key == 0) or a key going down or up, synced with the server. */
 static void send_input(Display* d, unsigned button, KeyCode key, Bool down) {
-  if (key != 0) XTestFakeKeyEvent(d, key, down, 0);
-  else XTestFakeButtonEvent(d, button, down, 0);
+  if (key != 0)
+    XTestFakeKeyEvent(d, key, down, 0);
+  else
+    XTestFakeButtonEvent(d, button, down, 0);
   XSync(d, False);
 }
 
@@ -165,7 +167,8 @@ static int number_after(int argc, char** argv, int* i) {
 
 int main(int argc, char** argv) {
   int clicks = 6, forward = 1, back = 3, alternate = 0, on_press = 0, after_release = 0;
-  int settle = 300, quiet = 50, gap = 20, timeout = 3000, top = 0, want_width = 400, want_height = 300;
+  int settle = 300, quiet = 50, gap = 20, timeout = 3000, top = 0, want_width = 400,
+      want_height = 300;
   int jump_step = 0, jump_count = 0;
   const char* forward_key = NULL;
   const char* back_key = NULL;
@@ -238,7 +241,9 @@ int main(int argc, char** argv) {
   for (int k = 0; k < kFloorGrabs; ++k) (void)changed(&region);
   printf("region %dx%d floor_grab_ms %.3f timed_from %s\n", width, height,
          (now_ms() - floor_start) / kFloorGrabs,
-         after_release ? "release (whichever acts)" : on_press ? "press" : "release");
+         after_release ? "release (whichever acts)"
+         : on_press    ? "press"
+                       : "release");
 
   const KeyCode keys[2] = {forward_key ? key_code(display, forward_key) : 0,
                            back_key ? key_code(display, back_key) : 0};

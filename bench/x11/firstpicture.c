@@ -100,7 +100,8 @@ static int write_picture(const char* path, const Picture* p) {
   FILE* f = fopen(path, "wb");
   if (f == NULL) return 0;
   const int32_t shape[2] = {p->width, p->height};
-  const int ok = fwrite(shape, sizeof shape, 1, f) == 1 && fwrite(p->image->data, 1, p->bytes, f) == p->bytes;
+  const int ok =
+      fwrite(shape, sizeof shape, 1, f) == 1 && fwrite(p->image->data, 1, p->bytes, f) == p->bytes;
   return fclose(f) == 0 && ok;
 }
 
@@ -135,8 +136,9 @@ int main(int argc, char** argv) {
     // clang-format on
   }
   if (i >= argc || (out == NULL) == (match == NULL)) {
-    fputs("usage: firstpicture [-t timeout_ms] [-q quiet_ms] (-o FILE | -m FILE) command [arguments...]\n",
-          stderr);
+    fputs(
+        "usage: firstpicture [-t timeout_ms] [-q quiet_ms] (-o FILE | -m FILE) command [arguments...]\n",
+        stderr);
     return 2;
   }
   int32_t shape[2] = {0, 0};
@@ -174,7 +176,8 @@ int main(int argc, char** argv) {
       const double t = now_ms() - start;
       if (drawn < 0 && !flat(&picture)) drawn = t;
       if (match != NULL) {
-        if (picture.width == shape[0] && picture.height == shape[1] && picture.bytes == reference_bytes &&
+        if (picture.width == shape[0] && picture.height == shape[1] &&
+            picture.bytes == reference_bytes &&
             memcmp(picture.image->data, reference, reference_bytes) == 0) {
           complete = t;
           break;
@@ -196,8 +199,10 @@ int main(int argc, char** argv) {
     }
     usleep(200);
   }
-  if (match != NULL) printf("drawn_ms %.1f complete_ms %.1f\n", drawn, complete);
-  else printf("settled_ms %.1f size %dx%d\n", complete, picture.width, picture.height);
+  if (match != NULL)
+    printf("drawn_ms %.1f complete_ms %.1f\n", drawn, complete);
+  else
+    printf("settled_ms %.1f size %dx%d\n", complete, picture.width, picture.height);
   kill(pid, SIGTERM);
   waitpid(pid, NULL, 0);
   drop_picture(d, &picture);

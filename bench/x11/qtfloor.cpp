@@ -21,7 +21,9 @@ constexpr QSize kPage(600, 400);
 class SwapWidget : public QWidget {
  public:
   SwapWidget(QSize size, QRect block, bool changedPartOnly)
-      : plain_(size, QImage::Format_RGB32), marked_(size, QImage::Format_RGB32), block_(block),
+      : plain_(size, QImage::Format_RGB32),
+        marked_(size, QImage::Format_RGB32),
+        block_(block),
         changedPartOnly_(changedPartOnly) {
     plain_.fill(Qt::white);
     marked_.fill(Qt::white);
@@ -32,7 +34,9 @@ class SwapWidget : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override { QPainter(this).drawImage(0, 0, marked ? marked_ : plain_); }
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).drawImage(0, 0, marked ? marked_ : plain_);
+  }
   void mouseReleaseEvent(QMouseEvent*) override { Swap(); }
   void keyPressEvent(QKeyEvent* event) override {
     if (!event->isAutoRepeat()) Swap();
@@ -41,8 +45,10 @@ class SwapWidget : public QWidget {
  private:
   void Swap() {
     marked = !marked;
-    if (changedPartOnly_) update(block_);
-    else update();
+    if (changedPartOnly_)
+      update(block_);
+    else
+      update();
   }
 
   QImage plain_;
@@ -56,7 +62,8 @@ class SwapWidget : public QWidget {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const bool fullScreen = argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("full-screen");
+  const bool fullScreen =
+      argc > 1 && QString::fromLocal8Bit(argv[1]) == QLatin1String("full-screen");
   if (!fullScreen) {
     SwapWidget widget(QSize(640, 480), kBlock, argc > 1);
     widget.resize(640, 480);
@@ -64,7 +71,8 @@ int main(int argc, char** argv) {
     return app.exec();
   }
   const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-  const QRect page(QPoint((screen.width() - kPage.width()) / 2, (screen.height() - kPage.height()) / 2), kPage);
+  const QRect page(
+      QPoint((screen.width() - kPage.width()) / 2, (screen.height() - kPage.height()) / 2), kPage);
   SwapWidget widget(screen, page, true);
   widget.showFullScreen();
   return app.exec();

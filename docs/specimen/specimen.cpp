@@ -20,9 +20,8 @@ struct Style {
   const char* label;
   USHORT selection;
 };
-constexpr std::array<Style, 3> kStyles = {{{"regular", 0},
-                                          {"bold", FATTR_SEL_BOLD},
-                                          {"italic", FATTR_SEL_ITALIC}}};
+constexpr std::array<Style, 3> kStyles = {
+    {{"regular", 0}, {"bold", FATTR_SEL_BOLD}, {"italic", FATTR_SEL_ITALIC}}};
 constexpr std::array<LONG, 2> kOutlineSizes = {36, 60};
 
 constexpr LONG kWidth = 1460;
@@ -108,7 +107,8 @@ int main(int argc, char** argv) {
       y -= height + 4;
       GpiSetCharSet(ps, LCID_DEFAULT);
       GpiSetColor(ps, CLR_DARKBLUE);
-      Text(ps, 8, y, std::string(face) + " " + std::to_string(size / 10) + (match ? "" : " (none)"));
+      Text(ps, 8, y,
+           std::string(face) + " " + std::to_string(size / 10) + (match ? "" : " (none)"));
       GpiSetColor(ps, CLR_BLACK);
       for (std::size_t s = 0; s < kStyles.size() && match; ++s) {
         GpiSetCharSet(ps, MakeFont(ps, face, match, kStyles[s].selection, false));

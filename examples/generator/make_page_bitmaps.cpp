@@ -249,13 +249,14 @@ void Preview(const fs::path& examples, const fs::path& previews) {
   fs::create_directories(previews);
   CreateCanvas(NULLHANDLE);
   fs::current_path(examples);  // presentations name their bitmaps relative to here
-  ReadObserver unshown;  // every example names a bitmap that exists
+  ReadObserver unshown;        // every example names a bitmap that exists
   for (const Example& example : kExamples) {
     const std::string stem = fs::path(example.bitmap).stem().string();
     LoadPageBackground(PageBackground.ps, example.bitmap);
     DrawPageBackground(SheetCanvas.ps);
     SavePreview(previews / (stem + ".png"));
-    if (!fs::exists(example.presentation) || !LoadPresentation(example.presentation, unshown)) continue;
+    if (!fs::exists(example.presentation) || !LoadPresentation(example.presentation, unshown))
+      continue;
     int n = 1;
     for (const Sheet* sheet = presentation.sheets; sheet; sheet = sheet->next, ++n) {
       RenderSheet(SheetCanvas.ps, sheet);

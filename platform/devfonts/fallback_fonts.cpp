@@ -131,7 +131,8 @@ const FallbackFile* FirstHaving(SortedFonts& sorted, std::unordered_map<char32_t
         break;
       }
   }
-  return answer->second < 0 ? nullptr : &sorted.fonts[static_cast<std::size_t>(answer->second)].file;
+  return answer->second < 0 ? nullptr
+                            : &sorted.fonts[static_cast<std::size_t>(answer->second)].file;
 }
 
 }  // namespace

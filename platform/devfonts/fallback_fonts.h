@@ -14,8 +14,8 @@ namespace pm {
 struct FallbackFile {
   std::string file;
   long faceIndex = 0;
-  bool bold = false;    // the file itself is bold
-  bool italic = false;  // the file itself is italic or oblique
+  bool bold = false;      // the file itself is bold
+  bool italic = false;    // the file itself is italic or oblique
   bool trueType = false;  // outlines of TrueType (glyf) form, which a document can carry
 };
 

@@ -13,17 +13,17 @@ LONG GpiQueryFonts(HPS hps, ULONG options, PCSZ faceName, LONG* count, LONG metr
                    FONTMETRICS* metrics) {
   if (!pm::LookUpPS(hps) || !count || !faceName || *count < 0) return GPI_ALTERROR;
   // Only public fonts exist.
-  const std::vector<const pm::PublicFont*> fonts =
-      (options & QF_PUBLIC) ? pm::PublicFonts().FontsOfFace(faceName)
-                            : std::vector<const pm::PublicFont*>{};
+  const std::vector<const pm::PublicFont*> fonts = (options & QF_PUBLIC)
+                                                       ? pm::PublicFonts().FontsOfFace(faceName)
+                                                       : std::vector<const pm::PublicFont*>{};
   const LONG total = static_cast<LONG>(fonts.size());
   LONG copied = 0;
   if (metrics && metricsLength > 0) {
     copied = std::min(*count, total);
     // Records are metricsLength apart; each gets as much of the 220-byte
     // record as fits.
-    const std::size_t bytes = std::min<std::size_t>(static_cast<std::size_t>(metricsLength),
-                                                    sizeof(FONTMETRICS));
+    const std::size_t bytes =
+        std::min<std::size_t>(static_cast<std::size_t>(metricsLength), sizeof(FONTMETRICS));
     auto* out = reinterpret_cast<unsigned char*>(metrics);
     for (LONG i = 0; i < copied; ++i)
       std::memcpy(out + static_cast<std::size_t>(i) * static_cast<std::size_t>(metricsLength),

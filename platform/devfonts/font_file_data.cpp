@@ -67,8 +67,8 @@ std::optional<std::vector<unsigned char>> InflatedFontFile(const std::string& fi
     std::size_t read = 0;
     std::size_t written = 0;
     const libdeflate_result result = libdeflate_gzip_decompress_ex(
-        decompressor.get(), compressed->data() + in, compressed->size() - in,
-        bytes.data() + used, bytes.size() - used, &read, &written);
+        decompressor.get(), compressed->data() + in, compressed->size() - in, bytes.data() + used,
+        bytes.size() - used, &read, &written);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE) {
       if (bytes.size() >= most) return std::nullopt;
       bytes.resize(std::min(bytes.size() * 2, most));  // the member is inflated again

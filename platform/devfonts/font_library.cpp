@@ -301,8 +301,8 @@ RealisedFont* Realise(LogicalFont& font, const PresentationSpace& ps) {
     width = height = static_cast<std::uint32_t>(std::clamp<LONG>(font.fixedEm, 1, kLargestBox));
   }
   FontLibrary& library = Library();
-  if (font.lastRealised && font.lastGeneration == library.Generation() &&
-      font.lastWidth == width && font.lastHeight == height && font.lastShear == slant)
+  if (font.lastRealised && font.lastGeneration == library.Generation() && font.lastWidth == width &&
+      font.lastHeight == height && font.lastShear == slant)
     return library.Used(font.lastRealised);
   const USHORT style = font.metrics.fsSelection;
   const RealisationKey key{font.file,

@@ -60,8 +60,8 @@ std::optional<MonoGlyph> MonoGlyphOf(FT_GlyphSlot slot) {
   if (!image.buffer || image.rows == 0 || image.width == 0)  // a space: no pels
     return MonoGlyph{nullptr, 0, 0, 0, slot->bitmap_left, slot->bitmap_top, advance};
   if (image.pixel_mode != FT_PIXEL_MODE_MONO) return std::nullopt;
-  return MonoGlyph{image.buffer, image.pitch,       image.rows,
-                   image.width,  slot->bitmap_left, slot->bitmap_top, advance};
+  return MonoGlyph{image.buffer,      image.pitch,      image.rows, image.width,
+                   slot->bitmap_left, slot->bitmap_top, advance};
 }
 
 void BitmapToSpans(const MonoGlyph& glyph, std::int32_t italicRise, std::vector<GlyphSpan>& spans) {
@@ -101,7 +101,8 @@ void ForEachRun(const MonoGlyph& glyph, std::int32_t italicRise, Run&& run) {
     if (glyph.width <= 64) {
       std::uint64_t word = 0;
       for (unsigned i = 0; i < 8; ++i) word = word << 8 | (i < bytes ? bits[i] : 0);
-      if (glyph.width < 64) word &= ~(~std::uint64_t{0} >> glyph.width);  // no pels beyond the width
+      if (glyph.width < 64)
+        word &= ~(~std::uint64_t{0} >> glyph.width);  // no pels beyond the width
       std::int32_t at = 0;
       while (word != 0) {
         const int zeros = __builtin_clzll(word);
@@ -154,12 +155,11 @@ void FillMonoGlyph(const MonoGlyph& glyph, std::int32_t italicRise, std::int32_t
   if (right <= 0 || left >= bitmap.width || top <= 0 || bottom >= bitmap.height) return;
   if (left >= 0 && right <= bitmap.width && bottom >= 0 && top <= bitmap.height) {
     // Wholly inside: the runs go straight into the pels.
-    const bool any =
-        bitmap.Indexed()
-            ? FillMonoInside(bitmap.indices.data(), bitmap.width, glyph, italicRise, widen, penX,
-                             penY, static_cast<std::uint8_t>(value))
-            : FillMonoInside(bitmap.rgb.data(), bitmap.width, glyph, italicRise, widen, penX, penY,
-                             value);
+    const bool any = bitmap.Indexed()
+                         ? FillMonoInside(bitmap.indices.data(), bitmap.width, glyph, italicRise,
+                                          widen, penX, penY, static_cast<std::uint8_t>(value))
+                         : FillMonoInside(bitmap.rgb.data(), bitmap.width, glyph, italicRise, widen,
+                                          penX, penY, value);
     if (any) bitmap.Touch();
     return;
   }

@@ -39,8 +39,7 @@ struct SpanSink {
 };
 
 // Rasterises the outline clipped to `clip` (pels) into the sink's runs.
-void RasteriseOutline(FT_Library library, FT_Outline& outline, const FT_BBox& clip,
-                      SpanSink& sink);
+void RasteriseOutline(FT_Library library, FT_Outline& outline, const FT_BBox& clip, SpanSink& sink);
 
 // A mono bitmap glyph as FreeType renders it: `rows` rows of `width` pels
 // from `buffer` on, the first pel of a row in the high bit of its first

@@ -90,7 +90,8 @@ class InstalledRegistry final : public FontRegistry {
       for (const auto& [key, candidate] : bitmaps)
         if (key.face == face && key.style == 0)
           listed_[face].push_back(AddBitmapRecord(face, key, candidate));
-      for (int style = 0; style < kStyleCount; ++style) outline_[face][style] = AddOutlineRecord(face, style);
+      for (int style = 0; style < kStyleCount; ++style)
+        outline_[face][style] = AddOutlineRecord(face, style);
       listed_[face].push_back(outline_[face][0]);
     }
     // The styled bitmap fonts, found only through StyledVariant.
@@ -166,8 +167,8 @@ class InstalledRegistry final : public FontRegistry {
         const bool italic = name.slant == "i" || name.slant == "o";
         if (!bold && name.weight != "medium") continue;
         if (!italic && name.slant != "r") continue;
-        const BitmapKey key{face, StyleIndex(bold, italic), name.pixelSize, name.pointSize,
-                            name.resolutionX, name.resolutionY};
+        const BitmapKey key{face,           StyleIndex(bold, italic), name.pixelSize,
+                            name.pointSize, name.resolutionX,         name.resolutionY};
         // One record per font: the Unicode file over its Latin-1 twin.
         const auto existing = found.find(key);
         if (existing != found.end() && !unicode) continue;
@@ -248,7 +249,8 @@ class InstalledRegistry final : public FontRegistry {
     for (int style = 0; style < kStyleCount; ++style) {
       const bool bold = (style & 2) != 0;
       const bool italic = (style & 1) != 0;
-      std::optional<OutlineFile> file = MatchOutlineFile(kFaceMappings[face].outlineFamily, bold, italic);
+      std::optional<OutlineFile> file =
+          MatchOutlineFile(kFaceMappings[face].outlineFamily, bold, italic);
       if (!file) file = MatchOutlineFile(kFallbackOutlineFamily, bold, italic);
       if (!file) continue;
       PublicFont* font = outline_[face][style];

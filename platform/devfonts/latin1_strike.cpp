@@ -51,13 +51,11 @@ void Latin1Strike::Make(FT_Face face) {
     }
     // The rows are kept as FreeType gives them, pitch and order alike.
     bits_.insert(bits_.end(), glyph->buffer, glyph->buffer + bytes);
-    glyphs_.push_back(Record{static_cast<std::uint32_t>(offset),
-                             static_cast<std::int16_t>(glyph->left),
-                             static_cast<std::int16_t>(glyph->top),
-                             static_cast<std::int16_t>(glyph->advance),
-                             static_cast<std::uint16_t>(glyph->width),
-                             static_cast<std::uint16_t>(glyph->rows),
-                             static_cast<std::int16_t>(glyph->pitch)});
+    glyphs_.push_back(
+        Record{static_cast<std::uint32_t>(offset), static_cast<std::int16_t>(glyph->left),
+               static_cast<std::int16_t>(glyph->top), static_cast<std::int16_t>(glyph->advance),
+               static_cast<std::uint16_t>(glyph->width), static_cast<std::uint16_t>(glyph->rows),
+               static_cast<std::int16_t>(glyph->pitch)});
     record_[character] = made[index] = static_cast<std::uint16_t>(glyphs_.size() - 1);
   }
   glyphs_.shrink_to_fit();

@@ -50,9 +50,10 @@ LogicalFont FromPublicFont(const PublicFont& chosen, const std::string& faceName
   font.scalable = (chosen.metrics.fsDefn & FM_DEFN_OUTLINE) != 0;
   font.fixedEm = font.scalable ? 0 : FixedEmOf(chosen.metrics);
   // What the chosen record lacks of the wanted style is drawn by hand.
-  font.synthesiseBold = chosen.synthesiseBold ||
-      ((wanted & FATTR_SEL_BOLD) && !(chosen.metrics.fsSelection & FATTR_SEL_BOLD));
-  font.synthesiseItalic = chosen.synthesiseItalic ||
+  font.synthesiseBold = chosen.synthesiseBold || ((wanted & FATTR_SEL_BOLD) &&
+                                                  !(chosen.metrics.fsSelection & FATTR_SEL_BOLD));
+  font.synthesiseItalic =
+      chosen.synthesiseItalic ||
       ((wanted & FATTR_SEL_ITALIC) && !(chosen.metrics.fsSelection & FATTR_SEL_ITALIC));
   if (font.file.empty()) FindStandInFile(font, faceName, 0);
   return font;

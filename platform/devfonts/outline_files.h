@@ -10,9 +10,9 @@ namespace pm {
 struct OutlineFile {
   std::string file;
   long faceIndex = 0;
-  std::string family;  // the family fontconfig matched
-  bool bold = false;   // the file itself is bold
-  bool italic = false; // the file itself is italic or oblique
+  std::string family;   // the family fontconfig matched
+  bool bold = false;    // the file itself is bold
+  bool italic = false;  // the file itself is italic or oblique
 };
 
 // The best installed file for the family in that style, or nullopt when

@@ -116,7 +116,8 @@ StandIn StandInForLine(const FT_Vector& a, const FT_Vector& b, const FT_BBox& ke
     const bool withinRows = low == std::min(a.y, b.y) && high == std::max(a.y, b.y);
     if (a.x == side && b.x == side && withinRows) continue;  // nothing to shorten
     if (BeyondAtHeight(a, b, low, side, left) && BeyondAtHeight(a, b, high, side, left))
-      return {true, {side, std::clamp(a.y, keep.yMin, keep.yMax)},
+      return {true,
+              {side, std::clamp(a.y, keep.yMin, keep.yMax)},
               {side, std::clamp(b.y, keep.yMin, keep.yMax)}};
   }
   return {};

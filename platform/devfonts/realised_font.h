@@ -20,7 +20,7 @@ namespace pm {
 // Vertical metrics in pels, from the font's size metrics.
 struct LineMetrics {
   std::int32_t ascender = 0;
-  std::int32_t descender = 0;  // positive, below the baseline
+  std::int32_t descender = 0;           // positive, below the baseline
   std::int32_t underscorePosition = 0;  // top row of the line, below the baseline is negative
   std::int32_t underscoreSize = 1;
   std::int32_t strikeoutPosition = 0;  // bottom row of the line

@@ -95,8 +95,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, POINTL* point) {
 LONG GpiFullArc(HPS hps, LONG control, FIXED multiplier) {
   const pm::PresentationSpace* ps = pm::LookUpPS(hps);
   if (!ps || multiplier < 0) return GPI_ERROR;
-  if (control != DRO_FILL && control != DRO_OUTLINE && control != DRO_OUTLINEFILL)
-    return GPI_ERROR;
+  if (control != DRO_FILL && control != DRO_OUTLINE && control != DRO_OUTLINEFILL) return GPI_ERROR;
   pm::Bitmap* bitmap = pm::LookUpBitmap(ps->bitmap);
   if (!bitmap || multiplier == 0) return GPI_OK;
   const std::int64_t cx = std::int64_t{ps->position.x} - ps->origin.x;

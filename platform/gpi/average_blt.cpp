@@ -54,7 +54,8 @@ AxisTaps MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize
   const std::int64_t S = source.count / common;
   const std::int64_t T = target.count / common;
   const std::int64_t from = std::max<std::int64_t>(target.low - targetOrigin, 0);
-  const std::int64_t to = std::min<std::int64_t>(target.low - targetOrigin + target.count, targetSize);
+  const std::int64_t to =
+      std::min<std::int64_t>(target.low - targetOrigin + target.count, targetSize);
   for (std::int64_t t = from; t < to; ++t) {
     const std::int64_t step = t + targetOrigin - target.low;
     const std::int64_t begin = step * S;
@@ -88,14 +89,15 @@ AxisTaps MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize
 // same number of taps (the most any has), the missing ones padded with
 // weight 0 on a pel inside the source, so the filter runs without branches.
 struct ColumnTable {
-  std::size_t width = 1;                 // taps per target column
-  std::vector<std::uint32_t> sources;    // source column of each tap
-  std::vector<std::uint32_t> weights;    // its weight, 0 for padding
+  std::size_t width = 1;               // taps per target column
+  std::vector<std::uint32_t> sources;  // source column of each tap
+  std::vector<std::uint32_t> weights;  // its weight, 0 for padding
 };
 
 ColumnTable LayOutColumns(const AxisTaps& columns) {
   ColumnTable table;
-  for (const Taps& taps : columns.pels) table.width = std::max<std::size_t>(table.width, taps.count);
+  for (const Taps& taps : columns.pels)
+    table.width = std::max<std::size_t>(table.width, taps.count);
   table.sources.resize(columns.pels.size() * table.width);
   table.weights.resize(columns.pels.size() * table.width, 0);
   for (std::size_t x = 0; x < columns.pels.size(); ++x) {
@@ -199,8 +201,12 @@ std::int64_t RowColour(const Bitmap& source, std::int32_t row, std::size_t from,
 class FilteredRows {
  public:
   FilteredRows(const Bitmap& source, const AxisTaps& columns, std::size_t slots)
-      : source_(source), table_(LayOutColumns(columns)), targetColumns_(columns.pels.size()),
-        rows_(slots), which_(slots, -1), colour_(slots, kMixed) {
+      : source_(source),
+        table_(LayOutColumns(columns)),
+        targetColumns_(columns.pels.size()),
+        rows_(slots),
+        which_(slots, -1),
+        colour_(slots, kMixed) {
     const Taps& first = columns.pels.front();
     const Taps& last = columns.pels.back();
     from_ = static_cast<std::size_t>(first.source);
@@ -297,7 +303,8 @@ void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
     } else {
       Sum* __restrict out = sums.data();
       for (std::uint32_t i = 0; i < taps.count; ++i) {
-        const std::vector<std::uint32_t>& row = filtered.Row(taps.source + static_cast<std::int32_t>(i));
+        const std::vector<std::uint32_t>& row =
+            filtered.Row(taps.source + static_cast<std::int32_t>(i));
         const Sum w = static_cast<Sum>(rows.weights[taps.first + i]);
         const std::uint32_t* __restrict in = row.data();
         if (i == 0) {
@@ -319,7 +326,8 @@ void AverageRows(Bitmap& target, const Bitmap& source, const AxisTaps& columns,
                                static_cast<std::size_t>(target.width) +
                            static_cast<std::size_t>(columns.first);
     if (!target.Indexed()) {
-      std::copy(colours.begin(), colours.end(), target.rgb.begin() + static_cast<std::ptrdiff_t>(at));
+      std::copy(colours.begin(), colours.end(),
+                target.rgb.begin() + static_cast<std::ptrdiff_t>(at));
     } else {
       for (std::size_t x = 0; x < colours.size(); ++x)
         target.indices[at + x] = NearestIndex(target.palette, colours[x]);

@@ -83,8 +83,8 @@ Rect ClippedRect(const POINTL* points, const PresentationSpace& targetPS, const 
 // The clipped rectangle as the four inclusive corners of a stretch, in
 // the presentation spaces' coordinates; false where one falls outside the
 // range of a LONG.
-bool CornersOf(const Rect& r, const PresentationSpace& targetPS,
-               const PresentationSpace& sourcePS, POINTL* corners) {
+bool CornersOf(const Rect& r, const PresentationSpace& targetPS, const PresentationSpace& sourcePS,
+               POINTL* corners) {
   const std::int64_t values[8] = {
       r.targetX + targetPS.origin.x,
       r.targetY + targetPS.origin.y,
@@ -96,8 +96,7 @@ bool CornersOf(const Rect& r, const PresentationSpace& targetPS,
       r.sourceY + sourcePS.origin.y + r.height - 1,
   };
   for (const std::int64_t v : values)
-    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max())
-      return false;
+    if (v < std::numeric_limits<LONG>::min() || v > std::numeric_limits<LONG>::max()) return false;
   for (std::size_t i = 0; i < 4; ++i)
     corners[i] = POINTL{static_cast<LONG>(values[2 * i]), static_cast<LONG>(values[2 * i + 1])};
   return true;
@@ -184,7 +183,8 @@ const std::vector<std::uint8_t>& MappedIndices(const Bitmap& source, MappedPlane
     return plane.indices;
   plane.indices.resize(source.rgb.size());
   auto nearest = std::make_unique<NearestCache>(palette);
-  for (std::size_t i = 0; i < source.rgb.size(); ++i) plane.indices[i] = (*nearest)(source.rgb[i] & 0xFFFFFF);
+  for (std::size_t i = 0; i < source.rgb.size(); ++i)
+    plane.indices[i] = (*nearest)(source.rgb[i] & 0xFFFFFF);
   plane.targetPalette = palette;
   plane.sourceVersion = source.version;
   return plane.indices;
@@ -219,7 +219,8 @@ void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const 
     }
     const std::array<std::uint32_t, 256> colours = SourceColours(source);
     std::array<std::uint8_t, 256> table{};
-    for (std::size_t i = 0; i < table.size(); ++i) table[i] = NearestIndex(target.palette, colours[i]);
+    for (std::size_t i = 0; i < table.size(); ++i)
+      table[i] = NearestIndex(target.palette, colours[i]);
     MapRows(target.indices.data(), source.indices.data(), table, target, source, r);
   } else if (source.Indexed()) {
     MapRows(target.rgb.data(), source.indices.data(), SourceColours(source), target, source, r);
@@ -239,8 +240,7 @@ void Copy(Bitmap& target, const Bitmap& source, MappedPlane& sourcePlane, const 
 // count other than 3 or 4, or a raster operation other than ROP_SRCCOPY;
 // BBO_AVERAGE needs four points of spans up to 65,536 pels.
 // Four points stretch the source rectangle onto the target rectangle.
-LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop,
-               ULONG options) {
+LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG rop, ULONG options) {
   const pm::PresentationSpace* targetPS = pm::LookUpPS(target);
   const pm::PresentationSpace* sourcePS = pm::LookUpPS(source);
   if (!targetPS || !sourcePS || (count != 3 && count != 4) || !points || rop != ROP_SRCCOPY)
@@ -264,16 +264,15 @@ LONG GpiBitBlt(HPS target, HPS source, LONG count, const POINTL* points, LONG ro
       if (r.width <= 0 || r.height <= 0) return GPI_OK;
       POINTL corners[4];
       if (pm::CornersOf(r, *targetPS, *sourcePS, corners) &&
-          pm::DeferScaledCopy(targetPS->bitmap, *peeked, *targetPS, sourcePS->bitmap,
-                              *sourceBitmap, *sourcePS, corners))
+          pm::DeferScaledCopy(targetPS->bitmap, *peeked, *targetPS, sourcePS->bitmap, *sourceBitmap,
+                              *sourcePS, corners))
         return GPI_OK;
     }
   }
   pm::Bitmap* targetBitmap = pm::LookUpBitmap(targetPS->bitmap);
   if (!targetBitmap) return GPI_OK;
   if (count == 4 && options == BBO_AVERAGE) {
-    const bool copied =
-        pm::AverageCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, points);
+    const bool copied = pm::AverageCopy(*targetBitmap, *targetPS, *sourceBitmap, *sourcePS, points);
     return copied ? GPI_OK : GPI_ERROR;
   }
   if (count == 4) {

@@ -81,9 +81,7 @@ void DecodePels(Bitmap& bitmap, std::span<const BYTE> rows) {
           out[x] = (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
         break;
       }
-      case 8:
-        std::memcpy(bitmap.indices.data() + y * width, row, width);
-        break;
+      case 8: std::memcpy(bitmap.indices.data() + y * width, row, width); break;
       default: {
         std::uint32_t* out = bitmap.rgb.data() + y * width;
         for (std::size_t x = 0; x < width; ++x) {
@@ -134,8 +132,8 @@ bool SameShape(const BitmapInfoHeader& a, const BitmapInfoHeader& b) {
 // space, an unknown header form, a depth other than 1, 4, 8 or 24, more than
 // one plane, compression, or a size that is zero or beyond the layer's
 // limits (kMaxBitmapSide, kMaxBitmapPels).
-HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
-                        const BYTE* bits, const BITMAPINFO2* info) {
+HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options, const BYTE* bits,
+                        const BITMAPINFO2* info) {
   if (!pm::LookUpPS(hps) || !header) return 0;
   const std::optional<BitmapInfoHeader> d = pm::ReadDescription(header);
   if (!d || !pm::Acceptable(*d)) return 0;
@@ -157,8 +155,7 @@ HBITMAP GpiCreateBitmap(HPS hps, const BITMAPINFOHEADER2* header, ULONG options,
 }
 
 HBITMAP GpiCreateBitmapFromImage(HPS hps, const BitmapImage& image) {
-  if (!pm::LookUpPS(hps) || !BitmapShapeFits(image.width, image.height, image.bitCount))
-    return 0;
+  if (!pm::LookUpPS(hps) || !BitmapShapeFits(image.width, image.height, image.bitCount)) return 0;
   if (image.rows.size() != BitmapRowBytes(image.width, image.bitCount) * image.height) return 0;
   if (image.palette.size() > pm::PaletteSize(image.bitCount)) return 0;
   return pm::MakeBitmap(image.width, image.height, image.bitCount, image.palette, image.rows);

@@ -7,8 +7,8 @@
 namespace {
 
 // Rows y0..y1 and columns x0..x1 (inclusive), in bitmap pels.
-void FillBox(pm::Bitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t x1,
-             std::int64_t y1, std::uint32_t value) {
+void FillBox(pm::Bitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+             std::uint32_t value) {
   const std::int64_t top = std::min<std::int64_t>(y1, bitmap.height - 1);
   const auto left = static_cast<std::int32_t>(std::clamp<std::int64_t>(x0, 0, bitmap.width));
   const auto right = static_cast<std::int32_t>(std::clamp<std::int64_t>(x1 + 1, 0, bitmap.width));
@@ -18,12 +18,10 @@ void FillBox(pm::Bitmap& bitmap, std::int64_t x0, std::int64_t y0, std::int64_t 
 
 }  // namespace
 
-LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound,
-            LONG verticalRound) {
+LONG GpiBox(HPS hps, LONG control, const POINTL* corner, LONG horizontalRound, LONG verticalRound) {
   pm::PresentationSpace* ps = pm::LookUpPS(hps);
   if (!ps || !corner || horizontalRound != 0 || verticalRound != 0) return GPI_ERROR;
-  if (control != DRO_FILL && control != DRO_OUTLINE && control != DRO_OUTLINEFILL)
-    return GPI_ERROR;
+  if (control != DRO_FILL && control != DRO_OUTLINE && control != DRO_OUTLINEFILL) return GPI_ERROR;
   const POINTL from = ps->position;
   ps->position = *corner;
   pm::Bitmap* bitmap = pm::LookUpBitmap(ps->bitmap);

@@ -56,15 +56,15 @@ void SettleCopy(HBITMAP bitmap) {
 }  // namespace
 
 bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const PresentationSpace& targetPS,
-                     HBITMAP source, const Bitmap& sourceBitmap,
-                     const PresentationSpace& sourcePS, const POINTL* points) {
+                     HBITMAP source, const Bitmap& sourceBitmap, const PresentationSpace& sourcePS,
+                     const POINTL* points) {
   // A 24-bit source is kept only as a plain copy (by one): the pels go
   // from it to the screen a row at a time, so the paint bitmap never has
   // to be widened to hold them.
   const bool deepSource = !sourceBitmap.Indexed();
   if (!targetBitmap.defersDrawing || target == source || !targetBitmap.Indexed() ||
-      (!deepSource && (sourceBitmap.palette != targetBitmap.palette ||
-                       sourceBitmap.palette.size() > 16)))
+      (!deepSource &&
+       (sourceBitmap.palette != targetBitmap.palette || sourceBitmap.palette.size() > 16)))
     return false;
   if (points[1].x < points[0].x || points[1].y < points[0].y || points[3].x < points[2].x ||
       points[3].y < points[2].y)
@@ -75,8 +75,9 @@ bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const Presentat
   const std::int64_t targetWidth = std::int64_t{points[1].x} - points[0].x + 1;
   const std::int64_t targetHeight = std::int64_t{points[1].y} - points[0].y + 1;
   const std::int64_t scale = targetWidth / sourceWidth;
-  if (scale < 1 || scale > 1024 || targetWidth > (1 << 30) || targetHeight > (1 << 30) || targetWidth != scale * sourceWidth ||
-      targetHeight != scale * sourceHeight || (deepSource && scale != 1))
+  if (scale < 1 || scale > 1024 || targetWidth > (1 << 30) || targetHeight > (1 << 30) ||
+      targetWidth != scale * sourceWidth || targetHeight != scale * sourceHeight ||
+      (deepSource && scale != 1))
     return false;
   const std::int64_t sourceX = std::int64_t{points[2].x} - sourcePS.origin.x;
   const std::int64_t sourceY = std::int64_t{points[2].y} - sourcePS.origin.y;

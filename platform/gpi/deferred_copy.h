@@ -43,8 +43,8 @@ struct ScaledCopy : StretchSpan {
 // by one), and the source span lies inside the source.
 // False when the copy must be drawn now.
 bool DeferScaledCopy(HBITMAP target, const Bitmap& targetBitmap, const PresentationSpace& targetPS,
-                     HBITMAP source, const Bitmap& sourceBitmap,
-                     const PresentationSpace& sourcePS, const POINTL* points);
+                     HBITMAP source, const Bitmap& sourceBitmap, const PresentationSpace& sourcePS,
+                     const POINTL* points);
 
 // Keeps a fill of every pel of `target` with the pel value as a record when
 // the bitmap takes them (indexed, a window's paint bitmap being put on the

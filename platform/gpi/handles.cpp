@@ -173,7 +173,8 @@ BOOL DevCloseDC(HDC hdc) {
   if (!dc) return FALSE;
   auto& spaces = pm::PresentationSpaces();
   for (std::size_t i = 0; i < spaces.records.size(); ++i)
-    if (spaces.records[i].dc == hdc && pm::LookUpPS(spaces.HandleOf(i + 1)) != nullptr) return FALSE;
+    if (spaces.records[i].dc == hdc && pm::LookUpPS(spaces.HandleOf(i + 1)) != nullptr)
+      return FALSE;
   *dc = pm::DeviceContext{};
   pm::DeviceContexts().Release(hdc);
   return TRUE;

@@ -13,8 +13,8 @@ namespace {
 using RowFunction = void (*)(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
                              const ColourTable16& colours);
 // Stores each of `count` pels `scale` times in a row from `out` on.
-using ReplicateFunction = void (*)(const std::uint32_t* in, std::int64_t count,
-                                   std::uint32_t* out, std::int32_t scale);
+using ReplicateFunction = void (*)(const std::uint32_t* in, std::int64_t count, std::uint32_t* out,
+                                   std::int32_t scale);
 
 void LookUpRow(const std::uint8_t* in, std::uint32_t* out, std::int64_t count,
                const ColourTable16& colours) {
@@ -50,8 +50,7 @@ void SplitIntoBytePlanes(const ColourTable16& colours, BytePlanes& planes) {
 // Sixteen pels at a time: the table split into its four bytes, each looked
 // up for sixteen indices by one byte shuffle, then interleaved into pels.
 __attribute__((target("ssse3"))) void ShuffleRow(const std::uint8_t* in, std::uint32_t* out,
-                                                 std::int64_t count,
-                                                 const ColourTable16& colours) {
+                                                 std::int64_t count, const ColourTable16& colours) {
   alignas(16) BytePlanes planes;
   SplitIntoBytePlanes(colours, planes);
   const __m128i plane0 = _mm_load_si128(reinterpret_cast<const __m128i*>(planes[0]));
@@ -89,8 +88,8 @@ __attribute__((target("avx2"))) void WideShuffleRow(const std::uint8_t* in, std:
   SplitIntoBytePlanes(colours, planes);
   __m256i plane[4];
   for (std::size_t b = 0; b < 4; ++b)
-    plane[b] = _mm256_broadcastsi128_si256(
-        _mm_load_si128(reinterpret_cast<const __m128i*>(planes[b])));
+    plane[b] =
+        _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(planes[b])));
   const __m256i plane0 = plane[0], plane1 = plane[1], plane2 = plane[2], plane3 = plane[3];
   const __m256i lowNibbles = _mm256_set1_epi8(0x0F);
   std::int64_t i = 0;
@@ -128,9 +127,8 @@ __attribute__((target("avx2"))) inline void StoreInOrder(std::uint32_t* to, __m2
 // Eight pels at a time for scales 2, 3 and 4: each input vector of eight
 // gives `scale` output vectors, each gathering its pels by one permutation:
 // output pel m of the group is input pel m / scale.
-__attribute__((target("avx2"))) void WideReplicateRun(const std::uint32_t* in,
-                                                      std::int64_t count, std::uint32_t* out,
-                                                      std::int32_t scale) {
+__attribute__((target("avx2"))) void WideReplicateRun(const std::uint32_t* in, std::int64_t count,
+                                                      std::uint32_t* out, std::int32_t scale) {
   std::int64_t i = 0;
   if (scale >= 2 && scale <= 4) {
     __m256i orders[4];
@@ -219,13 +217,12 @@ RowKernel FastestRowKernel() {
 }
 
 void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::int32_t scale,
-                 const ImageRows& target, std::int32_t atX, std::int32_t atY,
-                 const ImageRect& clip, RowKernel kernel) {
+                 const ImageRows& target, std::int32_t atX, std::int32_t atY, const ImageRect& clip,
+                 RowKernel kernel) {
   if (!RowKernelAvailable(kernel)) kernel = RowKernel::kPlain;
   const RowFunction rowFunction = RowFunctionOf(kernel);
   const ReplicateFunction replicate = ReplicateFunctionOf(kernel);
-  if (!source.pels || !target.pels || scale < 1 || source.width <= 0 || source.height <= 0)
-    return;
+  if (!source.pels || !target.pels || scale < 1 || source.width <= 0 || source.height <= 0) return;
   // Everything in 64 bits: the scaled source may reach beyond any int.
   const std::int64_t left = std::max<std::int64_t>({0, clip.x, atX});
   const std::int64_t top = std::max<std::int64_t>({0, clip.y, atY});

@@ -49,7 +49,7 @@ RowKernel FastestRowKernel();
 // (atX, atY) of the target and every pel scale by scale (scale >= 1),
 // writing only target pels inside both the target and `clip`.
 void BlitIndexed(const IndexedRows& source, const ColourTable16& colours, std::int32_t scale,
-                 const ImageRows& target, std::int32_t atX, std::int32_t atY,
-                 const ImageRect& clip, RowKernel kernel = FastestRowKernel());
+                 const ImageRows& target, std::int32_t atX, std::int32_t atY, const ImageRect& clip,
+                 RowKernel kernel = FastestRowKernel());
 
 }  // namespace pm

@@ -16,7 +16,7 @@ namespace pm {
 namespace {
 
 struct Span {
-  std::int64_t low = 0;   // inclusive
+  std::int64_t low = 0;  // inclusive
   std::int64_t count = 0;
 };
 
@@ -38,7 +38,8 @@ AxisMap MapAxis(Span target, std::int64_t targetOrigin, std::int32_t targetSize,
                 std::int64_t sourceOrigin, std::int32_t sourceSize) {
   AxisMap map;
   const std::int64_t from = std::max<std::int64_t>(target.low - targetOrigin, 0);
-  const std::int64_t to = std::min<std::int64_t>(target.low - targetOrigin + target.count, targetSize);
+  const std::int64_t to =
+      std::min<std::int64_t>(target.low - targetOrigin + target.count, targetSize);
   for (std::int64_t t = from; t < to; ++t) {
     // Spans reach 2^33 pels, so the product needs more than 64 bits.
     const __int128 step = t + targetOrigin - target.low;
@@ -102,9 +103,8 @@ void StretchCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap
   const AxisMap columns =
       MapAxis(Ordered(points[0].x, points[1].x), targetPS.origin.x, target.width,
               Ordered(points[2].x, points[3].x), sourcePS.origin.x, source.width);
-  const AxisMap rows =
-      MapAxis(Ordered(points[0].y, points[1].y), targetPS.origin.y, target.height,
-              Ordered(points[2].y, points[3].y), sourcePS.origin.y, source.height);
+  const AxisMap rows = MapAxis(Ordered(points[0].y, points[1].y), targetPS.origin.y, target.height,
+                               Ordered(points[2].y, points[3].y), sourcePS.origin.y, source.height);
   if (columns.source.empty() || rows.source.empty()) return;
   WidenForSource(target, source);
 

@@ -10,8 +10,7 @@ namespace pm {
 // points[0]..points[1] (corners inside, in either order), each target pel
 // taking the source pel it falls on; clipped to both bitmaps.
 void StretchCopy(Bitmap& target, const PresentationSpace& targetPS, const Bitmap& source,
-                 const PresentationSpace& sourcePS, MappedPlane& sourcePlane,
-                 const POINTL* points);
+                 const PresentationSpace& sourcePS, MappedPlane& sourcePlane, const POINTL* points);
 
 // The same rectangles resampled by area (BBO_AVERAGE): each target pel the
 // mean colour of the source it covers. False (nothing copied) when a

@@ -164,9 +164,7 @@ std::string_view CutToCharacters(std::string_view text, std::size_t characters,
   return text.substr(0, at);
 }
 
-char32_t Cp850ToUnicode(unsigned char byte) {
-  return byte < 0x80 ? byte : kUpperHalf[byte - 0x80];
-}
+char32_t Cp850ToUnicode(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
 int UnicodeToCp850(char32_t character) {
   if (character < 0x80) return static_cast<int>(character);

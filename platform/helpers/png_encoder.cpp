@@ -32,7 +32,8 @@ const PelKind& KindOf(PngPels pels) {
 }
 
 void PutBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 // One chunk: length, type, data, CRC of type and data.
@@ -133,9 +134,9 @@ bool WritePng(const PngImage& image, const ByteSink& sink) {
   if (format.pels == PngPels::kIndexed) {
     std::vector<std::uint8_t> palette;
     for (const std::uint32_t rgb : format.palette)
-      palette.insert(palette.end(), {static_cast<std::uint8_t>(rgb >> 16),
-                                     static_cast<std::uint8_t>(rgb >> 8),
-                                     static_cast<std::uint8_t>(rgb)});
+      palette.insert(palette.end(),
+                     {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                      static_cast<std::uint8_t>(rgb)});
     if (!WriteChunk(sink, "PLTE", palette)) return false;
   }
   return WriteChunk(sink, "IDAT", image.deflated) && WriteChunk(sink, "IEND", {});

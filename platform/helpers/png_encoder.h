@@ -22,7 +22,7 @@ struct PngFormat {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   PngPels pels = PngPels::kRgb;
-  std::uint8_t bitDepth = 8;            // bits per index or per sample
+  std::uint8_t bitDepth = 8;           // bits per index or per sample
   std::vector<std::uint32_t> palette;  // 0x00RRGGBB, kIndexed only
 };
 

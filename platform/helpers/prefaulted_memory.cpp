@@ -24,7 +24,9 @@ std::size_t PageBytes() {
   return page > 0 ? static_cast<std::size_t>(page) : 4096;
 }
 
-std::size_t RoundUp(std::size_t bytes, std::size_t unit) { return (bytes + unit - 1) / unit * unit; }
+std::size_t RoundUp(std::size_t bytes, std::size_t unit) {
+  return (bytes + unit - 1) / unit * unit;
+}
 
 }  // namespace
 

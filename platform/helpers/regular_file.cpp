@@ -116,8 +116,8 @@ bool WrittenFile::Commit(FolderFlush folder) {
 WrittenFile CreateFileForWriting(const char* path) {
   if (path == nullptr || *path == '\0') return {};
   const std::string target(path);
-  const std::string stem = FolderOf(target) + "/." + BaseOf(target) + ".tmp-" +
-                           std::to_string(::getpid()) + "-";
+  const std::string stem =
+      FolderOf(target) + "/." + BaseOf(target) + ".tmp-" + std::to_string(::getpid()) + "-";
   // A name nobody has, made with the mode a new file gets (the umask
   // applies); a few tries in case one is taken.
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -17,10 +17,10 @@ struct FileCloser {
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 struct OpenedFile {
-  FileHandle file;          // null when the file cannot be read
-  int error = 0;            // the errno of a failed open; 0 otherwise
-  bool notRegular = false;  // opened, but a directory, device or pipe
-  std::uint64_t size = 0;           // the length when opened
+  FileHandle file;                       // null when the file cannot be read
+  int error = 0;                         // the errno of a failed open; 0 otherwise
+  bool notRegular = false;               // opened, but a directory, device or pipe
+  std::uint64_t size = 0;                // the length when opened
   std::int64_t modifiedNanoseconds = 0;  // the modification time when opened
 };
 

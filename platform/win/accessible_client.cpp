@@ -156,9 +156,9 @@ class PartAccessible : public QAccessibleInterface, public KeptText {
     if (!part || !widget_) return {};
     const RECTL& r = part->rect;
     const int height = widget_->height();
-    const QRect inClient(QPoint(r.xLeft, height - r.yTop),
-                         QSize(std::max<LONG>(0, r.xRight - r.xLeft),
-                               std::max<LONG>(0, r.yTop - r.yBottom)));
+    const QRect inClient(
+        QPoint(r.xLeft, height - r.yTop),
+        QSize(std::max<LONG>(0, r.xRight - r.xLeft), std::max<LONG>(0, r.yTop - r.yBottom)));
     return inClient.translated(widget_->mapToGlobal(QPoint(0, 0)));
   }
   QAccessible::Role role() const override {

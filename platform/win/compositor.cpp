@@ -18,7 +18,8 @@ struct Offered {
 };
 
 void OnGlobal(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
-  if (std::string_view(interface) == "weston_desktop_shell") static_cast<Offered*>(data)->westonShell = true;
+  if (std::string_view(interface) == "weston_desktop_shell")
+    static_cast<Offered*>(data)->westonShell = true;
 }
 
 void OnGlobalRemoved(void*, wl_registry*, std::uint32_t) {}

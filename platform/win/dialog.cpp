@@ -235,13 +235,8 @@ BOOL WinDismissDlg(HWND hwnd, ULONG result) {
 
 MRESULT WinDefDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM) {
   switch (msg) {
-    case WM_COMMAND:
-      WinDismissDlg(hwnd, SHORT1FROMMP(mp1));
-      return 0;
-    case WM_CLOSE:
-      WinDismissDlg(hwnd, DID_CANCEL);
-      return 0;
-    default:
-      return 0;
+    case WM_COMMAND: WinDismissDlg(hwnd, SHORT1FROMMP(mp1)); return 0;
+    case WM_CLOSE: WinDismissDlg(hwnd, DID_CANCEL); return 0;
+    default: return 0;
   }
 }

@@ -17,15 +17,15 @@ namespace pm::win {
 
 namespace {
 
-bool IsPattern(const QString& name) {
-  return name.contains(u'*') || name.contains(u'?');
-}
+bool IsPattern(const QString& name) { return name.contains(u'*') || name.contains(u'?'); }
 
 // FDS_CENTER: the dialog stands in the middle of its owner's frame, or of
 // the screen when the desktop owns it.
 void CentreOver(QWidget& dialog, const QWidget* owner) {
   const QScreen* screen = dialog.screen();
-  const QRect area = owner ? owner->frameGeometry() : screen ? screen->availableGeometry() : QRect();
+  const QRect area = owner    ? owner->frameGeometry()
+                     : screen ? screen->availableGeometry()
+                              : QRect();
   if (area.isEmpty()) return;
   QRect frame = dialog.frameGeometry();
   frame.moveCenter(area.center());
@@ -50,8 +50,8 @@ HWND WinFileDlg(HWND, HWND owner, FILEDLG* record) {
   record->lReturn = 0;
   // The initial file: a pattern filters the names shown, a name is chosen.
   const std::size_t length = strnlen(record->szFullFile, CCHMAXPATH);
-  const QString initial = QFile::decodeName(QByteArray(record->szFullFile,
-                                                       static_cast<qsizetype>(length)));
+  const QString initial =
+      QFile::decodeName(QByteArray(record->szFullFile, static_cast<qsizetype>(length)));
   QFileDialog dialog(nullptr, FromCp850(record->pszTitle), QDir::currentPath());
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   // Names match the pattern in any letter case.
@@ -63,8 +63,7 @@ HWND WinFileDlg(HWND, HWND owner, FILEDLG* record) {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
   }
-  if (record->pszOKButton)
-    dialog.setLabelText(QFileDialog::Accept, FromCp850(record->pszOKButton));
+  if (record->pszOKButton) dialog.setLabelText(QFileDialog::Accept, FromCp850(record->pszOKButton));
   if (IsPattern(initial))
     dialog.setNameFilter(initial);
   else if (!initial.isEmpty())

@@ -106,8 +106,8 @@ struct OpenPaint {
   HWND client = 0;
   RECTL rect{};
   PaintSurface surface;
-  bool erase = false;    // the client asked the layer to erase (white)
-  bool painted = false;  // WinEndPaint has put the surface on the screen
+  bool erase = false;              // the client asked the layer to erase (white)
+  bool painted = false;            // WinEndPaint has put the surface on the screen
   bool outsidePaintEvent = false;  // begun outside Qt's paint event
   // Painted at once on an invalidation: WinEndPaint writes the pels that
   // differ from what the window shows straight into its backing store and
@@ -182,12 +182,12 @@ FileStamp StampOf(const std::string& path);
 // A file a window watches (WinWatchFile).
 struct FileWatch {
   std::string path;
-  std::string folder;   // the folder that holds path
+  std::string folder;  // the folder that holds path
   ULONG msg = 0;
-  FileStamp seen;       // as last told (or when the watch began)
-  FileStamp settling;   // as last looked at while it settles
-  FileStamp watched;    // the file the watcher follows, by identity
-  bool lost = false;    // the folder is gone; looked for until it is back
+  FileStamp seen;      // as last told (or when the watch began)
+  FileStamp settling;  // as last looked at while it settles
+  FileStamp watched;   // the file the watcher follows, by identity
+  bool lost = false;   // the folder is gone; looked for until it is back
   std::unique_ptr<QFileSystemWatcher> watcher;
   std::unique_ptr<QTimer> settle;     // single shot: the file stayed the same
   std::unique_ptr<QTimer> lookAgain;  // while lost: is the folder back?
@@ -240,7 +240,7 @@ struct Layer {
   // The program's command line for the application (WinSetArguments); the
   // program name alone when it gave none.
   std::map<HWND, FileWatch> watches;
-  HWND presentingFrame = 0;  // the frame shown on a whole screen, if any
+  HWND presentingFrame = 0;    // the frame shown on a whole screen, if any
   bool pointerHidden = false;  // WinShowPointer hid the pointer
   // The queue's code page (WinSetCp): window texts and message boxes are
   // decoded by it.

@@ -111,8 +111,8 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   if (shown != whole) {
     const QByteArray line = whole.toUtf8() + '\n';
     for (qsizetype at = 0; at < line.size();) {
-      const ssize_t written = write(STDERR_FILENO, line.data() + at,
-                                    static_cast<std::size_t>(line.size() - at));
+      const ssize_t written =
+          write(STDERR_FILENO, line.data() + at, static_cast<std::size_t>(line.size() - at));
       if (written <= 0) break;
       at += written;
     }
@@ -145,4 +145,3 @@ ULONG WinMessageBox(HWND, HWND owner, PCSZ text, PCSZ caption, ULONG, ULONG) {
   if (ownerWindow) ownerWindow->setEnabled(true);
   return MBID_ENTER;
 }
-

@@ -25,7 +25,8 @@ OverlayShape OverlayInStore(const OVERLAY& overlay, const QWidget& widget, QPoin
   };
   // Far outside the client is as good as just outside it.
   shape.x = offset.x() + clamp(overlay.centre.x, -kMaxFrameSide, 2 * kMaxFrameSide);
-  shape.y = offset.y() + widget.height() - 1 - clamp(overlay.centre.y, -kMaxFrameSide, 2 * kMaxFrameSide);
+  shape.y =
+      offset.y() + widget.height() - 1 - clamp(overlay.centre.y, -kMaxFrameSide, 2 * kMaxFrameSide);
   shape.radius = clamp(overlay.radius, 0, kMaxFrameSide);
   shape.colour = overlay.colour & 0xFFFFFFu;
   shape.shade = clamp(static_cast<LONG>(std::min<ULONG>(overlay.shade, 256)), 0, 256);
@@ -46,7 +47,8 @@ ImageRect FrameArea(const ShownFrame& shown) {
 QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
                       const std::vector<ImageRect>& rects, QImage& image) {
   std::vector<std::uint32_t>& under = TheLayer().overlayFrame;
-  const ImageRect area = Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
+  const ImageRect area =
+      Intersect(FrameArea(shown), ImageRect{0, 0, image.width(), image.height()});
   const auto frameFor = [&](const ImageRect& need) {
     under.resize(static_cast<std::size_t>(need.width) * static_cast<std::size_t>(need.height));
     PutFramePels(shown, ImageRows{under.data(), need.width, need.width, need.height}, need);
@@ -55,7 +57,8 @@ QRegion WriteOverlaid(const ShownFrame& shown, const OverlayShape& shape,
   const auto putBanded = [&](const OverlayShape& rule, const ImageRect& part) {
     for (const ImageRect& clip : OverlayBands(rule, part)) {
       const ImageRect need = FrameNeeded(rule, clip, area);
-      if (need.width > 0) PutOverlaid(rule, frameFor(need), RowsOf(image), clip, &TheLayer().overlayEdges);
+      if (need.width > 0)
+        PutOverlaid(rule, frameFor(need), RowsOf(image), clip, &TheLayer().overlayEdges);
     }
   };
   QRegion written;
@@ -130,7 +133,8 @@ QRect PaintedForOverlay(const QWidget& widget, const QRect& update) {
   const WindowRecord* record = LookUpWindow(static_cast<const ClientWidget&>(widget).Handle());
   if (record == nullptr || record->overlayAsked.kind != OverlayKind::kMagnifier) return update;
   const OverlayShape& lens = record->overlayAsked;
-  const QRect square(lens.x - lens.radius, lens.y - lens.radius, 2 * lens.radius + 1, 2 * lens.radius + 1);
+  const QRect square(lens.x - lens.radius, lens.y - lens.radius, 2 * lens.radius + 1,
+                     2 * lens.radius + 1);
   if (!square.intersects(update)) return update;
   return (update | square).intersected(widget.rect());
 }
@@ -163,8 +167,8 @@ BOOL WinSetOverlay(HWND hwnd, const OVERLAY& overlay) {
   }
   // Without a frame's record in a store that can take pels the overlay is
   // drawn by Qt's paint of the parts it changes, asked for now.
-  for (const ImageRect& r : OverlayChange(before, asked, ImageRect{0, 0, widget.width(), widget.height()}))
+  for (const ImageRect& r :
+       OverlayChange(before, asked, ImageRect{0, 0, widget.width(), widget.height()}))
     widget.update(QRect(r.x, r.y, r.width, r.height));
   return TRUE;
 }
-

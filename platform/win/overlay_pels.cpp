@@ -166,8 +166,7 @@ ImageRect Intersect(const ImageRect& a, const ImageRect& b) {
   const std::int64_t left = std::max(a.x, b.x);
   const std::int64_t top = std::max(a.y, b.y);
   const std::int64_t right = std::min(std::int64_t{a.x} + a.width, std::int64_t{b.x} + b.width);
-  const std::int64_t bottom =
-      std::min(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
+  const std::int64_t bottom = std::min(std::int64_t{a.y} + a.height, std::int64_t{b.y} + b.height);
   if (left >= right || top >= bottom) return ImageRect{};
   return ImageRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
                    static_cast<std::int32_t>(right - left),
@@ -230,7 +229,9 @@ std::vector<ImageRect> CirclesChange(const OverlayShape& a, const OverlayShape& 
       columns = Hull(columns, run);
       bottom = y + 1;
     }
-    ImageRect Rect() const { return ImageRect{columns.left, top, columns.right - columns.left, bottom - top}; }
+    ImageRect Rect() const {
+      return ImageRect{columns.left, top, columns.right - columns.left, bottom - top};
+    }
   };
   std::vector<ImageRect> rects;
   const std::int32_t top = std::max(within.y, std::min(a.y - a.radius, b.y - b.radius));
@@ -312,8 +313,8 @@ std::vector<ImageRect> OverlayBands(const OverlayShape& shape, const ImageRect& 
   if (Empty(clip)) return bands;
   if (shape.kind == OverlayKind::kMagnifier) return {clip};
   for (std::int32_t top = clip.y; top < clip.y + clip.height; top += kOverlayBandRows)
-    bands.push_back(ImageRect{clip.x, top, clip.width,
-                              std::min(kOverlayBandRows, clip.y + clip.height - top)});
+    bands.push_back(
+        ImageRect{clip.x, top, clip.width, std::min(kOverlayBandRows, clip.y + clip.height - top)});
   return bands;
 }
 
@@ -333,9 +334,10 @@ void PutFramePels(const ShownFrame& shown, const ImageRows& target, const ImageR
   const std::size_t width = static_cast<std::size_t>(span.width);
   if (shown.span.size() < width * static_cast<std::size_t>(span.height)) return;
   // The store's row of the stretch's top: the span's rows run bottom up.
-  const std::int64_t stretchTop =
-      std::int64_t{shown.storeY} + frame.height - (span.targetY + std::int64_t{span.height} * span.scale);
-  const ImageRect local{0, 0, std::min(clip.width, target.width), std::min(clip.height, target.height)};
+  const std::int64_t stretchTop = std::int64_t{shown.storeY} + frame.height -
+                                  (span.targetY + std::int64_t{span.height} * span.scale);
+  const ImageRect local{0, 0, std::min(clip.width, target.width),
+                        std::min(clip.height, target.height)};
   for (std::int32_t j = 0; j < span.height; ++j) {
     const std::int64_t rowTop = stretchTop + std::int64_t{j} * span.scale;
     if (rowTop + span.scale <= clip.y || rowTop >= std::int64_t{clip.y} + clip.height) continue;
@@ -358,8 +360,8 @@ void PutFramed(const std::uint32_t* under, std::uint32_t* out, std::int32_t from
   for (std::int32_t x = from; x < to; ++x) out[x] = under[x] | 0xFF000000u;
 }
 
-void PutDotRow(const OverlayShape& dot, const std::uint32_t* under, std::uint32_t* out, std::int32_t y,
-               const Run& cut) {
+void PutDotRow(const OverlayShape& dot, const std::uint32_t* under, std::uint32_t* out,
+               std::int32_t y, const Run& cut) {
   const Run inside = Meet(CircleRow(dot, y), cut);
   if (inside.Empty()) return PutFramed(under, out, cut.left, cut.right);
   PutFramed(under, out, cut.left, inside.left);
@@ -383,8 +385,8 @@ ChannelTable DarkChannels(std::int32_t shade) {
   return table;
 }
 
-void PutDark(const ChannelTable& dark, const std::uint32_t* under, std::uint32_t* out, std::int32_t from,
-             std::int32_t to) {
+void PutDark(const ChannelTable& dark, const std::uint32_t* under, std::uint32_t* out,
+             std::int32_t from, std::int32_t to) {
   for (std::int32_t x = from; x < to; ++x) {
     const std::uint32_t pel = under[x];
     out[x] = 0xFF000000u | std::uint32_t{dark[(pel >> 16) & 0xFF]} << 16 |
@@ -408,7 +410,8 @@ const EdgeTable* EdgesFor(const OverlayShape& spot, EdgeTable* edges) {
 }
 
 void PutSpotlightRow(const OverlayShape& spot, const ChannelTable& dark, const EdgeTable* edges,
-                     const std::uint32_t* under, std::uint32_t* out, std::int32_t y, const Run& cut) {
+                     const std::uint32_t* under, std::uint32_t* out, std::int32_t y,
+                     const Run& cut) {
   const Run circle = Meet(CircleRow(spot, y), cut);
   if (circle.Empty()) return PutDark(dark, under, out, cut.left, cut.right);
   PutDark(dark, under, out, cut.left, circle.left);
@@ -440,8 +443,8 @@ struct LensTaps2 {
 };
 
 void PutLensRow(const OverlayShape& lens, const FrameView& frame, const LensTaps2& taps,
-                const ImageRect& cutRect, const std::uint32_t* under, std::uint32_t* out, std::int32_t y,
-                const Run& cut) {
+                const ImageRect& cutRect, const std::uint32_t* under, std::uint32_t* out,
+                std::int32_t y, const Run& cut) {
   const Run inside = Meet(CircleRow(lens, y), cut);
   if (inside.Empty()) return PutFramed(under, out, cut.left, cut.right);
   PutFramed(under, out, cut.left, inside.left);
@@ -451,7 +454,8 @@ void PutLensRow(const OverlayShape& lens, const FrameView& frame, const LensTaps
   const std::uint32_t* lower = FrameRow(frame, row.second);
   const LensTap* column = taps.columns.data() - cutRect.x;
   if (lens.factor % 256 == 0) {
-    for (std::int32_t x = inside.left; x < inside.right; ++x) out[x] = upper[column[x].first] | 0xFF000000u;
+    for (std::int32_t x = inside.left; x < inside.right; ++x)
+      out[x] = upper[column[x].first] | 0xFF000000u;
     return;
   }
   for (std::int32_t x = inside.left; x < inside.right; ++x) {
@@ -466,8 +470,8 @@ void PutLensRow(const OverlayShape& lens, const FrameView& frame, const LensTaps
 
 void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageRows& store,
                  const ImageRect& clip, EdgeTable* edges) {
-  const ImageRect cut = Intersect(Intersect(clip, frame.area),
-                                  ImageRect{0, 0, store.width, store.height});
+  const ImageRect cut =
+      Intersect(Intersect(clip, frame.area), ImageRect{0, 0, store.width, store.height});
   if (Empty(cut)) return;
   const Run columns{cut.x, cut.x + cut.width};
   const bool spot = shape.kind == OverlayKind::kSpotlight;
@@ -476,8 +480,10 @@ void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageR
   LensTaps2 taps;
   if (shape.kind == OverlayKind::kMagnifier) {
     const ImageRect& area = frame.area;
-    taps.columns = LensTaps(shape.x, shape.factor, cut.x, cut.width, area.x, area.x + area.width - 1);
-    taps.rows = LensTaps(shape.y, shape.factor, cut.y, cut.height, area.y, area.y + area.height - 1);
+    taps.columns =
+        LensTaps(shape.x, shape.factor, cut.x, cut.width, area.x, area.x + area.width - 1);
+    taps.rows =
+        LensTaps(shape.y, shape.factor, cut.y, cut.height, area.y, area.y + area.height - 1);
   }
   for (std::int32_t y = cut.y; y < cut.y + cut.height; ++y) {
     std::uint32_t* out = store.pels + y * store.stride;
@@ -485,8 +491,12 @@ void PutOverlaid(const OverlayShape& shape, const FrameView& frame, const ImageR
     switch (shape.kind) {
       case OverlayKind::kNone: PutFramed(under, out, columns.left, columns.right); break;
       case OverlayKind::kDot: PutDotRow(shape, under, out, y, columns); break;
-      case OverlayKind::kSpotlight: PutSpotlightRow(shape, dark, edgeTable, under, out, y, columns); break;
-      case OverlayKind::kMagnifier: PutLensRow(shape, frame, taps, cut, under, out, y, columns); break;
+      case OverlayKind::kSpotlight:
+        PutSpotlightRow(shape, dark, edgeTable, under, out, y, columns);
+        break;
+      case OverlayKind::kMagnifier:
+        PutLensRow(shape, frame, taps, cut, under, out, y, columns);
+        break;
     }
   }
 }

@@ -22,10 +22,10 @@ struct OverlayShape {
   OverlayKind kind = OverlayKind::kNone;
   std::int32_t x = 0;  // the centre pel
   std::int32_t y = 0;
-  std::int32_t radius = 0;     // the dot's, the bright circle's or the lens's
-  std::uint32_t colour = 0;    // the dot's, 0xRRGGBB
-  std::int32_t shade = 0;      // the spotlight: how dark outside, in 256ths (192 is 75 %)
-  std::int32_t factor = 256;   // the lens: its enlargement, in 256ths (512 is 2 times)
+  std::int32_t radius = 0;    // the dot's, the bright circle's or the lens's
+  std::uint32_t colour = 0;   // the dot's, 0xRRGGBB
+  std::int32_t shade = 0;     // the spotlight: how dark outside, in 256ths (192 is 75 %)
+  std::int32_t factor = 256;  // the lens: its enlargement, in 256ths (512 is 2 times)
   bool operator==(const OverlayShape&) const = default;
 };
 

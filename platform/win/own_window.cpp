@@ -154,8 +154,8 @@ xcb_visualid_t DirectVisual(const xcb_setup_t& setup, const xcb_screen_t& screen
 // marked to go once both sides have let them go.
 bool MakeSharedImage(OwnWindow& window, const QSize& size) {
   xcb_connection_t* c = window.owner->connection;
-  const std::size_t bytes = static_cast<std::size_t>(size.width()) * 4 *
-                            static_cast<std::size_t>(size.height());
+  const std::size_t bytes =
+      static_cast<std::size_t>(size.width()) * 4 * static_cast<std::size_t>(size.height());
   const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
   if (id < 0) return false;
   void* shared = shmat(id, nullptr, 0);
@@ -212,8 +212,8 @@ std::optional<ClientPlace> PlaceOf(QWidget& client) {
 OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const ClientPlace& at) {
   xcb_connection_t* c = owner->connection;
   // Drawn only where the frame's window has the screen's visual too.
-  XcbReply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
-      c, xcb_get_window_attributes(c, at.parent), nullptr));
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, at.parent), nullptr));
   if (!attributes || attributes->visual != owner->visual) return nullptr;
   OwnWindowPtr window(new OwnWindow);
   window->owner = owner;
@@ -226,8 +226,7 @@ OwnWindowPtr MakeOwnWindow(const std::shared_ptr<OwnConnection>& owner, const Cl
   XcbReply<xcb_generic_error_t> error(xcb_request_check(
       c, xcb_create_window_checked(
              c, 24, window->window, at.parent, static_cast<std::int16_t>(at.place.x()),
-             static_cast<std::int16_t>(at.place.y()),
-             static_cast<std::uint16_t>(at.place.width()),
+             static_cast<std::int16_t>(at.place.y()), static_cast<std::uint16_t>(at.place.width()),
              static_cast<std::uint16_t>(at.place.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
              owner->visual, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK, values)));
   if (error) {
@@ -298,8 +297,8 @@ std::shared_ptr<OwnConnection> MakeOwnConnection(std::shared_ptr<void> xcbConnec
   connection->hold = std::move(xcbConnection);
   connection->connection = c;
   connection->visual = visual;
-  connection->readable = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c),
-                                                           QSocketNotifier::Read);
+  connection->readable =
+      std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
   OwnConnection* self = connection.get();
   QObject::connect(connection->readable.get(), &QSocketNotifier::activated,
                    [self] { TakeEvents(*self); });
@@ -349,10 +348,10 @@ OwnWindow* ReadyOwnWindow(const std::shared_ptr<OwnConnection>& connection, QWid
     }
     window.fresh = true;
   }
-  const std::uint32_t geometry[] = {
-      static_cast<std::uint32_t>(at->place.x()), static_cast<std::uint32_t>(at->place.y()),
-      static_cast<std::uint32_t>(at->place.width()),
-      static_cast<std::uint32_t>(at->place.height())};
+  const std::uint32_t geometry[] = {static_cast<std::uint32_t>(at->place.x()),
+                                    static_cast<std::uint32_t>(at->place.y()),
+                                    static_cast<std::uint32_t>(at->place.width()),
+                                    static_cast<std::uint32_t>(at->place.height())};
   xcb_configure_window(c, window.window,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,

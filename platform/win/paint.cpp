@@ -175,8 +175,8 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
 // Sends what the window system has been given on its way now: the program
 // may be busy for a while before Qt's event loop would send it.
 void SendToWindowSystem() {
-  const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>()
-                                    : nullptr;
+  const auto* x11 =
+      qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
 }
 
@@ -329,8 +329,9 @@ bool ShowChangedPels(QWidget& widget, WindowRecord& record, HWND client, const P
   const std::optional<StretchFrame> frame = FrameOfPaint(paint);
   QImage* before = StoreImage(*target);
   std::optional<QRegion> known =
-      before != nullptr ? ChangedFromShown(record, paint, frame, before->cacheKey(), before->rect(), at)
-                        : std::nullopt;
+      before != nullptr
+          ? ChangedFromShown(record, paint, frame, before->cacheKey(), before->rect(), at)
+          : std::nullopt;
   // Nothing changed: the store and the screen stay as they are.
   if (known && known->isEmpty()) return true;
   QImage* image = before;
@@ -403,7 +404,8 @@ bool ShowThroughQt(QWidget& widget, WindowRecord& record, const PaintPels& paint
   const QPoint at = offset + area.topLeft();
   const std::optional<StretchFrame> frame = FrameOfPaint(paint);
   // An overlay is drawn over all of the paint, as Qt's own paints draw it.
-  const bool overlaid = OverlayInStore(record.overlay, widget, QPoint(0, 0)).kind != OverlayKind::kNone;
+  const bool overlaid =
+      OverlayInStore(record.overlay, widget, QPoint(0, 0)).kind != OverlayKind::kNone;
   std::optional<QRegion> known;
   if (!overlaid) known = ChangedFromShown(record, paint, frame, kShownThroughQt, top->rect(), at);
   if (known && known->isEmpty()) return true;
@@ -514,7 +516,9 @@ bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
   const std::optional<ClientStore> target = WritableStore(widget);
   const bool throughQt = !target && QtPaintsAtOnce(widget);
   if (!target && !throughQt) return false;
-  const QRect rect = target && target->ownWindow != nullptr ? OwnUpdate(widget, *target->ownWindow, update) : update;
+  const QRect rect = target && target->ownWindow != nullptr
+                         ? OwnUpdate(widget, *target->ownWindow, update)
+                         : update;
   const OpenPaint finished = SendPaintMessages(widget, rect, true, throughQt);
   // The procedure left the pels to the layer's erase, or the store could
   // not take them: Qt paints the rectangle itself.
@@ -525,8 +529,7 @@ bool PaintAtOnce(ClientWidget& widget, const QRect& update) {
 // A paint event of a client with its own window: painted there, the
 // layer's erase included.
 void PaintOwnWindow(ClientWidget& widget, OwnWindow& ownWindow, const QRect& update) {
-  const OpenPaint finished =
-      SendPaintMessages(widget, OwnUpdate(widget, ownWindow, update), true);
+  const OpenPaint finished = SendPaintMessages(widget, OwnUpdate(widget, ownWindow, update), true);
   if (finished.painted || !LookUpWindow(widget.Handle())) return;
   // ReadyOwnWindow again: the procedure may have moved or sized the client.
   OwnWindow* again = ReadyOwnWindowOf(widget);
@@ -692,8 +695,7 @@ BOOL WinUpdateWindow(HWND hwnd) {
   QTimer limit;
   limit.setSingleShot(true);
   limit.start(3000);
-  while ((top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) &&
-         limit.isActive())
+  while ((top->windowHandle() == nullptr || !top->windowHandle()->isExposed()) && limit.isActive())
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                     QEventLoop::WaitForMoreEvents);
   top->repaint();

@@ -114,8 +114,8 @@ void PutStretch(const KeptStretch& kept, const Bitmap& bitmap, const ColourTable
     const std::int32_t clipTop = static_cast<std::int32_t>(std::max<std::int64_t>(clip.y, rowTop));
     const std::int32_t clipBottom = static_cast<std::int32_t>(
         std::min<std::int64_t>(std::int64_t{clip.y} + clip.height, rowBottom));
-    BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale, target,
-                x + copy.targetX, static_cast<std::int32_t>(rowTop),
+    BlitIndexed(IndexedRows{pels, copy.width, 1}, colours, copy.scale, target, x + copy.targetX,
+                static_cast<std::int32_t>(rowTop),
                 ImageRect{clip.x, clipTop, clip.width, clipBottom - clipTop});
   }
 }
@@ -139,8 +139,9 @@ void PutPels(const PaintPels& paint, const ImageRows& target, int x, int y, cons
     // The bitmap's pels only around the stretch: the bands above and below
     // it and the strips beside it; then the stretch.
     const ScaledCopy& copy = kept->copy;
-    const std::int64_t copyTop = std::int64_t{y} + bitmap.height -
-                                 (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
+    const std::int64_t copyTop =
+        std::int64_t{y} + bitmap.height -
+        (std::int64_t{copy.targetY} + std::int64_t{copy.height} * copy.scale);
     const std::int64_t copyBottom = std::int64_t{y} + bitmap.height - copy.targetY;
     const std::int64_t copyLeft = std::int64_t{x} + copy.targetX;
     const std::int64_t copyRight = copyLeft + std::int64_t{copy.width} * copy.scale;
@@ -169,11 +170,12 @@ void PutPels(const PaintPels& paint, const ImageRows& target, int x, int y, cons
   const int right = std::min({target.width, clip.x + clip.width, x + bitmap.width});
   const int bottom = std::min({target.height, clip.y + clip.height, y + bitmap.height});
   for (int row = top; row < bottom; ++row) {
-    const std::uint32_t* source = bitmap.rgb.data() +
-                                  static_cast<std::size_t>(bitmap.height - 1 - (row - y)) *
-                                      static_cast<std::size_t>(bitmap.width);
+    const std::uint32_t* source =
+        bitmap.rgb.data() + static_cast<std::size_t>(bitmap.height - 1 - (row - y)) *
+                                static_cast<std::size_t>(bitmap.width);
     std::uint32_t* out = target.pels + row * target.stride;
-    for (int column = left; column < right; ++column) out[column] = source[column - x] | 0xFF000000u;
+    for (int column = left; column < right; ++column)
+      out[column] = source[column - x] | 0xFF000000u;
   }
 }
 
@@ -212,10 +214,10 @@ std::vector<ImageRect> WriteChangedPels(const PaintPels& paint, const ImageRows&
             : nullptr;
     const std::int64_t sourceRow = kept ? StretchSourceRow(*kept, bitmap, r - y) : -1;
     const bool sameBitmapRow =
-        paint.fill ? r > top
-                   : bitmapRow != nullptr && madeFrom != nullptr &&
-                         std::memcmp(bitmapRow, madeFrom, static_cast<std::size_t>(bitmap.width)) ==
-                             0;
+        paint.fill
+            ? r > top
+            : bitmapRow != nullptr && madeFrom != nullptr &&
+                  std::memcmp(bitmapRow, madeFrom, static_cast<std::size_t>(bitmap.width)) == 0;
     if (!sameBitmapRow || sourceRow != madeSourceRow) {
       if (paint.fill)
         std::fill(row.begin(), row.end(), colours[*paint.fill & 0x0F]);
@@ -243,7 +245,8 @@ std::vector<ImageRect> WriteChangedPels(const PaintPels& paint, const ImageRows&
 }
 
 std::optional<StretchFrame> FrameOfPaint(const PaintPels& paint) {
-  if (!paint.fill || !paint.bitmap.Indexed() || (paint.stretch && !paint.stretch->source->Indexed()))
+  if (!paint.fill || !paint.bitmap.Indexed() ||
+      (paint.stretch && !paint.stretch->source->Indexed()))
     return std::nullopt;
   return FrameOf(paint.bitmap, *paint.fill, ScreenColours(paint.bitmap),
                  paint.stretch ? &paint.stretch->copy : nullptr);

@@ -37,7 +37,8 @@ void WaitForPresentingFrameShown(HWND frame) {
   QWindow* shown = record && record->widget ? record->widget->windowHandle() : nullptr;
   QDeadlineTimer limit(2000);
   while (shown != nullptr && !shown->isExposed() && !limit.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(
+        QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 50);
   // Its first picture painted and sent before the other frame's.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
@@ -56,8 +57,7 @@ BOOL WinSetPresenting(HWND frame, LONG screen) {
   // the window is mapped, and a window already full screen asks nothing
   // when it moves (sway kept it on its output, tiled once the console went
   // full screen there): it is mapped afresh on the screen asked.
-  if (OnWayland() && widget->isVisible() && widget->screen() != target)
-    widget->hide();
+  if (OnWayland() && widget->isVisible() && widget->screen() != target) widget->hide();
   WaitForPresentingFrameShown(frame);
   if (QWidget* menu = widget->menuWidget()) menu->hide();
   // A window manager that keeps each window on its workspace's output (i3)

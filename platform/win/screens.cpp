@@ -57,7 +57,8 @@ void WatchScreens() {
   // Qt tells of a screen going while it is still listed: the frames hear
   // of it once it is gone.
   QObject::connect(qApp, &QGuiApplication::screenRemoved, watch, [watch] {
-    QMetaObject::invokeMethod(watch, [] { TellFrames(SCREEN_REMOVED); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        watch, [] { TellFrames(SCREEN_REMOVED); }, Qt::QueuedConnection);
   });
 }
 

@@ -58,7 +58,8 @@ xcb_window_t SelectionOwner(xcb_connection_t* connection, const std::string& nam
 // The string property of the window, or nothing (at most 4 KiB).
 std::string StringProperty(xcb_connection_t* connection, xcb_window_t window, const char* name) {
   const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-      connection, xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
+      connection,
+      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
       nullptr));
   if (!atom || atom->atom == XCB_ATOM_NONE) return "";
   const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(

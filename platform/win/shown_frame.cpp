@@ -62,10 +62,9 @@ std::vector<ImageRect> ChangedByStretch(ShownFrame& shown, const Bitmap& source)
     const std::int64_t bottom = std::max<std::int64_t>(0, frame.span.targetY + runBottom * scale);
     const std::int64_t top = std::min<std::int64_t>(frame.height, frame.span.targetY + row * scale);
     if (left < right && bottom < top)
-      changed.push_back(ImageRect{static_cast<std::int32_t>(left),
-                                  static_cast<std::int32_t>(frame.height - top),
-                                  static_cast<std::int32_t>(right - left),
-                                  static_cast<std::int32_t>(top - bottom)});
+      changed.push_back(ImageRect{
+          static_cast<std::int32_t>(left), static_cast<std::int32_t>(frame.height - top),
+          static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(top - bottom)});
     runBottom = -1;
     runLeft = width;
     runRight = 0;

@@ -24,7 +24,7 @@ namespace pm::win {
 // eight bytes at a time: a changed row of a sheet is mostly alike.
 template <typename Pel>
 std::optional<std::pair<std::size_t, std::size_t>> DifferingSpan(const Pel* a, const Pel* b,
-                                                                  std::size_t count) {
+                                                                 std::size_t count) {
   const auto* x = reinterpret_cast<const unsigned char*>(a);
   const auto* y = reinterpret_cast<const unsigned char*>(b);
   const auto word = [](const unsigned char* at) {
@@ -61,7 +61,7 @@ struct ShownFrame {
   StretchFrame frame;
   std::int32_t storeX = 0;  // the bitmap's top-left pel in the store
   std::int32_t storeY = 0;
-  std::int64_t storeKey = 0;  // the store image's key as the paint left it
+  std::int64_t storeKey = 0;       // the store image's key as the paint left it
   std::vector<std::uint8_t> span;  // the stretch's source pels shown, bottom row first
 };
 

@@ -140,8 +140,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
   const WindowKind kind = record->kind;
   if (kind == WindowKind::Frame) {
     const HWND client = record->client;
-    if (WindowRecord* clientRecord = LookUpWindow(client); clientRecord &&
-                                                            !clientRecord->destroying) {
+    if (WindowRecord* clientRecord = LookUpWindow(client);
+        clientRecord && !clientRecord->destroying) {
       clientRecord->destroying = true;
       Send(client, WM_DESTROY, 0, 0);
       if (layer.pointerTarget == client) layer.pointerTarget = 0;
@@ -170,13 +170,9 @@ BOOL WinDestroyWindow(HWND hwnd) {
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM) {
   switch (msg) {
-    case WM_CLOSE:
-      WinPostMsg(hwnd, WM_QUIT, 0, 0);
-      return 0;
-    case WM_ERASEBACKGROUND:
-      return FALSE;
-    default:
-      return 0;
+    case WM_CLOSE: WinPostMsg(hwnd, WM_QUIT, 0, 0); return 0;
+    case WM_ERASEBACKGROUND: return FALSE;
+    default: return 0;
   }
 }
 
@@ -184,12 +180,9 @@ HWND WinQueryWindow(HWND hwnd, LONG code) {
   const WindowRecord* record = LookUpWindow(hwnd);
   if (!record) return 0;
   switch (code) {
-    case QW_PARENT:
-      return record->kind == WindowKind::Client ? record->frame : HWND_DESKTOP;
-    case QW_OWNER:
-      return record->owner;
-    default:
-      return 0;
+    case QW_PARENT: return record->kind == WindowKind::Client ? record->frame : HWND_DESKTOP;
+    case QW_OWNER: return record->owner;
+    default: return 0;
   }
 }
 

@@ -21,12 +21,15 @@ struct SystemOption {
 };
 
 constexpr std::array<SystemOption, 19> kSystemOptions{{
-    {"platform", true},   {"platformpluginpath", true}, {"platformtheme", true},
-    {"plugin", true},     {"qmljsdebugger", true},      {"qwindowgeometry", true},
-    {"qwindowicon", true}, {"qwindowtitle", true},      {"session", true},
-    {"display", true},    {"geometry", true},           {"style", true},
-    {"stylesheet", true}, {"name", true},               {"title", true},
-    {"reverse", false},   {"widgetcount", false},       {"nograb", false},
+    {"platform", true},      {"platformpluginpath", true},
+    {"platformtheme", true}, {"plugin", true},
+    {"qmljsdebugger", true}, {"qwindowgeometry", true},
+    {"qwindowicon", true},   {"qwindowtitle", true},
+    {"session", true},       {"display", true},
+    {"geometry", true},      {"style", true},
+    {"stylesheet", true},    {"name", true},
+    {"title", true},         {"reverse", false},
+    {"widgetcount", false},  {"nograb", false},
     {"dograb", false},
 }};
 
@@ -62,7 +65,7 @@ BOOL WinWindowSystemReachable() {
 
 LONG WinQueryWindowSystemProblem(PSZ buffer, LONG length) {
   const pm::win::Layer& layer = pm::win::TheLayer();
-  const std::string problem = layer.initialised            ? std::string()
+  const std::string problem = layer.initialised             ? std::string()
                               : !layer.startProblem.empty() ? layer.startProblem
                                                             : pm::win::WindowSystemProblem();
   if (buffer != nullptr && length > 0) {

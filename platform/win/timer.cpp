@@ -94,8 +94,7 @@ std::chrono::seconds pm::win::WallShiftForTesting() {
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG timeout) {
   Layer& layer = TheLayer();
-  if (!layer.initialised || !LookUpWindow(hwnd) || idTimer == 0 || idTimer > TID_USERMAX)
-    return 0;
+  if (!layer.initialised || !LookUpWindow(hwnd) || idTimer == 0 || idTimer > TID_USERMAX) return 0;
   // A timeout of 0 would keep the loop from ever waiting.
   const ULONG interval = timeout == 0 ? 1 : timeout;
   const TimerKey key{hwnd, idTimer};

@@ -85,9 +85,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
     lowEdge = ClampedPosition(std::int64_t{ScreenHeight()} - y);
   }
   if (flags & SWP_SIZE) {
-    widget.resize(
-        InnerSide(cx, decorationWidth, widget.minimumWidth(), widget.maximumWidth()),
-        InnerSide(cy, decorationHeight, widget.minimumHeight(), widget.maximumHeight()));
+    widget.resize(InnerSide(cx, decorationWidth, widget.minimumWidth(), widget.maximumWidth()),
+                  InnerSide(cy, decorationHeight, widget.minimumHeight(), widget.maximumHeight()));
     // Keep the lower-left corner: the top edge moves by the change of
     // height, whatever height the widget's limits let it take. A frame too
     // tall for the room above its lower edge comes down until its top is on
@@ -136,8 +135,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     swp->cx = outer.width();
     swp->cy = outer.height();
     // The frame's state as the window manager left it.
-    swp->fl = (widget.isVisible() ? SWP_SHOW : SWP_HIDE) | (widget.isMinimized() ? SWP_MINIMIZE : 0) |
-              (widget.isMaximized() ? SWP_MAXIMIZE : 0);
+    swp->fl = (widget.isVisible() ? SWP_SHOW : SWP_HIDE) |
+              (widget.isMinimized() ? SWP_MINIMIZE : 0) | (widget.isMaximized() ? SWP_MAXIMIZE : 0);
     return TRUE;
   }
   // A client: from the lower-left corner of its frame's outer rectangle.
@@ -155,10 +154,8 @@ LONG WinQuerySysValue(HWND, LONG index) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   const FrameWidget* frame = AnyFrame();
   switch (index) {
-    case SV_CXSCREEN:
-      return screen ? screen->geometry().width() : 0;
-    case SV_CYSCREEN:
-      return screen ? screen->geometry().height() : 0;
+    case SV_CXSCREEN: return screen ? screen->geometry().width() : 0;
+    case SV_CYSCREEN: return screen ? screen->geometry().height() : 0;
     case SV_CYTITLEBAR: {
       if (!frame) return 0;
       const QRect outer = frame->frameGeometry();
@@ -171,10 +168,8 @@ LONG WinQuerySysValue(HWND, LONG index) {
       const QWidget* bar = frame->menuWidget();
       return bar->isVisible() ? bar->height() : bar->sizeHint().height();
     }
-    case SV_FULLSCREENABOVE:
-      return FullScreenStaysAbove() ? TRUE : FALSE;
-    default:
-      return 0;
+    case SV_FULLSCREENABOVE: return FullScreenStaysAbove() ? TRUE : FALSE;
+    default: return 0;
   }
 }
 
@@ -201,7 +196,8 @@ BOOL WinSetOwner(HWND hwnd, HWND owner) {
   // full-screen window only that window's own transients.
   const bool ownLayer = ownerWindow != nullptr && WindowManagerSupports("_NET_WM_STATE_ABOVE");
   Qt::WindowFlags type = ownerWindow != nullptr ? Qt::Dialog : Qt::Window;
-  if (ownLayer && (ownerWindow->flags() & Qt::WindowStaysOnTopHint)) type |= Qt::WindowStaysOnTopHint;
+  if (ownLayer && (ownerWindow->flags() & Qt::WindowStaysOnTopHint))
+    type |= Qt::WindowStaysOnTopHint;
   SetTopLevelFlags(widget, (flags & ~Qt::WindowStaysOnTopHint) | type);
   widget.winId();
   widget.windowHandle()->setTransientParent(ownLayer ? nullptr : ownerWindow);

@@ -30,8 +30,8 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
 }
 
 xcb_connection_t* QtConnection() {
-  const auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>()
-                                    : nullptr;
+  const auto* x11 =
+      qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   return x11 != nullptr ? x11->connection() : nullptr;
 }
 
@@ -39,8 +39,8 @@ xcb_connection_t* QtConnection() {
 // iconic); a manager sets it to withdrawn, or deletes it, once it let the
 // window go.
 bool StillManaged(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState) {
-  const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-      c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
+  const XcbReply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(c, xcb_get_property(c, 0, window, wmState, wmState, 0, 1), nullptr));
   if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return false;
   return *static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get())) != 0;
 }
@@ -106,7 +106,8 @@ bool WindowManagerSupports(const char* atomName) {
   constexpr std::uint32_t kPiece = 1024;
   for (std::uint32_t offset = 0;; offset += kPiece) {
     const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, offset, kPiece), nullptr));
+        c, xcb_get_property(c, 0, screen->root, supported, XCB_ATOM_ATOM, offset, kPiece),
+        nullptr));
     if (!reply || reply->format != 32) return false;
     const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;

@@ -124,9 +124,8 @@ std::string XDisplayProblem(std::shared_ptr<void>* hold) {
     return depth;
   }
   if (hold != nullptr)
-    *hold = std::shared_ptr<void>(connection, [](void* kept) {
-      xcb_disconnect(static_cast<xcb_connection_t*>(kept));
-    });
+    *hold = std::shared_ptr<void>(
+        connection, [](void* kept) { xcb_disconnect(static_cast<xcb_connection_t*>(kept)); });
   else
     xcb_disconnect(connection);
   return "";

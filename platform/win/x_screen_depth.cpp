@@ -12,8 +12,10 @@ namespace {
 constexpr int kFewestBits = 16;
 
 const xcb_visualtype_t* VisualOf(const xcb_screen_t* screen, xcb_visualid_t id, int* depth) {
-  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem != 0; xcb_depth_next(&d))
-    for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem != 0; xcb_visualtype_next(&v))
+  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem != 0;
+       xcb_depth_next(&d))
+    for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem != 0;
+         xcb_visualtype_next(&v))
       if (v.data->visual_id == id) {
         *depth = d.data->depth;
         return v.data;
@@ -23,7 +25,8 @@ const xcb_visualtype_t* VisualOf(const xcb_screen_t* screen, xcb_visualid_t id, 
 
 }  // namespace
 
-std::string XScreenDepthProblem(xcb_connection_t* connection, int screenNumber, const std::string& display) {
+std::string XScreenDepthProblem(xcb_connection_t* connection, int screenNumber,
+                                const std::string& display) {
   xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
   for (int i = 0; i < screenNumber && screens.rem != 0; ++i) xcb_screen_next(&screens);
   if (screens.rem == 0) return "";  // left to the application to find

@@ -324,10 +324,10 @@ TEST_F(PageBackgroundTest, PageEntriesOfAPresentationFile) {
 TEST_F(PageBackgroundTest, AnUnchangedFileNamedAgainKeepsItsBitmap) {
   struct Case {
     const char* name;
-    bool keepTime;     // the rewritten file gets back its modification time
-    bool otherSize;    // the rewritten file has another size
-    bool newLoad;      // a new presentation starts between the two entries
-    bool keptBitmap;   // the first picture is still drawn
+    bool keepTime;    // the rewritten file gets back its modification time
+    bool otherSize;   // the rewritten file has another size
+    bool newLoad;     // a new presentation starts between the two entries
+    bool keptBitmap;  // the first picture is still drawn
   };
   const Case cases[] = {
       {"unchanged as far as size and time tell", true, false, false, true},
@@ -370,7 +370,8 @@ TEST_F(PageBackgroundTest, ManyPageEntriesOfOneFileReadItOnce) {
   std::string often;
   for (int i = 0; i < 100; ++i) often += "page " + bitmap + "\n";
   often += "sheet 1\nline One\n";
-  const std::string oncePath = Write("once.tvx", std::vector<std::uint8_t>(once.begin(), once.end()));
+  const std::string oncePath =
+      Write("once.tvx", std::vector<std::uint8_t>(once.begin(), once.end()));
   const std::string oftenPath =
       Write("often.tvx", std::vector<std::uint8_t>(often.begin(), often.end()));
 
@@ -424,7 +425,8 @@ TEST_F(PageBackgroundTest, ReadsOnlyWhatTheHeadersPlace) {
     EXPECT_LE(read, bytes.size() + 16 * 1024);
     EXPECT_EQ(loaded, c.loads ? 1 : 0);
     EXPECT_EQ(PageBackground.loaded, loaded);
-    if (c.loads) ExpectDrawn(&picture);
+    if (c.loads)
+      ExpectDrawn(&picture);
     else
       EXPECT_EQ(failure.form + "; " + failure.remedy,
                 "a bitmap of 40000 by 3 pels; use at most 32768 pels a side and 67108864 pels "
@@ -457,8 +459,7 @@ TEST_F(PageBackgroundTest, AGradientIsSpreadOverTheColoursAndKeepsItsShades) {
   constexpr int kHeight = 64;
   bmpfile::Image ramp{kWidth, kHeight, 24, {}, {}};
   for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x)
-      ramp.pels.push_back(static_cast<std::uint32_t>(x) * 0x010101u);
+    for (int x = 0; x < kWidth; ++x) ramp.pels.push_back(static_cast<std::uint32_t>(x) * 0x010101u);
   ASSERT_EQ(LoadPageBackground(PageBackground.ps, Write("ramp.bmp", bmpfile::Encode(ramp)).c_str()),
             1);
   DrawPageBackground(SheetCanvas.ps);
@@ -494,13 +495,14 @@ TEST_F(PageBackgroundTest, ColoursOfTheSixteenInAPictureStayThemselves) {
     for (int x = 0; x < kWidth; ++x) {
       const auto u = static_cast<std::uint32_t>(x);
       const auto v = static_cast<std::uint32_t>(y);
-      const std::uint32_t busy = (u * 37 + v * 11) % 256 << 16 | (v * 53 + u * 7) % 256 << 8 |
-                                 (u + v) * 17 % 256;
+      const std::uint32_t busy =
+          (u * 37 + v * 11) % 256 << 16 | (v * 53 + u * 7) % 256 << 8 | (u + v) * 17 % 256;
       const bool line = y == 10 || x == 20;
       picture.pels.push_back(line ? 0xFA0305u : busy);
     }
-  ASSERT_EQ(LoadPageBackground(PageBackground.ps, Write("photo.bmp", bmpfile::Encode(picture)).c_str()),
-            1);
+  ASSERT_EQ(
+      LoadPageBackground(PageBackground.ps, Write("photo.bmp", bmpfile::Encode(picture)).c_str()),
+      1);
   DrawPageBackground(SheetCanvas.ps);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {

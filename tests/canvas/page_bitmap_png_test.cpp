@@ -19,7 +19,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 void Put32(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void Chunk(Bytes& png, const char* type, const Bytes& data) {
@@ -67,7 +68,9 @@ Bytes RawRows(const PngPicture& p) {
     }
     return raw;
   }
-  struct Pass { std::uint32_t x0, y0, dx, dy; };
+  struct Pass {
+    std::uint32_t x0, y0, dx, dy;
+  };
   const Pass passes[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                          {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
   for (const Pass& pass : passes) {
@@ -114,8 +117,8 @@ std::uint32_t ColourAt(const BitmapImage& image, std::uint32_t x, std::uint32_t 
 struct TransparentColourCase {
   const char* name;
   std::uint8_t colourType;
-  Bytes pels;       // two pels, the first of the transparent colour
-  Bytes trns;       // the chunk's data (16-bit samples)
+  Bytes pels;           // two pels, the first of the transparent colour
+  Bytes trns;           // the chunk's data (16-bit samples)
   std::uint32_t other;  // the second pel as 0xRRGGBB
 };
 
@@ -165,8 +168,8 @@ TEST(PngPageBitmap, KeepsTheLowerLeftPartThePageShows) {
                         {641, 300, false, 640, 300}, {100, 481, true, 100, 480},
                         {640, 480, false, 640, 480}, {13, 9, true, 13, 9}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " by " << c.height
-                                    << (c.interlaced ? ", interlaced" : ""));
+    SCOPED_TRACE(testing::Message()
+                 << c.width << " by " << c.height << (c.interlaced ? ", interlaced" : ""));
     const BitmapImage image = Decoded(PngFile(PatternPicture(c.width, c.height, c.interlaced)));
     ASSERT_EQ(image.width, c.keptWidth);
     ASSERT_EQ(image.height, c.keptHeight);
@@ -197,7 +200,8 @@ TEST(PngPageBitmap, ALoadsBitmapsShareOneBudgetOfPels) {
   EXPECT_EQ(budget.left, 13u * 9 + 5) << "a refused bitmap took pels";
   ASSERT_TRUE(std::holds_alternative<BitmapImage>(DecodePageBitmap(small, small.size(), &budget)));
   EXPECT_EQ(budget.left, 5u);
-  EXPECT_TRUE(std::holds_alternative<PageBitmapError>(DecodePageBitmap(small, small.size(), &budget)));
+  EXPECT_TRUE(
+      std::holds_alternative<PageBitmapError>(DecodePageBitmap(small, small.size(), &budget)));
   EXPECT_TRUE(std::holds_alternative<BitmapImage>(DecodePageBitmap(small, small.size())))
       << "without a budget nothing is counted";
 }

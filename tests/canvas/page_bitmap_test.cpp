@@ -102,8 +102,8 @@ TEST(PageBitmapDecoder, TakesEveryDepthAndFormAndHandsOutTheImage) {
     const auto* image = std::get_if<BitmapImage>(&result);
     ASSERT_NE(image, nullptr) << std::get<PageBitmapError>(result).reason;
     const std::uint32_t offBits = bmpfile::Get32(file, bmpfile::kOffBitsAt);
-    const std::size_t rowsLength =
-        bmpfile::RowLength(c.image.width, c.image.bitCount) * static_cast<std::size_t>(c.image.height);
+    const std::size_t rowsLength = bmpfile::RowLength(c.image.width, c.image.bitCount) *
+                                   static_cast<std::size_t>(c.image.height);
     // The rows are the file's from offBits on, as many as the size needs.
     EXPECT_EQ(image->rows, std::vector<std::uint8_t>(file.begin() + offBits,
                                                      file.begin() + offBits + rowsLength));
@@ -113,8 +113,10 @@ TEST(PageBitmapDecoder, TakesEveryDepthAndFormAndHandsOutTheImage) {
     // The colour table as the file holds it, padded with black to the full
     // table unless cclrUsed shortens it; none at 24 bits.
     std::vector<std::uint32_t> palette = c.image.palette;
-    if (c.image.bitCount == 24) palette.clear();
-    else if (!c.layout.shortTable) palette.resize(std::size_t{1} << c.image.bitCount, 0);
+    if (c.image.bitCount == 24)
+      palette.clear();
+    else if (!c.layout.shortTable)
+      palette.resize(std::size_t{1} << c.image.bitCount, 0);
     EXPECT_EQ(image->palette, palette);
   }
 }
@@ -138,15 +140,9 @@ std::uint32_t ColourAt(const BitmapImage& image, std::uint32_t x, std::uint32_t 
   const std::uint8_t* row = image.rows.data() + BitmapRowBytes(image.width, image.bitCount) * y;
   std::uint32_t index = 0;
   switch (image.bitCount) {
-    case 1:
-      index = row[x / 8] >> (7 - x % 8) & 1;
-      break;
-    case 4:
-      index = x % 2 ? row[x / 2] & 0xF : row[x / 2] >> 4;
-      break;
-    case 8:
-      index = row[x];
-      break;
+    case 1: index = row[x / 8] >> (7 - x % 8) & 1; break;
+    case 4: index = x % 2 ? row[x / 2] & 0xF : row[x / 2] >> 4; break;
+    case 8: index = row[x]; break;
     default:
       return std::uint32_t{row[3 * x + 2]} << 16 | std::uint32_t{row[3 * x + 1]} << 8 | row[3 * x];
   }
@@ -399,7 +395,8 @@ TEST(PageBitmapDecoder, SizesTheColourTableByCclrUsed) {
 // past the layer's bounds: nothing past them is needed, whatever the file's
 // length.
 TEST(PageBitmapDecoder, TheHeadersAlonePlaceTheTableAndTheRows) {
-  const std::vector<std::uint8_t> file = Encode(Picture(9, 5, 8), {.cbFix = 40, .extraTableBytes = 7});
+  const std::vector<std::uint8_t> file =
+      Encode(Picture(9, 5, 8), {.cbFix = 40, .extraTableBytes = 7});
   const std::span<const std::uint8_t> head(file.data(), kPageBitmapHeadBytes);
   const auto found = ReadPageBitmapLayout(head, file.size());
   const auto* layout = std::get_if<PageBitmapLayout>(&found);
@@ -415,7 +412,8 @@ TEST(PageBitmapDecoder, TheHeadersAlonePlaceTheTableAndTheRows) {
     const char* name;
     std::uint32_t width, height;
   };
-  const Case tooLarge[] = {{"too wide", 32769, 1}, {"too tall", 1, 32769}, {"too many pels", 8193, 8192}};
+  const Case tooLarge[] = {
+      {"too wide", 32769, 1}, {"too tall", 1, 32769}, {"too many pels", 8193, 8192}};
   for (const Case& c : tooLarge) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint8_t> bytes(file.begin(), file.begin() + kPageBitmapHeadBytes);

@@ -61,17 +61,13 @@ Pel SourcePel(Source source, std::int32_t x, std::int32_t y) {
   const auto plain = [](int index) { return Pel{kDefaultColours[index], 255, index}; };
   constexpr int greys[] = {CLR_BACKGROUND, 7, CLR_DARKGRAY, CLR_PALEGRAY};
   switch (source) {
-    case Source::kSixteen:
-      return plain(n);
-    case Source::kNear:
-      return (x + y) % 2 ? Pel{Near(n), 255, n} : plain(n);
-    case Source::kGreys:
-      return plain(greys[n % 4]);
+    case Source::kSixteen: return plain(n);
+    case Source::kNear: return (x + y) % 2 ? Pel{Near(n), 255, n} : plain(n);
+    case Source::kGreys: return plain(greys[n % 4]);
     case Source::kGreysClear:
       if ((x + y) % 3 == 0) return Pel{0x000000, 0, CLR_BACKGROUND};
       return plain(greys[n % 4]);
-    case Source::kBlackWhite:
-      return plain(n % 2 ? 7 : CLR_BACKGROUND);
+    case Source::kBlackWhite: return plain(n % 2 ? 7 : CLR_BACKGROUND);
     case Source::kAlpha:
       // Clear pels (black ones, so that a lost alpha shows) show the page's
       // white; black at half opacity is the grey 7F7F7F, nearest to dark grey.
@@ -259,15 +255,10 @@ TEST_F(PageBitmapToolsTest, HandMadeFormsDrawTheirPels) {
         const Pel pel = SourcePel(Source::kSixteen, x, y);
         const std::uint32_t r = pel.rgb >> 16, g = pel.rgb >> 8 & 0xFF, b = pel.rgb & 0xFF;
         switch (c.bitCount) {
-          case 16:
-            image.pels.push_back((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-            break;
+          case 16: image.pels.push_back((r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
           case 24:
-          case 32:
-            image.pels.push_back(pel.rgb);
-            break;
-          default:
-            image.pels.push_back(static_cast<std::uint32_t>(pel.expected));
+          case 32: image.pels.push_back(pel.rgb); break;
+          default: image.pels.push_back(static_cast<std::uint32_t>(pel.expected));
         }
       }
     const fs::path file = dir_ / (std::string(c.name) + ".bmp");

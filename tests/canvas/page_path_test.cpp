@@ -29,7 +29,8 @@ struct CandidateCase {
 };
 
 const CandidateCase kCandidateCases[] = {
-    {"tour-page.bmp", "/usr/share/tavolux/examples/tour.tvx",
+    {"tour-page.bmp",
+     "/usr/share/tavolux/examples/tour.tvx",
      {"/usr/share/tavolux/examples/tour-page.bmp", "tour-page.bmp"}},
     {"pics/p.bmp", "talks/a.tvx", {"talks/pics/p.bmp", "pics/p.bmp"}},
     {"../p.bmp", "/home/u/t.tvx", {"/home/u/../p.bmp", "../p.bmp"}},
@@ -119,7 +120,8 @@ TEST_F(PagePathTest, TheMessageQuotesThePathAsWritten) {
     file << "page pics/missing.bmp\nsheet 1\n";
   }
   ASSERT_EQ(LoadPresentation(Presentation().c_str(), recorder_), 1);
-  EXPECT_EQ(recorder_.texts(), std::vector<std::string>{"Cannot access bitmap file 'pics/missing.bmp'"});
+  EXPECT_EQ(recorder_.texts(),
+            std::vector<std::string>{"Cannot access bitmap file 'pics/missing.bmp'"});
   EXPECT_EQ(PageBackground.loaded, 0);
 }
 

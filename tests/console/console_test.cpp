@@ -101,8 +101,12 @@ TEST(ConsoleTexts, ClocksInHoursMinutesAndSeconds) {
   EXPECT_EQ(TimeOfDayText(DATETIME{9, 5, 3, 0, 1, 1, 2026, 0, 0}), "09:05:03");
   EXPECT_EQ(TimeOfDayText(DATETIME{23, 59, 59, 99, 31, 12, 2026, 0, 0}), "23:59:59");
   const std::pair<std::uint32_t, const char*> elapsed[] = {
-      {0, "0:00:00"}, {59, "0:00:59"}, {465, "0:07:45"}, {3600, "1:00:00"},
-      {25 * 3600 + 61, "25:01:01"}, {0xFFFFFFFF, "1193046:28:15"},
+      {0, "0:00:00"},
+      {59, "0:00:59"},
+      {465, "0:07:45"},
+      {3600, "1:00:00"},
+      {25 * 3600 + 61, "25:01:01"},
+      {0xFFFFFFFF, "1193046:28:15"},
   };
   for (const auto& [seconds, text] : elapsed) EXPECT_EQ(ElapsedText(seconds), text) << seconds;
 }
@@ -115,9 +119,9 @@ TEST(ConsoleTexts, CountdownLeftThenOverInTheColourOfItsTime) {
     LONG colour;
   };
   const Case cases[] = {
-      {45 * 60, "0:45:00 left", CLR_WHITE},   {5 * 60 + 1, "0:05:01 left", CLR_WHITE},
-      {5 * 60, "0:05:00 left", CLR_YELLOW},   {1, "0:00:01 left", CLR_YELLOW},
-      {0, "0:00:00 over", CLR_RED},           {-75, "0:01:15 over", CLR_RED},
+      {45 * 60, "0:45:00 left", CLR_WHITE}, {5 * 60 + 1, "0:05:01 left", CLR_WHITE},
+      {5 * 60, "0:05:00 left", CLR_YELLOW}, {1, "0:00:01 left", CLR_YELLOW},
+      {0, "0:00:00 over", CLR_RED},         {-75, "0:01:15 over", CLR_RED},
       {-3 * 3600, "3:00:00 over", CLR_RED},
   };
   for (const Case& c : cases) {
@@ -151,10 +155,10 @@ TEST(ConsoleTexts, TimeOfDayEndIsTheNextOneUnlessItPassedWithinHalfADay) {
   };
   const Case cases[] = {
       {{14, 5, 30, 0, 1, 1, 2026, 0, 0}, 14, 50, 44 * 60 + 30},
-      {{14, 5, 0, 0, 1, 1, 2026, 0, 0}, 14, 0, -5 * 60},        // ran over
-      {{23, 30, 0, 0, 1, 1, 2026, 0, 0}, 0, 15, 45 * 60},        // past midnight
-      {{0, 10, 0, 0, 2, 1, 2026, 0, 0}, 23, 50, -20 * 60},       // before midnight, over
-      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 21, 0, 12 * 3600},         // half a day ahead
+      {{14, 5, 0, 0, 1, 1, 2026, 0, 0}, 14, 0, -5 * 60},    // ran over
+      {{23, 30, 0, 0, 1, 1, 2026, 0, 0}, 0, 15, 45 * 60},   // past midnight
+      {{0, 10, 0, 0, 2, 1, 2026, 0, 0}, 23, 50, -20 * 60},  // before midnight, over
+      {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 21, 0, 12 * 3600},   // half a day ahead
       {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 20, 59, 12 * 3600 - 60},
       {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 21, 1, -(12 * 3600 - 60)},
       {{9, 0, 0, 0, 1, 1, 2026, 0, 0}, 9, 0, 0},
@@ -219,8 +223,7 @@ TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {
   ASSERT_EQ(SelectFont(SheetCanvas.ps, font), 1);
   const auto width = [](std::string_view text) {
     POINTL box[TXTBOX_COUNT] = {};
-    GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(text.size()), text.data(), TXTBOX_COUNT,
-                    box);
+    GpiQueryTextBox(SheetCanvas.ps, static_cast<LONG>(text.size()), text.data(), TXTBOX_COUNT, box);
     return box[TXTBOX_CONCAT].x;
   };
   const std::string text = "A hive gives  twenty kilos of honey a year";
@@ -241,8 +244,7 @@ TEST_F(ConsolePictureTest, WrappedLinesFitTheWidthAndKeepEveryWord) {
   }
   EXPECT_EQ(WrapText(SheetCanvas.ps, text, width(text)).size(), 1u);
   // A word wider than the line is broken between characters.
-  const std::vector<std::string> pieces =
-      WrapText(SheetCanvas.ps, "pollination", width("poll"));
+  const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, "pollination", width("poll"));
   ASSERT_GT(pieces.size(), 1u);
   std::string word;
   for (const std::string& piece : pieces) {
@@ -330,7 +332,8 @@ TEST_F(ConsolePictureTest, Utf8PlaceTextAndWrappingKeepWholeCharacters) {
   POINTL box[TXTBOX_COUNT] = {};
   GpiQueryTextBox(SheetCanvas.ps, 6, word.data(), TXTBOX_COUNT, box);
   // Three characters a line; one a line where none fits.
-  for (const auto& [limit, count] : {std::pair{box[TXTBOX_CONCAT].x, 4u}, std::pair{LONG{1}, 10u}}) {
+  for (const auto& [limit, count] :
+       {std::pair{box[TXTBOX_CONCAT].x, 4u}, std::pair{LONG{1}, 10u}}) {
     const std::vector<std::string> pieces = WrapText(SheetCanvas.ps, word, limit);
     EXPECT_EQ(pieces.size(), count) << limit;
     std::string joined;
@@ -346,7 +349,9 @@ TEST_F(ConsolePictureTest, Utf8PlaceTextAndWrappingKeepWholeCharacters) {
 
 // Notes in UTF-8 draw the same pels as the same characters in code page 850.
 TEST_F(ConsolePictureTest, Utf8NotesDrawAsTheir850Twins) {
-  const std::string note = "Caf\x82 \x9C" "5, na\xA8ve \xC9\xCD\xBB \xB0\xB1\xB2 \x9B\xE1";
+  const std::string note =
+      "Caf\x82 \x9C"
+      "5, na\xA8ve \xC9\xCD\xBB \xB0\xB1\xB2 \x9B\xE1";
   const auto notesShown = [&](const std::string& text, std::uint16_t codePage) {
     Load("size 600,400\nsheet 1\nline Notes\nsub " + text + "\n");
     presentation.codePage = codePage;
@@ -539,7 +544,8 @@ TEST_F(ConsolePictureTest, SpeakersLineIsRedAlongTheBottomAndCutToTheWidth) {
   EXPECT_GT(Count(cut, kRed), 0);
   const std::vector<LONG> right =
       PelsIn(RECTL{layout.alert.xRight, 0, 1344, layout.alert.yTop + 8});
-  EXPECT_EQ(Count(right, kBlack), static_cast<int>(right.size())) << "the line runs past the margin";
+  EXPECT_EQ(Count(right, kBlack), static_cast<int>(right.size()))
+      << "the line runs past the margin";
   const std::vector<LONG> below = PelsIn(RECTL{0, 0, 1344, layout.alert.yBottom});
   EXPECT_EQ(Count(below, kBlack), static_cast<int>(below.size()));
   // The notes stay above the line.

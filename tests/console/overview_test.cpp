@@ -81,11 +81,11 @@ TEST(OverviewLayout, AClickFindsTheSheetOfItsCell) {
       {{first.xLeft, first.yTop - 1}, 0, 40, 0},
       {{second.xLeft + 3, second.yBottom - 20}, 0, 40, 1},  // on its number
       {{below.xRight - 1, below.yBottom}, 0, 40, 7},
-      {{below.xLeft, below.yTop - 1}, 2, 40, 21},           // scrolled by two rows
-      {{below.xLeft, below.yTop - 1}, 0, 5, -1},            // no sheet there
-      {{first.xLeft, layout.title.yBottom + 2}, 0, 40, -1}, // the title
-      {{2, first.yTop - 1}, 0, 40, -1},                     // the left margin
-      {{first.xRight + 4, first.yTop - 1}, 0, 40, 0},       // the room right of a picture
+      {{below.xLeft, below.yTop - 1}, 2, 40, 21},            // scrolled by two rows
+      {{below.xLeft, below.yTop - 1}, 0, 5, -1},             // no sheet there
+      {{first.xLeft, layout.title.yBottom + 2}, 0, 40, -1},  // the title
+      {{2, first.yTop - 1}, 0, 40, -1},                      // the left margin
+      {{first.xRight + 4, first.yTop - 1}, 0, 40, 0},        // the room right of a picture
   };
   for (const Case& c : cases)
     EXPECT_EQ(OverviewSheetAt(layout, c.firstRow, c.count, c.at), c.index)
@@ -181,14 +181,16 @@ TEST_F(OverviewPictureTest, APartDrawnAloneShowsThePelsOfTheWhole) {
   DrawOverview(surface_, pictures_, state);
   const OverviewLayout layout = LayOutOverview(area.cx, area.cy, kPage);
   const RECTL picture = OverviewPictureRect(layout, 0, 6);
-  std::vector<RECTL> parts = {layout.title,
-                              {picture.xLeft - 6, picture.yBottom - 6, picture.xRight + 6, picture.yBottom},
-                              {0, picture.yBottom + 20, area.cx, picture.yBottom + 60},
-                              picture};
+  std::vector<RECTL> parts = {
+      layout.title,
+      {picture.xLeft - 6, picture.yBottom - 6, picture.xRight + 6, picture.yBottom},
+      {0, picture.yBottom + 20, area.cx, picture.yBottom + 60},
+      picture};
   const std::vector<RECTL> bands = OverviewBands(area, kPage);
   parts.insert(parts.end(), bands.begin(), bands.end());
   for (const RECTL& part : parts) {
-    SCOPED_TRACE("part from (" + std::to_string(part.xLeft) + ", " + std::to_string(part.yBottom) + ")");
+    SCOPED_TRACE("part from (" + std::to_string(part.xLeft) + ", " + std::to_string(part.yBottom) +
+                 ")");
     ConsoleSurface alone;
     SizeConsoleSurface(alone, area.cx, area.cy);
     DrawOverviewPart(alone.ps, area, part, alone, state);
@@ -266,8 +268,7 @@ TEST_F(ConsolePictureTest, KeyTableShowsEveryRowAndFitsSmallSurfaces) {
     // the gray closing line.
     EXPECT_GT(Count(all, kYellow), 0);
     EXPECT_GT(Count(all, kWhite), 0);
-    EXPECT_EQ(Count(all, kYellow) + Count(all, kWhite) + Count(all, kBlack) +
-                  Count(all, 0xCCCCCC),
+    EXPECT_EQ(Count(all, kYellow) + Count(all, kWhite) + Count(all, kBlack) + Count(all, 0xCCCCCC),
               static_cast<int>(all.size()));
     // Eighteen rows of yellow keys, the last above the bottom margin: count
     // the runs of rows with yellow in them.

@@ -17,10 +17,14 @@ namespace {
 // Helv has bitmap fonts at every standard size; Tms Rmn has only its outline
 // font, so every Tms Rmn request takes it.
 std::vector<FakeFont> Catalogue() {
-  return {DisplayBitmap("Helv", 80, 11),  DisplayBitmap("Helv", 100, 12),
-          DisplayBitmap("Helv", 120, 13), DisplayBitmap("Helv", 140, 14),
-          DisplayBitmap("Helv", 180, 15), DisplayBitmap("Helv", 240, 16),
-          Outline("Helv", 19),            Outline("Tms Rmn", 29)};
+  return {DisplayBitmap("Helv", 80, 11),
+          DisplayBitmap("Helv", 100, 12),
+          DisplayBitmap("Helv", 120, 13),
+          DisplayBitmap("Helv", 140, 14),
+          DisplayBitmap("Helv", 180, 15),
+          DisplayBitmap("Helv", 240, 16),
+          Outline("Helv", 19),
+          Outline("Tms Rmn", 29)};
 }
 
 class CacheTest : public FontsTest {

@@ -36,15 +36,15 @@ TEST_F(CatalogueTest, RecordsOnlyDisplayBitmapFontsOfStandardSizes) {
       // Helv: every standard size at 100 by 100, plus fonts that must not enter.
       DisplayBitmap("Helv", 80, 11),
       DisplayBitmap("Helv", 100, 12),
-      {"Helv", 120, 75, 75, false, 901},    // another resolution
+      {"Helv", 120, 75, 75, false, 901},  // another resolution
       DisplayBitmap("Helv", 120, 13),
-      {"Helv", 140, 100, 75, false, 902},   // y resolution differs
-      {"Helv", 140, 75, 100, false, 903},   // x resolution differs
+      {"Helv", 140, 100, 75, false, 902},  // y resolution differs
+      {"Helv", 140, 75, 100, false, 903},  // x resolution differs
       DisplayBitmap("Helv", 140, 14),
-      DisplayBitmap("Helv", 110, 904),      // not a standard size
+      DisplayBitmap("Helv", 110, 904),  // not a standard size
       DisplayBitmap("Helv", 180, 15),
       DisplayBitmap("Helv", 240, 16),
-      {"Helv", 240, 100, 100, true, 905},   // outline, standard size, display resolution
+      {"Helv", 240, 100, 100, true, 905},  // outline, standard size, display resolution
       // Tms Rmn: two fonts of one size; the one listed later wins.
       DisplayBitmap("Tms Rmn", 100, 21),
       DisplayBitmap("Tms Rmn", 100, 22),
@@ -54,15 +54,16 @@ TEST_F(CatalogueTest, RecordsOnlyDisplayBitmapFontsOfStandardSizes) {
   };
   ASSERT_EQ(Scan(fakeFonts), 1);
 
-  EXPECT_EQ(RowOf(0), kEmptyRow);                          // System Proportional
-  EXPECT_EQ(RowOf(1), kEmptyRow);                          // Courier
-  EXPECT_EQ(RowOf(2), (Row{11, 12, 13, 14, 15, 16}));      // Helv
-  EXPECT_EQ(RowOf(3), (Row{0, 22, 0, 0, 0, 0}));           // Tms Rmn
-  EXPECT_EQ(RowOf(4), (Row{0, 0, 0, 0, 0, 41}));           // System Monospaced
+  EXPECT_EQ(RowOf(0), kEmptyRow);                      // System Proportional
+  EXPECT_EQ(RowOf(1), kEmptyRow);                      // Courier
+  EXPECT_EQ(RowOf(2), (Row{11, 12, 13, 14, 15, 16}));  // Helv
+  EXPECT_EQ(RowOf(3), (Row{0, 22, 0, 0, 0, 0}));       // Tms Rmn
+  EXPECT_EQ(RowOf(4), (Row{0, 0, 0, 0, 0, 41}));       // System Monospaced
 }
 
 TEST_F(CatalogueTest, OnlyOutlineAndForeignFontsLeaveTheTableEmpty) {
-  ASSERT_EQ(Scan({Outline("Helv", 1), {"Helv", 120, 75, 75, false, 2},
+  ASSERT_EQ(Scan({Outline("Helv", 1),
+                  {"Helv", 120, 75, 75, false, 2},
                   {"Courier", 100, 100, 100, true, 3}}),
             1);
   for (int face = 0; face < kFaceCount; ++face) EXPECT_EQ(RowOf(face), kEmptyRow) << face;

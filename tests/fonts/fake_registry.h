@@ -39,7 +39,8 @@ class FakeRegistry : public pm::FontRegistry {
     std::vector<std::string> outlineFaces;
   };
 
-  explicit FakeRegistry(const std::vector<FakeFont>& fakeFonts) : lookups_(std::make_shared<Lookups>()) {
+  explicit FakeRegistry(const std::vector<FakeFont>& fakeFonts)
+      : lookups_(std::make_shared<Lookups>()) {
     fonts_.reserve(fakeFonts.size());
     for (const FakeFont& wanted : fakeFonts) fonts_.push_back(Make(wanted));
   }

@@ -26,8 +26,8 @@ class InstalledFontsTest : public FontsTest {
   Extent Measure(const FontEntry* entry, const char* text) {
     EXPECT_EQ(SelectFont(canvas.ps, entry), 1);
     POINTL box[TXTBOX_COUNT] = {};
-    EXPECT_TRUE(GpiQueryTextBox(canvas.ps, static_cast<LONG>(std::strlen(text)), text,
-                                TXTBOX_COUNT, box));
+    EXPECT_TRUE(
+        GpiQueryTextBox(canvas.ps, static_cast<LONG>(std::strlen(text)), text, TXTBOX_COUNT, box));
     return {box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, box[TXTBOX_BOTTOMRIGHT].x};
   }
 
@@ -72,7 +72,9 @@ TEST_F(InstalledFontsTest, BitmapFontsGrowWithTheSize) {
   ExpectTextGrowsWithTheSize(points, 0);
 }
 
-TEST_F(InstalledFontsTest, ScaledFontsGrowWithTheSize) { ExpectTextGrowsWithTheSize({9, 13, 20, 36, 60}, 1); }
+TEST_F(InstalledFontsTest, ScaledFontsGrowWithTheSize) {
+  ExpectTextGrowsWithTheSize({9, 13, 20, 36, 60}, 1);
+}
 
 TEST_F(InstalledFontsTest, BoldIsAtLeastAsWideAsRegular) {
   for (const char* face : kFaceNames)

@@ -40,11 +40,13 @@ TEST(Ascii, EachByteOfAWordFoldsAsOneByteDoes) {
   for (int place = 0; place < 8; ++place) {
     for (std::uint64_t value = 0; value < 256; ++value) {
       for (std::uint64_t beside = 0; beside < 256; ++beside) {
-        const std::uint64_t word = (beside * 0x0101010101010101u & ~(std::uint64_t{0xFF} << (8 * place))) |
-                                   value << (8 * place);
+        const std::uint64_t word =
+            (beside * 0x0101010101010101u & ~(std::uint64_t{0xFF} << (8 * place))) |
+            value << (8 * place);
         if (AsciiLowerEachByte(word) != foldedByteByByte(word) && ++mismatches <= 10)
-          ADD_FAILURE() << std::hex << "word 0x" << word << " folds to 0x" << AsciiLowerEachByte(word)
-                        << ", byte by byte 0x" << foldedByteByByte(word);
+          ADD_FAILURE() << std::hex << "word 0x" << word << " folds to 0x"
+                        << AsciiLowerEachByte(word) << ", byte by byte 0x"
+                        << foldedByteByByte(word);
       }
     }
   }
@@ -62,7 +64,7 @@ TEST(Ascii, NamesMatchIgnoringTheCaseOfAToZOnly) {
       {"", "", true},
       {"helv", "helv ", false},
       {"\x8E", "\x84", false},  // code page 850 A and a with diaeresis
-      {"@[`{", "`{@[", false},   // the neighbours of the letters do not fold
+      {"@[`{", "`{@[", false},  // the neighbours of the letters do not fold
       {std::string("a\0b", 3), std::string("A\0B", 3), true},
       {std::string("a\0b", 3), "a", false},
   };

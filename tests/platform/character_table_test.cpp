@@ -17,7 +17,7 @@ TEST(CharacterTable, FindsWhatWasPutAndNothingElse) {
     char32_t character;
     const char* value;
   };
-  constexpr Case cases[] = {{U'\0', "nul"},  {U'A', "capital a"}, {U'\xff', "y diaeresis"},
+  constexpr Case cases[] = {{U'\0', "nul"},         {U'A', "capital a"}, {U'\xff', "y diaeresis"},
                             {U'\x100', "a macron"}, {U'\x20ac', "euro"}, {U'\x1f600', "smile"}};
   for (const Case& c : cases) {
     Table table;

@@ -85,7 +85,8 @@ TEST(CodePage, Utf8OfInvalidValuesIsTheReplacement) {
   pm::AppendUtf8(out, 0x110000);
   pm::AppendUtf8(out, 0x10FFFF);
   EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD\xF4\x8F\xBF\xBF");
-  EXPECT_EQ(pm::TextToUtf8("\xED\xA0\x80", pm::kCodePageUtf8), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(pm::TextToUtf8("\xED\xA0\x80", pm::kCodePageUtf8),
+            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 struct CutCase {
@@ -203,7 +204,8 @@ TEST(WithoutCutSequence, DropsOnlyAnUnfinishedLastSequence) {
 }
 
 TEST(ConvertText, CharactersCodePage850LacksBecomeQuestionMarks) {
-  EXPECT_EQ(pm::ConvertText("\xE2\x82\xAC 5 \xC3\xA9", pm::kCodePageUtf8, pm::kCodePage850), "? 5 \x82");
+  EXPECT_EQ(pm::ConvertText("\xE2\x82\xAC 5 \xC3\xA9", pm::kCodePageUtf8, pm::kCodePage850),
+            "? 5 \x82");
   EXPECT_EQ(pm::ConvertText("\x82", pm::kCodePage850, pm::kCodePageUtf8), "\xC3\xA9");
   EXPECT_EQ(pm::ConvertText("\x82", pm::kCodePage850, pm::kCodePage850), "\x82");
 }

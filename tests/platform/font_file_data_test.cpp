@@ -19,7 +19,8 @@ using pm::kMaxInflatedFontBytes;
 
 std::vector<unsigned char> Content(std::size_t size) {
   std::vector<unsigned char> bytes(size);
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>((i * 131) ^ (i >> 7));
+  for (std::size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<unsigned char>((i * 131) ^ (i >> 7));
   return bytes;
 }
 
@@ -38,7 +39,8 @@ std::vector<unsigned char> Gzipped(const std::vector<unsigned char>& bytes) {
 std::string WriteFile(const std::string& name, const std::vector<unsigned char>& bytes) {
   const auto path = std::filesystem::temp_directory_path() / name;
   std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   return path.string();
 }
 

@@ -133,7 +133,8 @@ TEST(GpiBitBltAverage, RowsOfOneColourAverageLikeAnyOther) {
         for (std::int32_t x = 0; x < c.source.cx; ++x) {
           const bool mixed = y % 5 == 4;
           const std::uint32_t colour = bands[static_cast<std::size_t>(mixed ? x : y / 2) % 4];
-          pm::PutPel(*bitmap, x, y, bitmap->Indexed() ? pm::NearestIndex(bitmap->palette, colour) : colour);
+          pm::PutPel(*bitmap, x, y,
+                     bitmap->Indexed() ? pm::NearestIndex(bitmap->palette, colour) : colour);
         }
       EXPECT_EQ(WrongPels(source, c), 0);
     }

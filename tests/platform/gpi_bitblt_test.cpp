@@ -42,10 +42,10 @@ TEST(GpiBitBlt, DeepColoursMapToTheNearestCanvasColour) {
     LONG canvasIndex;
   };
   const Case cases[] = {
-      {0xFE0101, CLR_RED},      {0x7F7F7F, CLR_DARKGRAY}, {0xCDCDCD, CLR_PALEGRAY},
-      {0x101010, CLR_NEUTRAL},  {0xF0F0F0, CLR_BACKGROUND}, {0x0000F0, CLR_BLUE},
-      {0x00A000, CLR_DARKGREEN}, {0x20F020, CLR_GREEN},   {0x8A8A10, CLR_BROWN},
-      {0x000000, CLR_NEUTRAL},  {0xFFFFFF, CLR_BACKGROUND},
+      {0xFE0101, CLR_RED},       {0x7F7F7F, CLR_DARKGRAY},   {0xCDCDCD, CLR_PALEGRAY},
+      {0x101010, CLR_NEUTRAL},   {0xF0F0F0, CLR_BACKGROUND}, {0x0000F0, CLR_BLUE},
+      {0x00A000, CLR_DARKGREEN}, {0x20F020, CLR_GREEN},      {0x8A8A10, CLR_BROWN},
+      {0x000000, CLR_NEUTRAL},   {0xFFFFFF, CLR_BACKGROUND},
   };
   std::vector<std::uint32_t> row;
   for (const Case& c : cases) row.push_back(c.rgb);
@@ -163,8 +163,9 @@ TEST(GpiBitBlt, CopyIsClippedToBothBitmaps) {
     for (LONG y = 0; y < 10; ++y)
       for (LONG x = 0; x < 10; ++x) {
         const bool copied = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-        const LONG want = copied ? static_cast<LONG>(Pattern(c.sourceX0 + x - c.x0, c.sourceY0 + y - c.y0))
-                                 : CLR_BACKGROUND;
+        const LONG want =
+            copied ? static_cast<LONG>(Pattern(c.sourceX0 + x - c.x0, c.sourceY0 + y - c.y0))
+                   : CLR_BACKGROUND;
         ASSERT_EQ(Pel(target, x, y), want) << x << "," << y;
       }
   }
@@ -177,8 +178,8 @@ TEST(GpiBitBlt, OverlappingCopyWithinOneBitmap) {
     LONG dx, dy;
   };
   const Case cases[] = {
-      {{0, 1}, {15, 11}, {0, 0}, 0, 1},  {{0, 0}, {15, 10}, {0, 1}, 0, -1},
-      {{2, 0}, {15, 11}, {0, 0}, 2, 0},  {{0, 0}, {13, 11}, {2, 0}, -2, 0},
+      {{0, 1}, {15, 11}, {0, 0}, 0, 1}, {{0, 0}, {15, 10}, {0, 1}, 0, -1},
+      {{2, 0}, {15, 11}, {0, 0}, 2, 0}, {{0, 0}, {13, 11}, {2, 0}, -2, 0},
       {{1, 1}, {15, 11}, {0, 0}, 1, 1},
   };
   for (const Case& c : cases) {
@@ -236,7 +237,7 @@ TEST(GpiBitBlt, PageBackgroundCallCopiesTheWholePageBitmap) {
     for (LONG y = 0; y < 480; ++y)
       for (LONG x = 0; x < 640; ++x) {
         const bool covered = x < c.width && y < c.height;
-        const LONG want = !covered ? CLR_BACKGROUND
+        const LONG want = !covered                ? CLR_BACKGROUND
                           : (y * c.width + x) % 2 ? CLR_RED
                                                   : CLR_DARKBLUE;
         ASSERT_EQ(Pel(canvas, x, y), want) << x << "," << y;
@@ -248,7 +249,8 @@ TEST(GpiBitBlt, PageBackgroundCallCopiesTheWholePageBitmap) {
 // presentation space's origin at the rectangle's lower left; the corners
 // passed are the rectangle's inclusive lower left and exclusive upper right.
 TEST(GpiBitBlt, PaintCallCopiesTheUpdateRectangle) {
-  const RECTL updates[] = {{100, 50, 140, 80}, {0, 0, 640, 480}, {600, 470, 640, 480}, {5, 7, 6, 8}};
+  const RECTL updates[] = {
+      {100, 50, 140, 80}, {0, 0, 640, 480}, {600, 470, 640, 480}, {5, 7, 6, 8}};
   const HPS canvas = gpitest::MakeCanvas();
   Paint(canvas, Pattern);
   for (const RECTL& u : updates) {

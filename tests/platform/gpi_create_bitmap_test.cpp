@@ -71,7 +71,8 @@ void ExpectMadeAsDescribed(HPS ps, const DecodeCase& c) {
 TEST(GpiCreateBitmap, InitialPelsAndColourTableDecodeInBothHeaderForms) {
   for (Form form : {Form::kShort, Form::kLong}) {
     for (const DecodeCase& c : DecodeCases()) {
-      SCOPED_TRACE(std::string(c.name) + (form == Form::kShort ? ", 12-byte form" : ", 40-byte form"));
+      SCOPED_TRACE(std::string(c.name) +
+                   (form == Form::kShort ? ", 12-byte form" : ", 40-byte form"));
       const HPS ps = LoadPS(HeaderBlock(form, c.width, c.height, c.bitCount, c.colours), c.pels);
       ASSERT_NE(ps, 0u);
       ExpectMadeAsDescribed(ps, c);
@@ -85,9 +86,9 @@ TEST(GpiCreateBitmap, WindowsHeaderFormsMakeTheSameBitmaps) {
   for (const std::uint32_t cbFix : {52u, 56u, 108u, 124u}) {
     for (const DecodeCase& c : DecodeCases()) {
       SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(cbFix) + "-byte form");
-      const HPS ps = LoadPS(
-          HeaderBlock(Form::kLong, c.width, c.height, c.bitCount, c.colours, 0, 1, 0, cbFix),
-          c.pels);
+      const HPS ps =
+          LoadPS(HeaderBlock(Form::kLong, c.width, c.height, c.bitCount, c.colours, 0, 1, 0, cbFix),
+                 c.pels);
       ASSERT_NE(ps, 0u);
       ExpectMadeAsDescribed(ps, c);
     }
@@ -110,16 +111,16 @@ TEST(GpiCreateBitmap, ShortestLongFormHasFourByteEntries) {
 // that many entries, so reading more would run past it); pels that name an
 // entry beyond it are black. A count beyond the depth's colours is capped.
 TEST(GpiCreateBitmap, ColoursUsedBoundsTheColourTable) {
-  const HPS fewer = LoadPS(HeaderBlock(Form::kLong, 3, 1, 4, {0xFF0000, 0x00FF00}, 2),
-                           {0x01, 0x50, 0, 0});
+  const HPS fewer =
+      LoadPS(HeaderBlock(Form::kLong, 3, 1, 4, {0xFF0000, 0x00FF00}, 2), {0x01, 0x50, 0, 0});
   ASSERT_NE(fewer, 0u);
   EXPECT_EQ(PelRGB(fewer, 0, 0), 0xFF0000);
   EXPECT_EQ(PelRGB(fewer, 1, 0), 0x00FF00);
   EXPECT_EQ(Pel(fewer, 2, 0), 5);
   EXPECT_EQ(PelRGB(fewer, 2, 0), 0x000000);
 
-  const HPS capped = LoadPS(HeaderBlock(Form::kLong, 2, 1, 1, {0x123456, 0x654321}, 300),
-                            {0x40, 0, 0, 0});
+  const HPS capped =
+      LoadPS(HeaderBlock(Form::kLong, 2, 1, 1, {0x123456, 0x654321}, 300), {0x40, 0, 0, 0});
   ASSERT_NE(capped, 0u);
   EXPECT_EQ(PelRGB(capped, 0, 0), 0x123456);
   EXPECT_EQ(PelRGB(capped, 1, 0), 0x654321);
@@ -128,7 +129,7 @@ TEST(GpiCreateBitmap, ColoursUsedBoundsTheColourTable) {
 TEST(GpiCreateBitmap, WithoutColourTableTheDefaultTableOfTheDepthApplies) {
   struct Case {
     USHORT bitCount;
-    BYTE firstByte;  // the pels of the first row's first byte
+    BYTE firstByte;                                // the pels of the first row's first byte
     std::vector<std::pair<LONG, LONG>> pelAndRGB;  // along the row
   };
   const Case cases[] = {
@@ -141,8 +142,8 @@ TEST(GpiCreateBitmap, WithoutColourTableTheDefaultTableOfTheDepthApplies) {
     const HPS ps = gpitest::MakePS();
     BITMAPINFOHEADER header{12, 2, 1, 1, c.bitCount};
     const std::vector<BYTE> pels{c.firstByte, 0, 0, 0};
-    const HBITMAP bitmap = GpiCreateBitmap(
-        ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), CBM_INIT, pels.data(), nullptr);
+    const HBITMAP bitmap = GpiCreateBitmap(ps, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
+                                           CBM_INIT, pels.data(), nullptr);
     ASSERT_NE(bitmap, 0u);
     GpiSetBitmap(ps, bitmap);
     for (LONG x = 0; x < 2; ++x) {
@@ -165,7 +166,8 @@ TEST(GpiCreateBitmap, BlankBitmapHasSizeDepthAndDefaultTable) {
   EXPECT_EQ(bitmap->width, 640);
   EXPECT_EQ(bitmap->height, 480);
   EXPECT_EQ(bitmap->bitCount, 4);
-  EXPECT_EQ(bitmap->palette, std::vector<std::uint32_t>(pm::kDefaultPalette, pm::kDefaultPalette + 16));
+  EXPECT_EQ(bitmap->palette,
+            std::vector<std::uint32_t>(pm::kDefaultPalette, pm::kDefaultPalette + 16));
   EXPECT_EQ(bitmap->indices.size(), 640u * 480u);
 
   const pm::Bitmap* deep = pm::SelectedBitmap(gpitest::MakeBlankPS(3, 2, 24));
@@ -191,7 +193,8 @@ TEST(GpiCreateBitmap, RefusesWhatItCannotHold) {
       {"compressed", HeaderBlock(Form::kLong, 4, 4, 8, {}, 0, 1, 1)},
       {"compressed, high byte", HeaderBlock(Form::kLong, 4, 4, 8, {}, 0, 1, 0x1000000)},
       {"colour masks", HeaderBlock(Form::kLong, 4, 4, 24, {}, 0, 1, 3, 124)},
-      {"rows from the top down", HeaderBlock(Form::kLong, 4, static_cast<std::uint32_t>(-4), 8, {})},
+      {"rows from the top down",
+       HeaderBlock(Form::kLong, 4, static_cast<std::uint32_t>(-4), 8, {})},
       {"zero width", HeaderBlock(Form::kShort, 0, 4, 4, {})},
       {"zero height", HeaderBlock(Form::kLong, 4, 0, 4, {})},
       {"negative width", HeaderBlock(Form::kLong, 0xFFFFFFF0u, 4, 4, {})},
@@ -212,8 +215,8 @@ TEST(GpiCreateBitmap, RefusesWhatItCannotHold) {
 TEST(GpiCreateBitmap, LargestBitmapIsAccepted) {
   const auto header = HeaderBlock(Form::kLong, 8192, 8192, 1, {});
   const HPS ps = gpitest::MakePS();
-  const HBITMAP bitmap =
-      GpiCreateBitmap(ps, reinterpret_cast<const BITMAPINFOHEADER2*>(header.data()), 0, nullptr, nullptr);
+  const HBITMAP bitmap = GpiCreateBitmap(
+      ps, reinterpret_cast<const BITMAPINFOHEADER2*>(header.data()), 0, nullptr, nullptr);
   ASSERT_NE(bitmap, 0u);
   EXPECT_EQ(pm::LookUpBitmap(bitmap)->indices.size(), std::size_t{8192} * 8192);
 }
@@ -237,8 +240,8 @@ TEST(GpiCreateBitmapFromImage, MakesThePelsAndColoursOfTheImage) {
   for (const DecodeCase& c : DecodeCases()) {
     SCOPED_TRACE(c.name);
     const HPS ps = gpitest::MakePS();
-    const BitmapImage image{static_cast<std::uint32_t>(c.width), static_cast<std::uint32_t>(c.height),
-                            c.bitCount, c.colours, c.pels};
+    const BitmapImage image{static_cast<std::uint32_t>(c.width),
+                            static_cast<std::uint32_t>(c.height), c.bitCount, c.colours, c.pels};
     const HBITMAP bitmap = GpiCreateBitmapFromImage(ps, image);
     ASSERT_NE(bitmap, 0u);
     GpiSetBitmap(ps, bitmap);

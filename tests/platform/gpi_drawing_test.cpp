@@ -98,10 +98,9 @@ TEST(GpiErase, EveryPelBecomesTheBackgroundColour) {
       ps = MakeBlankPS(7, 3, c.bitCount);
     } else {
       const std::vector<BYTE> pels(3 * 8, 0x00);
-      ps = gpitest::LoadPS(
-          gpitest::HeaderBlock(gpitest::Form::kLong, 7, 3, c.bitCount, c.colours,
-                               static_cast<std::uint32_t>(c.colours.size())),
-          pels);
+      ps = gpitest::LoadPS(gpitest::HeaderBlock(gpitest::Form::kLong, 7, 3, c.bitCount, c.colours,
+                                                static_cast<std::uint32_t>(c.colours.size())),
+                           pels);
     }
     ASSERT_NE(ps, 0u);
     GpiSetColor(ps, CLR_RED);
@@ -148,8 +147,8 @@ TEST(GpiFullArc, FilledDiscHasTheRadiusOfTheMultiplier) {
     std::size_t pels;  // counted by hand: pels with dx*dx + dy*dy <= r*r
   };
   const Case cases[] = {
-      {MAKEFIXED(0, 0), 0},       {MAKEFIXED(0, 0x8000), 1}, {MAKEFIXED(1, 0), 5},
-      {MAKEFIXED(2, 0), 13},      {MAKEFIXED(2, 0x8000), 21}, {MAKEFIXED(3, 0), 29},
+      {MAKEFIXED(0, 0), 0},  {MAKEFIXED(0, 0x8000), 1},  {MAKEFIXED(1, 0), 5},
+      {MAKEFIXED(2, 0), 13}, {MAKEFIXED(2, 0x8000), 21}, {MAKEFIXED(3, 0), 29},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.multiplier);
@@ -166,7 +165,8 @@ TEST(GpiFullArc, FilledDiscHasTheRadiusOfTheMultiplier) {
 
 TEST(GpiFullArc, DiscsOfManySizesMatchTheirCircle) {
   for (LONG whole = 1; whole <= 40; whole += 3)
-    for (std::uint16_t fraction : {std::uint16_t{0}, std::uint16_t{0x4000}, std::uint16_t{0xC000}}) {
+    for (std::uint16_t fraction :
+         {std::uint16_t{0}, std::uint16_t{0x4000}, std::uint16_t{0xC000}}) {
       const FIXED multiplier = MAKEFIXED(whole, fraction);
       SCOPED_TRACE(multiplier);
       const HPS ps = MakeBlankPS(100, 90, 4);
@@ -207,7 +207,8 @@ TEST(GpiFullArc, OutlineIsTheEdgeRingAndOutlineFillIsTheDisc) {
 // Discs that stick out of the bitmap on any side, or lie wholly outside,
 // leave every pel they do not cover alone (no wrap into other rows).
 TEST(GpiFullArc, DiscIsClippedToTheBitmap) {
-  const POINTL centres[] = {{0, 0}, {19, 5}, {-3, 7}, {10, 14}, {25, -2}, {-40, -40}, {10, 200}, {INT32_MAX, 5}, {INT32_MIN, 5}, {5, INT32_MIN}};
+  const POINTL centres[] = {{0, 0},     {19, 5},   {-3, 7},        {10, 14},       {25, -2},
+                            {-40, -40}, {10, 200}, {INT32_MAX, 5}, {INT32_MIN, 5}, {5, INT32_MIN}};
   for (POINTL centre : centres) {
     SCOPED_TRACE(std::to_string(centre.x) + "," + std::to_string(centre.y));
     const HPS ps = MakeBlankPS(20, 15, 4);

@@ -38,11 +38,11 @@ TEST(GpiHandles, CapsQueriesOutsideWhatTheDeviceKnowsFail) {
     LONG count;
   };
   const Case cases[] = {
-      {0, CAPS_HORIZONTAL_FONT_RES, 1},        // no context
+      {0, CAPS_HORIZONTAL_FONT_RES, 1},           // no context
       {dc + 12345, CAPS_HORIZONTAL_FONT_RES, 1},  // unknown context
-      {dc, 0, 1},                               // a cap not provided
-      {dc, CAPS_VERTICAL_FONT_RES, 2},          // runs past the known caps
-      {dc, CAPS_HORIZONTAL_FONT_RES, 0},        // nothing asked
+      {dc, 0, 1},                                 // a cap not provided
+      {dc, CAPS_VERTICAL_FONT_RES, 2},            // runs past the known caps
+      {dc, CAPS_HORIZONTAL_FONT_RES, 0},          // nothing asked
   };
   for (const Case& c : cases) {
     LONG values[4] = {-7, -7, -7, -7};

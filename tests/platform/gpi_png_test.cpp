@@ -64,7 +64,8 @@ Image ReadPNG(const std::string& path, std::uint8_t bitDepth = 8, std::uint8_t c
     } else if (type == "PLTE") {
       EXPECT_EQ(length % 3, 0u);
       for (std::size_t i = 0; i + 3 <= length; i += 3)
-        palette.push_back(std::uint32_t{data[i]} << 16 | std::uint32_t{data[i + 1]} << 8 | data[i + 2]);
+        palette.push_back(std::uint32_t{data[i]} << 16 | std::uint32_t{data[i + 1]} << 8 |
+                          data[i + 2]);
     } else if (type == "IDAT") {
       compressed.insert(compressed.end(), data, data + length);
     }
@@ -125,8 +126,8 @@ TEST(GpiSaveBitmapPNG, FileHoldsThePelsScaledTopRowFirst) {
     const std::string path = TempPath("scaled");
     ASSERT_TRUE(GpiSaveBitmapPNG(ps, path.c_str(), c.scale));
     // Indexed bitmaps keep their depth and colour table.
-    const Image image = c.bitCount == 24 ? ReadPNG(path)
-                                         : ReadPNG(path, static_cast<std::uint8_t>(c.bitCount), 3);
+    const Image image =
+        c.bitCount == 24 ? ReadPNG(path) : ReadPNG(path, static_cast<std::uint8_t>(c.bitCount), 3);
     std::filesystem::remove(path);
     ASSERT_EQ(image.width, 13u * static_cast<std::uint32_t>(c.scale));
     ASSERT_EQ(image.height, 7u * static_cast<std::uint32_t>(c.scale));
@@ -210,10 +211,11 @@ TEST(PngEncoder, RefusesFormatsItCannotWrite) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PngFormatFits(c.format), c.fits);
     int rowsAsked = 0;
-    const auto image = DeflatePngRows(c.format, [&rowsAsked](std::uint32_t, std::span<std::uint8_t> out) {
-      ++rowsAsked;
-      std::fill(out.begin(), out.end(), std::uint8_t{0x5A});
-    });
+    const auto image =
+        DeflatePngRows(c.format, [&rowsAsked](std::uint32_t, std::span<std::uint8_t> out) {
+          ++rowsAsked;
+          std::fill(out.begin(), out.end(), std::uint8_t{0x5A});
+        });
     EXPECT_EQ(image.has_value(), c.fits);
     EXPECT_EQ(rowsAsked, c.fits ? static_cast<int>(c.format.height) : 0);
   }
@@ -227,16 +229,16 @@ TEST(PngEncoder, AFailingSinkFailsTheWrite) {
   format.pels = PngPels::kIndexed;
   format.bitDepth = 1;
   format.palette = {0x000000, 0xFFFFFF};
-  const auto image = DeflatePngRows(format, [](std::uint32_t y, std::span<std::uint8_t> out) {
-    out[0] = y == 0 ? 0x80 : 0x40;
-  });
+  const auto image = DeflatePngRows(
+      format, [](std::uint32_t y, std::span<std::uint8_t> out) { out[0] = y == 0 ? 0x80 : 0x40; });
   ASSERT_TRUE(image);
   std::size_t calls = 0;
   ASSERT_TRUE(WritePng(*image, [&calls](std::span<const std::uint8_t>) { return ++calls, true; }));
   for (std::size_t failing = 1; failing <= calls; ++failing) {
     SCOPED_TRACE(failing);
     std::size_t call = 0;
-    EXPECT_FALSE(WritePng(*image, [&](std::span<const std::uint8_t>) { return ++call != failing; }));
+    EXPECT_FALSE(
+        WritePng(*image, [&](std::span<const std::uint8_t>) { return ++call != failing; }));
   }
 }
 

@@ -64,9 +64,9 @@ void ExpectBlit(const Case& c, pm::RowKernel kernel) {
   std::vector<std::uint32_t> target(static_cast<std::size_t>(kStride) * kHeight, kUntouched);
   const std::vector<std::uint8_t> source = SourcePels(c.sourceWidth, c.sourceHeight);
   const pm::ColourTable16 colours = Colours();
-  pm::BlitIndexed(pm::IndexedRows{source.data(), c.sourceWidth, c.sourceHeight}, colours,
-                  c.scale, pm::ImageRows{target.data(), kStride, kWidth, kHeight}, c.atX, c.atY,
-                  c.clip, kernel);
+  pm::BlitIndexed(pm::IndexedRows{source.data(), c.sourceWidth, c.sourceHeight}, colours, c.scale,
+                  pm::ImageRows{target.data(), kStride, kWidth, kHeight}, c.atX, c.atY, c.clip,
+                  kernel);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kStride; ++x) {
       const bool inside = x < kWidth && x >= c.clip.x && x < c.clip.x + c.clip.width &&

@@ -123,13 +123,12 @@ TEST_F(OutlineSimplify, CoversEveryPelInsideTheBoxAsTheWholeOutline) {
         for (const Spot& spot : kSpots)
           for (const FT_Vector& size : kBoxSizes)
             for (const FT_Vector& pen : kPenOffsets) {
-              const std::string where = std::string(face.family) + (face.bold ? " bold" : "") +
-                                        (face.italic ? " italic" : "") +
-                                        (face.shear ? " sheared" : "") + " '" + glyph + "' at " +
-                                        std::to_string(em) + " " + spot.name + " " +
-                                        std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                        " pen " + std::to_string(pen.x) + "," +
-                                        std::to_string(pen.y);
+              const std::string where =
+                  std::string(face.family) + (face.bold ? " bold" : "") +
+                  (face.italic ? " italic" : "") + (face.shear ? " sheared" : "") + " '" + glyph +
+                  "' at " + std::to_string(em) + " " + spot.name + " " + std::to_string(size.x) +
+                  "x" + std::to_string(size.y) + " pen " + std::to_string(pen.x) + "," +
+                  std::to_string(pen.y);
               // The box's lower-left pel at the origin, centred on the spot.
               const FT_Pos centreX = box.xMin + (box.xMax - box.xMin) * spot.halfX / 2;
               const FT_Pos centreY = box.yMin + (box.yMax - box.yMin) * spot.halfY / 2;
@@ -138,8 +137,8 @@ TEST_F(OutlineSimplify, CoversEveryPelInsideTheBoxAsTheWholeOutline) {
               FT_Outline_Copy(&loaded, &whole);
               FT_Outline_Translate(&whole, pen.x - (centreX / 64 - size.x / 2) * 64,
                                    pen.y - (centreY / 64 - size.y / 2) * 64);
-              pm::OwnedOutline owned = pm::SimplifiedForBox(
-                  whole, {-64, -64, (size.x + 1) * 64, (size.y + 1) * 64});
+              pm::OwnedOutline owned =
+                  pm::SimplifiedForBox(whole, {-64, -64, (size.x + 1) * 64, (size.y + 1) * 64});
               FT_Outline simple = owned.View();
               const std::vector<Pel> expected = Rasterise(library_, whole, size.x, size.y);
               const std::vector<Pel> actual = Rasterise(library_, simple, size.x, size.y);

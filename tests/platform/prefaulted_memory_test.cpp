@@ -119,8 +119,9 @@ TEST(PrefaultedMemory, PagesAreMadePresentNoFurtherThanTheLeadAheadOfWhatWasTake
   // More taken: the pages follow.
   constexpr std::size_t kMore = std::size_t{32} << 20;
   ASSERT_NE(memory.Take(kMore, 1), nullptr);
-  EXPECT_TRUE(waitFor([&] { return PresentBytes(base, kReserved) >= kMore + PrefaultedMemory::kLeadBytes; },
-                      std::chrono::seconds(20)));
+  EXPECT_TRUE(
+      waitFor([&] { return PresentBytes(base, kReserved) >= kMore + PrefaultedMemory::kLeadBytes; },
+              std::chrono::seconds(20)));
   EXPECT_LE(PresentBytes(base, kReserved), kMore + 1 + bound);
   memory.Settle();
 }

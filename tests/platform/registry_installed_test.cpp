@@ -16,13 +16,15 @@ bool IsOutline(const pm::PublicFont* font) { return font->metrics.fsDefn & FM_DE
 
 TEST(RegistryInstalled, StandardSizesAt100DpiForEveryFace) {
   // The Lucida families have all six sizes as well.
-  for (const char* face : {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"})
+  for (const char* face :
+       {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"})
     for (SHORT size : kStandardSizes)
       EXPECT_NE(texttest::BitmapMatch(face, size), 0) << face << " " << size;
 }
 
 TEST(RegistryInstalled, FaceListsRegularBitmapsAtBothResolutionsThenOneOutline) {
-  for (const char* face : {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
+  for (const char* face :
+       {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
     const auto fonts = pm::PublicFonts().FontsOfFace(face);
     ASSERT_GE(fonts.size(), 13u) << face;
     std::set<SHORT> resolutions;
@@ -57,7 +59,8 @@ TEST(RegistryInstalled, OneRecordPerSizeAndResolution) {
 
 TEST(RegistryInstalled, MatchNumbersAreUniqueAndFindTheirFont) {
   std::set<LONG> matches;
-  for (const char* face : {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"})
+  for (const char* face :
+       {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"})
     for (const pm::PublicFont* font : pm::PublicFonts().FontsOfFace(face)) {
       EXPECT_NE(font->metrics.lMatch, 0);
       EXPECT_TRUE(matches.insert(font->metrics.lMatch).second);
@@ -76,7 +79,8 @@ TEST(RegistryInstalled, FaceNamesIgnoreCaseOfLettersOnly) {
 }
 
 TEST(RegistryInstalled, OutlineFontsHaveFilesAndStylesSynthesiseWhatIsMissing) {
-  for (const char* face : {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
+  for (const char* face :
+       {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
     const pm::PublicFont* regular = pm::PublicFonts().OutlineFont(face, 0);
     ASSERT_NE(regular, nullptr) << face;
     EXPECT_FALSE(regular->file.empty()) << face;
@@ -89,7 +93,8 @@ TEST(RegistryInstalled, OutlineFontsHaveFilesAndStylesSynthesiseWhatIsMissing) {
   }
   // The Nimbus families have italics; DejaVu Sans here does not.
   EXPECT_FALSE(pm::PublicFonts().OutlineFont("Helv", FATTR_SEL_ITALIC)->synthesiseItalic);
-  const pm::PublicFont* sansItalic = pm::PublicFonts().OutlineFont("System Proportional", FATTR_SEL_ITALIC);
+  const pm::PublicFont* sansItalic =
+      pm::PublicFonts().OutlineFont("System Proportional", FATTR_SEL_ITALIC);
   if (sansItalic->file == pm::PublicFonts().OutlineFont("System Proportional", 0)->file) {
     EXPECT_TRUE(sansItalic->synthesiseItalic);
   }

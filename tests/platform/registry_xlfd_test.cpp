@@ -29,12 +29,12 @@ TEST(RegistryXlfd, ParsesEveryField) {
 TEST(RegistryXlfd, RejectsMalformedNames) {
   const char* const bad[] = {
       "",
-      "adobe-helvetica-medium-r-normal--14-100-100-100-p-76-iso8859-1",   // no leading dash
-      "-adobe-helvetica-medium-r-normal--14-100-100-100-p-76-iso8859",    // 13 fields
+      "adobe-helvetica-medium-r-normal--14-100-100-100-p-76-iso8859-1",     // no leading dash
+      "-adobe-helvetica-medium-r-normal--14-100-100-100-p-76-iso8859",      // 13 fields
       "-adobe-helvetica-medium-r-normal--14-100-100-100-p-76-iso8859-1-x",  // 15 fields
-      "-adobe-helvetica-medium-r-normal--x4-100-100-100-p-76-iso8859-1",  // pixel size
-      "-adobe-helvetica-medium-r-normal--14-100-100-100-pm-76-iso8859-1",  // spacing
-      "-adobe-helvetica-medium-r-normal--14--100-100-100-p-76-iso8859-1",  // negative
+      "-adobe-helvetica-medium-r-normal--x4-100-100-100-p-76-iso8859-1",    // pixel size
+      "-adobe-helvetica-medium-r-normal--14-100-100-100-pm-76-iso8859-1",   // spacing
+      "-adobe-helvetica-medium-r-normal--14--100-100-100-p-76-iso8859-1",   // negative
       // Numbers the 16-bit fields of a metrics record cannot hold: 65656
       // decipoints would pass for 12 points once narrowed.
       "-adobe-helvetica-medium-r-normal--17-65656-100-100-p-88-iso8859-1",

@@ -55,8 +55,7 @@ TEST(TextAdvances, BitmapFontsMeasureAsTheyDraw) {
         const std::string what = std::string(face) + " match " +
                                  std::to_string(candidate->metrics.lMatch) + " selection " +
                                  std::to_string(selection);
-        ASSERT_NE(UseFont(ps, lcid++, face, candidate->metrics.lMatch, selection, false),
-                  GPI_ERROR)
+        ASSERT_NE(UseFont(ps, lcid++, face, candidate->metrics.lMatch, selection, false), GPI_ERROR)
             << what;
         EXPECT_GT(ExpectWidthsEqualDrawnAdvances(ps, what), 0) << what;
         ++fonts;
@@ -71,7 +70,7 @@ TEST(TextAdvances, OutlineFontsMeasureAsTheyDraw) {
     LONG width, height;
     LONG shearX, shearY;
   };
-  constexpr Box kBoxes[] = {{7, 7, 0, 1}, {13, 13, 0, 1}, {30, 30, 0, 1}, {17, 25, 0, 1},
+  constexpr Box kBoxes[] = {{7, 7, 0, 1},   {13, 13, 0, 1}, {30, 30, 0, 1},  {17, 25, 0, 1},
                             {40, 40, 1, 3}, {96, 96, 0, 1}, {250, 250, 0, 1}};
   LONG lcid = 1;
   for (const char* face : kFaces)

@@ -33,8 +33,9 @@ std::string Name(const FontCase& c) {
 
 void Use(HPS ps, LONG lcid, const FontCase& c) {
   if (c.decipoints) {
-    ASSERT_EQ(UseFont(ps, lcid, c.face, texttest::BitmapMatch(c.face, c.decipoints), c.selection, false),
-              FONT_MATCH);
+    ASSERT_EQ(
+        UseFont(ps, lcid, c.face, texttest::BitmapMatch(c.face, c.decipoints), c.selection, false),
+        FONT_MATCH);
   } else {
     ASSERT_EQ(UseFont(ps, lcid, c.face, 0, c.selection, true), FONT_MATCH);
     SetBox(ps, c.box, c.box);
@@ -61,16 +62,18 @@ TEST(TextDraw, InkSitsOnTheBaselineFromTheStartPoint) {
     Draw(ps, start.x, start.y, "Hp");
     const texttest::Ink ink = InkIn(ps);
     ASSERT_TRUE(ink.any) << Name(c);
-    EXPECT_GE(ink.left, start.x) << Name(c);                // nothing left of the start
+    EXPECT_GE(ink.left, start.x) << Name(c);  // nothing left of the start
     EXPECT_LE(ink.left, start.x + 4) << Name(c);
     EXPECT_GT(ink.top, start.y + box.topLeft.y / 2) << Name(c);  // H stands on the baseline
     EXPECT_LE(ink.top, start.y + box.topLeft.y + 1) << Name(c);
-    EXPECT_LT(ink.bottom, start.y) << Name(c);              // p hangs below it
+    EXPECT_LT(ink.bottom, start.y) << Name(c);  // p hangs below it
     EXPECT_GE(ink.bottom, start.y + box.bottomLeft.y - 1) << Name(c);
     EXPECT_LE(ink.right, start.x + box.concat.x + 2) << Name(c);
     // The H's foot is on the baseline row itself.
-    EXPECT_TRUE(InkIn(ps, start.x, start.y, start.x + box.concat.x / 2, start.y + 1).any) << Name(c);
-    EXPECT_FALSE(InkIn(ps, start.x, start.y - 1, start.x + box.concat.x / 3, start.y).any) << Name(c);
+    EXPECT_TRUE(InkIn(ps, start.x, start.y, start.x + box.concat.x / 2, start.y + 1).any)
+        << Name(c);
+    EXPECT_FALSE(InkIn(ps, start.x, start.y - 1, start.x + box.concat.x / 3, start.y).any)
+        << Name(c);
     POINTL at{};
     GpiQueryCurrentPosition(ps, &at);
     EXPECT_EQ(at.x, start.x + box.concat.x) << Name(c);
@@ -107,7 +110,8 @@ TEST(TextDraw, TextBoxCornersAndPartialRequests) {
 
 TEST(TextDraw, BoxesGrowWithSize) {
   const HPS ps = texttest::MakeTextPS(10, 10);
-  for (const char* face : {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
+  for (const char* face :
+       {"Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced"}) {
     LONG lcid = 1;
     texttest::TextBox last{};
     for (SHORT size : {80, 100, 120, 140, 180, 240}) {
@@ -140,9 +144,10 @@ TEST(TextDraw, BoxesGrowWithSize) {
 }
 
 TEST(TextDraw, BoldIsAtLeastAsWideAndInkier) {
-  for (const FontCase& regular : {FontCase{"Helv", 120, 0, 0}, FontCase{"Tms Rmn", 80, 0, 0},
-                                  FontCase{"System Monospaced", 100, 0, 0},
-                                  FontCase{"Courier", 0, 0, 24}, FontCase{"System Proportional", 0, 0, 30}}) {
+  for (const FontCase& regular :
+       {FontCase{"Helv", 120, 0, 0}, FontCase{"Tms Rmn", 80, 0, 0},
+        FontCase{"System Monospaced", 100, 0, 0}, FontCase{"Courier", 0, 0, 24},
+        FontCase{"System Proportional", 0, 0, 30}}) {
     FontCase bold = regular;
     bold.selection = FATTR_SEL_BOLD;
     const HPS a = texttest::MakeTextPS(400, 60);
@@ -191,7 +196,8 @@ TEST(TextDraw, ItalicBitmapFontsLeanRight) {
     Draw(ps, 20, 10, "l");
     const texttest::Ink ink = InkIn(ps);
     ASSERT_TRUE(ink.any);
-    EXPECT_GT(InkCentre(ps, ink.top - 2, ink.top), InkCentre(ps, ink.bottom, ink.bottom + 2) + 2) << face;
+    EXPECT_GT(InkCentre(ps, ink.top - 2, ink.top), InkCentre(ps, ink.bottom, ink.bottom + 2) + 2)
+        << face;
   }
 }
 
@@ -331,7 +337,8 @@ TEST(TextDraw, NoShadesInAnyFont) {
     Use(ps, lcid++, c);
     GpiSetColor(ps, CLR_DARKGREEN);
     Draw(ps, 10, 40, "Shades?");
-    for (LONG pel : gpitest::AllPels(ps)) ASSERT_TRUE(pel == 0xFFFFFF || pel == 0x008000) << Name(c);
+    for (LONG pel : gpitest::AllPels(ps))
+      ASSERT_TRUE(pel == 0xFFFFFF || pel == 0x008000) << Name(c);
   }
 }
 
@@ -410,8 +417,7 @@ namespace {
 TEST(TextDraw, BitmapFontsIgnoreBoxAndShear) {
   const HPS a = texttest::MakeTextPS(200, 60);
   const HPS b = texttest::MakeTextPS(200, 60);
-  for (HPS ps : {a, b})
-    UseFont(ps, 1, "Courier", texttest::BitmapMatch("Courier", 140), 0, false);
+  for (HPS ps : {a, b}) UseFont(ps, 1, "Courier", texttest::BitmapMatch("Courier", 140), 0, false);
   SetBox(b, 90, 300);
   SetShear(b, 2, 4);
   EXPECT_EQ(Measure(a, "Fixed").concat.x, Measure(b, "Fixed").concat.x);

@@ -219,7 +219,8 @@ TEST(TextRealisations, ClosedBitmapFacesDrawNewLatin1TextWithoutOpeningTheirFile
     Measure(ps, text);
     texttest::Draw(ps, 3, 14, text);
     EXPECT_EQ(pm::FaceOpenings(), openings) << "the closed face was opened again";
-    const std::vector<std::uint32_t> expected = FreeTypePels(*font, unicode, kWidth, kHeight, 3, 14);
+    const std::vector<std::uint32_t> expected =
+        FreeTypePels(*font, unicode, kWidth, kHeight, 3, 14);
     const std::vector<std::uint32_t> pels = Pels(ps);
     ASSERT_EQ(pels.size(), expected.size());
     long differing = 0;

@@ -106,7 +106,8 @@ const std::vector<EntryCase> kEntryCases = {
        true, 1, 1}}},
     {"FinalCtrlZAtTheBufferEdge", "line " + kPadding + "\x1A", {{"line", kPadding, true, 1, 1}}},
     // The argument in force outlives the buffer it was read from.
-    {"ArgumentCarriedOverAcrossWholeBuffers", "x 1\na first\n" + std::string(9000, '\n') + "b",
+    {"ArgumentCarriedOverAcrossWholeBuffers",
+     "x 1\na first\n" + std::string(9000, '\n') + "b",
      {{"x", "1", true, 1, 1}, {"a", "first", true, 2, 2}, {"b", "first", false, 9003, 2}}},
 };
 
@@ -214,9 +215,9 @@ ssize_t ReadForever(void* cookie, char* buffer, std::size_t size) {
 TEST(EntryReaderBounds, EndlessFileFailsOnceTheBoundIsReadAndWordsStayBounded) {
   constexpr std::uint64_t kBound = 1 << 20;
   const std::string patterns[] = {
-      std::string(1, 'x'),          // one endless keyword
+      std::string(1, 'x'),              // one endless keyword
       "line " + std::string(100, 'y'),  // keyword, then an endless argument
-      "line ab\n",                 // endless entries
+      "line ab\n",                      // endless entries
   };
   for (const std::string& pattern : patterns) {
     SCOPED_TRACE(pattern.substr(0, 8));
@@ -283,7 +284,8 @@ TEST(EntryReaderZeroByte, IsNotedWhereverItIsKept) {
       {"FirstOfTheArgument", std::string("line \0b\n", 8), {true}},
       {"AcrossTheBufferEdge", "line " + pad + std::string("\0z\nnext 2\n", 9), {true, false}},
       {"CarriedOver", std::string("line a\0b\nsheet", 14), {true, true}},
-      {"PastTheBound", "line " + std::string(kMaxEntryText + 10, 'x') + std::string("\0\n", 2),
+      {"PastTheBound",
+       "line " + std::string(kMaxEntryText + 10, 'x') + std::string("\0\n", 2),
        {false}},
   };
   for (const Case& c : cases) {

@@ -18,7 +18,10 @@ class KeptPresentationTest : public PresentationTest {
   // A page bitmap of one colour, 4 by 2 pels unless told.
   std::string Page(const char* name, std::uint32_t rgb, std::int32_t width = 4,
                    std::int32_t height = 2) {
-    bmpfile::Image image{width, height, 24, {},
+    bmpfile::Image image{width,
+                         height,
+                         24,
+                         {},
                          std::vector<std::uint32_t>(static_cast<std::size_t>(width * height), rgb)};
     const std::string path = PathIn(name);
     bmpfile::WriteFile(path, bmpfile::Encode(image));

@@ -110,7 +110,8 @@ TEST_F(LinkingTest, GeneratedFilesGiveTheSheetsLinesAndLinksOfThePlainRules) {
   for (const Shape& shape : shapes) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(std::to_string(shape.sheets) + " sheets, round " + std::to_string(round));
-      const std::vector<GeneratedSheet> generated = Generate(random, shape.sheets, shape.numberRange);
+      const std::vector<GeneratedSheet> generated =
+          Generate(random, shape.sheets, shape.numberRange);
       ASSERT_EQ(Load(WriteFile("generated.tvx", TextOf(generated))), 1);
 
       const std::vector<StoredSheet> expected = StoredSheetsOf(generated);

@@ -244,9 +244,10 @@ TEST_F(ModelTest, WiderTextMeasuresWider) {
 // asked for, and the box is measured once, in the code page of that moment.
 TEST_F(ModelTest, LinesAreMeasuredWhenTheirBoxIsFirstAskedFor) {
   pm::CloseFontFiles();
-  ASSERT_EQ(Load(WriteFile("two.tvx", "sheet 1\nline Shown first\nfont Courier\npoint 14\n"
-                                      "line Below it\nfont Tms Rmn\npoint 18\ntype B\n"
-                                      "sheet 2\nline Later\nfont Helv\npoint 24\n")),
+  ASSERT_EQ(Load(WriteFile("two.tvx",
+                           "sheet 1\nline Shown first\nfont Courier\npoint 14\n"
+                           "line Below it\nfont Tms Rmn\npoint 18\ntype B\n"
+                           "sheet 2\nline Later\nfont Helv\npoint 24\n")),
             1);
   EXPECT_EQ(pm::RealisationCount(), 0u) << "the load opened fonts";
   const std::vector<const Sheet*> sheets = SheetsInOrder();

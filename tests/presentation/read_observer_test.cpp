@@ -37,7 +37,9 @@ class RecordingObserver : public ReadObserver {
                      std::to_string(code) + ") '" + std::string(entry.argument) + "'" +
                      (entry.argumentRead ? "" : " carried"));
   }
-  void LineCompleted(const Line& line) override { events.push_back("line '" + std::string(line.text) + "'"); }
+  void LineCompleted(const Line& line) override {
+    events.push_back("line '" + std::string(line.text) + "'");
+  }
   void SheetStored(const Sheet& sheet) override {
     events.push_back("sheet " + std::to_string(sheet.number) +
                      (sheet.next == nullptr ? "" : " not last"));
@@ -45,12 +47,10 @@ class RecordingObserver : public ReadObserver {
   void SheetsLinked() override { events.push_back("linked"); }
   void Failed(const ReadFailureReport& report) override {
     events.push_back(std::string("failed ") + FailureName(report.failure) + " at " +
-                     (report.entry ? std::to_string(report.entry->keywordLine) : "-") +
-                     " error " + std::to_string(report.error) + ": " + std::string(report.message));
+                     (report.entry ? std::to_string(report.entry->keywordLine) : "-") + " error " +
+                     std::to_string(report.error) + ": " + std::string(report.message));
   }
-  void Tell(const UserMessage& message) override {
-    events.push_back("told: " + message.bytes);
-  }
+  void Tell(const UserMessage& message) override { events.push_back("told: " + message.bytes); }
 };
 
 struct ObserverCase {
@@ -140,8 +140,8 @@ TEST_F(ReadObserverTest, FilesThatCannotBeOpenedOrReadAreReportedWithTheirReason
   EXPECT_EQ(observer.events,
             (std::vector<std::string>{
                 "told: Presentation file '" + missing + "' not found",
-                "failed not found at - error " + std::to_string(ENOENT) +
-                    ": Presentation file '" + missing + "' not found",
+                "failed not found at - error " + std::to_string(ENOENT) + ": Presentation file '" +
+                    missing + "' not found",
                 "told: Presentation file '" + directory_.string() + "' not found",
                 "failed not found at - error 0: Presentation file '" + directory_.string() +
                     "' not found",

@@ -36,7 +36,8 @@ TEST_F(ReaderBoundsTest, UnknownWordIsQuotedInPartWhenLong) {
   for (const QuoteCase& c : cases) {
     SCOPED_TRACE(c.length);
     ClearShownMessages();
-    const std::string path = WriteFile("word.tvx", "sheet 1\n" + std::string(c.length, 'w') + " x\n");
+    const std::string path =
+        WriteFile("word.tvx", "sheet 1\n" + std::string(c.length, 'w') + " x\n");
     EXPECT_EQ(Load(path), 0);
     EXPECT_EQ(ShownTexts(),
               std::vector<std::string>{"Fout in presentatie bestand. (" + c.quoted + ")"});
@@ -64,8 +65,7 @@ TEST_F(ReaderBoundsTest, ArgumentsAreKeptUpToTheBound) {
 // A file larger than a presentation may be is refused at once with the
 // read-error message, and the presentation read before stays as it was.
 TEST_F(ReaderBoundsTest, FileLargerThanTheBoundIsRefusedAndChangesNothing) {
-  ASSERT_EQ(Load(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n")),
-            1);
+  ASSERT_EQ(Load(WriteFile("small.tvx", "size 300,200\nsheet 5\nline kept\n")), 1);
   const Sheet* before = presentation.sheets;
   const std::string large = WriteFile("large.tvx", "sheet 1\nline a\n");
   // Sparse: the file claims its size without taking the disk.
@@ -78,7 +78,6 @@ TEST_F(ReaderBoundsTest, FileLargerThanTheBoundIsRefusedAndChangesNothing) {
   EXPECT_EQ(presentation.width, 300);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(before->lines->text, "kept");
-
 }
 
 // The page bitmaps that cannot be used make one message per load, told once

@@ -27,9 +27,9 @@ struct FileCase {
   const char* name;
   std::string bytes;
   std::uint16_t codePage;
-  std::string title;                // as the record holds it
-  std::vector<std::string> lines;   // of the first sheet
-  std::vector<std::string> notes;   // of the first sheet
+  std::string title;               // as the record holds it
+  std::vector<std::string> lines;  // of the first sheet
+  std::vector<std::string> notes;  // of the first sheet
 };
 
 TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
@@ -73,8 +73,7 @@ TEST_F(ReaderEncodingTest, TextsKeepTheBytesOfTheirCodePage) {
 // Keywords stay ASCII: a byte-order mark anywhere but at the start is part
 // of the word it stands before, which is then no keyword.
 TEST_F(ReaderEncodingTest, MarkInTheMiddleIsPartOfTheWord) {
-  const std::string path =
-      WriteFile("middle.tvx", "sheet 1\nline \xC3\xA9\n\xEF\xBB\xBFline b\n");
+  const std::string path = WriteFile("middle.tvx", "sheet 1\nline \xC3\xA9\n\xEF\xBB\xBFline b\n");
   EXPECT_EQ(Load(path), 0);
   EXPECT_EQ(presentation.codePage, pm::kCodePageUtf8);
   EXPECT_EQ(ShownTexts(),

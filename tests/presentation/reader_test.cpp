@@ -268,10 +268,8 @@ class ReaderCaseTest : public PresentationTest, public ::testing::WithParamInter
  protected:
   std::string PathOfCase(const ReaderCase& c) {
     switch (c.source) {
-      case Source::kFile:
-        return WriteFile(c.fileName, c.bytes);
-      case Source::kMissing:
-        return PathIn(c.fileName);
+      case Source::kFile: return WriteFile(c.fileName, c.bytes);
+      case Source::kMissing: return PathIn(c.fileName);
       case Source::kDirectory: {
         const std::string path = PathIn("folder.tvx");
         std::filesystem::create_directory(path);
@@ -282,12 +280,9 @@ class ReaderCaseTest : public PresentationTest, public ::testing::WithParamInter
         EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
         return path;
       }
-      case Source::kDevice:
-        return "/dev/null";
-      case Source::kReadError:
-        return "/proc/self/mem";
-      case Source::kEmptyPath:
-        return "";
+      case Source::kDevice: return "/dev/null";
+      case Source::kReadError: return "/proc/self/mem";
+      case Source::kEmptyPath: return "";
     }
     return "";
   }
@@ -348,8 +343,7 @@ std::string WithNotes(std::string_view bytes) {
       // A keyword that ends the file takes the argument of the entry before.
       const bool takesTheArgumentBefore =
           !HoldsAWholeEntry(line) && IsBlankRest(bytes.substr(stop));
-      if (entryDone && !takesTheArgumentBefore)
-        out += "sub note " + std::to_string(++notes) + "\n";
+      if (entryDone && !takesTheArgumentBefore) out += "sub note " + std::to_string(++notes) + "\n";
       entryDone = HoldsAWholeEntry(line);
     }
     out += line;
@@ -363,7 +357,8 @@ std::string WithNotes(std::string_view bytes) {
 }
 
 TEST(WithNotes, PutsNotesOnlyWhereNoArgumentIsWaiting) {
-  EXPECT_EQ(WithNotes("sheet 1\nline A"), "sub note 1\nsheet 1\nsub note 2\nline A\nsub last note\n");
+  EXPECT_EQ(WithNotes("sheet 1\nline A"),
+            "sub note 1\nsheet 1\nsub note 2\nline A\nsub last note\n");
   EXPECT_EQ(WithNotes("sheet\n\nline A\nsize\n1,2\nline\n"),
             "sub note 1\nsheet\n\nline A\nsub note 2\nsize\n1,2\nline\n");
   EXPECT_EQ(WithNotes("line A\x1A"), "sub note 1\nline A\x1A");
@@ -479,8 +474,7 @@ TEST_F(ReaderTest, PageEntryLoadsTheBitmapAndALaterFileClearsTheFlag) {
   const std::string bitmap(bytes.begin(), bytes.end());
   const std::string bitmapPath = WriteFile("page.bmp", bitmap);
 
-  ASSERT_EQ(Load(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n")),
-            1);
+  ASSERT_EQ(Load(WriteFile("with.tvx", "page " + bitmapPath + "\nsheet 1\n")), 1);
   EXPECT_TRUE(ShownTexts().empty()) << ShownTexts().front();
   EXPECT_NE(PageBackground.loaded, 0);
   EXPECT_EQ(PageBackground.maxX, 1);
@@ -526,7 +520,8 @@ TEST_F(ReaderTest, LargeFileGivesEverySheetAndLine) {
     std::string text = "title Large\n";
     for (int s = 1; s <= kSheets; ++s) {
       if (s == c.stopAfter + 1) text += "nokeyword here\n";
-      text += "sheet " + std::to_string(s % 30000 + 1) + "\nnext " + std::to_string(s % 30000 + 2) + "\n";
+      text += "sheet " + std::to_string(s % 30000 + 1) + "\nnext " + std::to_string(s % 30000 + 2) +
+              "\n";
       for (int l = 1; l <= kLines; ++l) text += "line " + lineText(s, l) + "\nfont Courier\n";
     }
     ASSERT_GT(text.size(), std::size_t{8} << 20);
@@ -576,8 +571,8 @@ TEST_F(ReaderTest, AStoppedLargeLoadHoldsNoMoreMemoryAheadWhileItsMessageIsTold)
 // Lines in more styles than a load keeps apart, met in turn and then again
 // in another order: each line has the font of its own style.
 TEST_F(ReaderTest, EachLineHasTheFontOfItsStyleAmongManyStyles) {
-  const char* const faces[] = {"Helv", "Tms Rmn", "Courier", "System Proportional",
-                               "System Monospaced", "No Such Face"};
+  const char* const faces[] = {
+      "Helv", "Tms Rmn", "Courier", "System Proportional", "System Monospaced", "No Such Face"};
   const char* const types[] = {"normal", "B", "I", "BI"};
   constexpr int kPoints = 12;
   constexpr int kStyles = 6 * 4 * kPoints;

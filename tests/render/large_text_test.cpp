@@ -41,13 +41,16 @@ struct LargeTextCase {
 
 const LargeTextCase kCases[] = {
     {"twenty W at 65535 points with shadow and depth on a tall page",
-     "size 640,30000\nsheet 1\nline WWWWWWWWWWWWWWWWWWWW\npoint 65535\nfx SD\n", 0xc96ef690bf041325},
+     "size 640,30000\nsheet 1\nline WWWWWWWWWWWWWWWWWWWW\npoint 65535\nfx SD\n",
+     0xc96ef690bf041325},
     {"centred at 2000 points with shadow and depth",
      "size 640,480\nsheet 1\nline Wag\npoint 2000\nfx SD\ncolour red\n", 0x98e11f86e60f840a},
     {"bold italic Times, left, with depth",
-     "size 640,480\nsheet 1\nline Wg&\nfont Tms Rmn\ntype BI\npoint 400\nfx D\nalign L\n", 0x3987ff14b1f6bb13},
+     "size 640,480\nsheet 1\nline Wg&\nfont Tms Rmn\ntype BI\npoint 400\nfx D\nalign L\n",
+     0x3987ff14b1f6bb13},
     {"underscored and struck out, right, with depth",
-     "size 640,480\nsheet 1\nline Hx\ntype US\npoint 1000\nfx D\nalign R\ncolour blue\n", 0x2599017e73c51370},
+     "size 640,480\nsheet 1\nline Hx\ntype US\npoint 1000\nfx D\nalign R\ncolour blue\n",
+     0x2599017e73c51370},
     {"Courier with a shadow on a bullet sheet, two lines",
      "size 640,480\nsheet 1\nmode bullets\nline AbW\nfont Courier\npoint 300\nfx S\nalign L\n"
      "line Qj\npoint 280\ncolour darkgreen\n",
@@ -59,7 +62,8 @@ const LargeTextCase kCases[] = {
     {"a small page whose lines lie below the canvas",
      "size 100,100\nsheet 1\nline Deep\npoint 3000\nfx SD\nline More\n", 0x156ed4086987e325},
     {"sizes next to the largest kept glyphs",
-     "size 640,480\nsheet 1\nline Rim\npoint 180\nfx SD\nline Rim\npoint 190\nfx SD\n", 0x5d1fd8d36360cb3d},
+     "size 640,480\nsheet 1\nline Rim\npoint 180\nfx SD\nline Rim\npoint 190\nfx SD\n",
+     0x5d1fd8d36360cb3d},
 };
 
 class LargeText : public ::testing::TestWithParam<LargeTextCase> {};
@@ -67,8 +71,8 @@ class LargeText : public ::testing::TestWithParam<LargeTextCase> {};
 TEST_P(LargeText, CanvasMatchesTheEarlierRasteriser) {
   const LargeTextCase& c = GetParam();
   ASSERT_NE(EnsureCanvas(), 0);
-  const std::filesystem::path path =
-      std::filesystem::temp_directory_path() / ("large-text-" + std::to_string(::getpid()) + ".tvx");
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("large-text-" + std::to_string(::getpid()) + ".tvx");
   { std::ofstream(path, std::ios::binary) << c.file; }
   MessageRecorder messages;
   const int loaded = LoadPresentation(path.string().c_str(), messages);

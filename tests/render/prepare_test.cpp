@@ -27,9 +27,10 @@ struct Style {
 // More bitmap faces than stay open at once, so that some are closed again
 // before the sheet is drawn.
 const Style kStyles[] = {
-    {"Helv", 8, 0},         {"Helv", 10, FATTR_SEL_BOLD}, {"Tms Rmn", 12, 0},
-    {"Courier", 14, FATTR_SEL_ITALIC}, {"Helv", 18, 0},   {"Tms Rmn", 24, FATTR_SEL_BOLD},
-    {"Courier", 10, 0},     {"Helv", 12, FATTR_SEL_ITALIC},
+    {"Helv", 8, 0},     {"Helv", 10, FATTR_SEL_BOLD},
+    {"Tms Rmn", 12, 0}, {"Courier", 14, FATTR_SEL_ITALIC},
+    {"Helv", 18, 0},    {"Tms Rmn", 24, FATTR_SEL_BOLD},
+    {"Courier", 10, 0}, {"Helv", 12, FATTR_SEL_ITALIC},
 };
 
 void AddLines(Sheet& sheet, const std::string& words) {

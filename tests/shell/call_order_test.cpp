@@ -138,13 +138,15 @@ void ExpectEveryPaintFillsThenCopies(const Calls& calls) {
     SCOPED_TRACE(calls[i]);
     EXPECT_TRUE(calls[i].starts_with("WinBeginPaint(client, 0) gave {"));
     RECTL r{};
-    ASSERT_EQ(std::sscanf(calls[i].c_str(), "WinBeginPaint(client, 0) gave {%d,%d,%d,%d}",
-                          &r.xLeft, &r.yBottom, &r.xRight, &r.yTop),
+    ASSERT_EQ(std::sscanf(calls[i].c_str(), "WinBeginPaint(client, 0) gave {%d,%d,%d,%d}", &r.xLeft,
+                          &r.yBottom, &r.xRight, &r.yTop),
               4);
-    const std::string rect = "{" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) +
-                             "," + std::to_string(r.xRight) + "," + std::to_string(r.yTop) + "}";
-    const std::string lowerLeft = "(" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + ")";
-    const std::string upperRight = "(" + std::to_string(r.xRight) + "," + std::to_string(r.yTop) + ")";
+    const std::string rect = "{" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + "," +
+                             std::to_string(r.xRight) + "," + std::to_string(r.yTop) + "}";
+    const std::string lowerLeft =
+        "(" + std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + ")";
+    const std::string upperRight =
+        "(" + std::to_string(r.xRight) + "," + std::to_string(r.yTop) + ")";
     const Calls expected = {
         "WinFillRect(paintps, " + rect + ", 0)",
         "GpiBitBlt(paintps, canvas, 3, " + lowerLeft + " " + upperRight + " " + lowerLeft +
@@ -152,8 +154,9 @@ void ExpectEveryPaintFillsThenCopies(const Calls& calls) {
         "WinEndPaint(paintps)",
     };
     ASSERT_LE(i + 3, calls.size() - 1);
-    EXPECT_EQ(Calls(calls.begin() + static_cast<long>(i) + 1, calls.begin() + static_cast<long>(i) + 4),
-              expected);
+    EXPECT_EQ(
+        Calls(calls.begin() + static_cast<long>(i) + 1, calls.begin() + static_cast<long>(i) + 4),
+        expected);
   }
   EXPECT_GT(paints, 0);
 }
@@ -192,8 +195,9 @@ TEST(CallOrder, OpenRunsTheDialogReadsFitsAndThenPostsWmUser) {
     };
     // What the frame sends back while it resizes (WM_SIZE and its invalidation) and any other
     // system value the shell asks for are the window's business, not the order of Open.
-    const auto names = {"WinFileDlg", "LoadPresentation", "WinQuerySysValue", "WinSetWindowText",
-                        "WinSetWindowPos", "WinPostMsg", "RenderSheet"};
+    const auto names = {"WinFileDlg",       "LoadPresentation", "WinQuerySysValue",
+                        "WinSetWindowText", "WinSetWindowPos",  "WinPostMsg",
+                        "RenderSheet"};
     Calls opening = CallTraceOf(names);
     std::erase_if(opening, [](const std::string& call) {
       return call.starts_with("WinQuerySysValue(") && call != "WinQuerySysValue(desktop, 30)" &&
@@ -238,7 +242,8 @@ TEST(CallOrder, FileDialogRecordIsZeroedAndHoldsOnlyItsFourFields) {
 
 TEST(CallOrder, OpenWithoutALoadedFileLeavesTitleAndSizeAlone) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
-  const std::string faulty = WriteTestFile("faulty.tvx", "title Other\nsize 300,200\nsheet 4\nline x\nsheet 5\nline y\nbogus\n");
+  const std::string faulty = WriteTestFile(
+      "faulty.tvx", "title Other\nsize 300,200\nsheet 4\nline x\nsheet 5\nline y\nbogus\n");
   struct Case {
     const char* what;
     std::function<void(QWidget*)> dialogAction;
@@ -366,9 +371,10 @@ TEST(CallOrder, AboutRunsDialogTwoThroughTheDefaultDialogProcedure) {
     ClearCallTrace();
     OnNextModal([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
     EXPECT_EQ(WinSendMsg(app.client(), WM_COMMAND, MPFROMSHORT(66), 0), 0u);
-    EXPECT_EQ(CallTraceOf({"WinDlgBox", "WinPostMsg", "RenderSheet", "WinSetWindowText",
-                           "WinSetWindowPos", "WinDefWindowProc"}),
-              (Calls{"WinDlgBox(desktop, client, AboutDlgProc, 0, 2, null)", "WinDlgBox returned"}));
+    EXPECT_EQ(
+        CallTraceOf({"WinDlgBox", "WinPostMsg", "RenderSheet", "WinSetWindowText",
+                     "WinSetWindowPos", "WinDefWindowProc"}),
+        (Calls{"WinDlgBox(desktop, client, AboutDlgProc, 0, 2, null)", "WinDlgBox returned"}));
     EXPECT_FALSE(CallTraceOf({"WinDefDlgProc"}).empty())
         << "the box's messages reach the default dialog procedure";
   });

@@ -36,13 +36,16 @@ struct Inner {
 // otherwise its number.
 std::string H(LHANDLE handle, const std::string& role) {
   bool plays = false;
-  if (role == "canvas") plays = handle != NULLHANDLE && handle == SheetCanvas.ps;
-  else if (role == "desktop") plays = handle == HWND_DESKTOP;
+  if (role == "canvas")
+    plays = handle != NULLHANDLE && handle == SheetCanvas.ps;
+  else if (role == "desktop")
+    plays = handle == HWND_DESKTOP;
   else if (role == "client")
     plays = windowServicesUp && handle != NULLHANDLE && FrameOfClientForTesting(handle) != 0;
   else if (role == "frame")
     plays = windowServicesUp && handle != NULLHANDLE && ClientOfFrameForTesting(handle) != 0;
-  else if (const auto found = roles.find(role); found != roles.end()) plays = found->second == handle;
+  else if (const auto found = roles.find(role); found != roles.end())
+    plays = found->second == handle;
   return plays ? role : std::to_string(handle);
 }
 
@@ -64,9 +67,7 @@ std::string R(const RECTL* rect) {
          N(rect->yTop) + "}";
 }
 
-std::string Fixed(FIXED value) {
-  return N(value >> 16) + ":" + N(value & 0xFFFF);
-}
+std::string Fixed(FIXED value) { return N(value >> 16) + ":" + N(value & 0xFFFF); }
 
 void Record(const std::string& call) {
   if (innerDepth == 0) trace.push_back(call);
@@ -122,8 +123,8 @@ BOOL __real__Z16WinRegisterClassmPKcPFmmjmmEjj(HAB, PCSZ, PFNWP, ULONG, ULONG);
 BOOL __wrap__Z16WinRegisterClassmPKcPFmmjmmEjj(HAB hab, PCSZ name, PFNWP proc, ULONG style,
                                                ULONG words) {
   Record("WinRegisterClass(" + H(hab, "hab") + ", " + Q(name) + ", " +
-         (proc == MainWindowProc ? "MainWindowProc" : "other") + ", " + N(style) + ", " +
-         N(words) + ")");
+         (proc == MainWindowProc ? "MainWindowProc" : "other") + ", " + N(style) + ", " + N(words) +
+         ")");
   return __real__Z16WinRegisterClassmPKcPFmmjmmEjj(hab, name, proc, style, words);
 }
 
@@ -191,7 +192,8 @@ BOOL __wrap__Z8GpiErasem(HPS ps) {
 FontEntry* __real__Z10ObtainFontmPKctt(HPS, const char*, std::uint16_t, std::uint16_t);
 FontEntry* __wrap__Z10ObtainFontmPKctt(HPS ps, const char* face, std::uint16_t point,
                                        std::uint16_t typeBits) {
-  Record("ObtainFont(" + H(ps, "canvas") + ", " + Q(face) + ", " + N(point) + ", " + Hex(typeBits) + ")");
+  Record("ObtainFont(" + H(ps, "canvas") + ", " + Q(face) + ", " + N(point) + ", " + Hex(typeBits) +
+         ")");
   const Inner inner;
   return __real__Z10ObtainFontmPKctt(ps, face, point, typeBits);
 }
@@ -220,12 +222,11 @@ BOOL __wrap__Z13GpiSetCharBoxmPK5SIZEF(HPS ps, const SIZEF* box) {
 }
 
 LONG __real__Z15GpiCharStringAtmPK6POINTLiPKc(HPS, const POINTL*, LONG, PCSZ);
-LONG __wrap__Z15GpiCharStringAtmPK6POINTLiPKc(HPS ps, const POINTL* start, LONG count,
-                                              PCSZ text) {
-  const std::string shown = text && count > 0 ? std::string(text, static_cast<std::size_t>(count))
-                                              : std::string();
-  Record("GpiCharStringAt(" + H(ps, "canvas") + ", " + (start ? P(*start) : "null") + ", " + N(count) +
-         ", " + Q(shown.c_str()) + ")");
+LONG __wrap__Z15GpiCharStringAtmPK6POINTLiPKc(HPS ps, const POINTL* start, LONG count, PCSZ text) {
+  const std::string shown =
+      text && count > 0 ? std::string(text, static_cast<std::size_t>(count)) : std::string();
+  Record("GpiCharStringAt(" + H(ps, "canvas") + ", " + (start ? P(*start) : "null") + ", " +
+         N(count) + ", " + Q(shown.c_str()) + ")");
   return __real__Z15GpiCharStringAtmPK6POINTLiPKc(ps, start, count, text);
 }
 
@@ -248,8 +249,8 @@ LONG __wrap__Z9GpiBitBltmmiPK6POINTLij(HPS target, HPS source, LONG count, const
                                        LONG rop, ULONG options) {
   std::string shown;
   for (LONG i = 0; points && i < count && i < 4; ++i) shown += (i ? " " : "") + P(points[i]);
-  Record("GpiBitBlt(" + H(target, "paintps") + ", " + H(source, "canvas") + ", " + N(count) + ", " + shown + ", " +
-         Hex(static_cast<ULONG>(rop)) + ", " + N(options) + ")");
+  Record("GpiBitBlt(" + H(target, "paintps") + ", " + H(source, "canvas") + ", " + N(count) + ", " +
+         shown + ", " + Hex(static_cast<ULONG>(rop)) + ", " + N(options) + ")");
   return __real__Z9GpiBitBltmmiPK6POINTLij(target, source, count, points, rop, options);
 }
 
@@ -274,8 +275,8 @@ BOOL __wrap__Z16WinSetWindowTextmPKc(HWND hwnd, PCSZ text) {
 BOOL __real__Z15WinSetWindowPosmmiiiij(HWND, HWND, LONG, LONG, LONG, LONG, ULONG);
 BOOL __wrap__Z15WinSetWindowPosmmiiiij(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG cy,
                                        ULONG flags) {
-  Record("WinSetWindowPos(" + H(hwnd, "frame") + ", " + N(behind) + ", " + N(x) + ", " + N(y) + ", " +
-         N(cx) + ", " + N(cy) + ", " + Hex(flags) + ")");
+  Record("WinSetWindowPos(" + H(hwnd, "frame") + ", " + N(behind) + ", " + N(x) + ", " + N(y) +
+         ", " + N(cx) + ", " + N(cy) + ", " + Hex(flags) + ")");
   return __real__Z15WinSetWindowPosmmiiiij(hwnd, behind, x, y, cx, cy, flags);
 }
 
@@ -299,7 +300,8 @@ int __wrap__Z16LoadPresentationPKcR12ReadObserver(const char* path, ReadObserver
 
 void __real__Z11RenderSheetmPK5Sheet(HPS, const Sheet*);
 void __wrap__Z11RenderSheetmPK5Sheet(HPS ps, const Sheet* sheet) {
-  Record("RenderSheet(" + H(ps, "canvas") + ", " + (sheet ? "sheet " + N(sheet->number) : "null") + ")");
+  Record("RenderSheet(" + H(ps, "canvas") + ", " + (sheet ? "sheet " + N(sheet->number) : "null") +
+         ")");
   const Inner inner;
   __real__Z11RenderSheetmPK5Sheet(ps, sheet);
 }
@@ -312,8 +314,8 @@ BOOL __wrap__Z17WinInvalidateRectmPK5RECTLi(HWND hwnd, const RECTL* rect, BOOL c
 
 BOOL __real__Z10WinPostMsgmjmm(HWND, ULONG, MPARAM, MPARAM);
 BOOL __wrap__Z10WinPostMsgmjmm(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-  Record("WinPostMsg(" + H(hwnd, "client") + ", " + Hex(msg) + ", " + N(static_cast<long long>(mp1)) + ", " +
-         N(static_cast<long long>(mp2)) + ")");
+  Record("WinPostMsg(" + H(hwnd, "client") + ", " + Hex(msg) + ", " +
+         N(static_cast<long long>(mp1)) + ", " + N(static_cast<long long>(mp2)) + ")");
   return __real__Z10WinPostMsgmjmm(hwnd, msg, mp1, mp2);
 }
 

@@ -311,9 +311,8 @@ TEST(ShownPageSize, PageClippedToTheCanvasOrTheWholeCanvas) {
     SIZEL expected;
   };
   const Case cases[] = {
-      {600, 400, true, {600, 400}},  {600, 400, false, {640, 480}},
-      {0, 0, true, {640, 480}},      {800, 600, true, {640, 480}},
-      {800, 100, true, {640, 100}},  {0, 300, true, {640, 480}},
+      {600, 400, true, {600, 400}}, {600, 400, false, {640, 480}}, {0, 0, true, {640, 480}},
+      {800, 600, true, {640, 480}}, {800, 100, true, {640, 100}},  {0, 300, true, {640, 480}},
       {-5, 300, true, {640, 480}},
   };
   for (const Case& c : cases) {

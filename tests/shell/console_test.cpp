@@ -29,10 +29,9 @@ namespace {
 
 // A 320 by 240 page: the console window of the 800 by 600 offscreen screen
 // shows it at scale 1, the next sheet at half that.
-const std::string kTalk = "title Talk\nsize 320,240\n" +
-                          SheetEntries(1, 2, "red", "Say hello and who you are.") +
-                          SheetEntries(2, 3, "blue", "Bees fly three kilometres.") +
-                          SheetEntries(3, 0, "green", nullptr);
+const std::string kTalk =
+    "title Talk\nsize 320,240\n" + SheetEntries(1, 2, "red", "Say hello and who you are.") +
+    SheetEntries(2, 3, "blue", "Bees fly three kilometres.") + SheetEntries(3, 0, "green", nullptr);
 
 HWND ConsoleClient() { return ClientOfFrameForTesting(ConsoleFrame()); }
 
@@ -306,7 +305,8 @@ TEST(Console, BlankingKeysMakeTheAudienceBlackOrWhiteAndTheConsoleSaysWhich) {
     SCOPED_TRACE(c.name);
     RunTavoluxWithArguments({"--present", "--console", path}, [&](RunningProgram& app) {
       HoldClock();
-      for (const Press& press : c.presses) app.PressKeyIn(ConsoleClient(), press.key, Qt::NoModifier, press.text);
+      for (const Press& press : c.presses)
+        app.PressKeyIn(ConsoleClient(), press.key, Qt::NoModifier, press.text);
       EXPECT_EQ(app.CurrentSheetNumber(), 1) << "a blanking key or the step after it moved";
       EXPECT_EQ(programState.presenting.blanked, c.blanked);
       const QImage audience = app.Screen();

@@ -38,7 +38,7 @@ TEST(DrawAheadTest, StepsShowWhatDrawingTheSheetGivesAlsoAfterAnotherRead) {
   const std::string before = WriteTestFile("before.tvx", Ring(first));
   const std::string after = WriteTestFile("after.tvx", Ring(second));
   // Forward, back and forward again, around the ring's end.
-  const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+  const Qt::MouseButton buttons[] = {Qt::LeftButton,  Qt::LeftButton,  Qt::RightButton,
                                      Qt::RightButton, Qt::RightButton, Qt::LeftButton};
   const RunOutcome outcome = RunTavoluxWithArguments({before}, [&](RunningProgram& app) {
     app.Settle();

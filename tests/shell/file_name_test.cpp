@@ -47,8 +47,8 @@ class LocaleFor {
 };
 
 constexpr const char* kUtf8Name = "Caf\xC3\xA9 \xE2\x82\xAC";  // "Café €" in UTF-8
-constexpr const char* kLatin1Name = "Caf\xE9";                  // "Café" in Latin-1
-constexpr const char* kReplaced = "Caf\xEF\xBF\xBD";            // "Caf" and U+FFFD
+constexpr const char* kLatin1Name = "Caf\xE9";                 // "Café" in Latin-1
+constexpr const char* kReplaced = "Caf\xEF\xBF\xBD";           // "Caf" and U+FFFD
 
 struct NameCase {
   const char* what;
@@ -81,8 +81,8 @@ TEST(FileNames, AMissingFileIsNamedAsTheLocaleWritesIt) {
     });
     std::string errors;
     std::string alert;
-    RunTavoluxWithArguments({missing}, [&](RunningProgram&) { alert = programState.load.alert; },
-                            &errors);
+    RunTavoluxWithArguments(
+        {missing}, [&](RunningProgram&) { alert = programState.load.alert; }, &errors);
     OnNextModal({});
     const std::string shown = "Presentation file '" + folder + c.shown + ".tvx' not found";
     EXPECT_EQ(boxText, shown);
@@ -131,7 +131,8 @@ TEST(FileNames, APageBitmapIsNamedAsTheLocaleWritesItAndTheFilesWordsInTheirCode
       if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
     });
     std::string errors;
-    RunTavoluxWithArguments({path}, [&](RunningProgram&) {}, &errors);
+    RunTavoluxWithArguments(
+        {path}, [&](RunningProgram&) {}, &errors);
     OnNextModal({});
     EXPECT_EQ(boxText, c.shown);
     EXPECT_NE(errors.find(": " + c.bytes + "\n"), std::string::npos) << errors;

@@ -62,7 +62,8 @@ QRgb ViewPel(const QImage& view, POINTL at) {
 int InkMissing(RunningProgram& app, const std::vector<POINTL>& pagePels) {
   std::vector<POINTL> points = pagePels;
   for (std::size_t i = 1; i < pagePels.size(); ++i)
-    points.push_back({(pagePels[i - 1].x + pagePels[i].x) / 2, (pagePels[i - 1].y + pagePels[i].y) / 2});
+    points.push_back(
+        {(pagePels[i - 1].x + pagePels[i].x) / 2, (pagePels[i - 1].y + pagePels[i].y) / 2});
   const QImage view = app.Screen();
   const PagePlacement placed = PlacePage({320, 240}, {view.width(), view.height()});
   QImage console;
@@ -76,7 +77,8 @@ int InkMissing(RunningProgram& app, const std::vector<POINTL>& pagePels) {
     bool red = app.CanvasPel(p.x, p.y) == CLR_RED;
     for (LONG dy = 0; dy < placed.scale; ++dy)
       for (LONG dx = 0; dx < placed.scale; ++dx)
-        red = red && ViewPel(view, {placed.x + p.x * placed.scale + dx, placed.y + p.y * placed.scale + dy}) == 0xFF0000;
+        red = red && ViewPel(view, {placed.x + p.x * placed.scale + dx,
+                                    placed.y + p.y * placed.scale + dy}) == 0xFF0000;
     if (!console.isNull() && layout.scale >= 1)
       red = red && ViewPel(console, {layout.current.xLeft + p.x * layout.scale,
                                      layout.current.yBottom + p.y * layout.scale}) == 0xFF0000;
@@ -258,14 +260,17 @@ TEST(InkFile, TheTalksInkComesBackWhenItStartsAgain) {
   EXPECT_NE(text.find("erase 1 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("clear 3\n"), std::string::npos) << text;
   std::string errors;
-  RunTavoluxWithArguments({"--present", "--ink", ink, path}, [&](RunningProgram& app) {
-    EXPECT_EQ(InkMissing(app, kStroke), 0) << "sheet 1's stroke did not come back";
-    EXPECT_NE(app.CanvasPel(20, 210), CLR_RED) << "the erased stroke came back";
-    app.PressKey(Qt::Key_Right);
-    EXPECT_EQ(InkMissing(app, kOther), 0) << "sheet 2's stroke did not come back";
-    app.PressKey(Qt::Key_End);
-    EXPECT_EQ(RedOnCanvas(app), 0) << "cleared ink came back";
-  }, &errors);
+  RunTavoluxWithArguments(
+      {"--present", "--ink", ink, path},
+      [&](RunningProgram& app) {
+        EXPECT_EQ(InkMissing(app, kStroke), 0) << "sheet 1's stroke did not come back";
+        EXPECT_NE(app.CanvasPel(20, 210), CLR_RED) << "the erased stroke came back";
+        app.PressKey(Qt::Key_Right);
+        EXPECT_EQ(InkMissing(app, kOther), 0) << "sheet 2's stroke did not come back";
+        app.PressKey(Qt::Key_End);
+        EXPECT_EQ(RedOnCanvas(app), 0) << "cleared ink came back";
+      },
+      &errors);
   EXPECT_EQ(errors, "");
 }
 
@@ -282,35 +287,47 @@ TEST(InkFile, ABrokenFileIsRefusedWithItsLineAndLeftAlone) {
   const std::string head = "tavolux ink 1\n";
   const FileCase cases[] = {
       {"no first line", "stroke 1 red 1 4,4\n", "line 1: the first line is not \"tavolux ink 1\""},
-      {"an unknown entry", head + "paint 1 red\n", "line 2: 'paint' is none of stroke, erase and clear"},
-      {"a point of letters", head + "stroke 1 red 1 4,4 x,5\n", "line 2: the point 'x,5' is no X,Y of numbers from 0 to 32767"},
-      {"a radius too large", head + "stroke 1 red 99 4,4\n", "line 2: the radius '99' is no number from 1 to 32"},
-      {"an unknown colour", head + "stroke 2 mauve 1 4,4\n", "line 2: 'mauve' is none of the ink's colours"},
-      {"an erase of no stroke", head + "stroke 1 red 1 4,4\nerase 1 1\n", "line 3: sheet 1 has no stroke 1"},
-      {"a sheet beyond", head + "clear 40000\n", "line 2: the sheet number '40000' is no number from -32768 to 32767"},
-      {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "line 1: the first line is not \"tavolux ink 1\""},
-      {"a last line cut short", head + "stroke 1 red 1 40,40 80,60 120,60 160,100\nstroke 1 red 1 2", ""},
+      {"an unknown entry", head + "paint 1 red\n",
+       "line 2: 'paint' is none of stroke, erase and clear"},
+      {"a point of letters", head + "stroke 1 red 1 4,4 x,5\n",
+       "line 2: the point 'x,5' is no X,Y of numbers from 0 to 32767"},
+      {"a radius too large", head + "stroke 1 red 99 4,4\n",
+       "line 2: the radius '99' is no number from 1 to 32"},
+      {"an unknown colour", head + "stroke 2 mauve 1 4,4\n",
+       "line 2: 'mauve' is none of the ink's colours"},
+      {"an erase of no stroke", head + "stroke 1 red 1 4,4\nerase 1 1\n",
+       "line 3: sheet 1 has no stroke 1"},
+      {"a sheet beyond", head + "clear 40000\n",
+       "line 2: the sheet number '40000' is no number from -32768 to 32767"},
+      {"a binary file", std::string("\x89PNG\r\n\x1a\n\0\0", 10),
+       "line 1: the first line is not \"tavolux ink 1\""},
+      {"a last line cut short",
+       head + "stroke 1 red 1 40,40 80,60 120,60 160,100\nstroke 1 red 1 2", ""},
   };
   const std::string path = WriteTestFile("ink.tvx", kTalk);
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string ink = WriteTestFile("broken.ink", c.text);
     std::string errors;
-    RunTavoluxWithArguments({"--present", "--ink", ink, path}, [&](RunningProgram& app) {
-      EXPECT_EQ(app.CurrentSheetNumber(), 1) << "the presentation is not shown";
-      app.PressKey(Qt::Key_D, Qt::NoModifier, "d");
-      Drag(app, kOther);
-      EXPECT_EQ(InkMissing(app, kOther), 0) << "the pen does not draw";
-      if (c.message.empty()) {
-        EXPECT_EQ(InkMissing(app, kStroke), 0) << "the whole lines' ink is gone";
-      }
-    }, &errors);
+    RunTavoluxWithArguments(
+        {"--present", "--ink", ink, path},
+        [&](RunningProgram& app) {
+          EXPECT_EQ(app.CurrentSheetNumber(), 1) << "the presentation is not shown";
+          app.PressKey(Qt::Key_D, Qt::NoModifier, "d");
+          Drag(app, kOther);
+          EXPECT_EQ(InkMissing(app, kOther), 0) << "the pen does not draw";
+          if (c.message.empty()) {
+            EXPECT_EQ(InkMissing(app, kStroke), 0) << "the whole lines' ink is gone";
+          }
+        },
+        &errors);
     if (c.message.empty()) {
       EXPECT_EQ(errors, "");
       EXPECT_EQ(ReadAll(ink), head + "stroke 1 red 1 40,40 80,60 120,60 160,100\n" +
                                   "stroke 1 red 1 200,200 260,180\n");
     } else {
-      EXPECT_EQ(errors, "tavolux: ink file " + ink + " " + c.message + "; the pen's ink is not kept\n");
+      EXPECT_EQ(errors,
+                "tavolux: ink file " + ink + " " + c.message + "; the pen's ink is not kept\n");
       EXPECT_EQ(ReadAll(ink), c.text) << "the broken file was written";
     }
   }

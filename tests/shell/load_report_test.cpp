@@ -12,8 +12,7 @@ namespace {
 TEST(LoadReport, EveryControlCharacterOfTheNameBecomesASpace) {
   // Each byte below 0x20 and DEL, the edges among them and the ones that
   // move the cursor or start an escape.
-  const unsigned char controls[] = {0x01, 0x07, 0x08, 0x09, 0x0A, 0x0B,
-                                    0x0D, 0x1B, 0x1F, 0x7F};
+  const unsigned char controls[] = {0x01, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0D, 0x1B, 0x1F, 0x7F};
   for (const unsigned char control : controls) {
     SCOPED_TRACE(testing::Message() << "byte " << int{control});
     const std::string path = std::string("talk") + static_cast<char>(control) + ".tvx";

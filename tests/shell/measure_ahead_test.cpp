@@ -20,10 +20,10 @@ bool Measured(int number) {
 
 TEST(MeasureAheadTest, TheSheetsOneStepAwayAreMeasuredOnceASheetIsShown) {
   // Five sheets in a ring: 1 leads to 2, ..., 5 back to 1.
-  const std::string path = WriteTestFile(
-      "ring.tvx", "size 640,480\n" + SheetEntries(1, 2, "red") + SheetEntries(2, 3, "blue") +
-                      SheetEntries(3, 4, "green") + SheetEntries(4, 5, "pink") +
-                      SheetEntries(5, 1, "cyan"));
+  const std::string path =
+      WriteTestFile("ring.tvx", "size 640,480\n" + SheetEntries(1, 2, "red") +
+                                    SheetEntries(2, 3, "blue") + SheetEntries(3, 4, "green") +
+                                    SheetEntries(4, 5, "pink") + SheetEntries(5, 1, "cyan"));
   struct Step {
     int shown;
     bool measured[5];  // sheets 1 to 5

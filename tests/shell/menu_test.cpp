@@ -51,9 +51,11 @@ TEST(Menu, BarAndSubmenusShowTextsMnemonicsAndStates) {
 
 TEST(Menu, ItemsGiveTheirCommandIds) {
   RunTavoluxWith([](RunningProgram& app) {
-    const std::pair<SHORT, const char*> items[] = {
-        {64, "&Open..."}, {65, "&Close"}, {66, "&About Tavolux!..."},
-        {68, "Exit Tavolux!"}, {0, "&Resume"}};
+    const std::pair<SHORT, const char*> items[] = {{64, "&Open..."},
+                                                   {65, "&Close"},
+                                                   {66, "&About Tavolux!..."},
+                                                   {68, "Exit Tavolux!"},
+                                                   {0, "&Resume"}};
     for (const auto& [id, text] : items) {
       QAction* action = MenuActionForTesting(app.frame(), id);
       ASSERT_NE(action, nullptr) << id;

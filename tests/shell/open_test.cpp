@@ -112,8 +112,9 @@ TEST(Open, GardenPlanSetsTitleSizeAndShowsTheFirstSheet) {
 // and what is shown and followed is the new presentation's.
 TEST(Open, ReopeningKeepsOnlyTheRecordsOfThePresentationOpen) {
   const std::string garden = WriteTestFile("garden.tvx", kGarden);
-  const std::string faulty = WriteTestFile(
-      "faulty.tvx", "size 600,400\n" + SheetEntries(1, 2, "red") + SheetEntries(2, 1, "blue") + "bogus\n");
+  const std::string faulty =
+      WriteTestFile("faulty.tvx", "size 600,400\n" + SheetEntries(1, 2, "red") +
+                                      SheetEntries(2, 1, "blue") + "bogus\n");
   const std::string missing = WriteTestFile("missing.tvx", kGarden);
   RunTavoluxWith([&](RunningProgram& app) {
     for (int open = 0; open < 3; ++open) {
@@ -164,9 +165,10 @@ TEST(Navigation, FirstButtonForwardSecondBack) {
     };
     const Step steps[] = {
         {Qt::RightButton, 1},  // no sheet leads to 1
-        {Qt::LeftButton, 2}, {Qt::LeftButton, 3},
-        {Qt::LeftButton, 3},   // 3 names sheet 99, which does not exist
-        {Qt::RightButton, 2}, {Qt::RightButton, 1}, {Qt::LeftButton, 2},
+        {Qt::LeftButton, 2},  {Qt::LeftButton, 3},
+        {Qt::LeftButton, 3},  // 3 names sheet 99, which does not exist
+        {Qt::RightButton, 2}, {Qt::RightButton, 1},
+        {Qt::LeftButton, 2},
     };
     for (const Step& step : steps) {
       app.Click(step.button);
@@ -308,9 +310,8 @@ TEST(Open, MessagesGoToABoxAloneNotToTheErrorStream) {
   const std::string missing = WriteTestFile("vanishing.tvx", kGarden);
   std::string errors = "unset";
   std::string message;
-  RunTavoluxWithArguments({}, [&](RunningProgram& app) {
-    Open(app, missing, &message, RemoveFile(missing));
-  }, &errors);
+  RunTavoluxWithArguments(
+      {}, [&](RunningProgram& app) { Open(app, missing, &message, RemoveFile(missing)); }, &errors);
   EXPECT_EQ(message, "Presentation file '" + missing + "' not found");
   EXPECT_EQ(errors, "");
 }

@@ -58,8 +58,8 @@ TEST(PageMessages, AThousandMissingBitmapsBringOneBoxAndEndingActsAtOnce) {
       c.open(app);
       OnNextModal({});
     });
-    EXPECT_EQ(shown, std::vector<std::string>{
-                         "Cannot access bitmap file 'missing-0.bmp' and 999 more"});
+    EXPECT_EQ(shown,
+              std::vector<std::string>{"Cannot access bitmap file 'missing-0.bmp' and 999 more"});
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_TRUE(outcome.programEndedLoop) << "the program did not end by itself";
   }

@@ -29,8 +29,8 @@ const std::string kTalk = "title Points\nsize 320,240\n" + SheetEntries(1, 2, "b
 HWND ConsoleClient() { return ClientOfFrameForTesting(ConsoleFrame()); }
 
 void MoveMouse(HWND client, POINTL at) {
-  WinSendMsg(client, WM_MOUSEMOVE, MPFROM2SHORT(static_cast<USHORT>(at.x), static_cast<USHORT>(at.y)),
-             0);
+  WinSendMsg(client, WM_MOUSEMOVE,
+             MPFROM2SHORT(static_cast<USHORT>(at.x), static_cast<USHORT>(at.y)), 0);
 }
 
 QRgb Pel(const QImage& image, LONG x, LONG y) {
@@ -177,8 +177,8 @@ TEST(PointingTools, AQtRepaintOfPartOfTheViewKeepsTheTool) {
       const char* letter;
       POINTL at;  // the lens over the sheet's line, whose pels differ
     };
-    for (const ToolCase& tool :
-         {ToolCase{"spotlight", Qt::Key_H, "h", {400, 300}}, ToolCase{"magnifier", Qt::Key_M, "m", {400, 575}}}) {
+    for (const ToolCase& tool : {ToolCase{"spotlight", Qt::Key_H, "h", {400, 300}},
+                                 ToolCase{"magnifier", Qt::Key_M, "m", {400, 575}}}) {
       SCOPED_TRACE(tool.name);
       app.PressKey(tool.key, Qt::NoModifier, tool.letter);
       MoveMouse(app.client(), tool.at);
@@ -188,8 +188,8 @@ TEST(PointingTools, AQtRepaintOfPartOfTheViewKeepsTheTool) {
       QWidget* client = ClientWidgetForTesting(app.client());
       ASSERT_NE(client, nullptr);
       // Parts through the circle's middle, its edge, and off it.
-      for (const QRect part : {QRect(380, 280, 50, 40), QRect(300, 200, 30, 300), QRect(300, 180, 30, 100),
-                               QRect(10, 10, 60, 60)}) {
+      for (const QRect part : {QRect(380, 280, 50, 40), QRect(300, 200, 30, 300),
+                               QRect(300, 180, 30, 100), QRect(10, 10, 60, 60)}) {
         client->update(part);
         app.Settle();
         const QImage after = ShownImageForTesting(app.client());
@@ -197,7 +197,8 @@ TEST(PointingTools, AQtRepaintOfPartOfTheViewKeepsTheTool) {
         for (int y = 0; y < shown.height(); ++y)
           for (int x = 0; x < shown.width(); ++x) {
             if (shown.pixel(x, y) != after.pixel(x, y) && differ < 3)
-              ADD_FAILURE() << x << "," << y << " " << std::hex << shown.pixel(x, y) << " now " << after.pixel(x, y) << std::dec;
+              ADD_FAILURE() << x << "," << y << " " << std::hex << shown.pixel(x, y) << " now "
+                            << after.pixel(x, y) << std::dec;
             differ += shown.pixel(x, y) != after.pixel(x, y);
           }
         EXPECT_EQ(differ, 0) << "after a repaint of " << part.x() << "," << part.y() << " "

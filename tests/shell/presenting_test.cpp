@@ -386,11 +386,10 @@ struct HeldKeyCase {
 
 TEST(PresentingKeys, AHeldToggleKeyActsOnceNotAtEachRepeat) {
   const std::string path = WriteTestFile("row.tvx", kRow);
-  const HeldKeyCase keys[] = {{"B", Qt::Key_B, "b"},      {"period", Qt::Key_Period, "."},
-                              {"W", Qt::Key_W, "w"},      {"comma", Qt::Key_Comma, ","},
-                              {"L", Qt::Key_L, "l"},      {"H", Qt::Key_H, "h"},
-                              {"M", Qt::Key_M, "m"},      {"D", Qt::Key_D, "d"},
-                              {"E", Qt::Key_E, "e"}};
+  const HeldKeyCase keys[] = {
+      {"B", Qt::Key_B, "b"},         {"period", Qt::Key_Period, "."}, {"W", Qt::Key_W, "w"},
+      {"comma", Qt::Key_Comma, ","}, {"L", Qt::Key_L, "l"},           {"H", Qt::Key_H, "h"},
+      {"M", Qt::Key_M, "m"},         {"D", Qt::Key_D, "d"},           {"E", Qt::Key_E, "e"}};
   struct Seen {
     bool blanked, white, erasing;
     PointingTool tool;
@@ -589,8 +588,7 @@ TEST(Watch, ASaveKeepingLengthAndTimeIsRead) {
     SCOPED_TRACE(command);
     const std::string path = WriteTestFile("same.tvx", kBlue);
     std::string run = command;
-    for (std::size_t at; (at = run.find("{path}")) != std::string::npos;)
-      run.replace(at, 6, path);
+    for (std::size_t at; (at = run.find("{path}")) != std::string::npos;) run.replace(at, 6, path);
     RunTavoluxWithArguments({"--watch", path}, [&](RunningProgram& app) {
       ASSERT_EQ(ColourShown(app), CLR_BLUE);
       std::ofstream(path + ".new", std::ios::binary | std::ios::trunc) << kPink;
@@ -614,35 +612,38 @@ TEST(Watch, ASaveWithAMistakeKeepsTheTalkOnItsSheet) {
                                SheetEntries(2, 0, "brown") + "shet 3\n";
   const auto mistakeLine = std::count(kMistake.begin(), kMistake.end(), '\n');
   std::string errors;
-  RunTavoluxWithArguments({"-w", "-p", path}, [&](RunningProgram& app) {
-    app.PressKey(Qt::Key_Right);
-    const QImage before = app.Screen();
-    std::string message;
-    bool onTop = false;
-    bool sameBehind = false;
-    OnNextModal([&](QWidget* box) {
-      message = MessageBoxText(box).toStdString();
-      onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-      sameBehind = app.Screen() == before;
-      if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
-    });
-    SaveByRename(path, kMistake);
-    EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
-    OnNextModal({});
-    app.Settle();
-    EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
-    EXPECT_TRUE(onTop);
-    EXPECT_TRUE(sameBehind) << "the audience saw something else behind the box";
-    EXPECT_TRUE(app.Screen() == before) << "the audience sees something else after the box";
-    EXPECT_EQ(app.CurrentSheetNumber(), 2);
-    EXPECT_EQ(app.Title(), "Tavolux! : Row");
-    app.PressKey(Qt::Key_Right);
-    EXPECT_EQ(app.CurrentSheetNumber(), 3) << "the sheets are still linked";
-    app.PressKey(Qt::Key_Left);
-    SaveByRename(path, kRowChanged);
-    EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
-    EXPECT_EQ(app.CurrentSheetNumber(), 2);
-  }, &errors);
+  RunTavoluxWithArguments(
+      {"-w", "-p", path},
+      [&](RunningProgram& app) {
+        app.PressKey(Qt::Key_Right);
+        const QImage before = app.Screen();
+        std::string message;
+        bool onTop = false;
+        bool sameBehind = false;
+        OnNextModal([&](QWidget* box) {
+          message = MessageBoxText(box).toStdString();
+          onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+          sameBehind = app.Screen() == before;
+          if (QAbstractButton* enter = FindButton(box, "Enter")) enter->click();
+        });
+        SaveByRename(path, kMistake);
+        EXPECT_TRUE(RunUntil(app, [&] { return !message.empty(); }));
+        OnNextModal({});
+        app.Settle();
+        EXPECT_EQ(message, "Fout in presentatie bestand. (shet)");
+        EXPECT_TRUE(onTop);
+        EXPECT_TRUE(sameBehind) << "the audience saw something else behind the box";
+        EXPECT_TRUE(app.Screen() == before) << "the audience sees something else after the box";
+        EXPECT_EQ(app.CurrentSheetNumber(), 2);
+        EXPECT_EQ(app.Title(), "Tavolux! : Row");
+        app.PressKey(Qt::Key_Right);
+        EXPECT_EQ(app.CurrentSheetNumber(), 3) << "the sheets are still linked";
+        app.PressKey(Qt::Key_Left);
+        SaveByRename(path, kRowChanged);
+        EXPECT_TRUE(RunUntil(app, [&] { return ColourShown(app) == CLR_BROWN; }));
+        EXPECT_EQ(app.CurrentSheetNumber(), 2);
+      },
+      &errors);
   EXPECT_EQ(errors, "tavolux: " + path + ":" + std::to_string(mistakeLine) +
                         ": Fout in presentatie bestand. (shet)\n");
 }
@@ -663,8 +664,8 @@ std::string WritePageBitmap(const std::string& name, std::uint32_t rgb) {
 TEST(Watch, ASaveWhosePageBitmapCannotBeUsedKeepsThePageShown) {
   const std::string yellow = WritePageBitmap("yellow.bmp", 0xFFFF00);
   const std::string cyan = WritePageBitmap("cyan.bmp", 0x00FFFF);
-  const std::string jpeg = WriteTestFile("photo.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) +
-                                                          std::string(200, '\0'));
+  const std::string jpeg = WriteTestFile(
+      "photo.bmp", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11) + std::string(200, '\0'));
   for (const bool console : {true, false}) {
     SCOPED_TRACE(console ? "with the console" : "without a console");
     const std::string path = WriteTestFile("paged.tvx", "page " + yellow + "\n" + kRow);
@@ -713,8 +714,7 @@ TEST(Watch, AChangeDuringALoadIsReadWhenTheLoadEnds) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteTestFile("busy.tvx", kRow);
     // The row again, with a page entry whose message box holds up the load.
-    const std::string withMissingPage =
-        "page " + TestDirectory() + "/missing.bmp\n" + kRow;
+    const std::string withMissingPage = "page " + TestDirectory() + "/missing.bmp\n" + kRow;
     std::vector<std::string> arguments = {"-p", path};
     if (c.watch) arguments.insert(arguments.begin(), "-w");
     RunTavoluxWithArguments(arguments, [&](RunningProgram& app) {
@@ -758,10 +758,9 @@ void SendKey(HWND client, int key, const QString& text) {
 }
 
 TEST(PresentingKeys, PressesOfRTogetherMakeOneReading) {
-  const PressesCase cases[] = {
-      {"OnePress", 1, false, 1},
-      {"FortyPresses", 40, false, 1},
-      {"TwentyPressesThenEscape", 20, true, 0}};
+  const PressesCase cases[] = {{"OnePress", 1, false, 1},
+                               {"FortyPresses", 40, false, 1},
+                               {"TwentyPressesThenEscape", 20, true, 0}};
   for (const PressesCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = WriteTestFile("presses.tvx", kRow);
@@ -816,7 +815,8 @@ TEST(Watch, TheWatchFollowsTheName) {
          const fs::path link = file.string() + ".link";
          fs::create_symlink("/dev/zero", link);
          fs::rename(link, file);
-         RunUntil(app, [] { return false; }, 800);
+         RunUntil(
+             app, [] { return false; }, 800);
          SaveByRename(file.string(), kRowChanged);
        }},
       {"FolderDeletedAndMadeAgain",
@@ -866,7 +866,8 @@ TEST(Watch, WithoutTheOptionAChangeIsNotRead) {
   const std::string path = WriteTestFile("row.tvx", kRow);
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
     SaveByRename(path, kRowChanged);
-    EXPECT_FALSE(RunUntil(app, [&] { return ColourShown(app) != CLR_RED; }, 1000));
+    EXPECT_FALSE(RunUntil(
+        app, [&] { return ColourShown(app) != CLR_RED; }, 1000));
   });
 }
 

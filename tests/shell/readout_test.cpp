@@ -37,8 +37,8 @@ void ExpectRead(const RunningProgram& app, const Read& expected) {
   EXPECT_EQ(got.text, expected.text);
 }
 
-const std::string kTwoSheets = "title Two\nsize 320,240\n" + SheetEntries(1, 2, "red") +
-                               SheetEntries(2, 1, "blue");
+const std::string kTwoSheets =
+    "title Two\nsize 320,240\n" + SheetEntries(1, 2, "red") + SheetEntries(2, 1, "blue");
 
 TEST(Readout, TheSplashReadsAsTheProgramsName) {
   RunTavoluxWith([](RunningProgram& app) {

@@ -53,7 +53,8 @@ TEST(MenuResource, HoldsTheMenuBarItemByItem) {
   };
   std::vector<ExpectedItem> actual;
   for (const MenuItemTemplate& top : menu->items) {
-    actual.push_back({top.text ? top.text : "", top.id, top.style, top.attribute, top.text != nullptr});
+    actual.push_back(
+        {top.text ? top.text : "", top.id, top.style, top.attribute, top.text != nullptr});
     EXPECT_EQ((top.style & MIS_SUBMENU) != 0, !top.submenu.empty()) << actual.back().path;
     for (const MenuItemTemplate& item : top.submenu) {
       actual.push_back({std::string(top.text) + "/" + (item.text ? item.text : ""), item.id,

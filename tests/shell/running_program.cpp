@@ -114,8 +114,8 @@ RunOutcome RunTavoluxWithArguments(const std::vector<std::string>& arguments,
   int argc = static_cast<int>(words.size());
   std::ostringstream out;
   std::ostringstream err;
-  RunOutcome outcome = RunWithScenario(
-      [&] { return TavoluxMain(argc, argv.data(), out, err); }, scenario);
+  RunOutcome outcome =
+      RunWithScenario([&] { return TavoluxMain(argc, argv.data(), out, err); }, scenario);
   if (errors) *errors = err.str();
   return outcome;
 }
@@ -174,8 +174,7 @@ void RunningProgram::ClickIn(HWND client, Qt::MouseButton button) {
 void RunningProgram::ClickAt(HWND client, POINTL at) {
   QWidget* widget = ClientWidgetForTesting(client);
   ASSERT_NE(widget, nullptr);
-  const ClickTarget target =
-      TargetOverClient(client, QPoint(at.x, widget->height() - 1 - at.y));
+  const ClickTarget target = TargetOverClient(client, QPoint(at.x, widget->height() - 1 - at.y));
   ASSERT_NE(target.window, nullptr);
   QTest::mouseClick(target.window, Qt::LeftButton, Qt::NoModifier, target.position);
   Settle();
@@ -245,7 +244,9 @@ bool RunningProgram::ScreenShowsCanvas() const {
   return true;
 }
 
-int RunningProgram::CurrentSheetNumber() const { return programState.currentSheet ? programState.currentSheet->number : -1; }
+int RunningProgram::CurrentSheetNumber() const {
+  return programState.currentSheet ? programState.currentSheet->number : -1;
+}
 
 void RunningProgram::MarkCanvas(LONG colour, POINTL centre) const {
   GpiSetColor(SheetCanvas.ps, colour);
@@ -256,7 +257,8 @@ void RunningProgram::MarkCanvas(LONG colour, POINTL centre) const {
 std::string SheetEntries(int number, int next, const char* colour, const char* note) {
   std::string text = "sheet " + std::to_string(number) + "\n";
   if (next) text += "next " + std::to_string(next) + "\n";
-  text += "colour " + std::string(colour) + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
+  text +=
+      "colour " + std::string(colour) + "\npoint 24\nline Sheet " + std::to_string(number) + "\n";
   if (note) text += "sub " + std::string(note) + "\n";
   return text;
 }
@@ -270,7 +272,8 @@ std::string TestDirectory() {
   // machine run the same tests at the same time, and a watched file must not
   // see their writes.
   name += "-" + std::to_string(::getpid());
-  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "tavolux_shell" / name;
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / "tavolux_shell" / name;
   std::filesystem::create_directories(dir);
   return dir.string();
 }

@@ -10,8 +10,10 @@
 namespace {
 
 TEST(IsBuiltInPanel, TellsPanelsByTheirOutputNames) {
-  for (const char* panel : {"eDP-1", "eDP1", "LVDS-1", "LVDS1", "DSI-1"}) EXPECT_TRUE(IsBuiltInPanel(panel)) << panel;
-  for (const char* other : {"HDMI-1", "DP-1", "DUMMY0", "HEADLESS-1", "", "edp-1", "VGA-1", "XeDP-1"})
+  for (const char* panel : {"eDP-1", "eDP1", "LVDS-1", "LVDS1", "DSI-1"})
+    EXPECT_TRUE(IsBuiltInPanel(panel)) << panel;
+  for (const char* other :
+       {"HDMI-1", "DP-1", "DUMMY0", "HEADLESS-1", "", "edp-1", "VGA-1", "XeDP-1"})
     EXPECT_FALSE(IsBuiltInPanel(other)) << other;
 }
 

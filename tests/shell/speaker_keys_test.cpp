@@ -93,7 +93,7 @@ void Press(RunningProgram& app, const std::vector<Key>& keys, HWND client = 0) {
 struct SequenceCase {
   const char* name;
   std::vector<Key> keys;
-  int index;        // the sheet shown afterwards, from the first
+  int index;          // the sheet shown afterwards, from the first
   bool ends = false;  // the program ends
 };
 
@@ -235,7 +235,8 @@ TEST(SpeakerKeys, AMoveOfTheOverviewsFramePutsOnlyWhatChanged) {
     for (const RECTL& r : shown) {
       area += (r.xRight - r.xLeft) * (r.yTop - r.yBottom);
       const bool within = std::any_of(allowed.begin(), allowed.end(), [&](const RECTL& a) {
-        return r.xLeft >= a.xLeft && r.xRight <= a.xRight && r.yBottom >= a.yBottom && r.yTop <= a.yTop;
+        return r.xLeft >= a.xLeft && r.xRight <= a.xRight && r.yBottom >= a.yBottom &&
+               r.yTop <= a.yTop;
       });
       EXPECT_TRUE(within) << "put (" << r.xLeft << ", " << r.yBottom << ") to (" << r.xRight << ", "
                           << r.yTop << ")";
@@ -257,13 +258,16 @@ TEST(SpeakerKeys, TheOverviewIsPutOnThePresentingViewABandAtATime) {
     const std::vector<RECTL> shown = TakeShownRectsForTesting(app.client());
     EXPECT_TRUE(ImageShows(app.Screen(), Overview(0)));
     const QImage screen = app.Screen();
-    const std::vector<RECTL> bands = OverviewBands({screen.width(), screen.height()}, SIZEL{320, 240});
+    const std::vector<RECTL> bands =
+        OverviewBands({screen.width(), screen.height()}, SIZEL{320, 240});
     ASSERT_GT(bands.size(), 2u);
-    EXPECT_EQ(paints, static_cast<int>(bands.size())) << "the view was painted other than band by band";
+    EXPECT_EQ(paints, static_cast<int>(bands.size()))
+        << "the view was painted other than band by band";
     ASSERT_FALSE(shown.empty()) << "nothing was put";
     for (const RECTL& r : shown) {
       const bool within = std::any_of(bands.begin(), bands.end(), [&](const RECTL& b) {
-        return r.xLeft >= b.xLeft && r.xRight <= b.xRight && r.yBottom >= b.yBottom && r.yTop <= b.yTop;
+        return r.xLeft >= b.xLeft && r.xRight <= b.xRight && r.yBottom >= b.yBottom &&
+               r.yTop <= b.yTop;
       });
       EXPECT_TRUE(within) << "put (" << r.xLeft << ", " << r.yBottom << ") to (" << r.xRight << ", "
                           << r.yTop << ")";
@@ -276,8 +280,7 @@ TEST(SpeakerKeys, AClickOnTheOverviewShowsThatSheet) {
   RunTavoluxWithArguments({"--present", path}, [&](RunningProgram& app) {
     Press(app, {kTab});
     const QImage screen = app.Screen();
-    const OverviewLayout layout =
-        LayOutOverview(screen.width(), screen.height(), SIZEL{320, 240});
+    const OverviewLayout layout = LayOutOverview(screen.width(), screen.height(), SIZEL{320, 240});
     const RECTL at = OverviewPictureRect(layout, 0, 4);
     app.ClickAt(app.client(), {(at.xLeft + at.xRight) / 2, (at.yBottom + at.yTop) / 2});
     EXPECT_EQ(ShownIndex(app), 4);
@@ -393,9 +396,9 @@ TEST(SpeakerKeys, ANumberWithNoSheetIsTheConsolesNoticeUntilTheNextKey) {
     EXPECT_EQ(ShownIndex(app), 1);
     ConsoleState stepped = ConsoleNow(0);
     stepped.started = stepped.running = true;  // the first step starts the talk clock
-    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
-                           [&](ConsoleSurface& s) { DrawConsole(s, stepped); }))
-        << "the notice outlived the next key";
+    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()), [&](ConsoleSurface& s) {
+      DrawConsole(s, stepped);
+    })) << "the notice outlived the next key";
   });
 }
 
@@ -404,46 +407,46 @@ TEST(SpeakerKeys, CountdownFollowsTheLayersClock) {
   // --duration: from the talk clock's start.
   RunTavoluxWithArguments({"--present", "--console", "--duration", "10", path},
                           [&](RunningProgram& app) {
-    FreezeClockForTesting();
-    RefreshConsole();
-    const auto shows = [&](std::uint32_t talk, std::int64_t left) {
-      ConsoleState state = ConsoleNow(talk);
-      state.countdown = true;
-      state.secondsLeft = left;
-      return ImageShows(ClientImageForTesting(ConsoleClient()),
-                        [&](ConsoleSurface& s) { DrawConsole(s, state); });
-    };
-    EXPECT_TRUE(shows(0, 600)) << "before the talk clock starts";
-    Press(app, {kRight});  // the first step starts the talk clock
-    AdvanceClockForTesting(7000);
-    app.Settle();
-    EXPECT_TRUE(shows(7, 593));
-    AdvanceClockForTesting(298000);  // into the last five minutes
-    app.Settle();
-    EXPECT_TRUE(shows(305, 295));
-    AdvanceClockForTesting(300000);  // five seconds past the end
-    app.Settle();
-    EXPECT_TRUE(shows(605, -5));
-  });
+                            FreezeClockForTesting();
+                            RefreshConsole();
+                            const auto shows = [&](std::uint32_t talk, std::int64_t left) {
+                              ConsoleState state = ConsoleNow(talk);
+                              state.countdown = true;
+                              state.secondsLeft = left;
+                              return ImageShows(ClientImageForTesting(ConsoleClient()),
+                                                [&](ConsoleSurface& s) { DrawConsole(s, state); });
+                            };
+                            EXPECT_TRUE(shows(0, 600)) << "before the talk clock starts";
+                            Press(app, {kRight});  // the first step starts the talk clock
+                            AdvanceClockForTesting(7000);
+                            app.Settle();
+                            EXPECT_TRUE(shows(7, 593));
+                            AdvanceClockForTesting(298000);  // into the last five minutes
+                            app.Settle();
+                            EXPECT_TRUE(shows(305, 295));
+                            AdvanceClockForTesting(300000);  // five seconds past the end
+                            app.Settle();
+                            EXPECT_TRUE(shows(605, -5));
+                          });
   // --end: to a time of day, on the layer's wall clock.
   DATETIME now{};
-  RunTavoluxWithArguments({"--present", "--console", "--end", "23:59", path},
-                          [&](RunningProgram& app) {
-    FreezeClockForTesting();
-    RefreshConsole();
-    DosGetDateTime(&now);
-    ConsoleState state = ConsoleNow(0);
-    state.countdown = true;
-    state.secondsLeft = SecondsUntilTimeOfDay(now, 23, 59);
-    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
-                           [&](ConsoleSurface& s) { DrawConsole(s, state); }));
-    AdvanceClockForTesting(61000);
-    app.Settle();
-    DosGetDateTime(&state.now);
-    state.secondsLeft -= 61;
-    EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
-                           [&](ConsoleSurface& s) { DrawConsole(s, state); }));
-  });
+  RunTavoluxWithArguments(
+      {"--present", "--console", "--end", "23:59", path}, [&](RunningProgram& app) {
+        FreezeClockForTesting();
+        RefreshConsole();
+        DosGetDateTime(&now);
+        ConsoleState state = ConsoleNow(0);
+        state.countdown = true;
+        state.secondsLeft = SecondsUntilTimeOfDay(now, 23, 59);
+        EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
+                               [&](ConsoleSurface& s) { DrawConsole(s, state); }));
+        AdvanceClockForTesting(61000);
+        app.Settle();
+        DosGetDateTime(&state.now);
+        state.secondsLeft -= 61;
+        EXPECT_TRUE(ImageShows(ClientImageForTesting(ConsoleClient()),
+                               [&](ConsoleSurface& s) { DrawConsole(s, state); }));
+      });
 }
 
 }  // namespace

@@ -33,9 +33,9 @@ TEST(FrameSizeForPage, SixteenBitArithmetic) {
     LONG cx, cy;
   };
   const Case cases[] = {
-      {600, 400, 22, 25, 600, 447},          // the usual case
-      {0, 0, 22, 25, 0, 47},                 // no size entry
-      {640, 480, 0, 25, 640, 505},           // no title bar without a window manager
+      {600, 400, 22, 25, 600, 447},             // the usual case
+      {0, 0, 22, 25, 0, 47},                    // no size entry
+      {640, 480, 0, 25, 640, 505},              // no title bar without a window manager
       {70000, 65536 + 100, 22, 25, 4464, 147},  // only the low 16 bits count
       {40000, 40000, 22, 25, -25536, -25489},   // the low 16 bits taken as signed
       {100, 32767, 22, 25, 100, -32722},        // the sum is cut to 16 bits, signed

@@ -50,8 +50,8 @@ struct Geometry {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-int DifferingPels(const Image& shot, const Geometry& window, const std::vector<std::uint32_t>& canvas,
-                  int rows);
+int DifferingPels(const Image& shot, const Geometry& window,
+                  const std::vector<std::uint32_t>& canvas, int rows);
 
 class SmokeTest : public ::testing::Test {
  protected:
@@ -78,7 +78,8 @@ class SmokeTest : public ::testing::Test {
 
   // The window whose title is exactly `title`, waiting up to `limit`.
   std::string WaitForWindow(const std::string& title, std::chrono::milliseconds limit = 20s) {
-    for (auto end = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < end;) {
+    for (auto end = std::chrono::steady_clock::now() + limit;
+         std::chrono::steady_clock::now() < end;) {
       std::string id = X("search --name '^" + title + "$'");
       if (!id.empty()) return id.substr(0, id.find('\n'));
       std::this_thread::sleep_for(100ms);
@@ -137,8 +138,7 @@ class SmokeTest : public ::testing::Test {
   // Sends key to window until program ends (a busy machine may lose a key
   // sent before the window has the focus); its exit code, none when it
   // went on.
-  std::optional<int> EndWithKey(const std::string& window, const std::string& key,
-                                Child& program) {
+  std::optional<int> EndWithKey(const std::string& window, const std::string& key, Child& program) {
     std::optional<int> code;
     for (int attempt = 0; attempt < 3 && !code; ++attempt) {
       X("windowfocus --sync " + window);
@@ -245,8 +245,8 @@ std::vector<std::vector<std::uint32_t>> RenderTour() { return RenderExample("tou
 // Compares the client area (its lower-left pel at the window's lower-left
 // corner) with a canvas picture over `rows` rows from the bottom; returns
 // the number of pels that differ.
-int DifferingPels(const Image& shot, const Geometry& window, const std::vector<std::uint32_t>& canvas,
-                  int rows) {
+int DifferingPels(const Image& shot, const Geometry& window,
+                  const std::vector<std::uint32_t>& canvas, int rows) {
   int differ = 0;
   for (int y = 0; y < rows; ++y)
     for (int x = 0; x < std::min(window.width, kCanvasWidth); ++x) {
@@ -267,7 +267,8 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
 
-  ASSERT_TRUE(OpenThroughDialog(window, kExamples / "tour.tvx")) << "the file dialog did not appear";
+  ASSERT_TRUE(OpenThroughDialog(window, kExamples / "tour.tvx"))
+      << "the file dialog did not appear";
 
   ASSERT_FALSE(WaitForWindow("Tavolux! : A tour of Tavolux!").empty())
       << "the window title did not change to the tour's";
@@ -321,8 +322,8 @@ TEST_F(SmokeTest, OpensTheTourClicksThroughItAndExits) {
          std::to_string(g.y + g.height - shown) + " " + (kOutput / "tour-sheet.png").string());
   std::ifstream status("/proc/" + std::to_string(program.Pid()) + "/status");
   for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmHWM:", 0) == 0) std::printf("peak resident memory with the tour open: %s\n",
-                                                  line.substr(6).c_str());
+    if (line.rfind("VmHWM:", 0) == 0)
+      std::printf("peak resident memory with the tour open: %s\n", line.substr(6).c_str());
 
   X("mousemove --window " + window + " 320 300 click 3");
   EXPECT_EQ(DifferingPelsOnceSettled("tour-sheet-1-again", g, expected[0], rows), 0)
@@ -342,8 +343,8 @@ TEST_F(SmokeTest, WithoutASessionBusTheStartStartsNone) {
   const fs::path runtime = kOutput / ("runtime-" + std::to_string(getpid()));
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
-  Child program({"/usr/bin/env", "-u", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR=" + runtime.string(),
-                 TAVOLUX_PROGRAM, "tour.tvx"},
+  Child program({"/usr/bin/env", "-u", "DBUS_SESSION_BUS_ADDRESS",
+                 "XDG_RUNTIME_DIR=" + runtime.string(), TAVOLUX_PROGRAM, "tour.tvx"},
                 {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}, RunIn(kExamples));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
@@ -367,8 +368,7 @@ TEST_F(SmokeTest, HugeTitleWithoutSizeKeepsAWindowThatExits) {
     std::ofstream out(file, std::ios::binary);
     out << "title " << std::string(6 << 20, '\x82') << "\nsheet 1\nline Hello\n";
   }
-  Child program({TAVOLUX_PROGRAM}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
-                RunIn(kOutput));
+  Child program({TAVOLUX_PROGRAM}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}, RunIn(kOutput));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux!");
   ASSERT_FALSE(window.empty()) << "the main window did not appear";
@@ -415,8 +415,8 @@ TEST_F(SmokeTest, Utf8TitleReachesTheWindowManagerAsWritten) {
     std::snprintf(hex, sizeof hex, "%s0x%x", expected.empty() ? "" : ", ", unsigned{byte});
     expected += hex;
   }
-  const std::string property = Output("DISPLAY=" + display_ + " xprop -id " + window +
-                                      " -f _NET_WM_NAME 8x _NET_WM_NAME");
+  const std::string property =
+      Output("DISPLAY=" + display_ + " xprop -id " + window + " -f _NET_WM_NAME 8x _NET_WM_NAME");
   EXPECT_EQ(property, "_NET_WM_NAME(UTF8_STRING) = " + expected);
   const std::optional<int> code = ExitThroughMenu(window, *program);
   ASSERT_TRUE(code) << "the program did not end after Exit";
@@ -460,9 +460,9 @@ TEST_F(SmokeTest, UnreachableDisplayGivesOneLineAndStatusOne) {
   if (!fs::exists("/dev/dri")) cases.push_back({"-u QT_QPA_PLATFORM " + x, "-platform eglfs", ""});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.environment + " " + c.arguments);
-    const std::string errors = Output("cd '" + kOutput.string() + "' && env " + c.environment +
-                                      " '" TAVOLUX_PROGRAM "' " + c.arguments +
-                                      " 2>&1 >/dev/null; echo \"exit $?\"");
+    const std::string errors =
+        Output("cd '" + kOutput.string() + "' && env " + c.environment + " '" TAVOLUX_PROGRAM "' " +
+               c.arguments + " 2>&1 >/dev/null; echo \"exit $?\"");
     const std::string expected = c.line.empty() ? prefix : c.line;
     EXPECT_EQ(errors.substr(0, expected.size()), expected) << errors;
     EXPECT_EQ(errors.substr(errors.find('\n') + 1), "exit 1") << errors;
@@ -480,8 +480,9 @@ TEST_F(EightBitDisplayTest, GivesOneLineNamingTheDepthAndStatusOne) {
   const std::string tour = (kExamples / "tour.tvx").string();
   for (const std::string& arguments : {std::string(), "-p '" + tour + "'"}) {
     SCOPED_TRACE(arguments);
-    const std::string errors = Output("env -u QT_QPA_PLATFORM DISPLAY=" + display_ + " timeout 20 '" TAVOLUX_PROGRAM
-                                      "' " + arguments + " 2>&1 >/dev/null; echo \"exit $?\"");
+    const std::string errors =
+        Output("env -u QT_QPA_PLATFORM DISPLAY=" + display_ + " timeout 20 '" TAVOLUX_PROGRAM "' " +
+               arguments + " 2>&1 >/dev/null; echo \"exit $?\"");
     EXPECT_EQ(errors, "tavolux: cannot open the display (the X display " + display_ +
                           " has 8 bits a pel without true colour; at least 16 in true colour are "
                           "needed)\nexit 1")
@@ -540,8 +541,8 @@ TEST_F(PresentingSmokeTest, PresentsTheTourFullScreenFromAnotherFolder) {
   ASSERT_EQ(secondSheet->width, 1280);
   ASSERT_EQ(secondSheet->height, 960);
 
-  Child program({TAVOLUX_PROGRAM, "--present", tour.string()}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
-                RunIn(elsewhere));
+  Child program({TAVOLUX_PROGRAM, "--present", tour.string()},
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}, RunIn(elsewhere));
   ASSERT_TRUE(program.Started());
   const std::string window = WaitForWindow("Tavolux! : A tour of Tavolux!");
   ASSERT_FALSE(window.empty()) << "the presenting window did not take the tour's title";
@@ -604,14 +605,16 @@ class ConsoleSmokeTest : public SmokeTest {
     for (LONG y = view.at.yBottom; y < view.at.yTop; ++y)
       for (LONG x = view.at.xLeft; x < view.at.xRight; ++x) {
         const POINTL pel{x, y};
-        view.pels.push_back(static_cast<std::uint32_t>(GpiQueryPelRGB(surface.ps, &pel)) & 0xFFFFFF);
+        view.pels.push_back(static_cast<std::uint32_t>(GpiQueryPelRGB(surface.ps, &pel)) &
+                            0xFFFFFF);
       }
     return view;
   }
 
   // Pels of the console's current-sheet view that differ from the view
   // expected.
-  static int DifferInCurrentView(const Image& shot, const Geometry& console, const CurrentView& view) {
+  static int DifferInCurrentView(const Image& shot, const Geometry& console,
+                                 const CurrentView& view) {
     if (view.pels.empty()) return -1;
     int differ = 0;
     std::size_t i = 0;
@@ -619,13 +622,15 @@ class ConsoleSmokeTest : public SmokeTest {
       for (LONG x = view.at.xLeft; x < view.at.xRight; ++x, ++i) {
         const int sx = console.x + static_cast<int>(x);
         const int sy = console.y + console.height - 1 - static_cast<int>(y);
-        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height || shot.At(sx, sy) != view.pels[i])
+        if (sx < 0 || sy < 0 || sx >= shot.width || sy >= shot.height ||
+            shot.At(sx, sy) != view.pels[i])
           ++differ;
       }
     return differ;
   }
 
-  int DifferOnceSettled(const std::string& name, const Geometry& console, const CurrentView& canvas) {
+  int DifferOnceSettled(const std::string& name, const Geometry& console,
+                        const CurrentView& canvas) {
     int differ = -1;
     for (int i = 0; i < 50 && differ != 0; ++i) {
       std::this_thread::sleep_for(200ms);
@@ -639,8 +644,8 @@ class ConsoleSmokeTest : public SmokeTest {
 TEST_F(ConsoleSmokeTest, ShowsTheConsoleBesideTheAudienceAndMovesBoth) {
   const auto expected = RenderExample("talk.tvx");
   ASSERT_GE(expected.size(), 2u) << "the talk did not load in the test itself";
-  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"}, {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"},
-                RunIn(kExamples));
+  Child program({TAVOLUX_PROGRAM, "--present", "--console", "talk.tvx"},
+                {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"}, RunIn(kExamples));
   ASSERT_TRUE(program.Started());
   const std::string audience = WaitForWindow("Tavolux! : Keeping bees in the city");
   ASSERT_FALSE(audience.empty());

@@ -47,9 +47,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 const fs::path kOutput = fs::path(TAVOLUX_BINARY_DIR) / "stage";
-const std::string kTool = (fs::path(TAVOLUX_PROGRAM).parent_path().parent_path() / "tool" /
-                           "tavolux-tool")
-                              .string();
+const std::string kTool =
+    (fs::path(TAVOLUX_PROGRAM).parent_path().parent_path() / "tool" / "tavolux-tool").string();
 
 using Image = PpmImage;
 
@@ -246,8 +245,9 @@ class Stage : public ::testing::Test {
       const auto shot = Screenshot(name);
       result = shot ? check(*shot) : -1;
     }
-    if (result != 0) Output("convert " + (dir_ / (name + ".ppm")).string() + " " +
-                            (dir_ / (name + ".png")).string());
+    if (result != 0)
+      Output("convert " + (dir_ / (name + ".ppm")).string() + " " +
+             (dir_ / (name + ".png")).string());
     return result;
   }
 
@@ -282,7 +282,8 @@ class Stage : public ::testing::Test {
       const int top = canvas->height - page.height;
       if (top < 0 || canvas->width < page.width) continue;
       for (int y = 0; y < page.height; ++y) {
-        const auto row = canvas->rgb.begin() + (static_cast<std::ptrdiff_t>(top + y) * canvas->width) * 3;
+        const auto row =
+            canvas->rgb.begin() + (static_cast<std::ptrdiff_t>(top + y) * canvas->width) * 3;
         page.rgb.insert(page.rgb.end(), row, row + page.width * 3);
       }
       sheets.push_back(std::move(page));
@@ -427,8 +428,7 @@ TEST_F(Stage, RightOnBlackShowsTheSameSheetAndThePointerHides) {
   };
   ASSERT_EQ(UntilNone("black", differFromBlack), 0);
   Key(window_, "Right");
-  EXPECT_EQ(UntilAudience("again", sheets_[1]), 0)
-      << "Right on black did not show the same sheet";
+  EXPECT_EQ(UntilAudience("again", sheets_[1]), 0) << "Right on black did not show the same sheet";
   Key(window_, "Right");
   EXPECT_EQ(UntilAudience("third", sheets_[2]), 0);
   (void)black;
@@ -538,7 +538,8 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   // process: a second one would not know the fonts the first run of this
   // test made.
   render_test::EnsureCanvas();
-  class Quiet : public ReadObserver {} quiet;
+  class Quiet : public ReadObserver {
+  } quiet;
   ASSERT_EQ(LoadPresentation(talk_.c_str(), quiet), 1);
   RenderSheet(SheetCanvas.ps, presentation.sheets);
   ConsoleSurface surface;
@@ -575,7 +576,8 @@ TEST_F(Stage, OneScreenConsoleIsInFrontAndComesBackWithC) {
   // again then, as EndWithEscape gives Escape again.
   bool closed = false;
   for (int attempt = 0; attempt < 3 && !closed; ++attempt)
-    closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
+    closed = DestroyedBy(
+        console, [&] { Key(console, "alt+F4"); }, 5s);
   ASSERT_TRUE(closed) << "the console stayed";
   ASSERT_TRUE(WaitForWindows("Tavolux! console", 1, 100ms).empty()) << "another console shows";
   Key(window_, "c");
@@ -607,7 +609,8 @@ TEST_F(Stage, AClosedConsoleStaysClosedUntilCEachTime) {
     for (int i = 0; i < 50 && ActiveWindow() != console; ++i) std::this_thread::sleep_for(100ms);
     bool closed = false;
     for (int attempt = 0; attempt < 3 && !closed; ++attempt)
-      closed = DestroyedBy(console, [&] { Key(console, "alt+F4"); }, 5s);
+      closed = DestroyedBy(
+          console, [&] { Key(console, "alt+F4"); }, 5s);
     ASSERT_TRUE(closed) << "round " << round << ": the console stayed";
     EXPECT_TRUE(WaitForWindows("Tavolux! console", 1, 1500ms).empty())
         << "round " << round << ": the console came back without C";
@@ -660,9 +663,10 @@ TEST_F(Stage, ASaveWithAMistakeGoesToTheConsoleNotTheAudience) {
   const auto good = Exported(TalkVersion(2).Whole(), 4);
   ASSERT_EQ(good.size(), 4u);
   SaveByRename(talk_, TalkVersion(2).Whole());
-  EXPECT_EQ(UntilNone("good", [&](const Image& s) {
-              return DifferFromAudience(s, good[1], hidden) + redInAlert(s);
-            }),
+  EXPECT_EQ(UntilNone("good",
+                      [&](const Image& s) {
+                        return DifferFromAudience(s, good[1], hidden) + redInAlert(s);
+                      }),
             0)
       << "the good save is not shown on sheet 2, or the red line stayed";
 
@@ -720,7 +724,10 @@ TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
   for (const PointCase& c : cases) {
     SCOPED_TRACE(c.name);
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
-    EXPECT_EQ(UntilNone("dot", [&](const Image& s) { return BreakTheDot(s, sheets_[0], c.x, c.y, radius); }), 0);
+    EXPECT_EQ(
+        UntilNone("dot",
+                  [&](const Image& s) { return BreakTheDot(s, sheets_[0], c.x, c.y, radius); }),
+        0);
   }
   // Resting: after two seconds the sheet alone.
   std::this_thread::sleep_for(2500ms);
@@ -738,9 +745,13 @@ TEST_F(Stage, TheLaserPointerIsARedDotWhereTheMouseIs) {
   ASSERT_LT(at, sheets_[0].width * sheets_[0].height);
   const int x = left + at % sheets_[0].width, y = top + at / sheets_[0].width;
   X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
-  ASSERT_EQ(UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets_[0], x, y, radius); }), 0);
+  ASSERT_EQ(
+      UntilNone("before", [&](const Image& s) { return BreakTheDot(s, sheets_[0], x, y, radius); }),
+      0);
   Key(window_, "Right");
-  EXPECT_EQ(UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets_[1], x, y, radius); }), 0);
+  EXPECT_EQ(
+      UntilNone("next", [&](const Image& s) { return BreakTheDot(s, sheets_[1], x, y, radius); }),
+      0);
   EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
@@ -794,16 +805,18 @@ TEST_F(Stage, TheSpotlightIsDarkButForABrightCircleAtTheMouse) {
       {"over the lines", 400, 300, 0, 128},
       {"moved", 900, 700, 0, 128},
       {"at the screen's edge", 1279, 500, 0, 128},
-      {"a notch up", 640, 512, 1, 143},   // 125 + 125 / 8 = 140
-      {"two down", 640, 512, -2, 115},    // 140 - 15 = 125, 125 - 13 = 112
+      {"a notch up", 640, 512, 1, 143},  // 125 + 125 / 8 = 140
+      {"two down", 640, 512, -2, 115},   // 140 - 15 = 125, 125 - 13 = 112
   };
   for (const SpotCase& c : cases) {
     SCOPED_TRACE(c.name);
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
     for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
-    EXPECT_EQ(UntilNone("spot", [&](const Image& s) {
-                return BreakTheSpotlight(s, sheets_[0], c.x, c.y, c.radius);
-              }), 0);
+    EXPECT_EQ(UntilNone("spot",
+                        [&](const Image& s) {
+                          return BreakTheSpotlight(s, sheets_[0], c.x, c.y, c.radius);
+                        }),
+              0);
   }
   std::this_thread::sleep_for(2500ms);
   const auto rested = Screenshot("rested");
@@ -860,9 +873,11 @@ TEST_F(Stage, TheMagnifierEnlargesTheAudiencesPelsAroundTheMouse) {
     SCOPED_TRACE(c.name);
     X("mousemove --sync " + std::to_string(c.x) + " " + std::to_string(c.y));
     for (int i = 0; i < std::abs(c.wheel); ++i) X(c.wheel > 0 ? "click 4" : "click 5");
-    EXPECT_EQ(UntilNone("lens", [&](const Image& s) {
-                return BreakTheLens(s, sheets_[0], c.x, c.y, radius, c.factor);
-              }), 0);
+    EXPECT_EQ(UntilNone("lens",
+                        [&](const Image& s) {
+                          return BreakTheLens(s, sheets_[0], c.x, c.y, radius, c.factor);
+                        }),
+              0);
   }
   EXPECT_EQ(EndWithEscape(window_), 0);
 }
@@ -881,13 +896,16 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
   for (const auto* stroke : {&first, &second}) {
     X("mousemove --sync " + std::to_string(stroke->front().first) + " " +
       std::to_string(stroke->front().second) + " mousedown 1");
-    for (const auto& [x, y] : *stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    for (const auto& [x, y] : *stroke)
+      X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
     X("mouseup 1");
   }
   // The strokes on the screen, then the kill.
-  ASSERT_EQ(UntilNone("drawn", [&](const Image& s) {
-              return int(s.At(400, 300) != 0xFF0000u) + int(s.At(900, 700) != 0xFF0000u);
-            }), 0);
+  ASSERT_EQ(UntilNone("drawn",
+                      [&](const Image& s) {
+                        return int(s.At(400, 300) != 0xFF0000u) + int(s.At(900, 700) != 0xFF0000u);
+                      }),
+            0);
   ::kill(program_->Pid(), SIGKILL);
   ASSERT_TRUE(program_->Wait(10s));
   SheetInk kept;
@@ -902,13 +920,17 @@ TEST_F(Stage, InkSurvivesAKillAndComesBackWithTheTalk) {
   StartProgram({"-p", "--ink", ink.string(), talk_.string()});
   window_ = WaitForWindow("Tavolux! : Talk");
   ASSERT_FALSE(window_.empty());
-  EXPECT_EQ(UntilNone("again", [&](const Image& s) {
-              int missing = 0;
-              for (const auto& [x, y] : {std::pair{300, 300}, std::pair{400, 300}, std::pair{500, 400},
-                                         std::pair{900, 700}, std::pair{1000, 700}})
-                missing += s.At(x, y) != 0xFF0000u;
-              return missing;
-            }), 0) << "the kept ink is not on the sheet";
+  EXPECT_EQ(UntilNone("again",
+                      [&](const Image& s) {
+                        int missing = 0;
+                        for (const auto& [x, y] :
+                             {std::pair{300, 300}, std::pair{400, 300}, std::pair{500, 400},
+                              std::pair{900, 700}, std::pair{1000, 700}})
+                          missing += s.At(x, y) != 0xFF0000u;
+                        return missing;
+                      }),
+            0)
+      << "the kept ink is not on the sheet";
   EXPECT_EQ(EndWithEscape(window_), 0);
 }
 
@@ -937,7 +959,8 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
   const auto draw = [&](const std::vector<std::pair<int, int>>& stroke) {
     X("mousemove --sync " + std::to_string(stroke.front().first) + " " +
       std::to_string(stroke.front().second) + " mousedown 1");
-    for (const auto& [x, y] : stroke) X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+    for (const auto& [x, y] : stroke)
+      X("mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
     X("mouseup 1");
   };
   Key(window_, "d");
@@ -971,7 +994,9 @@ TEST_F(Stage, ThePensColourAndWidthKeysDrawStrokesAsTheInkFileKeepsThem) {
   // wide stroke two page pels off its line too, along the thin one not.
   const auto shot = Screenshot("strokes");
   ASSERT_TRUE(shot);
-  const auto colourOf = [](LONG colour) { return static_cast<std::uint32_t>(colour == CLR_RED ? 0xFF0000 : 0xFFFF00); };
+  const auto colourOf = [](LONG colour) {
+    return static_cast<std::uint32_t>(colour == CLR_RED ? 0xFF0000 : 0xFFFF00);
+  };
   ASSERT_EQ(kPenColours[1], CLR_YELLOW);
   EXPECT_EQ(shot->At(300, 300), colourOf(kPenColours[0]));
   EXPECT_EQ(shot->At(850, 700), colourOf(kPenColours[1]));
@@ -990,7 +1015,10 @@ TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
   Key(window_, "h");
   const int radius = 128;  // 1024 pels times 125 thousandths
   X("mousemove --sync 400 300");
-  ASSERT_EQ(UntilNone("spot", [&](const Image& s) { return BreakTheSpotlight(s, sheets_[0], 400, 300, radius); }), 0);
+  ASSERT_EQ(
+      UntilNone("spot",
+                [&](const Image& s) { return BreakTheSpotlight(s, sheets_[0], 400, 300, radius); }),
+      0);
 
   // A window of another program over the view's lower-right corner, above
   // the window manager's windows.
@@ -1000,8 +1028,8 @@ TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixel = WhitePixel(x, DefaultScreen(x));
-  const Window mine = XCreateWindow(x, DefaultRootWindow(x), other.x, other.y, other.width, other.height, 0,
-                                    CopyFromParent, InputOutput, CopyFromParent,
+  const Window mine = XCreateWindow(x, DefaultRootWindow(x), other.x, other.y, other.width,
+                                    other.height, 0, CopyFromParent, InputOutput, CopyFromParent,
                                     CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(x, mine);
   XSync(x, False);
@@ -1019,8 +1047,10 @@ TEST_F(Stage, TheSpotlightGoesWhenTheMouseLeavesTheAudiencesView) {
   XDestroyWindow(x, mine);
   XCloseDisplay(x);
   X("mousemove --sync 500 400");
-  EXPECT_EQ(UntilNone("back", [&](const Image& s) {
-              return BreakTheSpotlight(s, sheets_[0], 500, 400, radius);
-            }), 0) << "the spotlight did not come back over the view";
+  EXPECT_EQ(
+      UntilNone("back",
+                [&](const Image& s) { return BreakTheSpotlight(s, sheets_[0], 500, 400, radius); }),
+      0)
+      << "the spotlight did not come back over the view";
   EXPECT_EQ(EndWithEscape(window_), 0);
 }

@@ -140,12 +140,8 @@ inline std::vector<std::uint8_t> Encode(const Image& image, const Layout& layout
         case 1:
           if (v & 1) out[x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
           break;
-        case 4:
-          out[x / 2] |= static_cast<std::uint8_t>((v & 0xF) << (x % 2 == 0 ? 4 : 0));
-          break;
-        case 8:
-          out[x] = static_cast<std::uint8_t>(v);
-          break;
+        case 4: out[x / 2] |= static_cast<std::uint8_t>((v & 0xF) << (x % 2 == 0 ? 4 : 0)); break;
+        case 8: out[x] = static_cast<std::uint8_t>(v); break;
         case 16:
           out[2 * x] = static_cast<std::uint8_t>(v);
           out[2 * x + 1] = static_cast<std::uint8_t>(v >> 8);

@@ -90,7 +90,8 @@ std::optional<PpmImage> ReadPpm(const std::filesystem::path& path) {
   if (magic != "P6" || maxval != 255 || image.width <= 0 || image.height <= 0) return std::nullopt;
   in.get();
   image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
-  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  in.read(reinterpret_cast<char*>(image.rgb.data()),
+          static_cast<std::streamsize>(image.rgb.size()));
   if (!in) return std::nullopt;
   return image;
 }

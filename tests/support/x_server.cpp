@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-XServerForTesting::XServerForTesting(const std::string& screen,
-                                     const std::filesystem::path& logs, WindowManager manager) {
+XServerForTesting::XServerForTesting(const std::string& screen, const std::filesystem::path& logs,
+                                     WindowManager manager) {
   std::filesystem::create_directories(logs);
   for (int attempt = 0; attempt < 3; ++attempt) {
     windowManager_.reset();
@@ -28,8 +28,7 @@ bool XServerForTesting::TryServer(const std::string& screen, const std::filesyst
   // The server writes its display number on descriptor 3 once it takes
   // connections.
   server_.emplace(std::vector<std::string>{CommandOutput("command -v Xvfb"), "-displayfd", "3",
-                                           "-noreset", "-screen", "0", screen, "-nolisten",
-                                           "tcp"},
+                                           "-noreset", "-screen", "0", screen, "-nolisten", "tcp"},
                   std::vector<std::string>{}, ErrorsTo(logs / "xvfb.log", fds[1]));
   ::close(fds[1]);
   std::string number;
@@ -46,7 +45,8 @@ bool XServerForTesting::TryServer(const std::string& screen, const std::filesyst
                          std::vector<std::string>{"DISPLAY=" + display},
                          ErrorsTo(logs / "openbox.log"));
   // The window manager is up once it names its check window on the root.
-  const std::string check = "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
+  const std::string check =
+      "DISPLAY=" + display + " xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null";
   for (int i = 0; i < 200; ++i) {
     if (CommandOutput(check).find("window id") != std::string::npos) {
       display_ = display;

@@ -406,23 +406,28 @@ TEST(Check, PipesAreRefusedWithoutWaiting) {
 TEST(Check, CommandPrintsFindingsThenASummaryAndExitsByErrors) {
   const std::filesystem::path folder = ScratchFolder();
   const std::string good =
-      WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\ncolour purple\nline a\n").string();
+      WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\ncolour purple\nline a\n")
+          .string();
   const std::string bad = WriteScratchFile(folder, "bad.tvx", "size 640,480\nshet 1\n").string();
 
   std::ostringstream out;
   std::ostringstream err;
   const std::vector<std::string> onlyWarnings = {"check", good};
   EXPECT_EQ(RunTool(onlyWarnings, out, err), kExitOk);
-  EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n"
-                       "checked 1 file: no errors, 1 warning\n");
+  EXPECT_EQ(out.str(),
+            good +
+                ":3: warning: colour 'purple' is no colour name; the text is drawn black\n"
+                "checked 1 file: no errors, 1 warning\n");
 
   out.str("");
   const std::vector<std::string> both = {"check", good, bad};
   EXPECT_EQ(RunTool(both, out, err), kExitFileErrors);
-  EXPECT_EQ(out.str(), good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n" +
-                           bad + ":2: error: 'shet' is no keyword (did you mean 'sheet'?); the program "
-                                 "stops reading here\n"
-                                 "checked 2 files: 1 error, 1 warning\n");
+  EXPECT_EQ(out.str(),
+            good + ":3: warning: colour 'purple' is no colour name; the text is drawn black\n" +
+                bad +
+                ":2: error: 'shet' is no keyword (did you mean 'sheet'?); the program "
+                "stops reading here\n"
+                "checked 2 files: 1 error, 1 warning\n");
   EXPECT_EQ(err.str(), "");
 }
 

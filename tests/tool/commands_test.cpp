@@ -116,7 +116,8 @@ TEST(Commands, ExportOfAFileThatCannotBeOpenedExitsWithOne) {
 TEST(Commands, ProgressLineOnlyForATerminal) {
   const std::filesystem::path folder = ScratchFolder();
   const std::string file =
-      WriteScratchFile(folder, "two.tvx", "size 640,480\nsheet 1\nline a\nsheet 2\nline b\n").string();
+      WriteScratchFile(folder, "two.tvx", "size 640,480\nsheet 1\nline a\nsheet 2\nline b\n")
+          .string();
   const std::vector<std::string> arguments = {"export", file, "-o", (folder / "out").string()};
   std::ostringstream out;
   std::ostringstream quiet;
@@ -138,8 +139,8 @@ TEST(Commands, OutputThatCannotBeWrittenIsNoSuccess) {
   const std::string file =
       WriteScratchFile(folder, "good.tvx", "size 640,480\nsheet 1\nline a\n").string();
   for (const char* command : {"check", "dump"}) {
-    const std::string run = "'" + tool.string() + "' " + command + " '" + file +
-                            "' >/dev/full 2>/dev/null";
+    const std::string run =
+        "'" + tool.string() + "' " + command + " '" + file + "' >/dev/full 2>/dev/null";
     const int status = std::system(run.c_str());
     ASSERT_TRUE(WIFEXITED(status)) << command;
     EXPECT_EQ(WEXITSTATUS(status), kExitFileErrors) << command;

@@ -89,7 +89,8 @@ TEST(Dump, TextOfCodePage850BecomesEscapedUtf8) {
       folder, "text.tvx",
       "title Caf\x82 \"Dansk\" \\ \x9B\nsize 640,480\nsheet 1\nline tab\there\x01\x1A end\n");
   const std::string dump = DumpOf(file);
-  EXPECT_NE(dump.find("  \"title\": \"Caf\xC3\xA9 \\\"Dansk\\\" \\\\ \xC3\xB8\",\n"), std::string::npos)
+  EXPECT_NE(dump.find("  \"title\": \"Caf\xC3\xA9 \\\"Dansk\\\" \\\\ \xC3\xB8\",\n"),
+            std::string::npos)
       << dump;
   EXPECT_NE(dump.find("\"text\": \"tab\\there\\u0001\\u001a end\""), std::string::npos) << dump;
 }
@@ -106,7 +107,8 @@ TEST(Dump, TextsAreValidUtf8WithTheirEncoding) {
     std::string text;
   };
   const Case cases[] = {
-      {"Utf8", "title Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D\nsheet 1\nline \xE2\x82\xAC 5\n",
+      {"Utf8",
+       "title Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D\nsheet 1\nline \xE2\x82\xAC 5\n",
        "UTF-8", "Caf\xC3\xA9 \xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D", "\xE2\x82\xAC 5"},
       {"ByteOrderMark", "\xEF\xBB\xBFtitle T\nsheet 1\nline Caf\x82 \xC3\xA9\n", "UTF-8", "T",
        "Caf\xEF\xBF\xBD \xC3\xA9"},
@@ -117,9 +119,9 @@ TEST(Dump, TextsAreValidUtf8WithTheirEncoding) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path folder = ScratchFolder();
     const std::string dump = DumpOf(WriteScratchFile(folder, "text.tvx", c.bytes));
-    EXPECT_NE(dump.find("  \"title\": \"" + c.title + "\",\n  \"encoding\": \"" + c.encoding +
-                        "\",\n"),
-              std::string::npos)
+    EXPECT_NE(
+        dump.find("  \"title\": \"" + c.title + "\",\n  \"encoding\": \"" + c.encoding + "\",\n"),
+        std::string::npos)
         << dump;
     EXPECT_NE(dump.find("\"text\": \"" + c.text + "\""), std::string::npos) << dump;
   }
@@ -134,8 +136,9 @@ TEST(Dump, ListsEachSheetsNotesInFileOrder) {
       "sheet 3\n");
   const std::string dump = DumpOf(file);
   EXPECT_NE(dump.find("      \"lines\": [\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("      ],\n      \"notes\": [\"Say hello\", \"Caf\xC3\xA9 \\\"first\\\"\"]\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find("      ],\n      \"notes\": [\"Say hello\", \"Caf\xC3\xA9 \\\"first\\\"\"]\n"),
+      std::string::npos)
       << dump;
   EXPECT_NE(dump.find("      \"number\": 2,\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("      \"lines\": [],\n      \"notes\": []\n"), std::string::npos) << dump;
@@ -160,7 +163,9 @@ TEST(Json, StringsAreEscapedByTheRulesOfJson) {
       // Characters that turn or hide the text around them (the C1 controls,
       // the bidirectional marks, embeddings and isolates) as \uNNNN; every
       // other character, and bytes that are no UTF-8, as they are.
-      {"a\xE2\x80\xAE" "b", "\"a\\u202eb\""},
+      {"a\xE2\x80\xAE"
+       "b",
+       "\"a\\u202eb\""},
       {"\xC2\x80\xC2\x85\xC2\x9F", "\"\\u0080\\u0085\\u009f\""},
       {"\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F", "\"\\u061c\\u200e\\u200f\""},
       {"\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD", "\"\\u202a\\u202b\\u202c\\u202d\""},
@@ -177,14 +182,21 @@ TEST(Json, StringsAreEscapedByTheRulesOfJson) {
 // the file's texts (Python's reader decodes the document).
 TEST(Dump, TurningCharactersAreEscapedAndReadBackAsWritten) {
   const std::filesystem::path folder = ScratchFolder();
-  const std::string title = "Caf\xC3\xA9 \xE2\x80\xAE" "fdp.exe";
-  const std::string line = "a\xE2\x81\xA6" "b\xE2\x81\xA9 \xD8\x9C\xE2\x80\x8F \xF0\x9F\x98\x80";
-  const std::string note = "next\xC2\x85line \xC2\x9B" "31m";
+  const std::string title =
+      "Caf\xC3\xA9 \xE2\x80\xAE"
+      "fdp.exe";
+  const std::string line =
+      "a\xE2\x81\xA6"
+      "b\xE2\x81\xA9 \xD8\x9C\xE2\x80\x8F \xF0\x9F\x98\x80";
+  const std::string note =
+      "next\xC2\x85line \xC2\x9B"
+      "31m";
   const std::filesystem::path file = WriteScratchFile(
-      folder, "turning.tvx", "title " + title + "\nsize 640,480\nsheet 1\nline " + line + "\nsub " + note + "\n");
+      folder, "turning.tvx",
+      "title " + title + "\nsize 640,480\nsheet 1\nline " + line + "\nsub " + note + "\n");
   const std::string dump = DumpOf(file);
-  for (const char* raw : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9", "\xD8\x9C", "\xE2\x80\x8F",
-                          "\xC2\x85", "\xC2\x9B"})
+  for (const char* raw : {"\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9", "\xD8\x9C",
+                          "\xE2\x80\x8F", "\xC2\x85", "\xC2\x9B"})
     EXPECT_EQ(dump.find(raw), std::string::npos) << dump;
   const std::filesystem::path json = WriteScratchFile(folder, "turning.json", dump);
   const CommandRun read = RunCommand(

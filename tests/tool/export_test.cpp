@@ -62,8 +62,7 @@ class Export : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = ScratchFolder();
-    WriteScratchFile(folder_, "page.bmp",
-                     FourBitBitmapFile(300, 200, 1, {0xFFFFFF, 0x00C0C0}));
+    WriteScratchFile(folder_, "page.bmp", FourBitBitmapFile(300, 200, 1, {0xFFFFFF, 0x00C0C0}));
     file_ = WriteScratchFile(folder_, "colourful.tvx", kColourful).string();
   }
 
@@ -201,8 +200,11 @@ PdfImage FirstPdfImage(const std::string& pdf) {
 std::string PngImageData(const std::string& png) {
   std::string data;
   for (std::size_t at = 8; at + 12 <= png.size();) {
-    const auto byte = [&png](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i])); };
-    const std::uint32_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+    const auto byte = [&png](std::size_t i) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(png[i]));
+    };
+    const std::uint32_t length =
+        byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
     if (png.compare(at + 4, 4, "IDAT") == 0) data += png.substr(at + 8, length);
     at += 12 + length;
   }
@@ -260,9 +262,10 @@ TEST(PdfWriter, ImageStreamInflatesToThePelsOfThePage) {
   EXPECT_EQ(pdf.compare(start + length, 11, "\nendstream\n"), 0);
   std::vector<std::uint8_t> inflated(rgb.size() + 16);
   uLongf inflatedLength = static_cast<uLongf>(inflated.size());
-  ASSERT_EQ(uncompress(inflated.data(), &inflatedLength,
-                       reinterpret_cast<const Bytef*>(pdf.data() + start), static_cast<uLong>(length)),
-            Z_OK);
+  ASSERT_EQ(
+      uncompress(inflated.data(), &inflatedLength,
+                 reinterpret_cast<const Bytef*>(pdf.data() + start), static_cast<uLong>(length)),
+      Z_OK);
   inflated.resize(inflatedLength);
   EXPECT_EQ(inflated, rgb);
   EXPECT_EQ(ObjectsAtXrefOffsets(pdf).size(), 5u);
@@ -318,8 +321,9 @@ TEST(ExportSizes, PageAsTheWindowShowsItOrTheWholeCanvas) {
         folder, "sized.tvx",
         std::string(c.size) + "sheet 1\ncolour red\nline Top line\nalign L\nline Left\n");
     std::filesystem::remove_all(folder / "out");
-    std::vector<std::string> arguments = {"export", file.string(), "-o", (folder / "out").string(),
-                                          "--pdf", (folder / "out.pdf").string()};
+    std::vector<std::string> arguments = {"export", file.string(),
+                                          "-o",     (folder / "out").string(),
+                                          "--pdf",  (folder / "out.pdf").string()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     std::ostringstream out, err;
     ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
@@ -332,7 +336,8 @@ TEST(ExportSizes, PageAsTheWindowShowsItOrTheWholeCanvas) {
     EXPECT_EQ(PelsDifferingFromShownCanvas(image, scale, c.shownHeight), 0);
 
 #if defined(TAVOLUX_PDFINFO) && defined(TAVOLUX_PDFIMAGES)
-    const CommandRun info = RunCommand(std::string(TAVOLUX_PDFINFO) + " " + Quoted(folder / "out.pdf"));
+    const CommandRun info =
+        RunCommand(std::string(TAVOLUX_PDFINFO) + " " + Quoted(folder / "out.pdf"));
     EXPECT_EQ(InfoField("\n" + info.output, "Page size"), c.pdfPage) << info.output;
     const CommandRun images =
         RunCommand(std::string(TAVOLUX_PDFIMAGES) + " -list " + Quoted(folder / "out.pdf"));
@@ -390,23 +395,23 @@ TEST(ExportPdf, TextToFindAndCopyTitleAndOutline) {
     const std::filesystem::path folder = ScratchFolder();
     const std::filesystem::path file = WriteScratchFile(folder, "text.tvx", c.file);
     std::ostringstream out, err;
-    const std::vector<std::string> arguments = {"export", file.string(), "-o",
-                                                (folder / "png").string(), "--pdf",
-                                                (folder / "text.pdf").string()};
-    ASSERT_EQ(RunTool(arguments, out, err), kExitOk)
-        << err.str();
+    const std::vector<std::string> arguments = {"export", file.string(),
+                                                "-o",     (folder / "png").string(),
+                                                "--pdf",  (folder / "text.pdf").string()};
+    ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
 
-    const CommandRun text =
-        RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " + Quoted(folder / "text.pdf") + " -");
+    const CommandRun text = RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " +
+                                       Quoted(folder / "text.pdf") + " -");
     ASSERT_EQ(text.status, 0) << text.output;
     std::vector<std::string> found;
     std::istringstream lines(text.output);
     for (std::string line; std::getline(lines, line);)
-      if (!line.empty() && line != "\f") found.push_back(line.front() == '\f' ? line.substr(1) : line);
+      if (!line.empty() && line != "\f")
+        found.push_back(line.front() == '\f' ? line.substr(1) : line);
     EXPECT_EQ(found, c.lines) << text.output;
 
-    const CommandRun info = RunCommand(std::string(TAVOLUX_PDFINFO) + " -enc UTF-8 " +
-                                       Quoted(folder / "text.pdf"));
+    const CommandRun info =
+        RunCommand(std::string(TAVOLUX_PDFINFO) + " -enc UTF-8 " + Quoted(folder / "text.pdf"));
     EXPECT_EQ(InfoField("\n" + info.output, "Title"), c.title) << info.output;
 
     const std::string pdf = ReadWholeFile(folder / "text.pdf");
@@ -425,11 +430,10 @@ TEST(ExportPdf, WordsLieWhereTheSheetShowsThem) {
       "size 500,300\nsheet 1\npoint 24\nline Centred\nalign L\npoint 12\nline Left\nalign R\n"
       "line Right\n");
   std::ostringstream out, err;
-  const std::vector<std::string> arguments = {"export", file.string(), "-o",
-                                              (folder / "png").string(), "--pdf",
-                                              (folder / "placed.pdf").string()};
-  ASSERT_EQ(RunTool(arguments, out, err), kExitOk)
-      << err.str();
+  const std::vector<std::string> arguments = {"export", file.string(),
+                                              "-o",     (folder / "png").string(),
+                                              "--pdf",  (folder / "placed.pdf").string()};
+  ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
   const CommandRun boxes =
       RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -bbox " + Quoted(folder / "placed.pdf") + " -");
   ASSERT_EQ(boxes.status, 0) << boxes.output;
@@ -478,8 +482,9 @@ TEST(ExportPdf, NotesPagesFollowTheirSheets) {
   // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.notes);
-    std::vector<std::string> arguments = {"export", file.string(), "-o", (folder / "png").string(),
-                                          "--pdf", (folder / "notes.pdf").string()};
+    std::vector<std::string> arguments = {"export", file.string(),
+                                          "-o",     (folder / "png").string(),
+                                          "--pdf",  (folder / "notes.pdf").string()};
     if (c.notes) arguments.push_back("--notes");
     std::ostringstream out, err;
     ASSERT_EQ(RunTool(arguments, out, err), kExitOk) << err.str();
@@ -604,7 +609,9 @@ constexpr const char* kInk =
     "stroke -2 blue 1 50,400\n"
     "stroke 77 green 1 10,10\n";
 
-QRgb PelAt(const QImage& image, int x, int y) { return image.pixel(x, image.height() - 1 - y) & 0xFFFFFF; }
+QRgb PelAt(const QImage& image, int x, int y) {
+  return image.pixel(x, image.height() - 1 - y) & 0xFFFFFF;
+}
 
 // --ink: each PNG has its sheet's strokes at their points, and apart from
 // them the pels of the export without ink; the PDF's page has the picture
@@ -642,7 +649,8 @@ TEST_F(Export, InkIsDrawnOverItsSheetsInThePngFilesAndAsLinesInThePdf) {
       for (int x = 0; x < plain.width(); ++x) {
         if (PelAt(plain, x, y) == PelAt(inked, x, y)) continue;
         ++differing;
-        const bool onRed = (y >= 97 && y <= 103 && x >= 97 && x <= 303) || (x >= 297 && x <= 303 && y >= 97 && y <= 303);
+        const bool onRed = (y >= 97 && y <= 103 && x >= 97 && x <= 303) ||
+                           (x >= 297 && x <= 303 && y >= 97 && y <= 303);
         const bool onBlue = x >= 48 && x <= 52 && y >= 398 && y <= 402;
         nearInk += onRed || onBlue;
       }
@@ -655,15 +663,19 @@ TEST_F(Export, InkIsDrawnOverItsSheetsInThePngFilesAndAsLinesInThePdf) {
     }
   }
   const std::string pdf = ReadWholeFile(folder_ / "inked.pdf");
-  EXPECT_NE(pdf.find("/Picture Do Q\nq 1 0 0 RG 5 w 1 J 1 j 100.5 100.5 m 300.5 100.5 l 300.5 300.5 l S Q\n"),
+  EXPECT_NE(
+      pdf.find(
+          "/Picture Do Q\nq 1 0 0 RG 5 w 1 J 1 j 100.5 100.5 m 300.5 100.5 l 300.5 300.5 l S Q\n"),
+      std::string::npos);
+  EXPECT_NE(pdf.find("/Picture Do Q\nq 0 0 1 RG 3 w 1 J 1 j 50.5 400.5 m 50.5 400.5 l S Q\n"),
             std::string::npos);
-  EXPECT_NE(pdf.find("/Picture Do Q\nq 0 0 1 RG 3 w 1 J 1 j 50.5 400.5 m 50.5 400.5 l S Q\n"), std::string::npos);
   EXPECT_EQ(Occurrences(pdf, " RG "), 2) << "ink of a sheet the file does not have";
 
   WriteScratchFile(folder_, "broken.ink", "tavolux ink 1\nstroke 4 red 2 100,100\nerase 9 0\n");
   err_.str("");
   EXPECT_EQ(Run({"-o", "never", "--ink", "broken.ink"}), kExitFileErrors);
-  EXPECT_EQ(err_.str(), "ink file broken.ink line 3: sheet 9 has no stroke 0; nothing is written\n");
+  EXPECT_EQ(err_.str(),
+            "ink file broken.ink line 3: sheet 9 has no stroke 0; nothing is written\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ / "never"));
 }
 

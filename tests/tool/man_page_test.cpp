@@ -58,10 +58,12 @@ TEST(ManPages, FormatPageNamesEveryKeywordColourFaceAndLetter) {
   };
   for (const std::string_view keyword : kKeywords)
     EXPECT_TRUE(names(std::string(keyword) + " ")) << keyword;
-  for (const ColourName& colour : kColours) EXPECT_TRUE(names(std::string(colour.name))) << colour.name;
+  for (const ColourName& colour : kColours)
+    EXPECT_TRUE(names(std::string(colour.name))) << colour.name;
   for (const char* face : kFaceNames) EXPECT_TRUE(names(face)) << face;
   for (const LetterBit& letter : kTypeLetters)
-    EXPECT_TRUE(names(std::string(1, letter.letter) + " " + std::string(letter.meaning).substr(0, 3)))
+    EXPECT_TRUE(
+        names(std::string(1, letter.letter) + " " + std::string(letter.meaning).substr(0, 3)))
         << letter.meaning;
   for (const LetterBit& letter : kFxLetters) EXPECT_TRUE(names(letter.meaning)) << letter.meaning;
   for (const char* part : {"UTF-8", "byte order mark", "code page 850", "BMP", "PNG", "top down",

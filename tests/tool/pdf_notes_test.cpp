@@ -29,8 +29,8 @@ std::vector<std::string> TextLines(const std::string& text) {
   std::vector<std::string> found;
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
-    for (const char* mark : {"\f", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD",
-                             "\xE2\x80\xAE"})
+    for (const char* mark :
+         {"\f", "\xE2\x80\xAA", "\xE2\x80\xAB", "\xE2\x80\xAC", "\xE2\x80\xAD", "\xE2\x80\xAE"})
       for (std::size_t at; (at = line.find(mark)) != std::string::npos;)
         line.erase(at, std::string(mark).size());
     if (!line.empty()) found.push_back(line);
@@ -50,7 +50,8 @@ std::vector<std::pair<std::string, Box>> WordBoxes(const std::string& html) {
   for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator();
        ++it) {
     const std::smatch& m = *it;
-    words.push_back({m[5].str(), {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
+    words.push_back(
+        {m[5].str(), {std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])}});
   }
   return words;
 }
@@ -75,11 +76,12 @@ QImage RenderedPage(const std::filesystem::path& pdf, int page) {
   return QImage(QString::fromStdString(stem.string() + ".png"));
 }
 
-int Export(const std::filesystem::path& file, const std::filesystem::path& pdf, std::string& errors) {
+int Export(const std::filesystem::path& file, const std::filesystem::path& pdf,
+           std::string& errors) {
   std::ostringstream out, err;
-  const std::vector<std::string> arguments = {"export", file.string(), "-o",
-                                              (file.parent_path() / "png").string(), "--pdf",
-                                              pdf.string(), "--notes"};
+  const std::vector<std::string> arguments = {
+      "export", file.string(), "-o",     (file.parent_path() / "png").string(),
+      "--pdf",  pdf.string(),  "--notes"};
   const int status = RunTool(arguments, out, err);
   errors = err.str();
   return status;
@@ -115,14 +117,16 @@ class PdfNotes : public testing::Test {
 };
 
 TEST_F(PdfNotes, EveryCharacterIsCopiedAsWrittenAndTheOneNoFontHasIsNamed) {
-  const CommandRun text = RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " + Quoted(pdf_) + " -");
+  const CommandRun text =
+      RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -enc UTF-8 " + Quoted(pdf_) + " -");
   ASSERT_EQ(text.status, 0) << text.output;
   std::vector<std::string> expected = {"Scripts", "Notes to sheet 1"};
   expected.insert(expected.end(), kScriptNotes.begin(), kScriptNotes.end());
   EXPECT_EQ(TextLines(text.output), expected) << text.output;
-  EXPECT_EQ(errors_, file_.string() +
-                         ": warning: sheet 1: no installed TrueType font has the character U+10FFFD "
-                         "of the notes: it is drawn as a replacement\n");
+  EXPECT_EQ(errors_,
+            file_.string() +
+                ": warning: sheet 1: no installed TrueType font has the character U+10FFFD "
+                "of the notes: it is drawn as a replacement\n");
 }
 
 // The notes are drawn with subsets of the installed fonts, embedded as CID
@@ -154,8 +158,8 @@ TEST_F(PdfNotes, FontsAreEmbeddedSubsetsOfTheScreensFonts) {
 // ends at the right margin and shows its first word on the right, each
 // word's letters from right to left.
 TEST_F(PdfNotes, EachWordIsDrawnWhereItLies) {
-  const CommandRun boxes = RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -bbox -f 2 -l 2 " +
-                                      Quoted(pdf_) + " -");
+  const CommandRun boxes =
+      RunCommand(std::string(TAVOLUX_PDFTOTEXT) + " -bbox -f 2 -l 2 " + Quoted(pdf_) + " -");
   ASSERT_EQ(boxes.status, 0) << boxes.output;
   const QImage page = RenderedPage(pdf_, 2);
   ASSERT_EQ(page.width(), 595);
@@ -192,8 +196,8 @@ TEST_F(PdfNotes, EachWordIsDrawnWhereItLies) {
 // fits one page.
 TEST(PdfNotesPages, AreA4WithThePictureScaledToFit) {
   struct Case {
-    int width, height;  // the sheet's
-    const char* place;  // the picture's matrix on the notes page
+    int width, height;                // the sheet's
+    const char* place;                // the picture's matrix on the notes page
     double left, top, right, bottom;  // its box, from the top left
   };
   const Case cases[] = {
@@ -207,11 +211,12 @@ TEST(PdfNotesPages, AreA4WithThePictureScaledToFit) {
     SCOPED_TRACE(std::to_string(c.width) + " by " + std::to_string(c.height));
     const std::filesystem::path folder = ScratchFolder();
     // A cyan page bitmap as large as the page shows where the picture lies.
-    WriteScratchFile(folder, "cyan.bmp", FourBitBitmapFile(c.width, c.height, 1, {0xFFFFFF, 0x00FFFF}));
-    const std::filesystem::path file = WriteScratchFile(
-        folder, "small.tvx",
-        "size " + std::to_string(c.width) + "," + std::to_string(c.height) +
-            "\npage cyan.bmp\nsheet 1\nline a\nsub " + note + "\n");
+    WriteScratchFile(folder, "cyan.bmp",
+                     FourBitBitmapFile(c.width, c.height, 1, {0xFFFFFF, 0x00FFFF}));
+    const std::filesystem::path file =
+        WriteScratchFile(folder, "small.tvx",
+                         "size " + std::to_string(c.width) + "," + std::to_string(c.height) +
+                             "\npage cyan.bmp\nsheet 1\nline a\nsub " + note + "\n");
     const std::filesystem::path pdf = folder / "small.pdf";
     std::string errors;
     {

@@ -20,9 +20,9 @@ inline std::filesystem::path ScratchFolder() {
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
   for (char& c : name)
     if (c == '/') c = '_';
-  const std::filesystem::path folder =
-      std::filesystem::path(TAVOLUX_BINARY_DIR) / "tool-test-scratch" /
-      (name + "-" + std::to_string(::getpid()));
+  const std::filesystem::path folder = std::filesystem::path(TAVOLUX_BINARY_DIR) /
+                                       "tool-test-scratch" /
+                                       (name + "-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder;

@@ -15,13 +15,15 @@ TrueTypeFace FaceFor(char32_t character) {
   const std::optional<pm::TrueTypeFontFile> file =
       pm::TrueTypeFontFileFor("System Proportional", character);
   EXPECT_TRUE(file.has_value());
-  std::optional<TrueTypeFace> face = file ? ReadTrueTypeFace(file->file, file->faceIndex) : std::nullopt;
+  std::optional<TrueTypeFace> face =
+      file ? ReadTrueTypeFace(file->file, file->faceIndex) : std::nullopt;
   EXPECT_TRUE(face.has_value());
   return face ? std::move(*face) : TrueTypeFace{};
 }
 
 TrueTypeFace SubsetFace(const TrueTypeFace& face, const std::set<std::uint16_t>& glyphs) {
-  std::optional<TrueTypeFace> subset = ParseTrueTypeFace(SubsetTrueTypeFace(face, glyphs), 0, "Sub");
+  std::optional<TrueTypeFace> subset =
+      ParseTrueTypeFace(SubsetTrueTypeFace(face, glyphs), 0, "Sub");
   EXPECT_TRUE(subset.has_value());
   return subset ? std::move(*subset) : TrueTypeFace{};
 }
@@ -32,7 +34,8 @@ std::uint32_t FileChecksum(const std::vector<std::uint8_t>& bytes) {
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < bytes.size(); i += 4) {
     std::uint32_t word = 0;
-    for (std::size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0u);
+    for (std::size_t k = 0; k < 4; ++k)
+      word = word << 8 | (i + k < bytes.size() ? bytes[i + k] : 0u);
     sum += word;
   }
   return sum;
@@ -78,7 +81,8 @@ TEST(TrueTypeSubset, KeepsThePartsOfACompositeGlyph) {
 // Chinese comes from a face of a collection (WenQuanYi Zen Hei); its
 // tables are copied out into a file of their own.
 TEST(TrueTypeSubset, TakesOneFaceOutOfACollection) {
-  const std::optional<pm::TrueTypeFontFile> file = pm::TrueTypeFontFileFor("System Proportional", U'\u4E2D');
+  const std::optional<pm::TrueTypeFontFile> file =
+      pm::TrueTypeFontFileFor("System Proportional", U'\u4E2D');
   ASSERT_TRUE(file.has_value());
   ASSERT_EQ(std::filesystem::path(file->file).extension(), ".ttc");
   const TrueTypeFace face = FaceFor(U'\u4E2D');
@@ -92,7 +96,8 @@ TEST(TrueTypeSubset, TakesOneFaceOutOfACollection) {
   EXPECT_EQ(OutlineBytes(subset, glyph), OutlineBytes(face, glyph));
   EXPECT_GT(OutlineBytes(subset, glyph), 0u);
   // The other faces of the collection are other fonts; past the last there is none.
-  const std::optional<TrueTypeFace> other = ReadTrueTypeFace(file->file, file->faceIndex == 0 ? 1 : 0);
+  const std::optional<TrueTypeFace> other =
+      ReadTrueTypeFace(file->file, file->faceIndex == 0 ? 1 : 0);
   ASSERT_TRUE(other.has_value());
   EXPECT_NE(other->postScriptName, face.postScriptName);
   EXPECT_FALSE(ReadTrueTypeFace(file->file, 99).has_value());

@@ -72,10 +72,10 @@ TEST_F(AccessibleTest, ClientReadsAsTheDocumentLastHanded) {
 // Each line's look is the attributes of its run, the line break included.
 TEST_F(AccessibleTest, EachLineHasItsAttributesOverItsRun) {
   CreateWindow();
-  ASSERT_TRUE(WinSetAccessibleText(
-      client_, Sheet("t", "", {Line("bold italic", true, true, false, CLR_RED),
-                               Line("plain", false, false, false, CLR_DARKBLUE),
-                               Line("under", false, false, true, CLR_WHITE)})));
+  ASSERT_TRUE(WinSetAccessibleText(client_, Sheet("t", "",
+                                                  {Line("bold italic", true, true, false, CLR_RED),
+                                                   Line("plain", false, false, false, CLR_DARKBLUE),
+                                                   Line("under", false, false, true, CLR_WHITE)})));
   QAccessibleTextInterface* text = Client()->textInterface();
   ASSERT_NE(text, nullptr);
   struct Case {

@@ -190,8 +190,7 @@ TEST_F(DialogTest, BoxDestroyedByItsProcedureFromAClickEnds) {
     ASSERT_NE(ok, nullptr);
     QTest::mouseClick(ok, Qt::LeftButton);
   });
-  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client_, DestroyingDialogProc, module_, 2, nullptr),
-            DID_ERROR);
+  EXPECT_EQ(WinDlgBox(HWND_DESKTOP, client_, DestroyingDialogProc, module_, 2, nullptr), DID_ERROR);
   ASSERT_FALSE(dialogMessages.empty());
   EXPECT_EQ(WidgetForTesting(dialogMessages.front().hwnd), nullptr);
   EXPECT_EQ(ActiveModalForTesting(), nullptr);

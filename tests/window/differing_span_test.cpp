@@ -39,7 +39,9 @@ void CheckEveryPlace(Pel change) {
   }
 }
 
-TEST(DifferingSpanTest, FindsTheFirstAndLastDifferingBytePel) { CheckEveryPlace<std::uint8_t>(0x10); }
+TEST(DifferingSpanTest, FindsTheFirstAndLastDifferingBytePel) {
+  CheckEveryPlace<std::uint8_t>(0x10);
+}
 
 TEST(DifferingSpanTest, FindsTheFirstAndLastDifferingWidePel) {
   CheckEveryPlace<std::uint32_t>(0x00000001u);  // the pel's lowest byte

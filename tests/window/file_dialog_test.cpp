@@ -97,7 +97,8 @@ TEST_F(FileDialogTest, CentredStandsInTheMiddleOfTheOwner) {
 }
 
 TEST_F(FileDialogTest, CancelReturnsNothing) {
-  WhenModalLoopStartsForTesting([](QWidget* widget) { qobject_cast<QFileDialog*>(widget)->reject(); });
+  WhenModalLoopStartsForTesting(
+      [](QWidget* widget) { qobject_cast<QFileDialog*>(widget)->reject(); });
   Run();
   EXPECT_NE(record_.lReturn, static_cast<LONG>(DID_OK));
   EXPECT_TRUE(FrameWidgetForTesting(frame_)->isEnabled());
@@ -117,8 +118,8 @@ TEST(ChosenPath, StoredWithItsZeroOnlyWhenItFits) {
     std::size_t length;
     bool stored;
   };
-  constexpr Case cases[] = {{1, true}, {CCHMAXPATH - 1, true}, {CCHMAXPATH, false},
-                            {CCHMAXPATH + 10, false}, {0, false}};
+  constexpr Case cases[] = {
+      {1, true}, {CCHMAXPATH - 1, true}, {CCHMAXPATH, false}, {CCHMAXPATH + 10, false}, {0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
     FILEDLG record{};

@@ -96,9 +96,9 @@ TEST(WinQuerySystemOption, TellsTheWindowSystemsOptionsAndTheirValues) {
     LONG taken;
   };
   const Case cases[] = {
-      {"-platform", 2}, {"--platform", 2}, {"-display", 2},     {"-style=fusion", 1},
-      {"-reverse", 1},  {"--reverse", 1},  {"-reverse=1", 0},   {"-p", 0},
-      {"--present", 0}, {"platform", 0},   {"-platformx", 0},   {"", 0},
+      {"-platform", 2}, {"--platform", 2}, {"-display", 2},   {"-style=fusion", 1},
+      {"-reverse", 1},  {"--reverse", 1},  {"-reverse=1", 0}, {"-p", 0},
+      {"--present", 0}, {"platform", 0},   {"-platformx", 0}, {"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(WinQuerySystemOption(c.argument), c.taken) << c.argument;
   EXPECT_EQ(WinQuerySystemOption(nullptr), 0);

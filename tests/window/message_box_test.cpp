@@ -73,9 +73,8 @@ TEST_F(MessageBoxTest, MainWindowStaysUsableWhileTheBoxWaits) {
     EXPECT_TRUE(FrameWidgetForTesting(frame_)->isEnabled());
     QTest::mouseClick(client, Qt::LeftButton, {}, QPoint(30, 40));
     // Confirmed once the loop has had time to dispatch the click.
-    QTimer::singleShot(0, widget, [widget] {
-      qobject_cast<QMessageBox*>(widget)->buttons().front()->click();
-    });
+    QTimer::singleShot(
+        0, widget, [widget] { qobject_cast<QMessageBox*>(widget)->buttons().front()->click(); });
   });
   EXPECT_EQ(ShowBox("waiting"), MBID_ENTER);
   EXPECT_EQ(SeenOf(WM_BUTTON1DOWN).size(), 1u);
@@ -101,8 +100,8 @@ TEST_F(MessageBoxTest, QuitMetWhileWaitingEndsTheBoxAndStaysQueued) {
 // to standard error when anything was cut, and the box fits the screen.
 TEST_F(MessageBoxTest, LongTextsAreShortenedInTheMiddleToFitTheScreen) {
   const std::string path(131070, 'p');
-  const std::string marked = "/" + std::string(78, 'a') + std::string(1000, 'm') +
-                             std::string(80, 'z');
+  const std::string marked =
+      "/" + std::string(78, 'a') + std::string(1000, 'm') + std::string(80, 'z');
   std::string lines;
   for (int i = 0; i < 30; ++i) lines += "line " + std::to_string(i) + "\n";
   std::string words;
@@ -130,11 +129,13 @@ TEST_F(MessageBoxTest, LongTextsAreShortenedInTheMiddleToFitTheScreen) {
       {"line without blanks", std::string(5000, 'w'),
        QString(119, u'w') + ellipsis + QString(120, u'w'), true},
       {"long line of words", words, wordsShown, true},
-      {"many lines", lines, [&] {
+      {"many lines", lines,
+       [&] {
          QString first;
          for (int i = 0; i < 7; ++i) first += "line " + QString::number(i) + "\n";
          return first + ellipsis;
-       }(), true},
+       }(),
+       true},
       // 0x81 is u umlaut in code page 850: characters count, not bytes.
       {"decoded first", "'" + std::string(200, '\x81') + "'",
        "'" + QString(79, QChar(0xFC)) + ellipsis + QString(80, QChar(0xFC)) + "'", true},

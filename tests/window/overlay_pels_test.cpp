@@ -30,7 +30,9 @@ struct Store {
   std::vector<std::uint32_t> pels;
   Store(std::int32_t w, std::int32_t h, std::uint32_t pel)
       : width(w), height(h), pels(static_cast<std::size_t>(w * h), pel | 0xFF000000u) {}
-  std::uint32_t& At(std::int32_t x, std::int32_t y) { return pels[static_cast<std::size_t>(y * width + x)]; }
+  std::uint32_t& At(std::int32_t x, std::int32_t y) {
+    return pels[static_cast<std::size_t>(y * width + x)];
+  }
   ImageRows Rows() { return ImageRows{pels.data(), width, width, height}; }
   FrameView View() const { return FrameView{pels.data(), width, ImageRect{0, 0, width, height}}; }
   ImageRect All() const { return ImageRect{0, 0, width, height}; }
@@ -54,9 +56,9 @@ TEST(OverlayPels, DotIsRedWithASoftEdgeAndLeavesTheRestAlone) {
     Expect expect;
   };
   const PelCase cases[] = {
-      {0, 0, kAllRed}, {4, 0, kAllRed},  {0, -4, kAllRed}, {2, 3, kAllRed},
-      {5, 0, kBetween}, {0, 5, kBetween}, {3, 4, kBetween}, {-4, -3, kBetween},
-      {6, 0, kFrame},  {0, -6, kFrame},  {5, 5, kFrame},   {-6, -6, kFrame},
+      {0, 0, kAllRed},    {4, 0, kAllRed},     {0, -4, kAllRed},     {2, 3, kAllRed},
+      {5, 0, kBetween},   {0, 5, kBetween},    {3, 4, kBetween},     {-4, -3, kBetween},
+      {6, 0, kFrame},     {0, -6, kFrame},     {5, 5, kFrame},       {-6, -6, kFrame},
       {7, 0, kUntouched}, {0, -7, kUntouched}, {12, 12, kUntouched},
   };
   for (const PelCase& c : cases) {
@@ -274,13 +276,15 @@ TEST(OverlayPels, AMovingCircleWritesEveryPelItChangesAndNotTheSquares) {
       for (std::int32_t x = 0; x < 64; ++x) {
         if (before.At(x, y) == after.At(x, y)) continue;
         ++changed;
-        if (!covered(x, y) && ++missed <= 5) ADD_FAILURE() << "pel " << x << "," << y << " is not written";
+        if (!covered(x, y) && ++missed <= 5)
+          ADD_FAILURE() << "pel " << x << "," << y << " is not written";
       }
     EXPECT_GT(changed, 0);
     std::int64_t written = 0, squares = 0;
     for (const ImageRect& r : rects) written += std::int64_t{r.width} * r.height;
     for (const OverlayShape& shape : {c.before, c.after}) {
-      const ImageRect square = OverlayBounds(OverlayShape{OverlayKind::kDot, shape.x, shape.y, shape.radius}, within);
+      const ImageRect square =
+          OverlayBounds(OverlayShape{OverlayKind::kDot, shape.x, shape.y, shape.radius}, within);
       squares += std::int64_t{square.width} * square.height;
     }
     EXPECT_LT(written, squares);
@@ -321,13 +325,15 @@ TEST(OverlayPels, FramePelsAreThePelsThePaintOfTheFrameWrote) {
   shown.storeX = 6;
   shown.storeY = 5;
   KeepSpan(source, shown.frame, shown.span);
-  for (const ImageRect clip : {ImageRect{6, 5, 30, 20}, ImageRect{12, 9, 7, 5}, ImageRect{20, 17, 16, 8}}) {
+  for (const ImageRect clip :
+       {ImageRect{6, 5, 30, 20}, ImageRect{12, 9, 7, 5}, ImageRect{20, 17, 16, 8}}) {
     SCOPED_TRACE(std::to_string(clip.x) + "," + std::to_string(clip.y));
     std::vector<std::uint32_t> out(static_cast<std::size_t>(clip.width * clip.height), 0);
     PutFramePels(shown, ImageRows{out.data(), clip.width, clip.width, clip.height}, clip);
     for (std::int32_t y = 0; y < clip.height; ++y)
       for (std::int32_t x = 0; x < clip.width; ++x)
-        ASSERT_EQ(out[static_cast<std::size_t>(y * clip.width + x)], painted.At(clip.x + x, clip.y + y))
+        ASSERT_EQ(out[static_cast<std::size_t>(y * clip.width + x)],
+                  painted.At(clip.x + x, clip.y + y))
             << clip.x + x << "," << clip.y + y;
   }
 }

@@ -71,8 +71,8 @@ class PaintTest : public WindowTest {
       EXPECT_NE(ps, 0u);
       rects_.push_back(rect);
       WinFillRect(ps, &rect, CLR_BACKGROUND);
-      const POINTL points[3] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop},
-                                {rect.xLeft, rect.yBottom}};
+      const POINTL points[3] = {
+          {rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop}, {rect.xLeft, rect.yBottom}};
       GpiBitBlt(ps, canvas, 3, points, ROP_SRCCOPY, BBO_AND);
       WinEndPaint(ps);
       return 0;
@@ -136,7 +136,7 @@ TEST_F(PaintTest, ClientShowsTheCanvasWithTheOriginAtTheLowerLeft) {
     int y;
     LONG colour;
   };
-  const Mark marks[] = {{0, 0, CLR_RED},       {639, 0, CLR_BLUE},    {0, 479, CLR_GREEN},
+  const Mark marks[] = {{0, 0, CLR_RED},       {639, 0, CLR_BLUE},      {0, 479, CLR_GREEN},
                         {639, 479, CLR_BLACK}, {100, 30, CLR_DARKCYAN}, {101, 30, CLR_YELLOW}};
   for (const Mark& m : marks) SetCanvasPel(canvas, m.x, m.y, m.colour);
   PaintFromCanvas(canvas);
@@ -344,8 +344,8 @@ TEST_F(PaintTest, CopiesOfOtherColoursReachTheScreenExactly) {
     RECTL rect{};
     const HPS ps = WinBeginPaint(hwnd, 0, &rect);
     WinFillRect(ps, &rect, CLR_BACKGROUND);
-    const POINTL whole[3] = {{rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop},
-                             {rect.xLeft, rect.yBottom}};
+    const POINTL whole[3] = {
+        {rect.xLeft, rect.yBottom}, {rect.xRight, rect.yTop}, {rect.xLeft, rect.yBottom}};
     GpiBitBlt(ps, canvas, 3, whole, ROP_SRCCOPY, BBO_AND);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
       const LONG x = 100 + 10 * static_cast<LONG>(i);
@@ -388,7 +388,7 @@ TEST_F(PaintTest, FillRectReachingToTheEndsOfTheRangeFillsThePart) {
       {{kFarLeft, kFarLeft, kFarRight, kFarRight}, true},
       {{kFarLeft, 0, kFarRight, 480}, true},
       {{0, kFarLeft, 640, kFarRight}, true},
-      {{kFarLeft, 0, 5, 480}, false},  // ends left of the part
+      {{kFarLeft, 0, 5, 480}, false},    // ends left of the part
       {{50, 0, kFarRight, 480}, false},  // starts right of the part
   };
   CreateWindow();
@@ -513,8 +513,8 @@ TEST_F(PaintTest, ScaledCopiesShowEveryPelInTheOrderTheyWereDrawn) {
             POINTL at{cx / c.scale, cy / c.scale};
             expected[static_cast<std::size_t>(y * 640 + x)] = Rgb(GpiQueryPel(canvas, &at));
           }
-          if (c.after == After::kFill && x >= fill.xLeft && x < fill.xRight &&
-              y >= fill.yBottom && y < fill.yTop)
+          if (c.after == After::kFill && x >= fill.xLeft && x < fill.xRight && y >= fill.yBottom &&
+              y < fill.yTop)
             expected[static_cast<std::size_t>(y * 640 + x)] = Rgb(CLR_YELLOW);
         }
       const auto paintScaled = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
@@ -561,7 +561,8 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
   const HPS canvas = MakePatternCanvas(kWide, kHigh);
   std::vector<LONG> model(kWide * kHigh);
   for (int y = 0; y < kHigh; ++y)
-    for (int x = 0; x < kWide; ++x) model[static_cast<std::size_t>(y * kWide + x)] = PatternPel(x, y);
+    for (int x = 0; x < kWide; ++x)
+      model[static_cast<std::size_t>(y * kWide + x)] = PatternPel(x, y);
   struct Mark {
     int x;
     int y;
@@ -573,8 +574,8 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
     int scale;  // 0: black alone
     int left;   // the stretch's lower-left corner in the client
     int bottom;
-    std::vector<Mark> marks;  // canvas pels changed before the paint
-    std::optional<Shown> shown;  // none: not looked at (everything is compared)
+    std::vector<Mark> marks;      // canvas pels changed before the paint
+    std::optional<Shown> shown;   // none: not looked at (everything is compared)
     bool qtPaintedWhite = false;  // Qt painted the client white just before
   };
   std::vector<Mark> topRow;
@@ -668,7 +669,9 @@ TEST_F(PaintTest, RepeatedStretchesShowOnlyTheScaledRowsOfTheCanvasThatChanged) 
 namespace {
 
 // A 24-bit picture's pels, every one a colour of no default table entry.
-std::uint32_t DeepPel(int x, int y) { return 0x800000u | static_cast<std::uint32_t>(x * 256 + y * 3 + 1); }
+std::uint32_t DeepPel(int x, int y) {
+  return 0x800000u | static_cast<std::uint32_t>(x * 256 + y * 3 + 1);
+}
 
 // A copy of a 24-bit picture (as the console's and the overview's) into a
 // paint over black, then maybe a fill over part of it, a change of the
@@ -682,8 +685,9 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
   const HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
   const HPS picture = GpiCreatePS(0, dc, nullptr, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
   BITMAPINFOHEADER header{sizeof(BITMAPINFOHEADER), kWide, kHigh, 1, 24};
-  GpiSetBitmap(picture, GpiCreateBitmap(picture, reinterpret_cast<const BITMAPINFOHEADER2*>(&header),
-                                        0, nullptr, nullptr));
+  GpiSetBitmap(picture,
+               GpiCreateBitmap(picture, reinterpret_cast<const BITMAPINFOHEADER2*>(&header), 0,
+                               nullptr, nullptr));
   const auto drawPicture = [&] {
     pm::Bitmap* bitmap = pm::SelectedBitmap(picture);
     for (int y = 0; y < kHigh; ++y)
@@ -709,8 +713,8 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
       {"the canvas copied over it after", {50, 40}, After::kCanvasCopy, std::nullopt},
       {"stretched by 2", {50, 40}, After::kNothing, std::nullopt, 2},
   };
-  const RECTL fill{150, 100, 400, 120};    // across the right edge of the copy
-  const POINTL canvasAt{230, 170};         // across the top right corner
+  const RECTL fill{150, 100, 400, 120};  // across the right edge of the copy
+  const POINTL canvasAt{230, 170};       // across the top right corner
   ASSERT_NO_FATAL_FAILURE(CreateShownWindow());
   for (const bool atOnce : {true, false})
     for (const Case& c : cases) {
@@ -731,15 +735,17 @@ TEST_F(PaintTest, CopiesOfA24BitPictureShowEveryPelInTheOrderTheyWereDrawn) {
           if (c.after == After::kCanvasCopy && cx >= 0 && cy >= 0 && cx < 40 && cy < 30)
             pel = Rgb(PatternPel(cx, cy));
         }
-      const auto paintPicture = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM) -> std::optional<MRESULT> {
+      const auto paintPicture = [&](HWND hwnd, ULONG msg, MPARAM,
+                                    MPARAM) -> std::optional<MRESULT> {
         if (msg == WM_ERASEBACKGROUND) return FALSE;
         if (msg != WM_PAINT) return std::nullopt;
         RECTL rect{};
         const HPS ps = WinBeginPaint(hwnd, 0, &rect);
         WinFillRect(ps, &rect, CLR_BLACK);
-        const POINTL points[4] = {
-            c.at, {c.at.x + kWide * c.scale - 1, c.at.y + kHigh * c.scale - 1}, {0, 0},
-            {kWide - 1, kHigh - 1}};
+        const POINTL points[4] = {c.at,
+                                  {c.at.x + kWide * c.scale - 1, c.at.y + kHigh * c.scale - 1},
+                                  {0, 0},
+                                  {kWide - 1, kHigh - 1}};
         GpiBitBlt(ps, picture, c.scale > 1 ? 4 : 3, points, ROP_SRCCOPY, BBO_IGNORE);
         if (c.after == After::kFill) WinFillRect(ps, &fill, CLR_YELLOW);
         if (c.after == After::kPictureChange) {

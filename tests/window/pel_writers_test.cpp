@@ -78,7 +78,9 @@ struct Image {
       for (int x = 0; x < width; ++x)
         if (rows[y][x] != '.') At(x, y) = 0xFF000000u | ColourOf(IndexOf(rows[y][x]));
   }
-  std::uint32_t& At(int x, int y) { return pels[static_cast<std::size_t>(y * (width + kSlack) + x)]; }
+  std::uint32_t& At(int x, int y) {
+    return pels[static_cast<std::size_t>(y * (width + kSlack) + x)];
+  }
   ImageRows Rows() { return ImageRows{pels.data(), width + kSlack, width, height}; }
 
   // The image as letters; '?' for a pel that is none of the colours
@@ -131,13 +133,16 @@ struct Paint {
   Paint(std::vector<std::string> rows, bool deep24 = false,
         std::optional<std::uint32_t> keptFill = std::nullopt,
         std::optional<Stretch> keptStretch = std::nullopt, bool deepSource24 = false)
-      : bitmap(std::move(rows)), deep(deep24), fill(keptFill), stretch(keptStretch),
+      : bitmap(std::move(rows)),
+        deep(deep24),
+        fill(keptFill),
+        stretch(keptStretch),
         deepSource(deepSource24) {}
   std::vector<std::string> bitmap;  // its pels, top row first
   bool deep;                        // 24-bit
   std::optional<std::uint32_t> fill;
-  std::optional<Stretch> stretch;   // of kSource
-  bool deepSource;                  // kSource's pels at 24 bits
+  std::optional<Stretch> stretch;  // of kSource
+  bool deepSource;                 // kSource's pels at 24 bits
 };
 
 // The stretch's source: kSource, indexed or at 24 bits.
@@ -343,8 +348,7 @@ TEST(PelWritersTest, WriteChangedPelsWritesAndReportsOnlyThePelsThatDiffer) {
         c.paint.stretch ? std::optional(Keep(*c.paint.stretch, SourceOf(c.paint))) : std::nullopt;
     const PaintPels paint{painted, c.paint.fill, kept ? &*kept : nullptr};
     Image image(c.before);
-    const std::vector<ImageRect> written =
-        pm::win::WriteChangedPels(paint, image.Rows(), c.x, c.y);
+    const std::vector<ImageRect> written = pm::win::WriteChangedPels(paint, image.Rows(), c.x, c.y);
     EXPECT_EQ(image.Letters(), c.expected) << c.name;
     EXPECT_EQ(written, c.written) << c.name;
   }

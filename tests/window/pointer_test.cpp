@@ -61,7 +61,7 @@ TEST_F(PointerTest, MasksGiveBlackWhiteTransparentAndInverting) {
     QRgb bitmap;
     QRgb mask;
   };
-  const Pel pels[] = {{0, 0, kBlack, kBlack},  {1, 0, kWhite, kBlack}, {2, 0, kWhite, kWhite},
+  const Pel pels[] = {{0, 0, kBlack, kBlack},  {1, 0, kWhite, kBlack},  {2, 0, kWhite, kWhite},
                       {3, 0, kBlack, kWhite},  {0, 31, kBlack, kBlack}, {31, 31, kWhite, kBlack},
                       {10, 10, kWhite, kWhite}};
   for (const Pel& p : pels) {

@@ -20,8 +20,8 @@ void ExitWithWindowsOpen() {
   ULONG flags = kStandardFrameFlags;
   HWND client = 0;
   const HMODULE module = ResourceModuleForTesting(TestResources());
-  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Ending",
-                                        0, module, 1, &client);
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Ending", 0,
+                                        module, 1, &client);
   if (frame == 0 || client == 0) std::_Exit(3);
   ProcessQueueForTesting();
   std::exit(1);

@@ -61,8 +61,7 @@ class DummyXServer {
     close(fds[1]);
     char number[16]{};
     pollfd ready{fds[0], POLLIN, 0};
-    const ssize_t got =
-        poll(&ready, 1, 20000) == 1 ? read(fds[0], number, sizeof number - 1) : -1;
+    const ssize_t got = poll(&ready, 1, 20000) == 1 ? read(fds[0], number, sizeof number - 1) : -1;
     close(fds[0]);
     if (got <= 0) return;
     display_ = ":" + std::string(number, static_cast<std::size_t>(got));
@@ -86,7 +85,8 @@ class DummyXServer {
 
   const std::string& Display() const { return display_; }
   bool Xrandr(const std::string& arguments) const {
-    const std::string command = "DISPLAY=" + display_ + " timeout 20 xrandr " + arguments + " 2>/dev/null";
+    const std::string command =
+        "DISPLAY=" + display_ + " timeout 20 xrandr " + arguments + " 2>/dev/null";
     return std::system(command.c_str()) == 0;
   }
 

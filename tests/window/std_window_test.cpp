@@ -49,8 +49,8 @@ TEST_F(StdWindowTest, ClientGetsCreateBeforeTheCallReturns) {
   });
   ULONG flags = kStandardFrameFlags;
   HWND client = 0;
-  frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags, kTestClass,
-                              "Title", 0, module_, 1, &client);
+  frame_ = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_SYNCPAINT, &flags, kTestClass, "Title",
+                              0, module_, 1, &client);
   ASSERT_NE(frame_, 0u);
   ASSERT_NE(client, 0u);
   client_ = client;
@@ -85,8 +85,8 @@ TEST_F(StdWindowTest, FrameDestroyedDuringCreateMakesNoWindow) {
 TEST_F(StdWindowTest, UnregisteredClassMakesNoWindow) {
   ULONG flags = kStandardFrameFlags;
   HWND client = 0;
-  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "NoSuchClass", "x", 0, module_,
-                               1, &client),
+  EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, "NoSuchClass", "x", 0, module_, 1,
+                               &client),
             0u);
 }
 
@@ -96,7 +96,7 @@ TEST(MenuText, TildeBecomesMnemonicAndAmpersandIsDoubled) {
     const char* qt;
   };
   constexpr Case cases[] = {
-      {"~Open...", "&Open..."}, {"E~xit", "E&xit"},         {"Exit Tavolux!", "Exit Tavolux!"},
+      {"~Open...", "&Open..."},      {"E~xit", "E&xit"}, {"Exit Tavolux!", "Exit Tavolux!"},
       {"Save & ~go", "Save && &go"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(pm::win::MenuTextToQt(c.pm), QString(c.qt)) << c.pm;
@@ -118,9 +118,10 @@ TEST_F(StdWindowTest, MenuBarFollowsTheTemplate) {
     bool separator;
     bool enabled;
   };
-  constexpr Expected expected[] = {
-      {"&Open...", false, true}, {"&Close", false, false}, {"", true, true},
-      {"Save && &go", false, true}};
+  constexpr Expected expected[] = {{"&Open...", false, true},
+                                   {"&Close", false, false},
+                                   {"", true, true},
+                                   {"Save && &go", false, true}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(file[i]->isSeparator(), expected[i].separator);
@@ -141,8 +142,8 @@ TEST_F(StdWindowTest, ResourceSetZeroIsWhatTheProgramHandedOver) {
   const auto menuOfNewWindow = [this] {
     ULONG flags = kStandardFrameFlags;
     HWND client = 0;
-    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Set 0",
-                                          0, NULLHANDLE, 1, &client);
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE, &flags, kTestClass, "Set 0", 0,
+                                          NULLHANDLE, 1, &client);
     const bool hasMenu = MenuActionForTesting(frame, 10) != nullptr;
     const HPOINTER pointer = WinLoadPointer(HWND_DESKTOP, NULLHANDLE, 6);
     EXPECT_EQ(pointer != 0, hasMenu);
@@ -303,8 +304,8 @@ TEST_F(StdWindowTest, DoubleClickGivesTwoReleases) {
   }
   std::vector<ULONG> messages;
   for (const QMSG& qmsg : QueuedMessagesForTesting()) messages.push_back(qmsg.msg);
-  EXPECT_EQ(messages, (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK,
-                                          WM_BUTTON1UP}));
+  EXPECT_EQ(messages,
+            (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
 }
 
 TEST_F(StdWindowTest, MouseMoveIsSentAtOnce) {
@@ -395,7 +396,7 @@ TEST_F(StdWindowTest, WindowTextGoesThroughCodePage850) {
 // queue's code page reads it; the window keeps the whole text.
 TEST_F(StdWindowTest, TitleBarShowsABoundedPrintablePartOfAnyText) {
   const QString e = QString::fromUtf8("\u00e9");  // 0x82 in code page 850
-  std::string upper;                             // every byte above ASCII
+  std::string upper;                              // every byte above ASCII
   QString upperShown;
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     upper += static_cast<char>(byte);
@@ -460,9 +461,9 @@ TEST_F(StdWindowTest, QueueCodePageAndShortBuffers) {
   EXPECT_EQ(WinQueryCp(hmq_), 1208u);
   CreateWindow();
   ASSERT_TRUE(WinSetWindowText(frame_, "a\xE2\x82\xAC\xC3\xA9"));
-  for (const auto& [length, kept] : {std::pair{2, "a"}, std::pair{3, "a"}, std::pair{4, "a"},
-                                     std::pair{5, "a\xE2\x82\xAC"}, std::pair{6, "a\xE2\x82\xAC"},
-                                     std::pair{7, "a\xE2\x82\xAC\xC3\xA9"}}) {
+  for (const auto& [length, kept] :
+       {std::pair{2, "a"}, std::pair{3, "a"}, std::pair{4, "a"}, std::pair{5, "a\xE2\x82\xAC"},
+        std::pair{6, "a\xE2\x82\xAC"}, std::pair{7, "a\xE2\x82\xAC\xC3\xA9"}}) {
     char buffer[8];
     EXPECT_EQ(WinQueryWindowText(frame_, length, buffer), static_cast<LONG>(std::strlen(kept)))
         << length;
@@ -516,16 +517,16 @@ TEST_F(StdWindowTest, SystemValuesMeasureTheRealDecoration) {
 TEST_F(StdWindowTest, DestroyingAgainFromDestroyEndsBothWindowsOnce) {
   enum class Target { Frame, Client };
   struct Case {
-    Target destroyed;       // what the test destroys
-    Target fromDestroy;     // what the client's WM_DESTROY destroys
+    Target destroyed;    // what the test destroys
+    Target fromDestroy;  // what the client's WM_DESTROY destroys
   };
   constexpr Case cases[] = {{Target::Client, Target::Frame},
                             {Target::Client, Target::Client},
                             {Target::Frame, Target::Frame},
                             {Target::Frame, Target::Client}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.destroyed) << " then "
-                                      << static_cast<int>(c.fromDestroy));
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(c.destroyed) << " then " << static_cast<int>(c.fromDestroy));
     CreateWindow();
     const HWND frame = frame_;
     const HWND client = client_;
@@ -562,14 +563,14 @@ TEST_F(StdWindowTest, AnySizeKeepsTheLowerLeftCornerAndStaysBounded) {
     bool huge;   // tried on a hidden frame, so that no huge backing store is painted
   };
   constexpr Case cases[] = {
-      {600, 400, true, false},           {0, 0, false, false},
-      {-7, -3, false, false},            {32767, 32767, false, true},
-      {32767, 300, false, true},         {2'000'000'000, 2'000'000'000, false, true},
+      {600, 400, true, false},   {0, 0, false, false},
+      {-7, -3, false, false},    {32767, 32767, false, true},
+      {32767, 300, false, true}, {2'000'000'000, 2'000'000'000, false, true},
   };
   for (const bool visible : {true, false}) {
     ULONG flags = kStandardFrameFlags;
-    frame_ = WinCreateStdWindow(HWND_DESKTOP, visible ? WS_VISIBLE : 0, &flags, kTestClass,
-                                "Sizes", 0, module_, 1, &client_);
+    frame_ = WinCreateStdWindow(HWND_DESKTOP, visible ? WS_VISIBLE : 0, &flags, kTestClass, "Sizes",
+                                0, module_, 1, &client_);
     ASSERT_NE(frame_, 0u);
     ProcessQueueForTesting();
     ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 30, 40, 500, 300, SWP_MOVE | SWP_SIZE));
@@ -620,8 +621,9 @@ TEST_F(StdWindowTest, SmallSizesKeepTheFrameShownWithItsWholeMenuBar) {
   EXPECT_EQ(WinQueryMinimumFrameSize(client_).cx, 0);
   EXPECT_EQ(WinQueryMinimumFrameSize(0).cy, 0);
 
-  constexpr SIZEL kSizes[] = {{0, 400}, {0, 0}, {-1, -1}, {1, 1}, {2, 100}, {-32768, 47},
-                              {100, -5}, {-2'147'483'647 - 1, -2'147'483'647 - 1}};
+  constexpr SIZEL kSizes[] = {
+      {0, 400}, {0, 0},       {-1, -1},  {1, 1},
+      {2, 100}, {-32768, 47}, {100, -5}, {-2'147'483'647 - 1, -2'147'483'647 - 1}};
   for (const SIZEL& asked : kSizes) {
     SCOPED_TRACE(::testing::Message() << asked.cx << " by " << asked.cy);
     ASSERT_TRUE(WinSetWindowPos(frame_, HWND_TOP, 0, 0, asked.cx, asked.cy, SWP_SIZE));

@@ -30,8 +30,8 @@ constexpr std::array<DialogItemTemplate, 4> kControls{{
     {WC_BUTTON, DID_OK, 84, 8, 32, 14, BS_PUSHBUTTON | BS_DEFAULT | WS_VISIBLE, 0, "OK"},
     {WC_BUTTON, 7, 150, 8, 40, 14, BS_PUSHBUTTON | WS_VISIBLE, 0, "~Other"},
 }};
-constexpr std::array<DialogTemplate, 1> kDialogs{{
-    {2, 437, {WC_FRAME, 0, 10, 60, 240, 80, FS_DLGBORDER, 0, ""}, kControls}}};
+constexpr std::array<DialogTemplate, 1> kDialogs{
+    {{2, 437, {WC_FRAME, 0, 10, 60, 240, 80, FS_DLGBORDER, 0, ""}, kControls}}};
 
 PointerTemplate MakePicture(ULONG id, const char* type, USHORT hotX, USHORT hotY) {
   PointerTemplate picture{id, {type[0], type[1], '\0'}, hotX, hotY, {}, {}};
@@ -121,8 +121,8 @@ void WindowTest::TearDown() {
 }
 
 HWND WindowTest::CreateWindow(ULONG flags, const char* title, ULONG style) {
-  frame_ = WinCreateStdWindow(HWND_DESKTOP, style, &flags, kTestClass, title, 0, module_, 1,
-                              &client_);
+  frame_ =
+      WinCreateStdWindow(HWND_DESKTOP, style, &flags, kTestClass, title, 0, module_, 1, &client_);
   ProcessQueueForTesting();
   return frame_;
 }

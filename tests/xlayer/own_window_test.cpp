@@ -203,8 +203,8 @@ TEST_P(OwnWindowOnX, FirstPutAfterASizeChangeCoversTheWholeClient) {
   ASSERT_TRUE(Until([&] { return ServerPels().has_value(); }, false));
   ASSERT_TRUE(WinInvalidateRect(client_, &change.update, FALSE));
   EXPECT_TRUE(Until([&] { return PelsNotOf(CLR_RED) == 0; }, false))
-      << PelsNotOf(CLR_RED) << " pels of the " << Client().width() << " by "
-      << Client().height() << " client are not red";
+      << PelsNotOf(CLR_RED) << " pels of the " << Client().width() << " by " << Client().height()
+      << " client are not red";
 }
 
 // The updates lie in the part of the client that stays.

@@ -118,8 +118,7 @@ QAction* MenuActionForTesting(HWND frame, SHORT id) {
   auto* window = qobject_cast<QMainWindow*>(FrameWidgetForTesting(frame));
   if (!window || !window->menuWidget()) return nullptr;
   for (QAction* action : window->menuWidget()->findChildren<QAction*>())
-    if (!action->menu() && action->data().isValid() && action->data().toInt() == id)
-      return action;
+    if (!action->menu() && action->data().isValid() && action->data().toInt() == id) return action;
   return nullptr;
 }
 
@@ -143,9 +142,9 @@ bool ChooseFileForTesting(QWidget* fileDialog, const QString& name) {
   auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
   if (!field || !buttons) return false;
   field->setText(name);
-  QPushButton* open = buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen
-                                          ? QDialogButtonBox::Open
-                                          : QDialogButtonBox::Save);
+  QPushButton* open =
+      buttons->button(dialog->acceptMode() == QFileDialog::AcceptOpen ? QDialogButtonBox::Open
+                                                                      : QDialogButtonBox::Save);
   if (!open) return false;
   open->click();
   return true;
