@@ -387,9 +387,9 @@ check_minimise() {
   window_shown "$speaker" && [ "$hidden" -eq 0 ] && { why="$manager did not minimise the console"; return 2; }
   [ "$hidden" -eq 0 ] || { why="minimising the console hid the audience view"; return 1; }
   # A click on the audience's view steps, and leaves the console minimised.
-  local sx sy sw sh
-  read -r sx sy sw sh <<<"$(screen_rects | head -1)"
-  xdotool mousemove $((sx + sw - 5)) $((sy + sh - 5)) click 1
+  local ax ay aw ah
+  read -r ax ay aw ah <<<"$(window_rect "$audience")"
+  xdotool mousemove $((ax + aw - 5)) $((ay + ah - 5)) click 1
   sleep 1
   window_shown "$speaker" && { why="a click on the audience view brought the minimised console back"; return 1; }
   # C, typed to the window with the keyboard now, brings the console back.
