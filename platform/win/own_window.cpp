@@ -17,21 +17,15 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
 
+#include "platform/win/xcb_calls.h"
+
 namespace pm::win {
 
 namespace {
-
-// Frees what xcb hands out with malloc.
-struct FreeDeleter {
-  void operator()(void* block) const { std::free(block); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // How many refused frames' windows are kept: a program has a few frames,
 // and a window the server has destroyed may lend its id to a new one, so

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <memory>
 #include <string>
+
+#include "platform/win/xcb_calls.h"
 
 namespace pm::win {
 namespace {
@@ -36,34 +36,22 @@ std::string UserName() {
   return entry && entry->pw_name ? entry->pw_name : "";
 }
 
-struct ReplyDeleter {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename Record>
-using Reply = std::unique_ptr<Record, ReplyDeleter>;
-
 // The window that owns the X selection of the name, or none; an atom never
 // made had no owner.
 xcb_window_t SelectionOwner(xcb_connection_t* connection, const std::string& name) {
-  const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.c_str()),
-      nullptr));
-  if (!atom || atom->atom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
-  const Reply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
-      connection, xcb_get_selection_owner(connection, atom->atom), nullptr));
+  const xcb_atom_t atom = ExistingAtom(connection, name);
+  if (atom == XCB_ATOM_NONE) return XCB_WINDOW_NONE;
+  const XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(
+      connection, xcb_get_selection_owner(connection, atom), nullptr));
   return owner ? owner->owner : xcb_window_t{XCB_WINDOW_NONE};
 }
 
 // The string property of the window, or nothing (at most 4 KiB).
 std::string StringProperty(xcb_connection_t* connection, xcb_window_t window, const char* name) {
-  const Reply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
-      connection,
-      xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(std::strlen(name)), name),
-      nullptr));
-  if (!atom || atom->atom == XCB_ATOM_NONE) return "";
-  const Reply<xcb_get_property_reply_t> property(xcb_get_property_reply(
-      connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_STRING, 0, 1024),
+  const xcb_atom_t atom = ExistingAtom(connection, name);
+  if (atom == XCB_ATOM_NONE) return "";
+  const XcbReply<xcb_get_property_reply_t> property(xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_STRING, 0, 1024),
       nullptr));
   if (!property || property->format != 8) return "";
   const auto* text = static_cast<const char*>(xcb_get_property_value(property.get()));

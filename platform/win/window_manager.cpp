@@ -1,39 +1,19 @@
 // SPDX-License-Identifier: MIT
 // What the X window manager says it does (the states it lists as supported
 // on the root window, _NET_SUPPORTED), and a window taken from it.
-#include <QGuiApplication>
 #include <QWidget>
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
+#include <cstdint>
 #include <ctime>
-#include <memory>
 
 #include "platform/win/layer.h"
+#include "platform/win/xcb_calls.h"
 
 namespace pm::win {
 
 namespace {
-
-struct FreeDeleter {
-  void operator()(void* block) const { std::free(block); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-  const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 1, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
-
-xcb_connection_t* QtConnection() {
-  const auto* x11 =
-      qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // Whether the window's WM_STATE still says it is managed (normal or
 // iconic); a manager sets it to withdrawn, or deletes it, once it let the
@@ -57,14 +37,14 @@ void AwaitManaged(xcb_connection_t* c, xcb_window_t window, xcb_atom_t wmState, 
 }  // namespace
 
 void Withdraw(QWidget& window) {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (!window.isVisible() || c == nullptr || !window.testAttribute(Qt::WA_WState_Created) ||
       !WindowManagerRunning()) {
     window.hide();
     return;
   }
   const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t wmState = Atom(c, "WM_STATE");
+  const xcb_atom_t wmState = ExistingAtom(c, "WM_STATE");
   // A window shown a moment ago may not be managed yet: hidden now, the
   // manager would take it up after it was shown again, and drop it then.
   xcb_flush(c);
@@ -85,10 +65,10 @@ void SetTopLevelFlags(QWidget& window, Qt::WindowFlags flags) {
 }
 
 bool WindowManagerRunning() {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (c == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+  const xcb_atom_t check = ExistingAtom(c, "_NET_SUPPORTING_WM_CHECK");
   if (screen == nullptr || check == XCB_ATOM_NONE) return false;
   const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
       c, xcb_get_property(c, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr));
@@ -96,11 +76,11 @@ bool WindowManagerRunning() {
 }
 
 bool WindowManagerSupports(const char* atomName) {
-  xcb_connection_t* c = QtConnection();
+  xcb_connection_t* c = QtXcbConnection();
   if (c == nullptr) return false;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_atom_t supported = Atom(c, "_NET_SUPPORTED");
-  const xcb_atom_t wanted = Atom(c, atomName);
+  const xcb_atom_t supported = ExistingAtom(c, "_NET_SUPPORTED");
+  const xcb_atom_t wanted = ExistingAtom(c, atomName);
   if (screen == nullptr || supported == XCB_ATOM_NONE || wanted == XCB_ATOM_NONE) return false;
   // The list is read in pieces; a manager lists a few hundred atoms at most.
   constexpr std::uint32_t kPiece = 1024;
