@@ -16,7 +16,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
-#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include "platform/win/own_window.h"
 #include "platform/win/pel_writers.h"
 #include "platform/win/widgets.h"
+#include "platform/win/xcb_calls.h"
 
 namespace pm::win {
 
@@ -120,6 +120,40 @@ ImageRows RowsOf(QImage& image) {
 
 namespace {
 
+// The image a painter draws into where its pels can be written in place:
+// a plain 32-bit image no other image shares, at one device pel per pel
+// (the painter only moves, never scales); with where the widget's origin
+// lies in it and the paint's clip (empty for none).
+struct PainterImage {
+  QImage* image;
+  QPoint offset;
+  QRegion clip;
+};
+
+std::optional<PainterImage> WritableImageOf(QPainter& painter) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform transform = painter.deviceTransform();
+  if (!device || device->devType() != QInternal::Image ||
+      transform.type() > QTransform::TxTranslate)
+    return std::nullopt;
+  auto& image = static_cast<QImage&>(*device);
+  // Asking a shared image for its pels would copy them away from the
+  // painter.
+  if (!Direct32(image) || image.isNull() || !image.isDetached()) return std::nullopt;
+  return PainterImage{&image, transform.map(QPoint(0, 0)), engine->systemClip()};
+}
+
+// The paint's pels in the spare image from its top-left corner, the image
+// grown to hold them.
+void PutIntoSpare(const PaintPels& paint, QImage& spare) {
+  const Bitmap& bitmap = paint.bitmap;
+  if (spare.width() < bitmap.width || spare.height() < bitmap.height)
+    spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
+                   QImage::Format_RGB32);
+  PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+}
+
 // Puts the bitmap on the widget at Qt's (x, y). Where the painter draws
 // into a plain 32-bit image at one device pel per pel (the window's
 // backing store, or an image the widget is rendered into), the pels go
@@ -138,34 +172,24 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
     return shape;
   };
   QPainter painter(&widget);
-  QPaintEngine* engine = painter.paintEngine();
-  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-  const QTransform transform = painter.deviceTransform();
-  if (device && device->devType() == QInternal::Image &&
-      transform.type() <= QTransform::TxTranslate) {
-    auto& image = static_cast<QImage&>(*device);
-    const QPoint offset = transform.map(QPoint(0, 0));
-    const QRect wanted(x + offset.x(), y + offset.y(), bitmap.width, bitmap.height);
-    const QRegion clip = engine->systemClip();
+  if (const std::optional<PainterImage> into = WritableImageOf(painter)) {
+    const QRect wanted(x + into->offset.x(), y + into->offset.y(), bitmap.width, bitmap.height);
+    const QRegion& clip = into->clip;
     const QRect allowed = clip.isEmpty() ? wanted : (QRegion(wanted) & clip).boundingRect();
     const bool rectangular = clip.isEmpty() || (QRegion(wanted) & clip) == QRegion(allowed);
-    // Written in place only when no other image shares the pels, so that
-    // asking for them cannot copy them away from the painter.
     // The lens reads the frame all over its square, which a paint cut by
     // the clip does not hold in place: that goes through the spare image.
     const bool lensCut = overlaid && overlay.kind == OverlayKind::kMagnifier && allowed != wanted;
-    if (Direct32(image) && rectangular && !lensCut && !image.isNull() && image.isDetached()) {
+    if (rectangular && !lensCut) {
       const ImageRect inside{allowed.x(), allowed.y(), allowed.width(), allowed.height()};
-      PutPels(paint, RowsOf(image), wanted.x(), wanted.y(), inside);
+      PutPels(paint, RowsOf(*into->image), wanted.x(), wanted.y(), inside);
       if (overlaid)
-        PutOverlayInPlace(moved(offset), RowsOf(image), inside, TheLayer().overlayFrame);
+        PutOverlayInPlace(moved(into->offset), RowsOf(*into->image), inside,
+                          TheLayer().overlayFrame);
       return;
     }
   }
-  if (spare.width() < bitmap.width || spare.height() < bitmap.height)
-    spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
-                   QImage::Format_RGB32);
-  PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
+  PutIntoSpare(paint, spare);
   if (overlaid)
     PutOverlayInPlace(moved(QPoint(-x, -y)), RowsOf(spare),
                       ImageRect{0, 0, bitmap.width, bitmap.height}, TheLayer().overlayFrame);
@@ -175,9 +199,7 @@ void ShowBitmap(QWidget& widget, const PaintPels& paint, int x, int y, QImage& s
 // Sends what the window system has been given on its way now: the program
 // may be busy for a while before Qt's event loop would send it.
 void SendToWindowSystem() {
-  const auto* x11 =
-      qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+  if (xcb_connection_t* connection = QtXcbConnection()) xcb_flush(connection);
 }
 
 QImage* StoreImage(QBackingStore& store) {
@@ -443,28 +465,15 @@ void PaintHeld(QWidget& widget, HeldPaint& held, const QRegion& region) {
     return;
   }
   QPainter painter(&widget);
-  QPaintEngine* engine = painter.paintEngine();
-  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-  const QTransform transform = painter.deviceTransform();
-  if (device && device->devType() == QInternal::Image &&
-      transform.type() <= QTransform::TxTranslate) {
-    auto& image = static_cast<QImage&>(*device);
-    const QPoint offset = transform.map(QPoint(0, 0));
-    const QRect wanted = held.area.translated(offset);
-    const QRegion clip = engine->systemClip();
-    if (Direct32(image) && !image.isNull() && image.isDetached()) {
-      for (const QRect& r : clip.isEmpty() ? QRegion(wanted) : QRegion(wanted) & clip)
-        PutPels(paint, RowsOf(image), wanted.x(), wanted.y(),
-                ImageRect{r.x(), r.y(), r.width(), r.height()});
-      return;
-    }
+  if (const std::optional<PainterImage> into = WritableImageOf(painter)) {
+    const QRect wanted = held.area.translated(into->offset);
+    for (const QRect& r : into->clip.isEmpty() ? QRegion(wanted) : QRegion(wanted) & into->clip)
+      PutPels(paint, RowsOf(*into->image), wanted.x(), wanted.y(),
+              ImageRect{r.x(), r.y(), r.width(), r.height()});
+    return;
   }
-  QImage& spare = *held.spare;
-  if (spare.width() < bitmap.width || spare.height() < bitmap.height)
-    spare = QImage(std::max(bitmap.width, spare.width()), std::max(bitmap.height, spare.height()),
-                   QImage::Format_RGB32);
-  PutPels(paint, RowsOf(spare), 0, 0, ImageRect{0, 0, bitmap.width, bitmap.height});
-  painter.drawImage(held.area.topLeft(), spare, QRect(0, 0, bitmap.width, bitmap.height));
+  PutIntoSpare(paint, *held.spare);
+  painter.drawImage(held.area.topLeft(), *held.spare, QRect(0, 0, bitmap.width, bitmap.height));
 }
 
 OpenPaint* FindOpenPaint(HPS hps) {
