@@ -135,7 +135,8 @@ open_menu_item() {  # the mnemonic of an item of the Presentation menu
   send_keys "$1"
 }
 
-check_mnemonic() {
+# The window started, and its file dialog opened by the menu's mnemonics.
+file_dialog_by_keys() {
   can_type || { why="no way to send keys on $desktop headless"; return 2; }
   start_program
   main_window || return 1
@@ -143,6 +144,7 @@ check_mnemonic() {
   poll 5 window_titled "$program_pid" "$dialog_title" >/dev/null ||
     { why="Alt+P, O showed no file dialog"; return 1; }
 }
+check_mnemonic() { file_dialog_by_keys; }
 
 about_closes_on() {  # key
   can_type || { why="no way to send keys on $desktop headless"; return 2; }
@@ -158,12 +160,7 @@ check_about_enter() { about_closes_on Return; }
 check_about_escape() { about_closes_on Escape; }
 
 check_file_dialog() {
-  can_type || { why="no way to send keys on $desktop headless"; return 2; }
-  start_program
-  main_window || return 1
-  open_menu_item o
-  poll 5 window_titled "$program_pid" "$dialog_title" >/dev/null ||
-    { why="Alt+P, O showed no file dialog"; return 1; }
+  file_dialog_by_keys || return
   sleep 0.6
   type_text "$talk"
   sleep 0.2
